@@ -1,0 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
+
+// Every test program runs inside one QApplication on the offscreen platform.
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
