@@ -27,7 +27,8 @@ protected:
             watched->removeEventFilter(this);
             auto callback = std::move(callback_);
             callback_ = nullptr;
-            QMetaObject::invokeMethod(this, [callback] { callback(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [callback] { callback(); }, Qt::QueuedConnection);
         }
         return false;
     }
@@ -94,6 +95,8 @@ void Engine::onFirstFrame(QWidget* view, std::function<void()> callback) {
     new FirstFrameWatcher(view, std::move(callback));
 }
 
-int Engine::exec() { return QApplication::exec(); }
+int Engine::exec() {
+    return QApplication::exec();
+}
 
 } // namespace zuvo::engine

@@ -41,7 +41,8 @@ private:
     static ColorScheme readRegistry() {
         QSettings settings(
             QStringLiteral(
-                "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
+                "HKEY_CURRENT_"
+                "USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize"),
             QSettings::NativeFormat);
         const QVariant value = settings.value(QStringLiteral("AppsUseLightTheme"));
         return value.isValid() && value.toInt() == 0 ? ColorScheme::Dark : ColorScheme::Light;
@@ -77,10 +78,11 @@ public:
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected())
             return;
-        bus.connect(kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("SettingChanged"),
-                    this, SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                           kSettingsInterface, QStringLiteral("Read"));
+        bus.connect(kPortalService, kPortalPath, kSettingsInterface,
+                    QStringLiteral("SettingChanged"), this,
+                    SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            kPortalService, kPortalPath, kSettingsInterface, QStringLiteral("Read"));
         call << kAppearance << kColorSchemeKey;
         // A short blocking read at start-up, so the first frame already has the right theme.
         const QDBusMessage reply = bus.call(call, QDBus::Block, 500);
