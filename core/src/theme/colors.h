@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGui/QColor>
+
+// Colours that mean the same on every screen, whatever the theme. Screens use these names instead
+// of writing colour values of their own.
+namespace zuvo::Colors {
+
+inline constexpr QColor error{0xD9, 0x3F, 0x3F};   // errors, danger, critical values
+inline constexpr QColor success{0x1F, 0xA3, 0x5B}; // success, paid, normal
+inline constexpr QColor warning{0xF2, 0xA9, 0x00};
+inline constexpr QColor accent{0x7B, 0x5C, 0xD6}; // the laboratory's accent
+inline constexpr QColor seed{0x0E, 0x9F, 0x8E};   // the theme's seed and primary teal
+
+} // namespace zuvo::Colors

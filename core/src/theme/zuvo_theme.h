@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/src/theme/color_scheme.h"
+#include "core/src/theme/colors.h"
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QPalette>
+
+namespace zuvo {
+
+// The default text styles of the current design generation, in the application's font.
+struct TextTheme {
+    QFont displayLarge, displayMedium, displaySmall;
+    QFont headlineLarge, headlineMedium, headlineSmall;
+    QFont titleLarge, titleMedium, titleSmall;
+    QFont bodyLarge, bodyMedium, bodySmall;
+    QFont labelLarge, labelMedium, labelSmall;
+};
+
+// The application's theme of one brightness: the colour roles generated from the seed with the
+// brand's fixed ones over them, the text styles, a QPalette and the style sheet of the controls.
+//
+// Style sheet hooks:
+//   QPushButton                     filled button, 52 px high, primary colours
+//   QPushButton[variant="outlined"] outlined button, 52 px high
+//   QPushButton[variant="text"]     text button
+//   QLineEdit, QTextEdit, QPlainTextEdit, QComboBox, QAbstractSpinBox (QSpinBox, QDateEdit, ...)
+//                                   filled text field with an outline that turns teal on focus
+//   QFrame[card="true"]             card
+//   QWidget[chip="true"]            chip
+//   QWidget#appBar, QLabel#appBarTitle  app bar and its centred title
+// A property set after the widget was shown needs style()->unpolish(w) and polish(w) to apply.
+class ZuvoTheme {
+public:
+    static constexpr QStringView fontFamily = u"IBM Plex Sans Arabic";
+    static constexpr int radius = 12;
+    static constexpr int buttonHeight = 52;
+
+    static ZuvoTheme light();
+    static ZuvoTheme dark();
+
+    // Registers the font's TTF files in folder (the program's data/assets/fonts); returns how many
+    // were loaded.
+    static int loadFonts(const QString& folder);
+
+    Brightness brightness = Brightness::light;
+    ColorScheme colors;
+    QColor pageBackground;
+    QColor appBarBackground;
+    QColor appBarForeground;
+    QColor fieldFill;
+    QColor focusBorder;
+    TextTheme text;
+    QPalette palette;
+    QString styleSheet;
+
+private:
+    static ZuvoTheme _build(Brightness brightness);
+};
+
+} // namespace zuvo
