@@ -1,0 +1,75 @@
+#pragma once
+
+// Small helpers of this test folder: a task's outcome, waiting, and finding controls.
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QObject>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QPushButton>
+
+#include <memory>
+#include <optional>
+
+namespace zuvo::test {
+
+// The result of a task once it has ended; the callback goes with the context object.
+template <typename T> struct Outcome {
+    std::shared_ptr<std::optional<T>> value = std::make_shared<std::optional<T>>();
+    bool done() const { return value->has_value(); }
+    const T& get() const { return **value; }
+};
+
+template <typename T> Outcome<T> collect(QCoro::Task<T>&& task, QObject* context) {
+    Outcome<T> outcome;
+    QCoro::connect(std::move(task), context,
+                   [value = outcome.value](T result) { *value = std::move(result); });
+    return outcome;
+}
+
+template <typename T> bool finishes(const Outcome<T>& outcome, int timeoutMs = 5000) {
+    return QTest::qWaitFor([&] { return outcome.done(); }, timeoutMs);
+}
+
+// The build's data folder: ZUVO_DATA_DIR, else data/ beside the test program, as shipped.
+inline QString dataDir() {
+    return qEnvironmentVariable("ZUVO_DATA_DIR",
+                                QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
+}
+
+// The visible dialog opened above parent.
+inline QDialog* openDialog(QWidget* parent) {
+    QDialog* found = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QDialog* dialog : parent->findChildren<QDialog*>()) {
+                if (dialog->isVisible())
+                    found = dialog;
+            }
+            return found != nullptr;
+        },
+        2000);
+    return found;
+}
+
+inline QPushButton* buttonWithText(QWidget* root, const QString& text) {
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        if (button->text() == text && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+// Types text into widget key by key; QTest::keyClicks() takes ASCII only.
+inline void type(QWidget* widget, const QString& text) {
+    for (QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+inline void click(QWidget* widget) {
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+} // namespace zuvo::test

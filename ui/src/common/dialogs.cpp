@@ -1,0 +1,152 @@
+#include "ui/src/common/dialogs.h"
+
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/modal.h"
+
+#include <QtGui/QTextCursor>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+constexpr int kReasonMaxLength = 300;
+
+void drawInRed(QPushButton* button) {
+    button->setStyleSheet(
+        QStringLiteral(u"QPushButton { color: %1; }").arg(errorColor().name(QColor::HexRgb)));
+}
+
+QPushButton* backButton(QDialog* dialog) {
+    return textButton(QStringLiteral(u"رجوع"), QStringLiteral(u"backButton"), dialog);
+}
+
+// Leaving it takes "رجوع": Escape and the window's close are ignored.
+class ReasonDialog : public QDialog {
+public:
+    ReasonDialog(QWidget* parent, const QString& confirmLabel, const QString& hint,
+                 const QString& title, bool requiredReason)
+        : QDialog(parent), requiredReason_(requiredReason) {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        const DialogLayout layout = layOutDialog(this, title);
+
+        field_ = new QPlainTextEdit(this);
+        field_->setObjectName(QStringLiteral(u"reason"));
+        field_->setPlaceholderText(hint);
+        field_->setTabChangesFocus(true);
+        const QFontMetrics metrics(field_->font());
+        field_->setFixedHeight(2 * metrics.lineSpacing() +
+                               2 * int(field_->document()->documentMargin()) +
+                               2 * field_->frameWidth() + 4);
+        layout.content->addWidget(field_);
+
+        auto* below = new QHBoxLayout;
+        error_ = new QLabel(this);
+        error_->setObjectName(QStringLiteral(u"message"));
+        error_->setTextFormat(Qt::PlainText);
+        error_->setWordWrap(true);
+        QPalette red = error_->palette();
+        red.setColor(QPalette::WindowText, errorColor());
+        error_->setPalette(red);
+        error_->hide();
+        below->addWidget(error_, 1);
+        counter_ = new QLabel(this);
+        counter_->setObjectName(QStringLiteral(u"counter"));
+        QPalette muted = counter_->palette();
+        muted.setColor(QPalette::WindowText, mutedColor(this));
+        counter_->setPalette(muted);
+        below->addWidget(counter_, 0, Qt::AlignTop);
+        layout.content->addLayout(below);
+
+        auto* back = backButton(this);
+        auto* confirm = textButton(confirmLabel, QStringLiteral(u"confirmButton"), this);
+        drawInRed(confirm);
+        layout.actions->addWidget(back);
+        layout.actions->addWidget(confirm);
+
+        connect(field_, &QPlainTextEdit::textChanged, this, &ReasonDialog::onEdited);
+        connect(back, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+        connect(confirm, &QPushButton::clicked, this, &ReasonDialog::confirm);
+        onEdited();
+        field_->setFocus();
+    }
+
+    void reject() override {}
+
+    QString text() const { return field_->toPlainText(); }
+
+private:
+    void onEdited() {
+        QString text = field_->toPlainText();
+        if (text.size() > kReasonMaxLength) {
+            qsizetype keep = kReasonMaxLength;
+            if (text.at(keep - 1).isHighSurrogate())
+                --keep;
+            QTextCursor cursor(field_->document());
+            cursor.setPosition(int(keep));
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            return; // the removal comes back here through textChanged
+        }
+        counter_->setText(QStringLiteral(u"%1/%2").arg(text.size()).arg(kReasonMaxLength));
+        error_->clear();
+        error_->hide();
+    }
+
+    void confirm() {
+        if (requiredReason_ && field_->toPlainText().trimmed().size() < 3) {
+            error_->setText(QStringLiteral(u"اكتب السبب (٣ حروف على الأقل)."));
+            error_->show();
+            return;
+        }
+        done(QDialog::Accepted);
+    }
+
+    bool requiredReason_;
+    QPlainTextEdit* field_;
+    QLabel* error_;
+    QLabel* counter_;
+};
+
+} // namespace
+
+QCoro::Task<bool> confirmDialog(QWidget* context, QString message, QString confirmLabel,
+                                QString title, bool danger) {
+    auto* dialog = new QDialog(context);
+    const DialogLayout layout = layOutDialog(dialog, title);
+    auto* text = new QLabel(message, dialog);
+    text->setObjectName(QStringLiteral(u"message"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout.content->addWidget(text);
+
+    auto* back = backButton(dialog);
+    auto* confirm = textButton(confirmLabel, QStringLiteral(u"confirmButton"), dialog);
+    if (danger)
+        drawInRed(confirm);
+    layout.actions->addWidget(back);
+    layout.actions->addWidget(confirm);
+    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    const int result = co_await runModal(dialog);
+    co_return result == QDialog::Accepted;
+}
+
+QCoro::Task<std::optional<QString>> askForReason(QWidget* context, QString confirmLabel,
+                                                 QString hint, QString title, bool requiredReason) {
+    auto* dialog = new ReasonDialog(context, confirmLabel, hint, title, requiredReason);
+    std::optional<QString> reason;
+    co_await runModal(dialog, [dialog, &reason](int result) {
+        if (result == QDialog::Accepted)
+            reason = dialog->text();
+    });
+    co_return reason;
+}
+
+} // namespace zuvo

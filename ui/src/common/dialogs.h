@@ -1,0 +1,26 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace zuvo {
+
+// A yes/no question above the context's window: "رجوع" then confirmLabel (red when danger).
+// True only when the confirm button was pressed; Escape or closing the window gives false.
+QCoro::Task<bool> confirmDialog(QWidget* context, QString message, QString confirmLabel,
+                                QString title, bool danger = true);
+
+// Asks for a reason in a two-line field (at most 300 characters, with a counter) with hint as
+// its placeholder. Escape and the window's close do not dismiss it; "رجوع" gives absent. The
+// confirm button (red) gives the text exactly as typed; with requiredReason it first needs at
+// least 3 characters after trimming and otherwise shows the error under the field and stays.
+QCoro::Task<std::optional<QString>> askForReason(QWidget* context, QString confirmLabel,
+                                                 QString hint, QString title,
+                                                 bool requiredReason = false);
+
+} // namespace zuvo

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QtCore/QString>
+
+namespace zuvo {
+
+// Family names of the fonts that loadAppFonts() makes available.
+inline constexpr char16_t kTextFontFamily[] = u"IBM Plex Sans Arabic";
+inline constexpr char16_t kIconFontFamily[] = u"Material Icons";
+
+// Registers every TTF file of <dataDir>/assets/fonts with the application (the text font in its
+// weights and the Material icon font). Runs once per process; later calls return the first
+// outcome. True when the folder held fonts and each of them loaded.
+bool loadAppFonts(const QString& dataDir);
+
+} // namespace zuvo

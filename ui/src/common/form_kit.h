@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QtGui/QColor>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace zuvo {
+
+// Errors, danger and the confirm label of a destructive action.
+QColor errorColor();
+// Secondary texts and icons, from the palette of the widget (or the application's).
+QColor mutedColor(const QWidget* widget = nullptr);
+
+// Buttons carry their kind in the dynamic property "variant" ("filled", "outlined", "text") for
+// the style sheet, and never become a dialog's default button on their own.
+QPushButton* filledButton(const QString& text, const QString& objectName,
+                          QWidget* parent = nullptr);
+// A filled button that fills the width of its column, 52 px high: a form's main action.
+QPushButton* primaryButton(const QString& text, const QString& objectName,
+                           QWidget* parent = nullptr);
+QPushButton* outlinedButton(const QString& text, const QString& objectName,
+                            QWidget* parent = nullptr);
+// A flat button; iconName, when given, is a Material icon in front of the text.
+QPushButton* textButton(const QString& text, const QString& objectName, QWidget* parent = nullptr,
+                        const QString& iconName = {});
+
+// A section heading: medium title, weight 600, filling the row, horizontalPadding on both sides,
+// 20 px above and 8 below.
+class SectionTitle : public QLabel {
+public:
+    explicit SectionTitle(const QString& text, int horizontalPadding = 16,
+                          QWidget* parent = nullptr);
+};
+
+// A screen body: one column centred in the available width and at most maxWidth wide.
+// Add the rows to column(). Scrolling::No leaves scrolling to the content (lists).
+class BodyColumn : public QWidget {
+public:
+    enum class Scrolling { Yes, No };
+    explicit BodyColumn(int maxWidth = 700, Scrolling scrolling = Scrolling::Yes,
+                        QWidget* parent = nullptr);
+    QVBoxLayout* column() const { return column_; }
+
+private:
+    QVBoxLayout* column_;
+};
+
+// The block shown for an empty list: the icon at 56 px, muted, and the text under it, centred.
+class EmptyState : public QWidget {
+public:
+    EmptyState(const QString& iconName, const QString& text, QWidget* parent = nullptr);
+};
+
+// The block shown for a failed load: cloud-off icon, the message and the button "حاول مجددًا"
+// that calls retry.
+class ErrorRetry : public QWidget {
+public:
+    ErrorRetry(const QString& message, std::function<void()> retry, QWidget* parent = nullptr);
+};
+
+} // namespace zuvo

@@ -1,0 +1,32 @@
+#include "ui/src/common/logo.h"
+
+#include "ui/src/common/assets.h"
+
+#include <QtGui/QImageReader>
+#include <QtGui/QPainter>
+
+namespace zuvo {
+
+ZuvoLogo::ZuvoLogo(const QString& variant, int size, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral(u"logo"));
+    setFixedSize(size, size);
+    QImageReader reader(assetsDir() + QStringLiteral(u"/brand/") + variant +
+                        QStringLiteral(u".png"));
+    image_ = reader.read();
+}
+
+void ZuvoLogo::paintEvent(QPaintEvent*) {
+    if (image_.isNull())
+        return;
+    QSizeF target = image_.size();
+    target = target.scaled(size(), Qt::KeepAspectRatio);
+    if (target.width() > image_.width())
+        target = image_.size();
+    const QRectF box(QPointF((width() - target.width()) / 2, (height() - target.height()) / 2),
+                     target);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, image_);
+}
+
+} // namespace zuvo

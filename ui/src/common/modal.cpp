@@ -1,0 +1,82 @@
+#include "ui/src/common/modal.h"
+
+#include <qcoro/qcorosignal.h>
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+namespace {
+
+// Ends the wait exactly once, whether the dialog finished or was destroyed. It lives in the
+// waiting coroutine, so the queued resumption always has a living receiver.
+class ModalEnd : public QObject {
+    Q_OBJECT
+public:
+    void end(int result) {
+        if (ended_)
+            return;
+        ended_ = true;
+        Q_EMIT ended(result);
+    }
+Q_SIGNALS:
+    void ended(int result);
+
+private:
+    bool ended_ = false;
+};
+
+} // namespace
+
+DialogLayout layOutDialog(QDialog* dialog, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(320);
+    auto* outer = new QVBoxLayout(dialog);
+    outer->setContentsMargins(24, 20, 24, 16);
+    outer->setSpacing(16);
+    auto* heading = new QLabel(title, dialog);
+    heading->setObjectName(QStringLiteral(u"dialogTitle"));
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    QFont font = heading->font();
+    font.setPixelSize(20);
+    font.setWeight(QFont::DemiBold);
+    heading->setFont(font);
+    outer->addWidget(heading);
+    auto* content = new QVBoxLayout;
+    content->setSpacing(8);
+    outer->addLayout(content);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch();
+    outer->addLayout(actions);
+    return {content, actions};
+}
+
+QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFinished) {
+    ModalEnd end;
+    QPointer<QDialog> guard(dialog);
+    QObject::connect(dialog, &QDialog::finished, &end,
+                     [&end, onFinished = std::move(onFinished)](int result) {
+                         if (onFinished)
+                             onFinished(result);
+                         end.end(result);
+                     });
+    QObject::connect(dialog, &QObject::destroyed, &end, [&end] { end.end(QDialog::Rejected); });
+    dialog->open();
+    const int result = co_await qCoro(&end, &ModalEnd::ended);
+    if (guard) {
+        QObject::disconnect(guard, nullptr, &end, nullptr);
+        guard->hide();
+        guard->deleteLater();
+    }
+    co_return result;
+}
+
+} // namespace zuvo
+
+#include "modal.moc"

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace zuvo {
+
+// Typed numbers pass through this before they are validated, parsed or sent: the Arabic-Indic
+// digits U+0660..U+0669 become "0".."9". Persian digits (U+06F0..U+06F9) are left as they are.
+QString asciiDigits(const QString& text);
+
+// Form validators: absent when the text is acceptable, else the message shown under the field.
+// An absent text counts as empty.
+std::optional<QString> requiredField(const std::optional<QString>& value,
+                                     const QString& message = QStringLiteral(u"هذا الحقل مطلوب"));
+std::optional<QString> phoneField(const std::optional<QString>& value);
+std::optional<QString> emailField(const std::optional<QString>& value);
+
+// The rules of the sign-in, password-recovery and registration forms.
+std::optional<QString> signInPasswordField(const std::optional<QString>& value);
+std::optional<QString> newPasswordField(const std::optional<QString>& value);
+std::optional<QString> resetCodeField(const std::optional<QString>& value);
+std::optional<QString> facilityPhoneField(const std::optional<QString>& value);
+std::optional<QString> passwordConfirmationField(const std::optional<QString>& value,
+                                                 const QString& password);
+
+} // namespace zuvo
