@@ -270,7 +270,7 @@ ZuvoTheme ZuvoTheme::_build(Brightness brightness) {
 int ZuvoTheme::loadFonts(const QString& folder) {
     int loaded = 0;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({u"IBMPlexSansArabic_*.ttf"_s}, QDir::Files))
+    for (const QString& name : dir.entryList({u"*.ttf"_s, u"*.otf"_s}, QDir::Files))
         if (QFontDatabase::addApplicationFont(dir.filePath(name)) >= 0)
             ++loaded;
     return loaded;

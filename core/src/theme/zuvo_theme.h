@@ -41,8 +41,8 @@ public:
     static ZuvoTheme light();
     static ZuvoTheme dark();
 
-    // Registers the font's TTF files in folder (the program's data/assets/fonts); returns how many
-    // were loaded.
+    // Registers every font file in folder (the program's data/assets/fonts: the text font in its
+    // weights and the icon font); returns how many were loaded.
     static int loadFonts(const QString& folder);
 
     Brightness brightness = Brightness::light;

@@ -1,3 +1,4 @@
+#include "core/src/theme/zuvo_theme.h"
 #include "ui/src/common/fonts.h"
 #include "ui/src/common/icons.h"
 
@@ -26,7 +27,7 @@ int pixelsOf(const QIcon& icon, QRgb colour) {
 TEST(Fonts, LoadsTheShippedFonts) {
     ASSERT_TRUE(loadAppFonts(dataDir()));
     const QStringList families = QFontDatabase::families();
-    EXPECT_TRUE(families.contains(QString::fromUtf16(kTextFontFamily)));
+    EXPECT_TRUE(families.contains(ZuvoTheme::fontFamily.toString()));
     EXPECT_TRUE(families.contains(QString::fromUtf16(kIconFontFamily)));
 }
 

@@ -28,8 +28,9 @@ protected:
             qEnvironmentVariable("ZUVO_DATA_DIR",
                                  QCoreApplication::applicationDirPath() + u"/data"_s) +
             u"/assets/fonts"_s;
+        // Four weights of the text font and the icon font.
         static const int loaded = ZuvoTheme::loadFonts(fonts);
-        ASSERT_EQ(loaded, 4) << fonts.toStdString();
+        ASSERT_EQ(loaded, 5) << fonts.toStdString();
 
         form = std::make_unique<QWidget>();
         form->setPalette(theme.palette);

@@ -4,8 +4,8 @@
 
 namespace zuvo {
 
-// Family names of the fonts that loadAppFonts() makes available.
-inline constexpr char16_t kTextFontFamily[] = u"IBM Plex Sans Arabic";
+// Family name of the icon font that loadAppFonts() makes available (the text font's is
+// ZuvoTheme::fontFamily).
 inline constexpr char16_t kIconFontFamily[] = u"Material Icons";
 
 // Registers every TTF file of <dataDir>/assets/fonts with the application (the text font in its

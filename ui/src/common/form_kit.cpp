@@ -1,5 +1,7 @@
 #include "ui/src/common/form_kit.h"
 
+#include "core/src/theme/colors.h"
+
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QGuiApplication>
@@ -84,7 +86,7 @@ private:
 } // namespace
 
 QColor errorColor() {
-    return QColor::fromRgba(0xFFD93F3F);
+    return Colors::error;
 }
 
 QColor mutedColor(const QWidget* widget) {
