@@ -1,5 +1,7 @@
 #include "core/src/json/record_reader.h"
 
+#include "tests/support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
