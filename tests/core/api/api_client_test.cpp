@@ -287,46 +287,98 @@ namespace {
 
 class ShortTimeoutsTest : public ApiFixture {
 protected:
-    ShortTimeoutsTest() : ApiFixture(ApiTimeouts{300ms, 600ms}) {}
+    ShortTimeoutsTest() : ApiFixture(ApiTimeouts{300ms, 1500ms}) {}
 };
 
 } // namespace
 
 TEST_F(ShortTimeoutsTest, SilentServerRunsIntoTheReceiveTimeout) {
     server.on(QStringLiteral("GET"), QStringLiteral("/slow"),
-              Answer::json(Json::object()).after(5s));
+              Answer::json(Json::object()).after(10s));
     QElapsedTimer clock;
     clock.start();
     const ApiException error = failure(client().get(QStringLiteral("/slow")));
     EXPECT_EQ(error.message(), noConnection);
     EXPECT_EQ(error.statusCode(), std::nullopt);
-    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_GE(clock.elapsed(), 1350) << "coarse timers may fire 5% early, no more";
+    EXPECT_LT(clock.elapsed(), 8000);
 }
 
 TEST_F(ShortTimeoutsTest, AnswerSlowerThanTheConnectTimeoutStillArrives) {
     // Once the request is out only the receive limit applies.
     server.on(QStringLiteral("GET"), QStringLiteral("/slow"),
-              Answer::json(parsedJson(R"({"ok":1})")).after(450ms));
+              Answer::json(parsedJson(R"({"ok":1})")).after(700ms));
     EXPECT_EQ(runTask(client().get(QStringLiteral("/slow"))), parsedJson(R"({"ok":1})"));
 }
 
-TEST_F(ShortTimeoutsTest, LargeUploadIsNotCutByEitherTimeout) {
+namespace {
+
+// Forwards connections to the stand-in server, but holds back everything a client sends for
+// `stall` after its first bytes. The client's socket buffers fill up, so it spends that long
+// sending its body.
+class StallingProxy {
+public:
+    StallingProxy(quint16 target, std::chrono::milliseconds stall) {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("proxy: cannot listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, target, stall] {
+            while (QTcpSocket* client = m_server.nextPendingConnection())
+                relay(client, target, stall);
+        });
+    }
+
+    QString baseUrl() const {
+        return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort());
+    }
+
+private:
+    static void relay(QTcpSocket* client, quint16 target, std::chrono::milliseconds stall) {
+        client->setReadBufferSize(64 * 1024); // unread bytes stay in the kernel: back pressure
+        auto* upstream = new QTcpSocket(client);
+        auto held = std::make_shared<bool>(true);
+        const auto forward = [client, upstream, held] {
+            if (!*held && upstream->state() == QAbstractSocket::ConnectedState)
+                upstream->write(client->readAll());
+        };
+        QObject::connect(upstream, &QTcpSocket::connected, client, forward);
+        QObject::connect(client, &QTcpSocket::readyRead, client, forward);
+        QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                         [client, upstream] { client->write(upstream->readAll()); });
+        QObject::connect(upstream, &QTcpSocket::disconnected, client,
+                         &QTcpSocket::disconnectFromHost);
+        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        QTimer::singleShot(stall, client, [held, forward] {
+            *held = false;
+            forward();
+        });
+        upstream->connectToHost(QHostAddress::LocalHost, target);
+    }
+
+    QTcpServer m_server;
+};
+
+} // namespace
+
+TEST_F(ShortTimeoutsTest, StalledUploadIsNotCutByEitherTimeout) {
+    // The client is held sending for longer than both limits together.
+    StallingProxy proxy(server.port(), 3000ms);
+    ApiClient viaProxy(tokens, proxy.baseUrl(), ApiTimeouts{500ms, 2000ms});
     server.on(QStringLiteral("POST"), QStringLiteral("/upload"),
               Answer::json(parsedJson(R"({"ok":1})")));
     FormData form;
+    constexpr int fileSize = 8 * 1024 * 1024; // more than loopback buffers hold
     for (int i = 0; i < 5; ++i)
         form.addFile(QStringLiteral("files[]"),
-                     {QStringLiteral("r%1.pdf").arg(i), QByteArray(20 * 1024 * 1024, char('a' + i)),
+                     {QStringLiteral("r%1.pdf").arg(i), QByteArray(fileSize, char('a' + i)),
                       QStringLiteral("application/pdf")});
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(runTask(client().post(QStringLiteral("/upload"), form), 60s),
+    EXPECT_EQ(runTask(viaProxy.post(QStringLiteral("/upload"), form), 30s),
               parsedJson(R"({"ok":1})"));
+    EXPECT_GE(clock.elapsed(), 2850);
     const RecordedRequest request = onlyRequest();
     ASSERT_EQ(request.parts.size(), 5);
-    EXPECT_EQ(request.parts[4].bytes.size(), 20 * 1024 * 1024);
-    EXPECT_EQ(request.parts[4].bytes.front(), 'e');
-    std::cout << "upload took " << clock.elapsed() << " ms\n";
+    EXPECT_EQ(request.parts[4].bytes, QByteArray(fileSize, 'e'));
 }
 
 TEST(ZuvoConfig, Endpoints) {
