@@ -248,6 +248,8 @@ QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<J
         url.setQuery(QString::fromLatin1(*encoded), QUrl::StrictMode);
 
     QNetworkRequest request(url);
+    // HTTP/1.1 only: the time-outs read the connection's progress from its signals.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Accept-Language", "ar");
 
