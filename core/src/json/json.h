@@ -2,8 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QtCore/QByteArray>
+#include <QtCore/QByteArrayView>
 #include <QtCore/QString>
 
+#include <optional>
 #include <string>
 
 namespace zuvo {
@@ -17,5 +20,12 @@ inline QString toQString(const std::string& utf8) {
 inline std::string toStd(const QString& text) {
     return text.toStdString();
 }
+
+// Parses any JSON text (object, list, text, number, true/false, null), keeping key order.
+// Absent when the text is not one complete JSON value.
+std::optional<Json> parseJson(QByteArrayView text);
+
+// Compact UTF-8 JSON text of a value, as sent in request bodies.
+QByteArray dumpJson(const Json& value);
 
 } // namespace zuvo

@@ -1,0 +1,303 @@
+#include "core/src/api/api_client.h"
+
+#include "core/src/json/record_reader.h"
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
+#include <QtCore/QUrl>
+#include <QtNetwork/QHttpMultiPart>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkCookie>
+#include <QtNetwork/QNetworkCookieJar>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
+
+namespace zuvo {
+
+namespace {
+
+// The web API authenticates by bearer token only; no cookie is kept or sent.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// Aborts a reply that takes too long to connect, or that stays silent too long while its answer
+// is awaited. Nothing limits the time spent sending a body, so a large upload is never cut.
+// (requestSent comes once the head is out, long before a large body is.)
+class ReplyTimeouts final : public QObject {
+public:
+    ReplyTimeouts(QNetworkReply* reply, ApiTimeouts timeouts, bool hasBody)
+        : QObject(reply), m_receive(timeouts.receive), m_hasBody(hasBody) {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+        connect(reply, &QNetworkReply::requestSent, this, &ReplyTimeouts::connected);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (total > 0 && sent == total)
+                awaitAnswer();
+            else if (sent > 0)
+                connected();
+        });
+        connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyTimeouts::awaitAnswer);
+        connect(reply, &QNetworkReply::readyRead, this, &ReplyTimeouts::awaitAnswer);
+        connect(reply, &QNetworkReply::downloadProgress, this, &ReplyTimeouts::awaitAnswer);
+        m_timer.start(timeouts.connect);
+    }
+
+private:
+    enum class Phase { Connecting, Sending, Receiving };
+
+    void connected() {
+        if (m_phase != Phase::Connecting)
+            return;
+        if (!m_hasBody) {
+            awaitAnswer();
+            return;
+        }
+        m_phase = Phase::Sending;
+        m_timer.stop();
+    }
+
+    // Every sign of the answer restarts the silence limit.
+    void awaitAnswer() {
+        m_phase = Phase::Receiving;
+        m_timer.start(m_receive);
+    }
+
+    std::chrono::milliseconds m_receive;
+    bool m_hasBody;
+    Phase m_phase = Phase::Connecting;
+    QTimer m_timer;
+};
+
+// Deletes the reply (and with it its body and timers) once the request is over.
+struct ReplyOwner {
+    QPointer<QNetworkReply> reply;
+    ~ReplyOwner() {
+        if (reply)
+            reply->deleteLater();
+    }
+};
+
+// Errors that mean the answer did not (fully) arrive, even when a status line did.
+bool isConnectionFailure(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProtocolFailure:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isJsonMediaType(const QByteArray& contentType) {
+    const auto type = parseMediaType(QString::fromLatin1(contentType));
+    if (!type)
+        return false;
+    const qsizetype semicolon = type->indexOf(';');
+    const QByteArray essence = semicolon < 0 ? *type : type->first(semicolon);
+    return essence == "application/json" || essence == "text/json" || essence.endsWith("+json");
+}
+
+// A JSON answer is decoded; any other body, or JSON that does not parse, stays text.
+Json decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
+    if (!bytes.isEmpty() && isJsonMediaType(contentType))
+        if (auto value = parseJson(bytes))
+            return std::move(*value);
+    return Json(QString::fromUtf8(bytes).toStdString());
+}
+
+QString formatQueryValue(const Json& value) {
+    if (value.is_boolean())
+        return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+    return textForm(value);
+}
+
+// Leaves out entries that are absent or the empty text, and encodes the rest. A list repeats its
+// key once per element.
+std::optional<QByteArray> cleanQuery(const std::optional<Json>& query) {
+    if (!query || !query->is_object())
+        return std::nullopt;
+    QList<QByteArray> pairs;
+    const auto add = [&](const std::string& key, const Json& value) {
+        pairs.append(QUrl::toPercentEncoding(toQString(key)) + '=' +
+                     QUrl::toPercentEncoding(formatQueryValue(value)));
+    };
+    for (const auto& [key, value] : query->items()) {
+        if (value.is_null() || (value.is_string() && value.get_ref<const std::string&>().empty()))
+            continue;
+        if (value.is_array()) {
+            for (const Json& element : value)
+                add(key, element);
+        } else {
+            add(key, value);
+        }
+    }
+    if (pairs.isEmpty())
+        return std::nullopt;
+    return pairs.join('&');
+}
+
+// A name inside a quoted header parameter, escaped as browsers do.
+QByteArray quotedParameter(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("\r", "%0D").replace("\n", "%0A").replace("\"", "%22");
+    return '"' + bytes + '"';
+}
+
+// Checks every media type before building, so nothing is sent for a bad one.
+std::unique_ptr<QHttpMultiPart> buildMultipart(const FormData& form) {
+    QList<QByteArray> types;
+    for (const FormData::File& file : form.files()) {
+        const auto type = parseMediaType(file.file.mime);
+        if (!type)
+            throw FormatError("invalid media type: " + file.file.mime.toStdString());
+        types.append(*type);
+    }
+    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+    for (const FormData::Field& field : form.fields()) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quotedParameter(field.name));
+        part.setBody(field.value.toUtf8());
+        multipart->append(part);
+    }
+    for (qsizetype i = 0; i < form.files().size(); ++i) {
+        const FormData::File& file = form.files()[i];
+        QHttpPart part;
+        // Raw header: the typed header would squeeze the Arabic file name into Latin-1.
+        part.setRawHeader("Content-Disposition",
+                          "form-data; name=" + quotedParameter(file.name) +
+                              "; filename=" + quotedParameter(file.file.name));
+        part.setRawHeader("Content-Type", types[i]);
+        part.setBody(file.file.bytes);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+void callHook(const std::function<void()>& hook) {
+    if (!hook)
+        return;
+    const auto copy = hook; // the hook may replace itself
+    try {
+        copy();
+    } catch (...) {
+        // Its result, failure included, is not ours to handle.
+    }
+}
+
+} // namespace
+
+ApiClient::ApiClient(std::shared_ptr<TokenStorage> tokens, QString baseUrl, ApiTimeouts timeouts)
+    : m_tokens(std::move(tokens)), m_baseUrl(std::move(baseUrl)), m_timeouts(timeouts),
+      m_network(std::make_unique<QNetworkAccessManager>()) {
+    m_network->setCookieJar(new NoCookieJar(m_network.get()));
+}
+
+ApiClient::~ApiClient() = default;
+
+QCoro::Task<Json> ApiClient::get(QString path, std::optional<Json> query) {
+    return send("GET", std::move(path), std::move(query), {});
+}
+
+QCoro::Task<Json> ApiClient::post(QString path, std::optional<Json> data) {
+    return send("POST", std::move(path), std::nullopt,
+                data ? Body(std::move(*data)) : Body(std::monostate{}));
+}
+
+QCoro::Task<Json> ApiClient::post(QString path, FormData data) {
+    return send("POST", std::move(path), std::nullopt, Body(std::move(data)));
+}
+
+QCoro::Task<Json> ApiClient::put(QString path, Json body) {
+    return send("PUT", std::move(path), std::nullopt, Body(std::move(body)));
+}
+
+QCoro::Task<Json> ApiClient::patch(QString path, Json body) {
+    return send("PATCH", std::move(path), std::nullopt, Body(std::move(body)));
+}
+
+QCoro::Task<Json> ApiClient::del(QString path, std::optional<Json> data) {
+    return send("DELETE", std::move(path), std::nullopt,
+                data ? Body(std::move(*data)) : Body(std::monostate{}));
+}
+
+QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<Json> query,
+                                  Body body) {
+    QUrl url(m_baseUrl + path);
+    if (const auto encoded = cleanQuery(query))
+        url.setQuery(QString::fromLatin1(*encoded), QUrl::StrictMode);
+
+    QNetworkRequest request(url);
+    // HTTP/1.1 only: the time-outs read the connection's progress from its signals.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Accept-Language", "ar");
+
+    // The body is built before anything goes out: a bad media type fails here.
+    std::unique_ptr<QHttpMultiPart> multipart;
+    QByteArray payload;
+    const bool hasJson = std::holds_alternative<Json>(body);
+    if (hasJson) {
+        payload = dumpJson(std::get<Json>(body));
+        request.setRawHeader("Content-Type", "application/json");
+    } else if (const auto* form = std::get_if<FormData>(&body)) {
+        multipart = buildMultipart(*form);
+    }
+
+    const auto tokens = m_tokens;
+    const std::optional<QString> token = co_await tokens->read();
+    if (token && !token->isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
+
+    const bool hasBody = hasJson || multipart;
+    QNetworkReply* reply = multipart ? m_network->sendCustomRequest(request, verb, multipart.get())
+                           : hasJson ? m_network->sendCustomRequest(request, verb, payload)
+                                     : m_network->sendCustomRequest(request, verb);
+    if (multipart)
+        multipart.release()->setParent(reply);
+    const ReplyOwner owner{reply};
+    new ReplyTimeouts(reply, m_timeouts, hasBody);
+
+    co_await reply;
+
+    // "An answer came" is decided by the status line, not by error(): Qt reports 4xx and 5xx as
+    // errors too.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isConnectionFailure(reply->error()))
+        throw ApiException::fromTransportError({std::nullopt, nullptr});
+
+    const int code = status.toInt();
+    Json answer = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
+    if (code >= 200 && code <= 299) {
+        if (answer.is_object())
+            co_return answer;
+        Json wrapped = Json::object();
+        wrapped["data"] = std::move(answer);
+        co_return wrapped;
+    }
+    if (code == 401)
+        callHook(onUnauthorized);
+    throw ApiException::fromTransportError({code, std::move(answer)});
+}
+
+} // namespace zuvo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/src/json/json.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace zuvo {
+
+// Field name -> that field's first error message, in the order the server listed the fields.
+using FieldErrors = QList<QPair<QString, QString>>;
+
+// A failure of the HTTP client: no answer at all, or an answer outside 200-299.
+struct TransportError {
+    std::optional<int> status; // absent when no answer came
+    Json body;                 // the decoded answer body; a body that is not JSON is its text
+};
+
+// The system's one error type for web API failures; message is Arabic and fit to show.
+class ApiException : public std::exception {
+public:
+    // Built directly for a refusal of our own: no status, no code, no field errors.
+    explicit ApiException(QString message);
+    ApiException(QString message, std::optional<int> statusCode, std::optional<QString> code,
+                 FieldErrors errors);
+
+    static ApiException fromTransportError(const TransportError& failure);
+
+    const QString& message() const { return m_message; }
+    const std::optional<int>& statusCode() const { return m_statusCode; }
+    const std::optional<QString>& code() const { return m_code; }
+    const FieldErrors& errors() const { return m_errors; }
+    // The first message of one field, absent when the server named no error for it.
+    std::optional<QString> errorFor(const QString& field) const;
+
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QString m_message;
+    std::optional<int> m_statusCode;
+    std::optional<QString> m_code;
+    FieldErrors m_errors;
+    std::string m_what;
+};
+
+} // namespace zuvo

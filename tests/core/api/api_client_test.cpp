@@ -1,0 +1,391 @@
+#include "tests/core/api/api_fixture.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtNetwork/QTcpServer>
+
+using namespace zuvo;
+using namespace zuvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using ApiClientTest = ApiFixture;
+
+const QString noConnection = QStringLiteral(u"تعذّر الاتصال بالخادم. تأكد من الإنترنت وحاول مجددًا.");
+
+// The decoded query as (key, value) pairs, for comparison.
+using Pairs = QList<QPair<QString, QString>>;
+
+} // namespace
+
+TEST_F(ApiClientTest, QueryLeavesOutAbsentAndEmptyEntriesOnly) {
+    struct Case {
+        const char* name;
+        std::optional<Json> query;
+        std::optional<Pairs> sent; // absent: no "?" at all
+    };
+    const std::vector<Case> cases = {
+        {"no query", std::nullopt, std::nullopt},
+        {"absent status, page 1", parsedJson(R"({"status":null,"page":1})"),
+         Pairs{{QStringLiteral("page"), QStringLiteral("1")}}},
+        {"only an empty status", parsedJson(R"({"status":""})"), std::nullopt},
+        {"empty object", Json::object(), std::nullopt},
+        {"zero, false, list and spaces stay",
+         parsedJson(R"({"page":0,"active":false,"ids":[3,4],"q":" "})"),
+         Pairs{{QStringLiteral("page"), QStringLiteral("0")},
+               {QStringLiteral("active"), QStringLiteral("false")},
+               {QStringLiteral("ids"), QStringLiteral("3")},
+               {QStringLiteral("ids"), QStringLiteral("4")},
+               {QStringLiteral("q"), QStringLiteral(" ")}}},
+        {"delimiters and Arabic text survive",
+         parsedJson(R"({"q":"+20 100&x=1","name":"أحمد علي","status":"quoted,accepted"})"),
+         Pairs{{QStringLiteral("q"), QStringLiteral("+20 100&x=1")},
+               {QStringLiteral("name"), QStringLiteral(u"أحمد علي")},
+               {QStringLiteral("status"), QStringLiteral("quoted,accepted")}}},
+    };
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders"), Answer::json(Json::object()));
+    for (const Case& c : cases) {
+        server.clearRequests();
+        runTask(client().get(QStringLiteral("/orders"), c.query));
+        const RecordedRequest request = onlyRequest();
+        EXPECT_EQ(request.rawQuery.has_value(), c.sent.has_value()) << c.name;
+        if (c.sent) {
+            EXPECT_EQ(request.query, *c.sent) << c.name;
+        }
+    }
+}
+
+TEST_F(ApiClientTest, SuccessfulAnswersComeBackAsObjects) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"object as it is, key order kept",
+         Answer::json(parsedJson(R"({"zeta":1,"data":{"b":1,"a":2},"alpha":null})")),
+         R"({"zeta":1,"data":{"b":1,"a":2},"alpha":null})"},
+        {"created", Answer::json(parsedJson(R"({"id":5})"), 201), R"({"id":5})"},
+        {"list under data", Answer::json(parsedJson(R"([{"id":1},{"id":2}])")),
+         R"({"data":[{"id":1},{"id":2}]})"},
+        {"empty JSON body", Answer::raw(200, {}, "application/json"), R"({"data":""})"},
+        {"no content", Answer::raw(204, {}, {}), R"({"data":""})"},
+        {"top-level text", Answer::json(Json("تم")), R"({"data":"تم"})"},
+        {"top-level null", Answer::json(nullptr), R"({"data":null})"},
+        {"top-level number", Answer::json(Json(2.0)), R"({"data":2.0})"},
+        {"JSON with a charset",
+         Answer::raw(200, R"({"ok":true})", "application/json; charset=utf-8"), R"({"ok":true})"},
+        {"vendor JSON type", Answer::raw(200, R"({"ok":true})", "application/problem+json"),
+         R"({"ok":true})"},
+        {"an object sent as plain text stays text",
+         Answer::raw(200, R"({"ok":true})", "text/plain"), R"({"data":"{\"ok\":true}"})"},
+        {"broken JSON stays text", Answer::raw(200, "{oops", "application/json"),
+         R"({"data":"{oops"})"},
+        {"HTML stays text", Answer::raw(200, "<p>مرحبا</p>", "text/html; charset=utf-8"),
+         R"({"data":"<p>مرحبا</p>"})"},
+    };
+    for (const Case& c : cases) {
+        server.queue(QStringLiteral("GET"), QStringLiteral("/me"), c.answer);
+        const Json answer = runTask(client().get(QStringLiteral("/me")));
+        EXPECT_EQ(answer.dump(), parsedJson(c.expected).dump()) << c.name;
+    }
+}
+
+TEST_F(ApiClientTest, HeadersCarryTheTokenOnlyWhenOneIsStored) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/me"), Answer::json(Json::object()));
+
+    runTask(client().get(QStringLiteral("/me")));
+    runTask(client().get(QStringLiteral("/me")));
+    for (const RecordedRequest& request : server.requests()) {
+        EXPECT_EQ(request.header("Accept"), QByteArray("application/json"));
+        EXPECT_EQ(request.header("Accept-Language"), QByteArray("ar"));
+        EXPECT_EQ(request.header("Authorization"), std::nullopt);
+        EXPECT_EQ(request.header("Cookie"), std::nullopt);
+    }
+    EXPECT_EQ(storage->reads(), 2) << "a read that finds nothing is not cached";
+
+    storage->values.insert(TokenStorage::defaultKey, QStringLiteral("tok-123"));
+    server.clearRequests();
+    runTask(client().get(QStringLiteral("/me")));
+    runTask(client().get(QStringLiteral("/me")));
+    ASSERT_EQ(server.requests().size(), 2);
+    for (const RecordedRequest& request : server.requests())
+        EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer tok-123"));
+    EXPECT_EQ(storage->reads(), 3) << "the found token is cached";
+}
+
+TEST_F(ApiClientTest, CookiesAreNeitherKeptNorSent) {
+    server.queue(QStringLiteral("GET"), QStringLiteral("/me"),
+                 Answer::json(Json::object()).withHeader("Set-Cookie", "session=abc; Path=/"));
+    server.queue(QStringLiteral("GET"), QStringLiteral("/me"), Answer::json(Json::object()));
+    runTask(client().get(QStringLiteral("/me")));
+    runTask(client().get(QStringLiteral("/me")));
+    ASSERT_EQ(server.requests().size(), 2);
+    EXPECT_EQ(server.requests()[1].header("Cookie"), std::nullopt);
+}
+
+TEST_F(ApiClientTest, EveryVerbSendsItsJsonBodyInKeyOrder) {
+    const Json body = parsedJson(R"({"zeta":"ي","alpha":[1,2.5],"note":null,"ok":false})");
+    struct Case {
+        const char* verb;
+        std::function<QCoro::Task<Json>(ApiClient&)> call;
+        bool hasBody;
+    };
+    const QString path = QStringLiteral("/provider/7/orders/9");
+    const std::vector<Case> cases = {
+        {"POST", [&](ApiClient& c) { return c.post(path, body); }, true},
+        {"POST", [&](ApiClient& c) { return c.post(path); }, false},
+        {"PUT", [&](ApiClient& c) { return c.put(path, body); }, true},
+        {"PATCH", [&](ApiClient& c) { return c.patch(path, body); }, true},
+        {"DELETE", [&](ApiClient& c) { return c.del(path, body); }, true},
+        {"DELETE", [&](ApiClient& c) { return c.del(path); }, false},
+        {"GET", [&](ApiClient& c) { return c.get(path); }, false},
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        server.on(QString::fromLatin1(c.verb), path, Answer::json(parsedJson(R"({"done":1})")));
+        const Json answer = runTask(c.call(client()));
+        EXPECT_EQ(answer, parsedJson(R"({"done":1})")) << c.verb;
+        const RecordedRequest request = onlyRequest();
+        EXPECT_EQ(request.method, QString::fromLatin1(c.verb));
+        EXPECT_EQ(request.path, path);
+        if (c.hasBody) {
+            EXPECT_EQ(request.body, dumpJson(body)) << c.verb;
+            EXPECT_EQ(request.header("Content-Type"), QByteArray("application/json")) << c.verb;
+            EXPECT_EQ(request.json, body) << c.verb;
+        } else {
+            EXPECT_TRUE(request.body.isEmpty()) << c.verb;
+            EXPECT_EQ(request.header("Content-Type"), std::nullopt) << c.verb;
+        }
+    }
+    // An empty object is a body, not the absence of one.
+    server.clearRequests();
+    runTask(client().post(path, Json::object()));
+    EXPECT_EQ(onlyRequest().body, QByteArray("{}"));
+}
+
+TEST_F(ApiClientTest, MultipartSendsFieldsInOrderThenFilesWithArabicNames) {
+    server.on(QStringLiteral("POST"), QStringLiteral("/provider/7/orders/9/results"),
+              Answer::json(parsedJson(R"({"data":{"id":1}})")));
+    const QByteArray pdf("%PDF-1.4\r\n--not-a-boundary\r\n\0\x01\xff", 29);
+    const QByteArray jpeg("\xff\xd8\xff\xe0\r\n\r\nJFIF", 12);
+    FormData form;
+    form.addField(QStringLiteral("title"), QStringLiteral(u"صورة الدم"))
+        .addField(QStringLiteral("record_date"), QStringLiteral("2024-01-31"))
+        .addField(QStringLiteral("note"), QString())
+        .addFile(QStringLiteral("files[]"),
+                 {QStringLiteral(u"نتيجة التحليل.pdf"), pdf, QStringLiteral("application/pdf")})
+        .addFile(QStringLiteral("files[]"),
+                 {QStringLiteral(u"صورة \"1\".jpg"), jpeg, QStringLiteral("Image/JPEG")});
+
+    const Json answer =
+        runTask(client().post(QStringLiteral("/provider/7/orders/9/results"), form));
+    EXPECT_EQ(answer, parsedJson(R"({"data":{"id":1}})"));
+
+    const RecordedRequest request = onlyRequest();
+    EXPECT_TRUE(request.header("Content-Type").value_or("").startsWith("multipart/form-data"));
+    ASSERT_EQ(request.parts.size(), 5);
+    const auto& parts = request.parts;
+    EXPECT_EQ(parts[0].name, QStringLiteral("title"));
+    EXPECT_EQ(parts[0].bytes, QStringLiteral(u"صورة الدم").toUtf8());
+    EXPECT_EQ(parts[0].fileName, std::nullopt);
+    EXPECT_EQ(parts[1].name, QStringLiteral("record_date"));
+    EXPECT_EQ(parts[2].name, QStringLiteral("note"));
+    EXPECT_TRUE(parts[2].bytes.isEmpty());
+    EXPECT_EQ(parts[3].name, QStringLiteral("files[]"));
+    EXPECT_EQ(parts[3].fileName, QStringLiteral(u"نتيجة التحليل.pdf"));
+    EXPECT_EQ(parts[3].contentType, QByteArray("application/pdf"));
+    EXPECT_EQ(parts[3].bytes, pdf);
+    EXPECT_EQ(parts[4].fileName, QStringLiteral(u"صورة %221%22.jpg"));
+    EXPECT_EQ(parts[4].contentType, QByteArray("image/jpeg"));
+    EXPECT_EQ(parts[4].bytes, jpeg);
+    EXPECT_EQ(request.header("Authorization"), std::nullopt);
+}
+
+TEST_F(ApiClientTest, BadMediaTypeFailsBeforeAnythingIsSent) {
+    server.on(QStringLiteral("POST"), QStringLiteral("/upload"), Answer::json(Json::object()));
+    for (const QString& mime : {QStringLiteral("pdf"), QString(), QStringLiteral("image/"),
+                                QStringLiteral("/jpeg"), QStringLiteral("image jpeg"),
+                                QStringLiteral("image/jpeg; q"), QStringLiteral(u"صورة/jpeg")}) {
+        FormData form;
+        form.addField(QStringLiteral("title"), QStringLiteral("x"))
+            .addFile(QStringLiteral("files[]"),
+                     {QStringLiteral("a.pdf"), "%PDF", QStringLiteral("application/pdf")})
+            .addFile(QStringLiteral("files[]"), {QStringLiteral("b.bin"), "bytes", mime});
+        EXPECT_THROW(runTask(client().post(QStringLiteral("/upload"), form)), FormatError)
+            << mime.toStdString();
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(storage->reads(), 0) << "not even the token was looked up";
+}
+
+TEST(MediaType, ParsesAndNormalises) {
+    struct Case {
+        QString text;
+        std::optional<QByteArray> parsed;
+    };
+    for (const Case& c : {
+             Case{QStringLiteral("application/pdf"), QByteArray("application/pdf")},
+             Case{QStringLiteral(" Image/JPEG "), QByteArray("image/jpeg")},
+             Case{QStringLiteral("text/csv;charset=UTF-8"), QByteArray("text/csv; charset=UTF-8")},
+             Case{QStringLiteral("text/plain; name=\"a b\""),
+                  QByteArray("text/plain; name=\"a b\"")},
+             Case{QStringLiteral("application/vnd.ms-excel"),
+                  QByteArray("application/vnd.ms-excel")},
+             Case{QStringLiteral("pdf"), std::nullopt},
+             Case{QStringLiteral("image/jpeg;"), std::nullopt},
+             Case{QStringLiteral("image/jpeg; q="), std::nullopt},
+             Case{QStringLiteral("image/jp eg"), std::nullopt},
+             Case{QStringLiteral("text/plain; name=\"open"), std::nullopt},
+             Case{QStringLiteral("image/jpeg\r\nX-Evil: 1"), std::nullopt},
+         })
+        EXPECT_EQ(parseMediaType(c.text), c.parsed) << c.text.toStdString();
+}
+
+TEST_F(ApiClientTest, StorageFailureReachesTheCallerUnchanged) {
+    // A secure storage that cannot be read: the request is never sent.
+    class BrokenStorage final : public kit::SecureStorage {
+    public:
+        QCoro::Task<std::optional<QString>> read(QString) override {
+            throw kit::SecureStorageError("locked");
+            co_return std::nullopt;
+        }
+        QCoro::Task<> write(QString, QString) override { co_return; }
+        QCoro::Task<> remove(QString) override { co_return; }
+    };
+    ApiClient broken(std::make_shared<TokenStorage>(std::make_shared<BrokenStorage>()),
+                     server.baseUrl());
+    EXPECT_THROW(runTask(broken.get(QStringLiteral("/me"))), kit::SecureStorageError);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ApiClientTest, RefusedConnectionIsNoAnswer) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ApiClient refused(tokens, QStringLiteral("http://127.0.0.1:%1/api").arg(port));
+    const ApiException error = failure(refused.get(QStringLiteral("/me")));
+    EXPECT_EQ(error.message(), noConnection);
+    EXPECT_EQ(error.statusCode(), std::nullopt);
+    EXPECT_EQ(error.code(), std::nullopt);
+    EXPECT_TRUE(error.errors().isEmpty());
+}
+
+TEST_F(ApiClientTest, DroppedConnectionIsNoAnswerAndCallsNoHook) {
+    int hookCalls = 0;
+    client().onUnauthorized = [&] { ++hookCalls; };
+    server.on(QStringLiteral("GET"), QStringLiteral("/me"), Answer::dropped());
+    const ApiException error = failure(client().get(QStringLiteral("/me")));
+    EXPECT_EQ(error.message(), noConnection);
+    EXPECT_EQ(error.statusCode(), std::nullopt);
+    EXPECT_EQ(hookCalls, 0);
+    EXPECT_GE(server.requests().size(), 1);
+}
+
+namespace {
+
+class ShortTimeoutsTest : public ApiFixture {
+protected:
+    ShortTimeoutsTest() : ApiFixture(ApiTimeouts{300ms, 1500ms}) {}
+};
+
+} // namespace
+
+TEST_F(ShortTimeoutsTest, SilentServerRunsIntoTheReceiveTimeout) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/slow"),
+              Answer::json(Json::object()).after(10s));
+    QElapsedTimer clock;
+    clock.start();
+    const ApiException error = failure(client().get(QStringLiteral("/slow")));
+    EXPECT_EQ(error.message(), noConnection);
+    EXPECT_EQ(error.statusCode(), std::nullopt);
+    EXPECT_GE(clock.elapsed(), 1350) << "coarse timers may fire 5% early, no more";
+    EXPECT_LT(clock.elapsed(), 8000);
+}
+
+TEST_F(ShortTimeoutsTest, AnswerSlowerThanTheConnectTimeoutStillArrives) {
+    // Once the request is out only the receive limit applies.
+    server.on(QStringLiteral("GET"), QStringLiteral("/slow"),
+              Answer::json(parsedJson(R"({"ok":1})")).after(700ms));
+    EXPECT_EQ(runTask(client().get(QStringLiteral("/slow"))), parsedJson(R"({"ok":1})"));
+}
+
+namespace {
+
+// Forwards connections to the stand-in server, but holds back everything a client sends for
+// `stall` after its first bytes. The client's socket buffers fill up, so it spends that long
+// sending its body.
+class StallingProxy {
+public:
+    StallingProxy(quint16 target, std::chrono::milliseconds stall) {
+        if (!m_server.listen(QHostAddress::LocalHost, 0))
+            throw std::runtime_error("proxy: cannot listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, target, stall] {
+            while (QTcpSocket* client = m_server.nextPendingConnection())
+                relay(client, target, stall);
+        });
+    }
+
+    QString baseUrl() const {
+        return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort());
+    }
+
+private:
+    static void relay(QTcpSocket* client, quint16 target, std::chrono::milliseconds stall) {
+        client->setReadBufferSize(64 * 1024); // unread bytes stay in the kernel: back pressure
+        auto* upstream = new QTcpSocket(client);
+        auto held = std::make_shared<bool>(true);
+        const auto forward = [client, upstream, held] {
+            if (!*held && upstream->state() == QAbstractSocket::ConnectedState)
+                upstream->write(client->readAll());
+        };
+        QObject::connect(upstream, &QTcpSocket::connected, client, forward);
+        QObject::connect(client, &QTcpSocket::readyRead, client, forward);
+        QObject::connect(upstream, &QTcpSocket::readyRead, client,
+                         [client, upstream] { client->write(upstream->readAll()); });
+        QObject::connect(upstream, &QTcpSocket::disconnected, client,
+                         &QTcpSocket::disconnectFromHost);
+        QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+        QTimer::singleShot(stall, client, [held, forward] {
+            *held = false;
+            forward();
+        });
+        upstream->connectToHost(QHostAddress::LocalHost, target);
+    }
+
+    QTcpServer m_server;
+};
+
+} // namespace
+
+TEST_F(ShortTimeoutsTest, StalledUploadIsNotCutByEitherTimeout) {
+    // The client is held sending for longer than both limits together.
+    StallingProxy proxy(server.port(), 3000ms);
+    ApiClient viaProxy(tokens, proxy.baseUrl(), ApiTimeouts{500ms, 2000ms});
+    server.on(QStringLiteral("POST"), QStringLiteral("/upload"),
+              Answer::json(parsedJson(R"({"ok":1})")));
+    FormData form;
+    constexpr int fileSize = 8 * 1024 * 1024; // more than loopback buffers hold
+    for (int i = 0; i < 5; ++i)
+        form.addFile(QStringLiteral("files[]"),
+                     {QStringLiteral("r%1.pdf").arg(i), QByteArray(fileSize, char('a' + i)),
+                      QStringLiteral("application/pdf")});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(runTask(viaProxy.post(QStringLiteral("/upload"), form), 30s),
+              parsedJson(R"({"ok":1})"));
+    EXPECT_GE(clock.elapsed(), 2850);
+    const RecordedRequest request = onlyRequest();
+    ASSERT_EQ(request.parts.size(), 5);
+    EXPECT_EQ(request.parts[4].bytes, QByteArray(fileSize, 'e'));
+}
+
+TEST(ZuvoConfig, Endpoints) {
+    EXPECT_EQ(ZuvoConfig::apiBaseUrl(), QStringLiteral(ZUVO_API_BASE_URL));
+    EXPECT_TRUE(ZuvoConfig::apiBaseUrl().startsWith(u"https://"));
+    EXPECT_TRUE(ZuvoConfig::apiBaseUrl().endsWith(u"/api"));
+    EXPECT_EQ(ZuvoConfig::attachmentUrl(42),
+              ZuvoConfig::apiBaseUrl() + QStringLiteral("/attachments/42"));
+    EXPECT_EQ(ZuvoConfig::realtimeUrl(), QStringLiteral("ws://127.0.0.1:8080"));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace zuvo::test {
+
+// A task that did not finish within its limit.
+class TaskTimeout : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+
+template <typename T> struct TaskRun {
+    QEventLoop loop;
+    std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> result{};
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// Holds the run by shared pointer: a task that outlives its limit still has somewhere to finish.
+template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<TaskRun<T>> run) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            run->result = true;
+        } else {
+            run->result.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        run->error = std::current_exception();
+    }
+    run->done = true;
+    run->loop.quit();
+}
+
+} // namespace detail
+
+// Runs the event loop until the task ends, at most `limit`; returns its value or rethrows its
+// exception. Throws TaskTimeout when the limit passes first.
+template <typename T>
+T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    auto run = std::make_shared<detail::TaskRun<T>>();
+    auto driver = detail::drive(std::move(task), run);
+    if (!run->done) {
+        QTimer::singleShot(limit, &run->loop, &QEventLoop::quit);
+        run->loop.exec();
+    }
+    if (!run->done)
+        throw TaskTimeout("the task did not finish in time");
+    if (run->error)
+        std::rethrow_exception(run->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*run->result);
+}
+
+} // namespace zuvo::test

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/src/json/json.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtHttpServer/QAbstractHttpServer>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+namespace zuvo::test {
+
+// What the stand-in server answers to one request.
+struct Answer {
+    int status = 200;
+    QByteArray body;
+    QByteArray contentType = "application/json"; // empty: no Content-Type header
+    std::chrono::milliseconds delay{0};
+    bool drop = false;                            // close the connection without answering
+    QList<QPair<QByteArray, QByteArray>> headers; // further answer headers
+
+    static Answer json(const Json& body, int status = 200);
+    static Answer raw(int status, QByteArray body, QByteArray contentType);
+    // Closes the connection. Qt resends a request once when its connection drops before any
+    // answer, so script a drop as the fixed answer of its route, not as one queued answer.
+    static Answer dropped();
+    Answer after(std::chrono::milliseconds wait) const;
+    Answer withHeader(QByteArray name, QByteArray value) const;
+};
+
+// One part of a multipart/form-data body.
+struct RecordedPart {
+    QString name;
+    std::optional<QString> fileName;
+    QByteArray contentType; // empty when the part has none
+    QByteArray bytes;
+};
+
+// A request as the server received it.
+struct RecordedRequest {
+    QString method;                       // "GET", "PATCH", ...
+    QString path;                         // below /api ("/me"); the full path when outside it
+    std::optional<QString> rawQuery;      // as sent, absent when the URL had no "?"
+    QList<QPair<QString, QString>> query; // decoded ("+" is a space), in order
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    std::optional<Json> json;  // the body, when sent as JSON
+    QList<RecordedPart> parts; // the parts, when sent as multipart/form-data
+
+    // Case-insensitive; absent when the request did not carry it.
+    std::optional<QByteArray> header(QByteArrayView name) const;
+};
+
+// A real HTTP/1.1 server on 127.0.0.1 and a free port, standing in for the web API in tests.
+// Answers are scripted per method and path below /api: queued answers are used once each, in
+// order, then the fixed answer; a route with neither answers 404 with a JSON message. Every
+// request is recorded. Runs in the test's own event loop.
+class StandInServer : public QAbstractHttpServer {
+public:
+    StandInServer();
+
+    // http://127.0.0.1:PORT/api
+    QString baseUrl() const;
+    quint16 port() const { return m_port; }
+
+    void on(const QString& method, const QString& path, Answer answer);
+    void queue(const QString& method, const QString& path, Answer answer);
+
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    struct Route {
+        std::deque<Answer> queued;
+        std::optional<Answer> fixed;
+    };
+    Answer answerFor(const QString& method, const QString& path);
+
+    quint16 m_port = 0;
+    QHash<QString, Route> m_routes; // "METHOD path"
+    QList<RecordedRequest> m_requests;
+};
+
+} // namespace zuvo::test

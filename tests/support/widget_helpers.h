@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#include <chrono>
+#include <functional>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace zuvo::test {
+
+namespace detail {
+QList<QWidget*> widgetsUnder(QWidget* root);
+bool hasText(const QWidget* widget, const QString& text);
+QWidget* preferVisible(const QList<QWidget*>& candidates);
+} // namespace detail
+
+// The widget of type W under root (root included) with this object name; visible ones first.
+// nullptr when there is none.
+template <typename W = QWidget> W* findByName(QWidget* root, const QString& objectName) {
+    QList<QWidget*> found;
+    for (QWidget* widget : detail::widgetsUnder(root))
+        if (qobject_cast<W*>(widget) && widget->objectName() == objectName)
+            found.append(widget);
+    return static_cast<W*>(detail::preferVisible(found));
+}
+
+// The widget of type W under root (root included) whose `text` property is exactly text (buttons,
+// labels, line edits); visible ones first. nullptr when there is none.
+template <typename W = QWidget> W* findByText(QWidget* root, const QString& text) {
+    QList<QWidget*> found;
+    for (QWidget* widget : detail::widgetsUnder(root))
+        if (qobject_cast<W*>(widget) && detail::hasText(widget, text))
+            found.append(widget);
+    return static_cast<W*>(detail::preferVisible(found));
+}
+
+// Focuses the edit, clears it and types text key by key, as a user would (Arabic included).
+// Fails the test and returns false when the edit is missing, hidden, disabled or read-only.
+bool typeText(QLineEdit* edit, const QString& text);
+
+// Clicks the button with the mouse. Fails the test and returns false when it is missing, hidden
+// or disabled, since a user could not click it either.
+bool click(QAbstractButton* button);
+
+// Runs the event loop until predicate holds, at most timeout. Returns whether it came to hold.
+bool waitUntil(const std::function<bool()>& predicate,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+} // namespace zuvo::test
