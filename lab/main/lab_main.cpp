@@ -1,14 +1,31 @@
 #include "lab/main/lab_main.h"
 
+#include "kit/platform/color_scheme.h"
+#include "kit/state/provider_container.h"
+#include "lab/main/lab_overrides.h"
+#include "lab/main/app_look.h"
+#include "lab/main/zuvo_lab_app.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QWidget>
+
+#include <unicode/uclean.h>
 
 namespace zuvo::lab {
 
 int labMain(QWidget* view) {
-    QApplication::setApplicationDisplayName(QStringLiteral(u"زوفو لاب"));
-    QApplication::setLayoutDirection(Qt::RightToLeft);
+    // ICU's locale data is linked in; initialising it up front keeps the first formatted date fast.
+    UErrorCode status = U_ZERO_ERROR;
+    u_init(&status);
+
+    prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
     view->setLayoutDirection(Qt::RightToLeft);
+    // One container for the whole run, owned by the application object of Qt.
+    auto* container = new kit::ProviderContainer(labOverrides(), qApp);
+    auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
+    view->layout()->addWidget(app);
     return 0;
 }
 
