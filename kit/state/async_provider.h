@@ -31,8 +31,9 @@ struct Wake {
     }
 };
 
+// Holds no shared_ptr: GCC 12 mishandles the lifetime of such temporaries in a co_await.
 struct WakeAwaiter {
-    std::shared_ptr<Wake> wake;
+    Wake* wake;
 
     bool await_ready() const noexcept { return wake->woken; }
     void await_suspend(std::coroutine_handle<> h) noexcept { wake->handle = h; }
@@ -102,7 +103,7 @@ public:
                 node->graph->addListener(*node, listener, nullptr);
                 subscription = Subscription(std::weak_ptr<ListenerBase>(listener));
             }
-            co_await WakeAwaiter{wake};
+            co_await WakeAwaiter{wake.get()};
         }
     }
 
