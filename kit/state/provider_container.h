@@ -82,6 +82,8 @@ public:
 
     // Calls callback(value) (or callback()) after every change of p, while the returned
     // Subscription lives and context (when given) exists. A listener keeps p alive.
+    // fireImmediately also calls it once now with the current value (none after a failed
+    // plain or notifier build).
     template <detail::ProviderHandle P, class F>
     [[nodiscard]] Subscription listen(const P& p, QObject* context, F&& callback,
                                       bool fireImmediately = false) {

@@ -29,6 +29,7 @@ struct Probe {
     std::unique_ptr<FakeLoads<int>> loads;
     int disposed = 0;
     std::vector<int> sourcesSeen;
+    std::vector<bool> mountedAfterLoad;
 };
 Probe probe;
 
@@ -42,6 +43,13 @@ const kit::NotifierProvider<IntNotifier> sourceProvider;
 const kit::AsyncProvider<int> filteredProvider{[](kit::Ref& ref) {
     probe.sourcesSeen.push_back(ref.watch(sourceProvider));
     return probe.loads->next();
+}};
+
+// Uses its Ref after the await: only a load that still counts may.
+const kit::AsyncProvider<int> lateWatchProvider{[](kit::Ref& ref) -> QCoro::Task<int> {
+    const int loaded = co_await probe.loads->next();
+    probe.mountedAfterLoad.push_back(ref.mounted());
+    co_return loaded + ref.watch(sourceProvider);
 }};
 
 class AsyncProviderTest : public ::testing::Test {
@@ -193,6 +201,28 @@ TEST_F(AsyncProviderTest, OnlyTheNewestLoadCounts) {
     EXPECT_EQ(*list().value(), 3);
     EXPECT_FALSE(list().hasError());
     EXPECT_EQ(seen.size(), seenBefore) << "the older load notified";
+}
+
+TEST_F(AsyncProviderTest, RefOfASupersededLoadIsRefusedAndTheCurrentOneWatches) {
+    auto s = container->listen(lateWatchProvider, nullptr, [] {});
+    container->invalidate(lateWatchProvider);
+    loads().succeed(0, 1);
+    ASSERT_TRUE(waitUntil([&] { return loads().resumed(0); }));
+
+    EXPECT_EQ(probe.mountedAfterLoad, (std::vector<bool>{false}));
+    EXPECT_TRUE(container->read(lateWatchProvider).isLoading());
+    EXPECT_FALSE(container->read(lateWatchProvider).hasError());
+
+    loads().succeed(1, 2);
+    ASSERT_TRUE(waitUntil([&] { return !container->read(lateWatchProvider).isLoading(); }));
+    EXPECT_EQ(*container->read(lateWatchProvider).value(), 2);
+
+    // The watch made after the await is a dependency like any other.
+    container->notifier(sourceProvider).set(5);
+    ASSERT_EQ(loads().started(), 3);
+    loads().succeed(2, 1);
+    ASSERT_TRUE(waitUntil([&] { return !container->read(lateWatchProvider).isLoading(); }));
+    EXPECT_EQ(*container->read(lateWatchProvider).value(), 6);
 }
 
 TEST_F(AsyncProviderTest, LoadEndingAfterDisposalTouchesNothing) {

@@ -31,6 +31,7 @@ struct Probe {
     int switchingBuilds = 0;
     int aDisposed = 0;
     bool failBuild = true;
+    std::vector<int> heard;
     std::vector<std::pair<int, int>> sumInputs;
 };
 Probe probe;
@@ -84,6 +85,17 @@ const kit::Provider<int> failingProvider{[](kit::Ref&) {
         throw std::runtime_error("no value");
     return 7;
 }};
+
+// Listens to the source while its current build lasts.
+const kit::Provider<int> listeningProvider{[](kit::Ref& ref) {
+                                               const int generation =
+                                                   ref.watch(flagProvider) ? 1 : 2;
+                                               ref.listen(sourceProvider, [generation](int v) {
+                                                   probe.heard.push_back(generation * 100 + v);
+                                               });
+                                               return generation;
+                                           },
+                                           kit::Lifetime::AutoDispose};
 
 class PlainProviderTest : public ::testing::Test {
 protected:
@@ -197,6 +209,18 @@ TEST_F(PlainProviderTest, DependenciesFollowTheLatestBuild) {
 
     container.notifier(flagProvider).set(true);
     EXPECT_EQ(container.read(switchingProvider), 2);
+}
+
+TEST_F(PlainProviderTest, RefListenEndsWithItsBuild) {
+    auto s = container.listen(listeningProvider, nullptr, [] {});
+    container.notifier(sourceProvider).set(1);
+    container.notifier(flagProvider).set(false); // rebuild: the first listener ends
+    container.notifier(sourceProvider).set(2);
+    s.close();
+    kit_test::turnEventLoop(); // disposed: the second ends too
+    container.notifier(sourceProvider).set(3);
+
+    EXPECT_EQ(probe.heard, (std::vector<int>{101, 202}));
 }
 
 TEST_F(PlainProviderTest, CycleIsAnErrorNotARecursion) {
