@@ -2,13 +2,13 @@
 
 #include "core/src/api/token_storage.h"
 #include "core/src/providers.h"
-#include "kit/platform/secure_storage_keychain.h"
+#include "kit/state/provider_container.h"
 
 namespace zuvo::lab {
 
 std::vector<kit::Override> labOverrides() {
-    return {tokenStorageProvider.overrideWith([](kit::Ref&) {
-        return std::make_shared<TokenStorage>(std::make_shared<kit::KeychainSecureStorage>(),
+    return {tokenStorageProvider.overrideWith([](kit::Ref& ref) {
+        return std::make_shared<TokenStorage>(ref.watch(secureStorageProvider),
                                               QString::fromUtf16(kLabTokenKey));
     })};
 }
