@@ -31,8 +31,10 @@ struct Wake {
     }
 };
 
+// Holds a plain pointer (the waiting coroutine keeps the Wake alive): GCC 12 may destroy a
+// temporary awaiter of a co_await twice, which would release a shared_ptr one time too many.
 struct WakeAwaiter {
-    std::shared_ptr<Wake> wake;
+    Wake* wake;
 
     bool await_ready() const noexcept { return wake->woken; }
     void await_suspend(std::coroutine_handle<> h) noexcept { wake->handle = h; }
@@ -102,7 +104,7 @@ public:
                 node->graph->addListener(*node, listener, nullptr);
                 subscription = Subscription(std::weak_ptr<ListenerBase>(listener));
             }
-            co_await WakeAwaiter{wake};
+            co_await WakeAwaiter{wake.get()};
         }
     }
 
