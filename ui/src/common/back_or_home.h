@@ -2,8 +2,7 @@
 
 #include "kit/router/route_table.h"
 
-class QToolButton;
-class QWidget;
+#include <QtWidgets/QToolButton>
 
 namespace zuvo {
 
