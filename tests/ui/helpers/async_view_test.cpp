@@ -169,6 +169,15 @@ TEST_F(AsyncViewTest, AReloadForAWatchedChangeShowsTheSpinnerAgain) {
     loads->succeedLast(QStringList{u"filtered"_s});
     ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Data; }));
     EXPECT_EQ(dataLabel()->text(), u"filtered"_s);
+
+    // A refresh (the periodic tick) while such a reload runs brings back no data of the
+    // earlier filter.
+    container->notifier(filterProvider).set(2);
+    container->invalidate(filteredProvider);
+    EXPECT_EQ(shows(), Shows::Spinner);
+    loads->succeedLast(QStringList{u"filtered again"_s});
+    ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Data; }));
+    EXPECT_EQ(dataLabel()->text(), u"filtered again"_s);
 }
 
 TEST_F(AsyncViewTest, AnErrorShowsItsTextAndTheRetryLoadsAgain) {

@@ -137,7 +137,11 @@ public:
 private:
     void update(bool force) {
         const kit::AsyncValue<T>& v = value_;
-        if ((v.isLoading() && !v.isRefreshing()) || (!v.hasError() && !v.hasValue())) {
+        // A load that showed the spinner keeps it until it ends, also when it turns into a
+        // refresh meanwhile: the data kept then belong to what the value watched before.
+        const bool spinnerLoad = v.isLoading() && showing() == Showing::Spinner;
+        if ((v.isLoading() && !v.isRefreshing()) || spinnerLoad ||
+            (!v.hasError() && !v.hasValue())) {
             shown_.reset();
             if (showing() != Showing::Spinner)
                 showSpinner();
