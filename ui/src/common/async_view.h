@@ -24,7 +24,7 @@ class Spinner : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Spinner(int diameter = 40, qreal strokeWidth = 4, QColor color = {},
+    explicit Spinner(int diameter = 36, qreal strokeWidth = 4, QColor color = {},
                      QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return {diameter_, diameter_}; }
