@@ -126,16 +126,16 @@ public:
 
     void setValue(kit::AsyncValue<T> value) {
         value_ = std::move(value);
-        update(false);
+        present(false);
     }
     const kit::AsyncValue<T>& value() const { return value_; }
 
     // Builds the data widget again from the data on screen (for a builder that also shows
     // state of the screen's own).
-    void rebuild() { update(true); }
+    void rebuild() { present(true); }
 
 private:
-    void update(bool force) {
+    void present(bool force) {
         const kit::AsyncValue<T>& v = value_;
         // A load that showed the spinner keeps it until it ends, also when it turns into a
         // refresh meanwhile: the data kept then belong to what the value watched before.
