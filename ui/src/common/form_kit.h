@@ -32,6 +32,8 @@ QPushButton* textButton(const QString& text, const QString& objectName, QWidget*
 // A section heading: medium title, weight 600, filling the row, horizontalPadding on both sides,
 // 20 px above and 8 below.
 class SectionTitle : public QLabel {
+    Q_OBJECT
+
 public:
     explicit SectionTitle(const QString& text, int horizontalPadding = 16,
                           QWidget* parent = nullptr);
@@ -40,6 +42,8 @@ public:
 // A screen body: one column centred in the available width and at most maxWidth wide.
 // Add the rows to column(). Scrolling::No leaves scrolling to the content (lists).
 class BodyColumn : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Scrolling { Yes, No };
     explicit BodyColumn(int maxWidth = 700, Scrolling scrolling = Scrolling::Yes,
@@ -52,6 +56,8 @@ private:
 
 // The block shown for an empty list: the icon at 56 px, muted, and the text under it, centred.
 class EmptyState : public QWidget {
+    Q_OBJECT
+
 public:
     EmptyState(const QString& iconName, const QString& text, QWidget* parent = nullptr);
 };
@@ -59,6 +65,8 @@ public:
 // The block shown for a failed load: cloud-off icon, the message and the button "حاول مجددًا"
 // that calls retry.
 class ErrorRetry : public QWidget {
+    Q_OBJECT
+
 public:
     ErrorRetry(const QString& message, std::function<void()> retry, QWidget* parent = nullptr);
 };

@@ -1,0 +1,178 @@
+#pragma once
+
+#include "kit/state/provider_container.h"
+
+#include <QtCore/QBasicTimer>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+#include <QtWidgets/QWidget>
+
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+class QVBoxLayout;
+
+namespace zuvo {
+
+// The indeterminate circular progress indicator: an arc that turns and breathes. It turns only
+// while it is visible. An invalid colour paints in the palette's highlight (the primary colour).
+class Spinner : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Spinner(int diameter = 36, qreal strokeWidth = 4, QColor color = {},
+                     QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return {diameter_, diameter_}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    int diameter_;
+    qreal strokeWidth_;
+    QColor color_;
+    QBasicTimer frames_;
+    QElapsedTimer clock_;
+};
+
+namespace detail {
+
+// What AsyncView<T> shows, without the type: a centred spinner, the data's widget, or the
+// error block with the retry.
+class AsyncViewBase : public QWidget {
+    Q_OBJECT
+
+public:
+    void setRetry(std::function<void()> retry) { retry_ = std::move(retry); }
+
+protected:
+    enum class Showing { Nothing, Spinner, Data, Error };
+
+    AsyncViewBase(std::function<void()> retry, QWidget* parent);
+    Showing showing() const { return showing_; }
+    void showSpinner();
+    void showData(QWidget* content);
+    void showFailure(std::exception_ptr error);
+    bool showsError(const std::exception_ptr& error) const {
+        return showing_ == Showing::Error && shownError_ == error;
+    }
+
+private:
+    void replace(QWidget* content, Showing showing, Qt::Alignment alignment = {});
+
+    std::function<void()> retry_;
+    QVBoxLayout* layout_;
+    QPointer<QWidget> content_;
+    Showing showing_ = Showing::Nothing;
+    std::exception_ptr shownError_;
+};
+
+} // namespace detail
+
+// Shows a kit::AsyncValue<T>: while it loads for the first time or because something it
+// watches changed, a centred spinner; while it holds no error, the widget that build makes of
+// its data; otherwise ErrorRetry with errorMessage() of the error and the retry.
+//
+// A refresh (the value was invalidated) keeps the earlier data or error on screen, and the data
+// widget is built again only when different data arrive (for types with operator==; otherwise
+// whenever data arrive), so the periodic refresh of a screen neither flashes nor loses what
+// the user scrolled or typed.
+template <class T> class AsyncView : public detail::AsyncViewBase {
+public:
+    using Builder = std::function<QWidget*(const T& data)>;
+
+    AsyncView(Builder build, std::function<void()> retry, QWidget* parent = nullptr)
+        : AsyncViewBase(std::move(retry), parent), build_(std::move(build)) {}
+
+    // A view of provider's value in container, kept up to date through a subscription that the
+    // view owns; its retry invalidates provider unless setRetry() gives another.
+    template <kit::detail::AsyncHandle P>
+    static AsyncView* watching(kit::ProviderContainer& container, const P& provider, Builder build,
+                               QWidget* parent = nullptr) {
+        auto* view = new AsyncView(std::move(build), {}, parent);
+        view->watch(container, provider);
+        return view;
+    }
+
+    // Shows provider's value from now on (and no longer the one watched before). The retry
+    // becomes the invalidation of provider.
+    template <kit::detail::AsyncHandle P>
+    void watch(kit::ProviderContainer& container, const P& provider) {
+        static_assert(std::is_same_v<typename P::NodeType::DataType, T>,
+                      "the provider holds another type than the view");
+        QPointer<kit::ProviderContainer> owner(&container);
+        if constexpr (std::is_copy_constructible_v<P>) // a family member: a small value
+            setRetry([owner, provider] {
+                if (owner && !owner->isDisposed())
+                    owner->invalidate(provider);
+            });
+        else // a provider declared once, named by its address
+            setRetry([owner, declared = &provider] {
+                if (owner && !owner->isDisposed())
+                    owner->invalidate(*declared);
+            });
+        subscription_.close();
+        subscription_ = container.listen(
+            provider, this, [this](const kit::AsyncValue<T>& value) { setValue(value); }, true);
+    }
+
+    void setValue(kit::AsyncValue<T> value) {
+        value_ = std::move(value);
+        present(false);
+    }
+    const kit::AsyncValue<T>& value() const { return value_; }
+
+    // Builds the data widget again from the data on screen (for a builder that also shows
+    // state of the screen's own).
+    void rebuild() { present(true); }
+
+private:
+    void present(bool force) {
+        const kit::AsyncValue<T>& v = value_;
+        // A load that showed the spinner keeps it until it ends, also when it turns into a
+        // refresh meanwhile: the data kept then belong to what the value watched before.
+        const bool spinnerLoad = v.isLoading() && showing() == Showing::Spinner;
+        if ((v.isLoading() && !v.isRefreshing()) || spinnerLoad ||
+            (!v.hasError() && !v.hasValue())) {
+            shown_.reset();
+            if (showing() != Showing::Spinner)
+                showSpinner();
+            return;
+        }
+        if (v.hasError()) {
+            shown_.reset();
+            if (force || !showsError(v.error()))
+                showFailure(v.error());
+            return;
+        }
+        if (!force && showing() == Showing::Data && sameAsShown(v)) {
+            return;
+        }
+        if constexpr (std::equality_comparable<T>)
+            shown_.emplace(*v.value());
+        showData(build_ ? build_(*v.value()) : nullptr);
+    }
+
+    bool sameAsShown(const kit::AsyncValue<T>& v) const {
+        if constexpr (std::equality_comparable<T>)
+            return shown_ && *shown_ == *v.value();
+        else
+            return v.isRefreshing();
+    }
+
+    Builder build_;
+    kit::AsyncValue<T> value_;
+    // The data the widget on screen was built from, for types that compare.
+    std::optional<std::conditional_t<std::equality_comparable<T>, T, bool>> shown_;
+    kit::Subscription subscription_;
+};
+
+} // namespace zuvo

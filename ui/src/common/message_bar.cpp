@@ -1,0 +1,147 @@
+#include "ui/src/common/message_bar.h"
+
+#include "core/src/api/api_exception.h"
+#include "core/src/theme/colors.h"
+
+#include <QtCore/QEvent>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+
+namespace zuvo {
+
+namespace {
+
+const QString& fallbackMessage() {
+    static const QString text = QStringLiteral(u"حدثت مشكلة. حاول مرة أخرى.");
+    return text;
+}
+
+} // namespace
+
+QString errorMessage(const std::exception& error) {
+    if (const auto* api = dynamic_cast<const ApiException*>(&error))
+        return api->message();
+    return fallbackMessage();
+}
+
+QString errorMessage(std::exception_ptr error) {
+    if (!error)
+        return fallbackMessage();
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorMessage(e);
+    } catch (...) {
+        return fallbackMessage();
+    }
+}
+
+void showError(QWidget* context, std::exception_ptr error) {
+    if (MessageBar* bar = MessageBar::of(context))
+        bar->showMessage(errorMessage(error), Colors::error, Qt::white);
+}
+
+void showError(QWidget* context, const std::exception& error) {
+    if (MessageBar* bar = MessageBar::of(context))
+        bar->showMessage(errorMessage(error), Colors::error, Qt::white);
+}
+
+void showInfo(QWidget* context, const QString& text) {
+    MessageBar* bar = MessageBar::of(context);
+    if (!bar)
+        return;
+    // The theme puts its inverse surface roles in the tool-tip roles of the palette.
+    const QPalette& palette = bar->parentWidget()->palette();
+    bar->showMessage(text, palette.color(QPalette::ToolTipBase),
+                     palette.color(QPalette::ToolTipText));
+}
+
+MessageBar* MessageBar::of(QWidget* context) {
+    if (!context)
+        return nullptr;
+    QWidget* window = context->window();
+    if (auto* bar = window->findChild<MessageBar*>(QString(), Qt::FindDirectChildrenOnly))
+        return bar;
+    return new MessageBar(window);
+}
+
+MessageBar::MessageBar(QWidget* window) : QWidget(window) {
+    setObjectName(QStringLiteral(u"messageBar"));
+    label_ = new QLabel(this);
+    label_->setObjectName(QStringLiteral(u"messageText"));
+    label_->setTextFormat(Qt::PlainText);
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->addWidget(label_);
+
+    timer_.setSingleShot(true);
+    // A coarse timer may end up to 5 % early.
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kMessageDuration);
+    connect(&timer_, &QTimer::timeout, this, &MessageBar::dismiss);
+    window->installEventFilter(this);
+    hide();
+}
+
+void MessageBar::showMessage(const QString& text, const QColor& background,
+                             const QColor& foreground) {
+    dismiss();
+    background_ = background;
+    label_->setText(text);
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, foreground);
+    label_->setPalette(palette);
+    place();
+    raise();
+    show();
+    timer_.start();
+}
+
+void MessageBar::dismiss() {
+    timer_.stop();
+    hide();
+}
+
+QString MessageBar::text() const {
+    return label_->text();
+}
+
+int MessageBar::remainingTime() const {
+    return timer_.isActive() ? timer_.remainingTime() : -1;
+}
+
+bool MessageBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            place();
+            break;
+        case QEvent::ChildAdded:
+            // A widget added to the window later would otherwise cover the bar.
+            if (isVisible())
+                raise();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MessageBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), background_);
+}
+
+void MessageBar::place() {
+    const QWidget* window = parentWidget();
+    const int width = window->width();
+    const int height = qMax(48, layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
+                                                              : layout()->sizeHint().height());
+    setGeometry(0, window->height() - height, width, height);
+}
+
+} // namespace zuvo
