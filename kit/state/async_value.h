@@ -74,6 +74,10 @@ private:
     AsyncValue again(Kind kind) const {
         AsyncValue v = *this;
         v.loading_ = true;
+        // A refresh asked for while a reload runs is still that reload: its earlier data belong
+        // to what the provider watched before, so screens keep the spinner.
+        if (loading_ && kind_ == Kind::Reload)
+            kind = Kind::Reload;
         v.kind_ = (value_ || error_) ? kind : Kind::None;
         return v;
     }

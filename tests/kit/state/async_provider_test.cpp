@@ -182,6 +182,22 @@ TEST_F(AsyncProviderTest, WatchedChangeReloadsWithTheSpinner) {
     EXPECT_FALSE(container->read(filteredProvider).isReloading());
 }
 
+TEST_F(AsyncProviderTest, InvalidatingDuringAReloadKeepsItAReload) {
+    auto s = container->listen(filteredProvider, nullptr, [] {});
+    loads().succeed(0, 10);
+    ASSERT_TRUE(waitUntil([&] { return !container->read(filteredProvider).isLoading(); }));
+
+    // A watched change, then the periodic refresh while that reload still runs: the kept data
+    // belong to the old source, so the value must not pass for a refresh.
+    container->notifier(sourceProvider).set(3);
+    container->invalidate(filteredProvider);
+
+    const auto& value = container->read(filteredProvider);
+    EXPECT_TRUE(value.isLoading());
+    EXPECT_FALSE(value.isRefreshing());
+    EXPECT_TRUE(value.isReloading());
+}
+
 TEST_F(AsyncProviderTest, OnlyTheNewestLoadCounts) {
     std::vector<kit::AsyncValue<int>> seen;
     auto s = container->listen(listProvider, nullptr,
