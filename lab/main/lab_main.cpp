@@ -2,8 +2,8 @@
 
 #include "kit/platform/color_scheme.h"
 #include "kit/state/provider_container.h"
-#include "lab/main/lab_overrides.h"
 #include "lab/main/app_look.h"
+#include "lab/main/lab_overrides.h"
 #include "lab/main/zuvo_lab_app.h"
 
 #include <QtCore/QCoreApplication>
