@@ -85,15 +85,15 @@ OrderResult OrderResult::fromJson(const Json& obj) {
     return r;
 }
 
-Order Order::fromJson(const Json& obj) {
+Order Order::fromJson(Json obj) {
     Order o;
     o.id = requireInt(obj, "id");
     o.code = textOr(obj, "code");
-    const std::optional<QString> type = optText(obj, "type");
-    o.type = FacilityType::parse(type);
+    o.type = FacilityType::parse(optText(obj, "type"));
     o.status = textOr(obj, "status", QStringLiteral("pending"));
     o.fulfilment = textOr(obj, "fulfilment", QStringLiteral("delivery"));
-    o.createdAt = lenientDate(obj, "created_at").value_or(QDateTime::currentDateTime());
+    const std::optional<QDateTime> createdAt = lenientDate(obj, "created_at");
+    o.createdAt = createdAt ? *createdAt : QDateTime::currentDateTime();
     o.notes = optText(obj, "notes");
     o.substitutes = textOr(obj, "substitutes", QStringLiteral("ask"));
     o.address = looseObject(obj, "address");
@@ -112,13 +112,10 @@ Order Order::fromJson(const Json& obj) {
     o.attachments = readList<OrderAttachment>(obj, "attachments", OrderAttachment::fromJson);
     o.results = readList<OrderResult>(obj, "results", OrderResult::fromJson);
     if (const Json* provider = field(obj, "provider"); provider && provider->is_object()) {
-        if (field(*provider, "type") || !type) {
-            o.provider = Facility::fromJson(*provider);
-        } else {
-            Json typed = *provider;
-            typed["type"] = toStd(*type);
-            o.provider = Facility::fromJson(typed);
-        }
+        // The order's own type stands in for a missing one; set afterwards, it spares a copy.
+        o.provider = Facility::fromJson(*provider);
+        if (!field(*provider, "type"))
+            o.provider->type = o.type;
     }
     if (const Json* patient = field(obj, "patient"); patient && patient->is_object())
         o.patient = Patient::fromJson(*patient);
@@ -133,7 +130,7 @@ Order Order::fromJson(const Json& obj) {
     o.contract = looseObject(obj, "contract");
     o.patientPays = lenientDouble(obj, "patient_pays");
     o.reviewed = isExactlyTrue(obj, "reviewed");
-    o.raw = obj;
+    o.raw = std::move(obj);
     return o;
 }
 

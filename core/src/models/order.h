@@ -106,7 +106,8 @@ struct Order {
     // The order object as the server sent it, for keys not named above.
     Json raw;
 
-    static Order fromJson(const Json& obj);
+    // Takes the object by value: a caller that moves it in spares the copy kept as raw.
+    static Order fromJson(Json obj);
 
     bool isQuoted() const;
     bool isFinal() const;

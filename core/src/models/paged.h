@@ -17,18 +17,19 @@ template <class T> struct Paged {
     std::optional<qint64> currentPage;
     std::optional<qint64> lastPage;
 
-    // data must be a list of objects, each read by read(const Json&) -> T; meta must be an object
-    // when present.
-    template <class Read> static Paged fromJson(const Json& body, Read read) {
+    // data must be a list of objects, each read by read(Json) -> T; meta must be an object when
+    // present. Each element is moved into read, so a reader taking Json by value keeps it without
+    // a copy.
+    template <class Read> static Paged fromJson(Json body, Read read) {
         Paged page;
-        const Json* data = field(body, "data");
+        Json* data = body.is_object() && body.contains("data") ? &body["data"] : nullptr;
         if (!data || !data->is_array())
             throw RecordError("\"data\" must be a list");
         page.items.reserve(qsizetype(data->size()));
-        for (const Json& element : *data) {
+        for (Json& element : *data) {
             if (!element.is_object())
                 throw RecordError("\"data\" must be a list of objects");
-            page.items.append(read(element));
+            page.items.append(read(std::move(element)));
         }
         page.meta = optObject(body, "meta");
         if (!page.meta && field(body, "current_page")) {

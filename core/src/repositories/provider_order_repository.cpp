@@ -30,8 +30,8 @@ QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) co
     if (!statuses.isEmpty())
         query["status"] = toStd(statuses.join(u','));
     query["page"] = 1;
-    const Json answer = co_await api->get(m_base, std::move(query));
-    co_return Paged<Order>::fromJson(answer, Order::fromJson);
+    Json answer = co_await api->get(m_base, std::move(query));
+    co_return Paged<Order>::fromJson(std::move(answer), Order::fromJson);
 }
 
 QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {
