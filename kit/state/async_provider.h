@@ -102,7 +102,10 @@ public:
                 node->graph->addListener(*node, listener, nullptr);
                 subscription = Subscription(std::weak_ptr<ListenerBase>(listener));
             }
-            co_await WakeAwaiter{wake};
+            // A named awaiter: GCC 12 releases the shared_ptr of a braced temporary in
+            // co_await once more than it copies it.
+            WakeAwaiter awaiter{wake};
+            co_await awaiter;
         }
     }
 
