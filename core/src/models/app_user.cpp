@@ -4,7 +4,7 @@
 
 namespace zuvo {
 
-template <> AppUser fromJson<AppUser>(const Json& value) {
+AppUser AppUser::fromJson(const Json& value) {
     AppUser u;
     u.id = requireInt(value, "id");
     u.email = textOr(value, "email", QString());
@@ -13,16 +13,16 @@ template <> AppUser fromJson<AppUser>(const Json& value) {
     u.emailVerified = models::looseBool(value, "email_verified");
     u.avatarUrl = optText(value, "avatar_url");
     if (const auto patient = looseObject(value, "self_patient"))
-        u.selfPatient = fromJson<Patient>(*patient);
+        u.selfPatient = Patient::fromJson(*patient);
     for (const Json& membership : objectList(value, "memberships"))
-        u.memberships.append(fromJson<Membership>(membership));
+        u.memberships.append(Membership::fromJson(membership));
     return u;
 }
 
-template <> AuthSession fromJson<AuthSession>(const Json& value) {
+AuthSession AuthSession::fromJson(const Json& value) {
     AuthSession s;
     s.token = requireText(value, "token");
-    s.user = fromJson<AppUser>(requireObject(value, "user"));
+    s.user = AppUser::fromJson(requireObject(value, "user"));
     s.needsProfile = models::looseBool(value, "needs_profile");
     return s;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/src/models/from_json.h"
 #include "core/src/models/membership.h"
+#include "core/src/models/model_readers.h"
 #include "core/src/models/patient.h"
 
 #include <QtCore/QList>
@@ -22,6 +22,8 @@ struct AppUser {
     std::optional<Patient> selfPatient; // the user's own patient profile
     QList<Membership> memberships;
 
+    static AppUser fromJson(const Json& value);
+
     bool operator==(const AppUser&) const = default;
 };
 
@@ -31,10 +33,9 @@ struct AuthSession {
     AppUser user;
     std::optional<bool> needsProfile;
 
+    static AuthSession fromJson(const Json& value);
+
     bool operator==(const AuthSession&) const = default;
 };
-
-template <> AppUser fromJson<AppUser>(const Json& value);
-template <> AuthSession fromJson<AuthSession>(const Json& value);
 
 } // namespace zuvo

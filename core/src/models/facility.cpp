@@ -4,7 +4,7 @@
 
 namespace zuvo {
 
-template <> Facility fromJson<Facility>(const Json& value) {
+Facility Facility::fromJson(const Json& value) {
     Facility f;
     f.id = requireInt(value, "id");
     f.type = FacilityType::parse(optText(value, "type"));

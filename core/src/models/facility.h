@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/models/facility_type.h"
-#include "core/src/models/from_json.h"
+#include "core/src/models/model_readers.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -34,9 +34,9 @@ struct Facility {
     std::optional<qint64> depositPercent;
     std::optional<QStringList> paymentMethods;
 
+    static Facility fromJson(const Json& value);
+
     bool operator==(const Facility&) const = default;
 };
-
-template <> Facility fromJson<Facility>(const Json& value);
 
 } // namespace zuvo

@@ -61,7 +61,7 @@ bool Membership::usable() const {
     return !invited && memberActive;
 }
 
-template <> Membership fromJson<Membership>(const Json& value) {
+Membership Membership::fromJson(const Json& value) {
     Membership m;
     m.providerId = requireInt(value, "provider_id");
     m.providerName = textOr(value, "provider_name", QString());

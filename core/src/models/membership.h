@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/models/facility_type.h"
-#include "core/src/models/from_json.h"
+#include "core/src/models/model_readers.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -42,9 +42,9 @@ struct Membership {
     // Neither an open invitation nor a switched-off member.
     bool usable() const;
 
+    static Membership fromJson(const Json& value);
+
     bool operator==(const Membership&) const = default;
 };
-
-template <> Membership fromJson<Membership>(const Json& value);
 
 } // namespace zuvo

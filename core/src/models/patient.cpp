@@ -37,7 +37,7 @@ QString Patient::summary() const {
     return parts.join(QStringLiteral(u" · "));
 }
 
-template <> Patient fromJson<Patient>(const Json& value) {
+Patient Patient::fromJson(const Json& value) {
     Patient p;
     p.id = requireInt(value, "id");
     p.relation = textOr(value, "relation", QStringLiteral("self"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/src/models/from_json.h"
+#include "core/src/models/model_readers.h"
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -31,9 +31,9 @@ struct Patient {
     // Relation (unless self), age, gender, joined with " · "; empty when none applies.
     QString summary() const;
 
+    static Patient fromJson(const Json& value);
+
     bool operator==(const Patient&) const = default;
 };
-
-template <> Patient fromJson<Patient>(const Json& value);
 
 } // namespace zuvo

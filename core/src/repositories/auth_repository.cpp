@@ -14,13 +14,13 @@ QCoro::Task<AuthSession> AuthRepository::login(QString email, QString password,
     body["device_name"] = toStd(deviceName);
     const auto api = m_api;
     const Json answer = co_await api->post(QStringLiteral("/auth/login"), std::move(body));
-    co_return fromJson<AuthSession>(answer);
+    co_return AuthSession::fromJson(answer);
 }
 
 QCoro::Task<AppUser> AuthRepository::me() {
     const auto api = m_api;
     const Json answer = co_await api->get(QStringLiteral("/me"));
-    co_return fromJson<AppUser>(requireObject(answer, "data"));
+    co_return AppUser::fromJson(requireObject(answer, "data"));
 }
 
 QCoro::Task<> AuthRepository::logout() {

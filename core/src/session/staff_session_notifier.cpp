@@ -211,7 +211,7 @@ QCoro::Task<> StaffSessionNotifier::answerInvitation(Membership membership, bool
                          (accept ? QStringLiteral("/accept") : QStringLiteral("/decline"));
 
     const Json answer = co_await api->post(path);
-    const AppUser user = fromJson<AppUser>(requireObject(answer, "data"));
+    const AppUser user = AppUser::fromJson(requireObject(answer, "data"));
     if (!self || m_epoch != epoch)
         co_return;
     if (!_open(user, std::nullopt))

@@ -18,7 +18,7 @@ Json parsed(const char* text) {
 } // namespace
 
 TEST(AppUserTest, MissingKeysTakeTheirDefaults) {
-    const AppUser u = fromJson<AppUser>(parsed(R"({"id": 5})"));
+    const AppUser u = AppUser::fromJson(parsed(R"({"id": 5})"));
     AppUser expected;
     expected.id = 5;
     EXPECT_EQ(u, expected);
@@ -30,7 +30,7 @@ TEST(AppUserTest, MissingKeysTakeTheirDefaults) {
 }
 
 TEST(AppUserTest, ReadsTheUserWithPatientAndMembershipsInOrder) {
-    const AppUser u = fromJson<AppUser>(parsed(R"({
+    const AppUser u = AppUser::fromJson(parsed(R"({
         "id": 5, "email": "a@b.eg", "name": "منى", "phone": "0100", "email_verified": true,
         "avatar_url": "https://x/a.png", "self_patient": {"id": 70, "age": 30},
         "memberships": [{"provider_id": 2, "provider_type": "lab"},
@@ -50,7 +50,7 @@ TEST(AppUserTest, ReadsTheUserWithPatientAndMembershipsInOrder) {
 }
 
 TEST(AppUserTest, LenientKeysReadAsAbsent) {
-    const AppUser u = fromJson<AppUser>(
+    const AppUser u = AppUser::fromJson(
         parsed(R"({"id": 5, "email_verified": "yes", "self_patient": "me", "memberships": null})"));
     EXPECT_EQ(u.emailVerified, std::nullopt);
     EXPECT_EQ(u.selfPatient, std::nullopt);
@@ -70,7 +70,7 @@ TEST(AppUserTest, StrictValuesFailWithTheRecordErrorNotApiException) {
     };
     for (const char* json : bad) {
         try {
-            fromJson<AppUser>(parsed(json));
+            AppUser::fromJson(parsed(json));
             ADD_FAILURE() << "read " << json;
         } catch (const ApiException&) {
             ADD_FAILURE() << "ApiException for " << json;
@@ -80,16 +80,16 @@ TEST(AppUserTest, StrictValuesFailWithTheRecordErrorNotApiException) {
 }
 
 TEST(AuthSessionTest, ReadsTheWholeSignInAnswer) {
-    const AuthSession s = fromJson<AuthSession>(
+    const AuthSession s = AuthSession::fromJson(
         parsed(R"({"token": "t-1", "user": {"id": 5}, "needs_profile": true})"));
     EXPECT_EQ(s.token, QStringLiteral("t-1"));
     EXPECT_EQ(s.user.id, 5);
     EXPECT_EQ(s.needsProfile, true);
-    EXPECT_EQ(fromJson<AuthSession>(parsed(R"({"token": "t", "user": {"id": 5}})")).needsProfile,
+    EXPECT_EQ(AuthSession::fromJson(parsed(R"({"token": "t", "user": {"id": 5}})")).needsProfile,
               std::nullopt);
     for (const char* json :
          {R"({"user": {"id": 5}})", R"({"token": 7, "user": {"id": 5}})", R"({"token": "t"})",
           R"({"token": "t", "user": "u"})", R"({"data": {"token": "t", "user": {"id": 5}}})"}) {
-        EXPECT_THROW(fromJson<AuthSession>(parsed(json)), RecordError) << json;
+        EXPECT_THROW(AuthSession::fromJson(parsed(json)), RecordError) << json;
     }
 }

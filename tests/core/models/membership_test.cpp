@@ -16,7 +16,7 @@ Json parsed(const char* text) {
 }
 
 Membership read(const char* text) {
-    return fromJson<Membership>(parsed(text));
+    return Membership::fromJson(parsed(text));
 }
 
 Membership withRole(const char* role, QStringList permissions = {}) {

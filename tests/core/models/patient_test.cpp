@@ -19,7 +19,7 @@ Json parsed(const char* text) {
 } // namespace
 
 TEST(PatientTest, MissingKeysTakeTheirDefaults) {
-    const Patient p = fromJson<Patient>(parsed(R"({"id": 3})"));
+    const Patient p = Patient::fromJson(parsed(R"({"id": 3})"));
     Patient expected;
     expected.id = 3;
     EXPECT_EQ(p, expected);
@@ -30,7 +30,7 @@ TEST(PatientTest, MissingKeysTakeTheirDefaults) {
 }
 
 TEST(PatientTest, ReadsEveryKey) {
-    const Patient p = fromJson<Patient>(parsed(R"({
+    const Patient p = Patient::fromJson(parsed(R"({
         "id": 4, "relation": "child", "name": "سارة", "gender": "female",
         "birth_date": "2017-03-01", "age": "7", "blood_type": "A+", "allergies": ["بنسلين"],
         "chronic_conditions": [], "surgeries": ["زائدة", 2019], "current_medications": null,
@@ -64,7 +64,7 @@ TEST(PatientTest, LenientAgeAndLists) {
         {R"({"id":1,"allergies":[true, null]})", std::nullopt, {QStringLiteral("true"), QString()}},
     };
     for (const Case& c : cases) {
-        const Patient p = fromJson<Patient>(parsed(c.json));
+        const Patient p = Patient::fromJson(parsed(c.json));
         EXPECT_EQ(p.age, c.age) << c.json;
         EXPECT_EQ(p.allergies, c.allergies) << c.json;
     }
@@ -73,7 +73,7 @@ TEST(PatientTest, LenientAgeAndLists) {
 TEST(PatientTest, ABadIdOrTextFailsWithTheRecordError) {
     for (const char* json : {R"({})", R"({"id":"4"})", R"({"id":4.0})", R"({"id":4,"name":7})",
                              R"({"id":4,"relation":true})", R"({"id":4,"gender":1})"}) {
-        EXPECT_THROW(fromJson<Patient>(parsed(json)), RecordError) << json;
+        EXPECT_THROW(Patient::fromJson(parsed(json)), RecordError) << json;
     }
 }
 
@@ -116,7 +116,7 @@ TEST(PatientTest, SummaryJoinsTheRelationAgeAndGenderThatApply) {
 }
 
 TEST(FacilityTest, ReadsTextsFlagsAndLenientNumbers) {
-    const Facility f = fromJson<Facility>(parsed(R"({
+    const Facility f = Facility::fromJson(parsed(R"({
         "id": 9, "type": "lab", "name": "معمل", "logo_url": "https://x/l.png", "about": "a",
         "phone": "0100", "city": "طنطا", "area": "الاستاد", "address": "ش 1",
         "is_24h": true, "delivers": false, "delivery_fee": "15.5", "min_order": 100,
@@ -141,15 +141,15 @@ TEST(FacilityTest, ReadsTextsFlagsAndLenientNumbers) {
 }
 
 TEST(FacilityTest, DefaultsAndStrictValues) {
-    const Facility f = fromJson<Facility>(parsed(R"({"id": 9})"));
+    const Facility f = Facility::fromJson(parsed(R"({"id": 9})"));
     EXPECT_EQ(f.type, FacilityType::pharmacy);
     EXPECT_EQ(f.name, std::nullopt);
     EXPECT_EQ(f.paymentMethods, std::nullopt);
-    EXPECT_EQ(fromJson<Facility>(parsed(R"({"id":9,"payment_methods":"cash"})")).paymentMethods,
+    EXPECT_EQ(Facility::fromJson(parsed(R"({"id":9,"payment_methods":"cash"})")).paymentMethods,
               QStringList());
     for (const char* json :
          {R"({})", R"({"id":"9"})", R"({"id":9,"is_24h":"true"})", R"({"id":9,"delivers":1})",
           R"({"id":9,"is_connected":"no"})", R"({"id":9,"name":5})"}) {
-        EXPECT_THROW(fromJson<Facility>(parsed(json)), RecordError) << json;
+        EXPECT_THROW(Facility::fromJson(parsed(json)), RecordError) << json;
     }
 }

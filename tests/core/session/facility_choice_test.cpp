@@ -34,7 +34,7 @@ TEST_F(FacilityChoiceTest, SelectAndSwitchChangeOnlyTheSelection) {
 
 TEST_F(FacilityChoiceTest, SelectingWhileSignedOutDoesNothing) {
     ASSERT_EQ(restored(), StaffSession::signedOut());
-    notifier().select(fromJson<Membership>(membershipJson(4)));
+    notifier().select(Membership::fromJson(membershipJson(4)));
     notifier().switchFacility();
     EXPECT_EQ(session(), StaffSession::signedOut());
 }

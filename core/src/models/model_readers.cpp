@@ -1,4 +1,4 @@
-#include "core/src/models/from_json.h"
+#include "core/src/models/model_readers.h"
 
 #include "core/src/json/record_reader.h"
 

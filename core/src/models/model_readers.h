@@ -9,7 +9,7 @@
 
 namespace zuvo {
 
-// Reads a record of the web API: fromJson<AppUser>(value). Each record's header declares its
+// Reads a record of the web API: AppUser::fromJson(value). Each record's header declares its
 // specialisation; a JSON value without the record's required shape fails with RecordError.
 template <class Record> Record fromJson(const Json& value);
 

@@ -1,0 +1,241 @@
+#include "core/src/models/order.h"
+
+#include "core/src/json/record_reader.h"
+
+#include <QtCore/QStringList>
+
+namespace zuvo {
+
+namespace {
+
+// The list under key; a missing key, null or any other value reads as no list.
+const Json* listAt(const Json& obj, std::string_view key) {
+    const Json* value = field(obj, key);
+    return value && value->is_array() ? value : nullptr;
+}
+
+template <class T, class Read> QList<T> readList(const Json& obj, std::string_view key, Read read) {
+    QList<T> out;
+    if (const Json* list = listAt(obj, key)) {
+        out.reserve(qsizetype(list->size()));
+        for (const Json& element : *list)
+            out.append(read(element));
+    }
+    return out;
+}
+
+// The text form of an address part; empty when the part is missing.
+QString part(const Json& address, std::string_view key) {
+    const Json* value = field(address, key);
+    return value ? textForm(*value) : QString();
+}
+
+const QString comma = QStringLiteral(u"، ");
+
+} // namespace
+
+OrderAttachment OrderAttachment::fromJson(const Json& obj) {
+    OrderAttachment a;
+    a.id = requireInt(obj, "id");
+    a.kind = textOr(obj, "kind", QStringLiteral("file"));
+    a.mime = optText(obj, "mime");
+    a.url = optText(obj, "url");
+    return a;
+}
+
+OrderItem OrderItem::fromJson(const Json& obj) {
+    OrderItem item;
+    item.id = requireInt(obj, "id");
+    item.name = textOr(obj, "name");
+    item.quantity = lenientInt(obj, "quantity").value_or(1);
+    item.unit = optText(obj, "unit");
+    item.unitPrice = lenientDouble(obj, "unit_price");
+    item.available = boolOr(obj, "available", true);
+    item.isSubstitute = isExactlyTrue(obj, "is_substitute");
+    item.removedByPatient = isExactlyTrue(obj, "removed_by_patient");
+    item.lineTotal = lenientDouble(obj, "line_total").value_or(0);
+    return item;
+}
+
+OrderLine OrderLine::fromJson(const Json& obj) {
+    if (!obj.is_object())
+        throw RecordError("\"request_items\" must be a list of objects");
+    OrderLine line;
+    if (const Json* name = field(obj, "name"))
+        line.name = textForm(*name);
+    line.quantity = lenientInt(obj, "quantity").value_or(1);
+    return line;
+}
+
+OrderResult OrderResult::fromJson(const Json& obj) {
+    OrderResult r;
+    r.id = requireInt(obj, "id");
+    r.title = textOr(obj, "title");
+    r.recordDate = textOr(obj, "record_date");
+    r.files = readList<OrderAttachment>(obj, "files", [](const Json& file) {
+        if (!file.is_object() || (field(file, "kind") && field(file, "url")))
+            return OrderAttachment::fromJson(file);
+        Json copy = file;
+        if (!field(file, "kind"))
+            copy["kind"] = "result";
+        if (!field(file, "url"))
+            copy["url"] = "";
+        return OrderAttachment::fromJson(copy);
+    });
+    return r;
+}
+
+Order Order::fromJson(Json obj) {
+    Order o;
+    o.id = requireInt(obj, "id");
+    o.code = textOr(obj, "code");
+    o.type = FacilityType::parse(optText(obj, "type"));
+    o.status = textOr(obj, "status", QStringLiteral("pending"));
+    o.fulfilment = textOr(obj, "fulfilment", QStringLiteral("delivery"));
+    const std::optional<QDateTime> createdAt = lenientDate(obj, "created_at");
+    o.createdAt = createdAt ? *createdAt : QDateTime::currentDateTime();
+    o.notes = optText(obj, "notes");
+    o.substitutes = textOr(obj, "substitutes", QStringLiteral("ask"));
+    o.address = looseObject(obj, "address");
+    o.contactPhone = optText(obj, "contact_phone");
+    o.scheduledFor = lenientDate(obj, "scheduled_for");
+    o.itemsTotal = lenientDouble(obj, "items_total");
+    o.deliveryFee = lenientDouble(obj, "delivery_fee").value_or(0);
+    o.total = lenientDouble(obj, "total");
+    o.providerNote = optText(obj, "provider_note");
+    o.rejectionReason = optText(obj, "rejection_reason");
+    o.cancelledBy = optText(obj, "cancelled_by");
+    o.respondBy = lenientDate(obj, "respond_by");
+    o.quoteExpiresAt = lenientDate(obj, "quote_expires_at");
+    o.items = readList<OrderItem>(obj, "items", OrderItem::fromJson);
+    o.requestItems = readList<OrderLine>(obj, "request_items", OrderLine::fromJson);
+    o.attachments = readList<OrderAttachment>(obj, "attachments", OrderAttachment::fromJson);
+    o.results = readList<OrderResult>(obj, "results", OrderResult::fromJson);
+    if (const Json* provider = field(obj, "provider"); provider && provider->is_object()) {
+        // The order's own type stands in for a missing one; set afterwards, it spares a copy.
+        o.provider = Facility::fromJson(*provider);
+        if (!field(*provider, "type"))
+            o.provider->type = o.type;
+    }
+    if (const Json* patient = field(obj, "patient"); patient && patient->is_object())
+        o.patient = Patient::fromJson(*patient);
+    o.paidAmount = lenientDouble(obj, "paid_amount").value_or(0);
+    o.pendingAmount = lenientDouble(obj, "pending_amount").value_or(0);
+    o.prescription = optObject(obj, "prescription");
+    o.courierId = lenientInt(obj, "courier_id");
+    o.source = textOr(obj, "source", QStringLiteral("app"));
+    o.discount = lenientDouble(obj, "discount").value_or(0);
+    o.referredBy = optText(obj, "referred_by");
+    o.companyShare = lenientDouble(obj, "company_share").value_or(0);
+    o.contract = looseObject(obj, "contract");
+    o.patientPays = lenientDouble(obj, "patient_pays");
+    o.reviewed = isExactlyTrue(obj, "reviewed");
+    o.raw = std::move(obj);
+    return o;
+}
+
+bool Order::isQuoted() const {
+    return status == u"quoted";
+}
+
+bool Order::isFinal() const {
+    return status == u"completed" || status == u"rejected" || status == u"expired" ||
+           status == u"cancelled";
+}
+
+bool Order::isLab() const {
+    return type == FacilityType::lab || type == FacilityType::radiology;
+}
+
+bool Order::hasDeliveryFee() const {
+    return fulfilment == u"delivery" || fulfilment == u"home_visit";
+}
+
+QList<OrderAttachment> Order::insuranceCards() const {
+    QList<OrderAttachment> cards;
+    for (const OrderAttachment& a : attachments) {
+        if (a.kind == u"insurance")
+            cards.append(a);
+    }
+    return cards;
+}
+
+std::optional<QString> Order::contractStatus() const {
+    if (!contract)
+        return std::nullopt;
+    const Json* value = field(*contract, "status");
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return textForm(*value);
+}
+
+std::optional<QString> Order::landmark() const {
+    if (!address)
+        return std::nullopt;
+    QString text = part(*address, "landmark");
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+QString Order::addressText() const {
+    if (!address)
+        return {};
+    QStringList parts;
+    for (const std::string_view key : {"street", "building", "area", "city"}) {
+        if (QString text = part(*address, key); !text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(comma);
+}
+
+QString Order::fullAddress() const {
+    if (!address)
+        return {};
+    struct Part {
+        std::string_view key;
+        QString label;
+    };
+    const Part labelled[] = {
+        {"street", {}},
+        {"building", QStringLiteral(u"عمارة ")},
+        {"floor", QStringLiteral(u"دور ")},
+        {"apartment", QStringLiteral(u"شقة ")},
+        {"area", {}},
+        {"city", {}},
+    };
+    QStringList parts;
+    for (const Part& p : labelled) {
+        if (QString text = part(*address, p.key); !text.isEmpty())
+            parts.append(p.label + text);
+    }
+    return parts.join(comma);
+}
+
+std::optional<QDateTime> Order::handedOverAt() const {
+    return lenientDate(raw, "handed_over_at");
+}
+
+std::optional<QString> Order::updatedBy() const {
+    return optText(raw, "updated_by");
+}
+
+std::optional<QString> Order::registeredBy() const {
+    return optText(raw, "registered_by");
+}
+
+std::optional<QDateTime> Order::resultNotifiedAt() const {
+    return lenientDate(raw, "result_notified_at");
+}
+
+std::optional<QString> Order::handedTo() const {
+    return optText(raw, "handed_to");
+}
+
+std::optional<QString> Order::resultDelivery() const {
+    return optText(raw, "result_delivery");
+}
+
+std::optional<QDateTime> Order::readyAt() const {
+    return lenientDate(raw, "ready_at");
+}
+
+} // namespace zuvo

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "core/src/models/facility.h"
+#include "core/src/models/facility_type.h"
+#include "core/src/models/patient.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+namespace zuvo {
+
+// A file of an order: a photo of the request, an insurance card, a result file.
+struct OrderAttachment {
+    qint64 id = 0;
+    QString kind = QStringLiteral("file"); // "insurance", "result", "file", ...
+    std::optional<QString> mime;
+    std::optional<QString> url; // files are fetched by id, see ZuvoConfig::attachmentUrl
+
+    static OrderAttachment fromJson(const Json& obj);
+
+    bool operator==(const OrderAttachment&) const = default;
+};
+
+// A line as the facility priced it.
+struct OrderItem {
+    qint64 id = 0;
+    QString name;
+    qint64 quantity = 1;
+    std::optional<QString> unit;
+    std::optional<double> unitPrice;
+    bool available = true;
+    bool isSubstitute = false;
+    bool removedByPatient = false;
+    double lineTotal = 0;
+
+    static OrderItem fromJson(const Json& obj);
+
+    bool operator==(const OrderItem&) const = default;
+};
+
+// A line as the patient asked for it.
+struct OrderLine {
+    QString name;
+    qint64 quantity = 1;
+
+    static OrderLine fromJson(const Json& obj);
+
+    bool operator==(const OrderLine&) const = default;
+};
+
+// Result files uploaded for an order.
+struct OrderResult {
+    qint64 id = 0;
+    QString title;
+    QString recordDate; // as the server sends it
+    QList<OrderAttachment> files;
+
+    static OrderResult fromJson(const Json& obj);
+
+    bool operator==(const OrderResult&) const = default;
+};
+
+// An order sent to the facility. Reading fails with RecordError where a key is required or
+// strictly typed; every other value that does not parse takes its default.
+struct Order {
+    qint64 id = 0;
+    QString code;
+    FacilityType type = FacilityType::pharmacy;
+    QString status = QStringLiteral("pending");
+    QString fulfilment = QStringLiteral("delivery");
+    QDateTime createdAt; // the time of reading when the server sends none
+    std::optional<QString> notes;
+    QString substitutes = QStringLiteral("ask");
+    std::optional<Json> address; // an object
+    std::optional<QString> contactPhone;
+    std::optional<QDateTime> scheduledFor;
+    std::optional<double> itemsTotal;
+    double deliveryFee = 0;
+    std::optional<double> total;
+    std::optional<QString> providerNote;
+    std::optional<QString> rejectionReason;
+    std::optional<QString> cancelledBy;
+    std::optional<QDateTime> respondBy;
+    std::optional<QDateTime> quoteExpiresAt;
+    QList<OrderItem> items;
+    QList<OrderLine> requestItems;
+    QList<OrderAttachment> attachments;
+    QList<OrderResult> results;
+    std::optional<Facility> provider;
+    std::optional<Patient> patient;
+    double paidAmount = 0;
+    double pendingAmount = 0;
+    std::optional<Json> prescription; // an object
+    std::optional<qint64> courierId;
+    QString source = QStringLiteral("app");
+    double discount = 0;
+    std::optional<QString> referredBy;
+    double companyShare = 0;
+    std::optional<Json> contract; // an object
+    std::optional<double> patientPays;
+    bool reviewed = false;
+    // The order object as the server sent it, for keys not named above.
+    Json raw;
+
+    // Takes the object by value: a caller that moves it in spares the copy kept as raw.
+    static Order fromJson(Json obj);
+
+    bool isQuoted() const;
+    bool isFinal() const;
+    bool isLab() const; // a laboratory or a radiology centre
+    bool hasDeliveryFee() const;
+    QList<OrderAttachment> insuranceCards() const;
+    std::optional<QString> contractStatus() const;
+    std::optional<QString> landmark() const;
+    // Street, building, area, city.
+    QString addressText() const;
+    // Street, building, floor, apartment, area, city, with their Arabic labels.
+    QString fullAddress() const;
+
+    // Keys of the raw record; the text ones throw RecordError when the key holds no text.
+    std::optional<QDateTime> handedOverAt() const;
+    std::optional<QString> updatedBy() const;
+    std::optional<QString> registeredBy() const;
+    std::optional<QDateTime> resultNotifiedAt() const;
+    std::optional<QString> handedTo() const;
+    std::optional<QString> resultDelivery() const;
+    std::optional<QDateTime> readyAt() const;
+
+    bool operator==(const Order&) const = default;
+};
+
+} // namespace zuvo

@@ -1,0 +1,86 @@
+#include "core/src/repositories/provider_order_repository.h"
+
+#include "core/src/json/record_reader.h"
+
+namespace zuvo {
+
+namespace {
+
+// Holds the client until its request ends.
+QCoro::Task<Order> orderFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                             QCoro::Task<Json> call) {
+    const Json answer = co_await std::move(call);
+    co_return Order::fromJson(requireObject(answer, "data"));
+}
+
+} // namespace
+
+ProviderOrderRepository::ProviderOrderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
+    : m_api(std::move(api)), m_facilityId(facilityId),
+      m_base(QStringLiteral("/provider/") + QString::number(facilityId) +
+             QStringLiteral("/orders")) {}
+
+QString ProviderOrderRepository::orderPath(qint64 orderId) const {
+    return m_base + u'/' + QString::number(orderId);
+}
+
+QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) const {
+    const auto api = m_api;
+    Json query = Json::object();
+    if (!statuses.isEmpty())
+        query["status"] = toStd(statuses.join(u','));
+    query["page"] = 1;
+    Json answer = co_await api->get(m_base, std::move(query));
+    co_return Paged<Order>::fromJson(std::move(answer), Order::fromJson);
+}
+
+QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {
+    return orderFrom(m_api, m_api->get(orderPath(orderId)));
+}
+
+QCoro::Task<Order> ProviderOrderRepository::quote(qint64 orderId, QList<QuoteLine> lines,
+                                                  std::optional<Json> contract,
+                                                  std::optional<double> deliveryFee,
+                                                  QString note) const {
+    Json body = Json::object();
+    if (contract)
+        body["contract"] = std::move(*contract);
+    Json items = Json::array();
+    for (const QuoteLine& line : lines)
+        items.push_back(line.toJson());
+    body["items"] = std::move(items);
+    if (deliveryFee)
+        body["delivery_fee"] = *deliveryFee;
+    if (const QString trimmed = note.trimmed(); !trimmed.isEmpty())
+        body["note"] = toStd(trimmed);
+    return orderFrom(m_api,
+                     m_api->post(orderPath(orderId) + QStringLiteral("/quote"), std::move(body)));
+}
+
+QCoro::Task<Order> ProviderOrderRepository::reject(qint64 orderId, QString reason) const {
+    std::optional<Json> body;
+    if (const QString trimmed = reason.trimmed(); !trimmed.isEmpty())
+        body = Json{{"reason", toStd(trimmed)}};
+    return orderFrom(m_api,
+                     m_api->post(orderPath(orderId) + QStringLiteral("/reject"), std::move(body)));
+}
+
+QCoro::Task<Order> ProviderOrderRepository::advance(qint64 orderId, bool force) const {
+    std::optional<Json> body;
+    if (force)
+        body = Json{{"force", true}};
+    return orderFrom(m_api,
+                     m_api->post(orderPath(orderId) + QStringLiteral("/advance"), std::move(body)));
+}
+
+QCoro::Task<> ProviderOrderRepository::uploadResult(qint64 orderId, QList<UploadFile> files,
+                                                    QString title) const {
+    const auto api = m_api;
+    FormData form;
+    form.addField(QStringLiteral("title"), title.trimmed());
+    for (UploadFile& file : files)
+        form.addFile(QStringLiteral("files[]"), std::move(file));
+    co_await api->post(orderPath(orderId) + QStringLiteral("/results"), std::move(form));
+}
+
+} // namespace zuvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/src/api/api_client.h"
+#include "core/src/api/upload_file.h"
+#include "core/src/json/json.h"
+#include "core/src/models/order.h"
+#include "core/src/models/paged.h"
+#include "core/src/models/quote_line.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+// The order inbox of one facility: /provider/{id}/orders. Failures reach the caller unchanged.
+class ProviderOrderRepository {
+public:
+    ProviderOrderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
+
+    qint64 facilityId() const { return m_facilityId; }
+    // "/provider/{id}/orders"
+    const QString& base() const { return m_base; }
+
+    // The first page of the orders in the given statuses (all when none is given).
+    QCoro::Task<Paged<Order>> list(QStringList statuses) const;
+    QCoro::Task<Order> show(qint64 orderId) const;
+    // contract: the decision on a pending contract; deliveryFee: only for orders with a fee.
+    QCoro::Task<Order> quote(qint64 orderId, QList<QuoteLine> lines, std::optional<Json> contract,
+                             std::optional<double> deliveryFee, QString note) const;
+    // A blank reason sends no body.
+    QCoro::Task<Order> reject(qint64 orderId, QString reason) const;
+    QCoro::Task<Order> advance(qint64 orderId, bool force) const;
+    QCoro::Task<> uploadResult(qint64 orderId, QList<UploadFile> files, QString title) const;
+
+private:
+    QString orderPath(qint64 orderId) const;
+
+    std::shared_ptr<ApiClient> m_api;
+    qint64 m_facilityId;
+    QString m_base;
+};
+
+} // namespace zuvo

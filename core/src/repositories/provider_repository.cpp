@@ -1,0 +1,36 @@
+#include "core/src/repositories/provider_repository.h"
+
+#include "core/src/json/record_reader.h"
+
+namespace zuvo {
+
+namespace {
+
+// Holds the client until its request ends.
+QCoro::Task<ProviderProfile> profileFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                         QCoro::Task<Json> call) {
+    const Json answer = co_await std::move(call);
+    co_return ProviderProfile::fromJson(requireObject(answer, "data"));
+}
+
+} // namespace
+
+ProviderRepository::ProviderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
+    : m_api(std::move(api)), m_facilityId(facilityId),
+      m_base(QStringLiteral("/provider/") + QString::number(facilityId)) {}
+
+QCoro::Task<ProviderDashboard> ProviderRepository::dashboard() const {
+    const auto api = m_api;
+    const Json answer = co_await api->get(m_base + QStringLiteral("/dashboard"));
+    co_return ProviderDashboard::fromJson(requireObject(answer, "data"));
+}
+
+QCoro::Task<ProviderProfile> ProviderRepository::profile() const {
+    return profileFrom(m_api, m_api->get(m_base));
+}
+
+QCoro::Task<ProviderProfile> ProviderRepository::update(Json changes) const {
+    return profileFrom(m_api, m_api->patch(m_base, std::move(changes)));
+}
+
+} // namespace zuvo

@@ -1,0 +1,35 @@
+#include "lab/data/order_group.h"
+
+namespace zuvo::lab {
+
+QString OrderGroup::label() const {
+    switch (m_value) {
+    case fresh:
+        return QStringLiteral(u"جديدة");
+    case waiting:
+        return QStringLiteral(u"بانتظار المريض");
+    case active:
+        return QStringLiteral(u"جارية");
+    case past:
+        return QStringLiteral(u"سابقة");
+    }
+    return {};
+}
+
+QStringList OrderGroup::statuses() const {
+    switch (m_value) {
+    case fresh:
+        return {QStringLiteral("pending")};
+    case waiting:
+        return {QStringLiteral("quoted")};
+    case active:
+        return {QStringLiteral("accepted"), QStringLiteral("preparing"),
+                QStringLiteral("dispatched")};
+    case past:
+        return {QStringLiteral("completed"), QStringLiteral("rejected"), QStringLiteral("expired"),
+                QStringLiteral("cancelled")};
+    }
+    return {};
+}
+
+} // namespace zuvo::lab
