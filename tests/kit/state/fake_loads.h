@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/gate.h"
+
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
@@ -16,15 +18,7 @@
 
 namespace kit_test {
 
-class Gate : public QObject {
-    Q_OBJECT
-
-public:
-    void open() { Q_EMIT opened(); }
-
-Q_SIGNALS:
-    void opened();
-};
+using Gate = zuvo::test::Gate;
 
 // Loads that end when the test says so, in any order: each awaits a signal (delivered on the
 // event loop), then returns its value or throws.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/gate.h"
+
 // Loads and actions that end when a test says so, and small probes of what a widget shows.
 
 #include <QCoro/QCoroSignal>
@@ -18,16 +20,6 @@
 #include <vector>
 
 namespace zuvo::test {
-
-class Gate : public QObject {
-    Q_OBJECT
-
-public:
-    void open() { Q_EMIT opened(); }
-
-Q_SIGNALS:
-    void opened();
-};
 
 // One pending operation: it waits for its gate, then returns its value or throws its error.
 template <class T> struct Pending {

@@ -1,6 +1,7 @@
 #include "ui/src/common/back_or_home.h"
 
 #include "kit/router/router.h"
+#include "ui/src/common/icons.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QIconEngine>
@@ -44,7 +45,7 @@ QPainterPath outlinedHome() {
 
 // Paints the house in the button's text colour, read at paint time so that the app bar's colour
 // and a change of theme apply.
-class HomeIconEngine : public QIconEngine {
+class HomeIconEngine : public PaintedIconEngine {
 public:
     explicit HomeIconEngine(QPointer<QWidget> owner) : owner_(std::move(owner)) {}
 
@@ -60,22 +61,6 @@ public:
         painter->scale(side / 24, side / 24);
         painter->fillPath(outlinedHome(), color);
         painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        QPixmap pixmap(size * scale);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            paint(&painter, QRect(QPoint(0, 0), pixmap.size()), mode, state);
-        }
-        pixmap.setDevicePixelRatio(scale);
-        return pixmap;
     }
 
     QString key() const override { return QStringLiteral(u"zuvo.home"); }

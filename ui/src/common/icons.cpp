@@ -40,7 +40,7 @@ bool isKnownIcon(const QString& name) {
     return ok;
 }
 
-class MaterialIconEngine : public QIconEngine {
+class MaterialIconEngine : public PaintedIconEngine {
 public:
     MaterialIconEngine(QString name, QColor color, int size)
         : name_(std::move(name)), color_(std::move(color)), size_(size) {}
@@ -57,22 +57,6 @@ public:
         painter->setFont(iconFont(qMin(rect.width(), rect.height())));
         painter->drawText(rect, Qt::AlignCenter, name_);
         painter->restore();
-    }
-
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        QPixmap pixmap(size * scale);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            paint(&painter, QRect(QPoint(0, 0), pixmap.size()), mode, state);
-        }
-        pixmap.setDevicePixelRatio(scale);
-        return pixmap;
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -92,6 +76,22 @@ private:
 };
 
 } // namespace
+
+QPixmap PaintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) {
+    return scaledPixmap(size, mode, state, 1.0);
+}
+
+QPixmap PaintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                                        qreal scale) {
+    QPixmap pixmap(size * scale);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), pixmap.size()), mode, state);
+    }
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
+}
 
 QIcon icon(const QString& name, const QColor& color, int size) {
     return QIcon(new MaterialIconEngine(name, color, size));
