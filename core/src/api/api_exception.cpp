@@ -9,9 +9,6 @@ namespace {
 QString noConnectionText() {
     return QStringLiteral(u"تعذّر الاتصال بالخادم. تأكد من الإنترنت وحاول مجددًا.");
 }
-QString genericText() {
-    return QStringLiteral(u"حدثت مشكلة. حاول مرة أخرى.");
-}
 QString sessionEndedText() {
     return QStringLiteral(u"انتهت الجلسة. سجّل الدخول مجددًا.");
 }
@@ -32,11 +29,15 @@ std::optional<QString> ApiException::errorFor(const QString& field) const {
     return std::nullopt;
 }
 
+QString ApiException::genericMessage() {
+    return QStringLiteral(u"حدثت مشكلة. حاول مرة أخرى.");
+}
+
 ApiException ApiException::fromTransportError(const TransportError& failure) {
     if (!failure.status)
         return ApiException(noConnectionText());
 
-    QString message = genericText();
+    QString message = ApiException::genericMessage();
     std::optional<QString> code;
     FieldErrors errors;
     const Json& body = failure.body;

@@ -30,6 +30,8 @@ public:
                  FieldErrors errors);
 
     static ApiException fromTransportError(const TransportError& failure);
+    // The text shown for any failure that carries no message of its own.
+    static QString genericMessage();
 
     const QString& message() const { return m_message; }
     const std::optional<int>& statusCode() const { return m_statusCode; }

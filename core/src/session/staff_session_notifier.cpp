@@ -17,9 +17,6 @@ namespace {
 QString noServerText() {
     return QStringLiteral(u"تعذّر الاتصال بالسيرفر.");
 }
-QString genericText() {
-    return QStringLiteral(u"حدثت مشكلة. حاول مرة أخرى.");
-}
 
 } // namespace
 
@@ -80,7 +77,7 @@ QCoro::Task<> StaffSessionNotifier::_restore() {
     } else {
         // The token stays, so the next start tries again.
         newEpoch();
-        setState(StaffSession::signedOut(failed ? genericText() : noServerText()));
+        setState(StaffSession::signedOut(failed ? ApiException::genericMessage() : noServerText()));
     }
 }
 

@@ -10,30 +10,21 @@
 
 namespace zuvo {
 
-namespace {
-
-const QString& fallbackMessage() {
-    static const QString text = QStringLiteral(u"حدثت مشكلة. حاول مرة أخرى.");
-    return text;
-}
-
-} // namespace
-
 QString errorMessage(const std::exception& error) {
     if (const auto* api = dynamic_cast<const ApiException*>(&error))
         return api->message();
-    return fallbackMessage();
+    return ApiException::genericMessage();
 }
 
 QString errorMessage(std::exception_ptr error) {
     if (!error)
-        return fallbackMessage();
+        return ApiException::genericMessage();
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         return errorMessage(e);
     } catch (...) {
-        return fallbackMessage();
+        return ApiException::genericMessage();
     }
 }
 
