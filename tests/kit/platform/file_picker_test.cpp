@@ -44,8 +44,8 @@ TEST(HasExtension, MatchesTheLastExtensionIgnoringCase) {
         const char* name;
         bool accepted;
     } cases[] = {
-        {"a.pdf", true},  {"b.PNG", true},     {"c.JpEg", true}, {"d.pdf.exe", false},
-        {"pdf", false},   {"e.tar.png", true}, {"f.", false},    {"g.gif", false},
+        {"a.pdf", true}, {"b.PNG", true},     {"c.JpEg", true}, {"d.pdf.exe", false},
+        {"pdf", false},  {"e.tar.png", true}, {"f.", false},    {"g.gif", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +105,8 @@ protected:
         QFileDialog* found = nullptr;
         waitUntil([&] {
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+                    dialog && dialog->isVisible())
                     found = dialog;
             }
             return found != nullptr;
@@ -123,10 +124,10 @@ TEST_F(FileDialogPickerTest, GivesNameSizeAndBytesOfTheChosenFilesOnly) {
     write(QStringLiteral("notes.txt"), QByteArrayLiteral("not a result"));
 
     FileDialogPicker picker;
-    const FilePickRequest request{
-        QStringLiteral("اختر ملفات النتيجة"),
-        {QStringLiteral("pdf"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png")},
-        true};
+    const FilePickRequest request{QStringLiteral("اختر ملفات النتيجة"),
+                                  {QStringLiteral("pdf"), QStringLiteral("jpg"),
+                                   QStringLiteral("jpeg"), QStringLiteral("png")},
+                                  true};
     auto task = picker.pick(&window, request);
     QFileDialog* dialog = shownDialog();
     ASSERT_NE(dialog, nullptr);
@@ -148,8 +149,9 @@ TEST_F(FileDialogPickerTest, GivesNameSizeAndBytesOfTheChosenFilesOnly) {
         EXPECT_FALSE(file.name().contains(u'/'));
         const QByteArray bytes = file.readBytes();
         EXPECT_EQ(file.size(), bytes.size());
-        EXPECT_EQ(bytes, file.name() == QStringLiteral("cbc.pdf") ? QByteArrayLiteral("%PDF-1.7 result")
-                                                                   : QByteArrayLiteral("\x89PNG"));
+        EXPECT_EQ(bytes, file.name() == QStringLiteral("cbc.pdf")
+                             ? QByteArrayLiteral("%PDF-1.7 result")
+                             : QByteArrayLiteral("\x89PNG"));
     }
 }
 
