@@ -54,7 +54,8 @@ QCoro::Task<QList<PickedFile>> ScriptedFilePicker::pick(QWidget*, FilePickReques
         throw FilePickerError("the dialog failed");
     QList<PickedFile> picked;
     for (const File& file : answer.files) {
-        std::optional<qint64> size = file.size ? file.size : std::optional<qint64>(file.bytes.size());
+        std::optional<qint64> size =
+            file.size ? file.size : std::optional<qint64>(file.bytes.size());
         if (file.unknownSize)
             size.reset();
         auto reads = reads_;

@@ -48,9 +48,8 @@ private:
 
 class AskFieldsTest : public ActionsTest {
 protected:
-    const OrderedTexts fields{{u"name"_s, u"الاسم"_s},
-                              {u"price"_s, u"السعر"_s},
-                              {u"code"_s, u"الكود"_s}};
+    const OrderedTexts fields{
+        {u"name"_s, u"الاسم"_s}, {u"price"_s, u"السعر"_s}, {u"code"_s, u"الكود"_s}};
 
     Outcome<std::optional<OrderedTexts>> ask(AskFieldsOptions options = {}) {
         return collect(askFields(page, fields, u"تعديل التحليل"_s, std::move(options)),
@@ -64,9 +63,7 @@ protected:
     static QPushButton* button(QDialog* dialog, const char16_t* name) {
         return findByName<QPushButton>(dialog, QString::fromUtf16(name));
     }
-    static QLabel* errorLine(QDialog* dialog) {
-        return dialog->findChild<QLabel*>(u"message"_s);
-    }
+    static QLabel* errorLine(QDialog* dialog) { return dialog->findChild<QLabel*>(u"message"_s); }
 };
 
 TEST_F(AskFieldsTest, ShowsTheFieldsInOrderWithTheirStartingTexts) {
@@ -117,9 +114,9 @@ TEST_F(AskFieldsTest, GivesTrimmedTextsWithAsciiDigitsOnlyForNumberKeys) {
     ASSERT_TRUE(waitUntil([&] { return outcome.done(); }));
     ASSERT_TRUE(outcome.get().has_value());
     // The Arabic decimal separator stays as typed; only the digits change.
-    EXPECT_EQ(*outcome.get(), (OrderedTexts{{u"name"_s, u"صورة دم ٣"_s},
-                                            {u"price"_s, u"12٫5"_s},
-                                            {u"code"_s, u"٠٧"_s}}));
+    EXPECT_EQ(
+        *outcome.get(),
+        (OrderedTexts{{u"name"_s, u"صورة دم ٣"_s}, {u"price"_s, u"12٫5"_s}, {u"code"_s, u"٠٧"_s}}));
     EXPECT_EQ(outcome.get()->keys(), fields.keys());
 }
 
@@ -129,8 +126,7 @@ TEST_F(AskFieldsTest, ConfirmsWithEveryFieldEmpty) {
     ASSERT_NE(dialog, nullptr);
     click(button(dialog, u"confirmButton"));
     ASSERT_TRUE(waitUntil([&] { return outcome.done(); }));
-    EXPECT_EQ(*outcome.get(),
-              (OrderedTexts{{u"name"_s, {}}, {u"price"_s, {}}, {u"code"_s, {}}}));
+    EXPECT_EQ(*outcome.get(), (OrderedTexts{{u"name"_s, {}}, {u"price"_s, {}}, {u"code"_s, {}}}));
 }
 
 TEST_F(AskFieldsTest, SaveRunsInsideTheDialogAndShowsItsFailureThere) {

@@ -18,16 +18,17 @@ const QString kPrintPath = u"/provider/7/lab-desk/orders/31/receipt"_s;
 
 // Links the server may hand back that must never reach the system's handler.
 const QString kRefused[] = {
-    u"javascript:alert(1)"_s,     u"file:///etc/passwd"_s, u"intent://scan#Intent;end"_s,
-    u"tel:+201012345678"_s,       u"ftp://print.example/r"_s, u"https://"_s,
-    u"/relative/receipt.html"_s, u""_s,
+    u"javascript:alert(1)"_s,      u"file:///etc/passwd"_s,
+    u"intent://scan#Intent;end"_s, u"tel:+201012345678"_s,
+    u"ftp://print.example/r"_s,    u"https://"_s,
+    u"/relative/receipt.html"_s,   u""_s,
 };
 
 using LinksTest = ActionsTest;
 
 TEST_F(LinksTest, PrintLinkPostsWithoutBodyAndOpensTheWebPage) {
-    for (const QString& link : {u"https://print.example/receipt/31?sig=a%2Bb"_s,
-                                u"HTTP://print.example/receipt/31"_s}) {
+    for (const QString& link :
+         {u"https://print.example/receipt/31?sig=a%2Bb"_s, u"HTTP://print.example/receipt/31"_s}) {
         SCOPED_TRACE(link.toStdString());
         app.server().clearRequests();
         opener->opened.clear();
@@ -68,8 +69,7 @@ TEST_F(LinksTest, PrintLinkTellsADeclinedOpeningAndAServerFailure) {
     EXPECT_EQ(shownMessage(), u"تعذّر فتح صفحة الطباعة."_s);
 
     opener->opened.clear();
-    app.server().queue(u"POST"_s, kPrintPath,
-                       Answer::json({{"message", "الطلب غير موجود"}}, 404));
+    app.server().queue(u"POST"_s, kPrintPath, Answer::json({{"message", "الطلب غير موجود"}}, 404));
     runTask(openPrintLink(container(), page, kPrintPath));
     EXPECT_TRUE(opener->opened.isEmpty());
     EXPECT_EQ(shownMessage(), u"الطلب غير موجود"_s);
@@ -130,12 +130,9 @@ TEST_F(LinksTest, WhatsAppOpensTheChatWithTheNumbersDigits) {
         const char16_t* phone;
         const char* digits;
     } cases[] = {
-        {u"010 1234 5678", "201012345678"},
-        {u"+20 10 1234 5678", "201012345678"},
-        {u"٠١٠١٢٣٤٥٦٧٨", "201012345678"},
-        {u"+٢٠ ١٠-١٢٣٤-5678", "201012345678"},
-        {u"(02) 2345 6789", "20223456789"},
-        {u"966 50 123 4567", "966501234567"},
+        {u"010 1234 5678", "201012345678"}, {u"+20 10 1234 5678", "201012345678"},
+        {u"٠١٠١٢٣٤٥٦٧٨", "201012345678"},   {u"+٢٠ ١٠-١٢٣٤-5678", "201012345678"},
+        {u"(02) 2345 6789", "20223456789"}, {u"966 50 123 4567", "966501234567"},
     };
     const QString text = u"كود تطبيق المريض: 12&34 + #5؟"_s;
     for (const auto& c : cases) {
@@ -161,8 +158,7 @@ TEST_F(LinksTest, WhatsAppTellsADeclinedOpeningAndPassesAFailureOn) {
 
     MessageBar::of(window.get())->dismiss();
     opener->failure = std::make_exception_ptr(std::runtime_error("no handler"));
-    EXPECT_THROW(openWhatsApp(container(), page, u"01012345678"_s, u"مرحبا"_s),
-                 std::runtime_error);
+    EXPECT_THROW(openWhatsApp(container(), page, u"01012345678"_s, u"مرحبا"_s), std::runtime_error);
     EXPECT_EQ(shownMessage(), QString());
 }
 
