@@ -94,11 +94,13 @@ TEST_F(BottomSheetTest, ADismissibleSheetClosesWithNothing) {
     const std::vector<std::pair<const char*, std::function<void(BottomSheet*)>>> ways = {
         {"tap on the scrim",
          [](BottomSheet* s) { QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(400, 20)); }},
-        {"escape", [](BottomSheet* s) {
+        {"escape",
+         [](BottomSheet* s) {
              QWidget* focused = QApplication::focusWidget();
              QTest::keyClick(focused ? focused : s, Qt::Key_Escape);
          }},
-        {"dragged down", [](BottomSheet* s) {
+        {"dragged down",
+         [](BottomSheet* s) {
              QWidget* panel = s->panel();
              QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(300, 10));
              QTest::mouseMove(panel, QPoint(300, 10 + panel->height() / 2));
