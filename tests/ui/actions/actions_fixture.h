@@ -1,0 +1,82 @@
+#pragma once
+
+// The application's providers on a stand-in server, with a recording URL opener, and a shown
+// window holding a page: the calling screen of the helpers.
+
+#include "core/src/platform_providers.h"
+#include "kit/platform/url_opener.h"
+#include "tests/support/app_harness.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/widget_helpers.h"
+#include "ui/src/common/message_bar.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+#include <optional>
+
+namespace zuvo::test {
+
+// The result of a task once it has ended; it goes to the context object.
+template <typename T> struct Outcome {
+    std::shared_ptr<std::optional<T>> value = std::make_shared<std::optional<T>>();
+    bool done() const { return value->has_value(); }
+    const T& get() const { return **value; }
+};
+
+template <typename T> Outcome<T> collect(QCoro::Task<T>&& task, QObject* context) {
+    Outcome<T> outcome;
+    QCoro::connect(std::move(task), context,
+                   [value = outcome.value](T result) { *value = std::move(result); });
+    return outcome;
+}
+
+class ActionsTest : public ::testing::Test {
+protected:
+    ActionsTest()
+        : opener(std::make_shared<kit::RecordingUrlOpener>()),
+          app({urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(opener))}) {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        page = new QWidget(window.get());
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(page);
+        window->show();
+    }
+
+    // The message on the window's bar; empty when none shows.
+    QString shownMessage() const {
+        MessageBar* bar = MessageBar::of(window.get());
+        return bar->isVisible() ? bar->text() : QString();
+    }
+
+    // The visible dialog opened above the window.
+    QDialog* openDialog() const {
+        QDialog* found = nullptr;
+        waitUntil([&] {
+            for (QDialog* dialog : window->findChildren<QDialog*>()) {
+                if (dialog->isVisible())
+                    found = dialog;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    kit::ProviderContainer& container() { return app.container(); }
+
+    std::shared_ptr<kit::RecordingUrlOpener> opener;
+    AppHarness app;
+    std::unique_ptr<QWidget> window;
+    QPointer<QWidget> page;
+};
+
+} // namespace zuvo::test
