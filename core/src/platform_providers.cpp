@@ -5,7 +5,4 @@ namespace zuvo {
 const kit::Provider<std::shared_ptr<kit::UrlOpener>> urlOpenerProvider{
     [](kit::Ref&) { return kit::systemUrlOpener(); }};
 
-const kit::Provider<std::shared_ptr<kit::FilePicker>> filePickerProvider{
-    [](kit::Ref&) { return kit::systemFilePicker(); }};
-
 } // namespace zuvo

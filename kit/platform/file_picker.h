@@ -59,9 +59,6 @@ public:
     virtual QCoro::Task<QList<PickedFile>> pick(QWidget* parent, FilePickRequest request) = 0;
 };
 
-// The file dialog of the widget toolkit (defined with it, in kit_widgets).
-std::shared_ptr<FilePicker> systemFilePicker();
-
 // The last component of a local path or file URL, with either separator, so that a name taken
 // from any platform never carries its folders.
 QString fileNameOf(const QString& path);

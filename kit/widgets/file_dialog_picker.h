@@ -14,4 +14,7 @@ public:
     static QString nameFilter(const QStringList& extensions);
 };
 
+// The system's open-file dialog.
+std::shared_ptr<FilePicker> systemFilePicker();
+
 } // namespace kit
