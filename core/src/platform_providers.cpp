@@ -1,0 +1,8 @@
+#include "core/src/platform_providers.h"
+
+namespace zuvo {
+
+const kit::Provider<std::shared_ptr<kit::UrlOpener>> urlOpenerProvider{
+    [](kit::Ref&) { return kit::systemUrlOpener(); }};
+
+} // namespace zuvo
