@@ -1,16 +1,12 @@
 #include "kit/platform/image_loader.h"
 
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroTimer>
 
 #include <QtCore/QCache>
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QTimer>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
-
-#include <chrono>
 
 namespace kit {
 
@@ -74,11 +70,6 @@ std::shared_ptr<ImageLoader> networkImageLoader() {
 
 QCoro::Task<QImage> FakeImageLoader::load(QUrl url, RequestHeaders headers) {
     m_requests.push_back({url, headers});
-    // Answer later, as a real load would.
-    QTimer tick;
-    tick.setSingleShot(true);
-    tick.start(0);
-    co_await tick;
     for (const auto& [known, image] : m_images) {
         if (known == url)
             co_return image;

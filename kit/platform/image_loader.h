@@ -17,7 +17,8 @@ using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // Loads an image over HTTP with exactly the headers given, outside the web API client: no
 // interceptor, no default header, no reaction to the status. Every failure (network, a status
-// outside 200..299, bytes that are no image) gives a null image; nothing is thrown.
+// outside 200..299, bytes that are no image) gives a null image; nothing is thrown. Callers keep
+// their shared_ptr to the loader until the load ends.
 class ImageLoader {
 public:
     virtual ~ImageLoader() = default;
@@ -28,8 +29,8 @@ public:
 // keyed by the URL and the headers (an image fetched with one token is not served for another).
 std::shared_ptr<ImageLoader> networkImageLoader();
 
-// A loader for tests: records each request and answers with the image set for its URL
-// (a null image when none is set), once the event loop runs.
+// A loader for tests: records each request and answers at once with the image set for its URL
+// (a null image when none is set).
 class FakeImageLoader final : public ImageLoader {
 public:
     struct Request {
