@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QUrl>
+#include <QtGui/QImage>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// Loads an image over HTTP with exactly the headers given, outside the web API client: no
+// interceptor, no default header, no reaction to the status. Every failure (network, a status
+// outside 200..299, bytes that are no image) gives a null image; nothing is thrown. Callers keep
+// their shared_ptr to the loader until the load ends.
+class ImageLoader {
+public:
+    virtual ~ImageLoader() = default;
+    virtual QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) = 0;
+};
+
+// The real loader: a QNetworkAccessManager of its own and an in-memory cache of decoded images
+// keyed by the URL and the headers (an image fetched with one token is not served for another).
+std::shared_ptr<ImageLoader> networkImageLoader();
+
+// A loader for tests: records each request and answers at once with the image set for its URL
+// (a null image when none is set).
+class FakeImageLoader final : public ImageLoader {
+public:
+    struct Request {
+        QUrl url;
+        RequestHeaders headers;
+    };
+
+    QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) override;
+
+    void setImage(const QUrl& url, QImage image);
+    const std::vector<Request>& requests() const { return m_requests; }
+
+private:
+    QList<QPair<QUrl, QImage>> m_images;
+    std::vector<Request> m_requests;
+};
+
+} // namespace kit

@@ -1,0 +1,104 @@
+#include "ui/src/provider_orders/eprescription_card.h"
+
+#include "core/src/json/record_reader.h"
+#include "core/src/theme/colors.h"
+#include "core/src/theme/zuvo_theme.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+
+#include <QtCore/QStringList>
+#include <QtGui/QPainter>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace zuvo {
+
+namespace {
+
+QString textOf(const Json& map, std::string_view key) {
+    const Json* value = field(map, key);
+    return value ? textForm(*value) : QString();
+}
+
+QLabel* line(const QString& text, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+QString EPrescriptionCard::itemLine(const Json& item) {
+    QStringList parts;
+    for (const char* key : {"name", "dose", "frequency", "duration", "instructions"}) {
+        const Json* value = field(item, key);
+        if (value && value->is_string() && !value->get<std::string>().empty())
+            parts.append(toQString(value->get<std::string>()));
+    }
+    return u"• "_s + parts.join(u" - "_s);
+}
+
+EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) : QFrame(parent) {
+    setObjectName(u"ePrescriptionCard"_s);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(6);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(8);
+    head->addWidget(iconLabel(u"verified"_s, Colors::success, 20, this));
+    QLabel* title = line(textOf(prescription, "doctor") + u" · "_s + textOf(prescription, "clinic"),
+                         u"ePrescriptionTitle"_s, this);
+    QFont bold = title->font();
+    bold.setWeight(QFont::Bold);
+    title->setFont(bold);
+    head->addWidget(title, 1);
+    column->addLayout(head);
+
+    QLabel* subtitle = line(textOf(prescription, "code") + u" · "_s + textOf(prescription, "date"),
+                            u"ePrescriptionSubtitle"_s, this);
+    QFont small = subtitle->font();
+    small.setPixelSize(12);
+    subtitle->setFont(small);
+    QPalette muted = subtitle->palette();
+    muted.setColor(QPalette::WindowText, mutedColor(this));
+    subtitle->setPalette(muted);
+    column->addWidget(subtitle);
+
+    auto* divider = new QFrame(this);
+    divider->setObjectName(u"ePrescriptionDivider"_s);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    column->addWidget(divider);
+
+    const Json* items = field(prescription, "items");
+    if (items && items->is_array()) {
+        for (const Json& item : *items) {
+            if (item.is_object())
+                column->addWidget(line(itemLine(item), u"ePrescriptionItem"_s, this));
+        }
+    }
+
+    const QString notes = textOf(prescription, "notes");
+    if (!notes.isEmpty())
+        column->addWidget(line(u"ملاحظات: "_s + notes, u"ePrescriptionNotes"_s, this));
+}
+
+void EPrescriptionCard::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QColor fill = Colors::success;
+    fill.setAlphaF(0.08f);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), ZuvoTheme::radius, ZuvoTheme::radius);
+    painter.end();
+    QFrame::paintEvent(event);
+}
+
+} // namespace zuvo
