@@ -43,6 +43,7 @@ PlaceholderPage::PlaceholderPage(const QString& title, const kit::PageContext& p
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("appBar"));
+    bar->setAttribute(Qt::WA_StyledBackground);
     bar->setMinimumHeight(56);
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 0, 16, 0);
@@ -54,10 +55,6 @@ PlaceholderPage::PlaceholderPage(const QString& title, const kit::PageContext& p
     if (lead)
         row->addWidget(lead);
     title_->setObjectName(QStringLiteral("appBarTitle"));
-    QFont font = title_->font();
-    font.setPointSizeF(font.pointSizeF() * 1.3);
-    font.setWeight(QFont::DemiBold);
-    title_->setFont(font);
     row->addWidget(title_, 1);
     layout->addWidget(bar);
 
