@@ -24,7 +24,6 @@ public:
     ~ZuvoLabApp() override;
 
     kit::ColorScheme colorScheme() const;
-    kit::RouterView* routerView() const { return view_; }
 
     // Opens what a push message names: "/orders/" and its order_id, else "/chat/" and its
     // conversation_id, else "/"; a key holding null counts as absent. Replaces the location
