@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/json/json.h"
 #include "kit/platform/color_scheme.h"
 
 #include <QtWidgets/QWidget>
@@ -8,11 +9,13 @@
 
 namespace kit {
 class ProviderContainer;
-}
+class RouterView;
+} // namespace kit
 
 namespace zuvo::lab {
 
-// The application object: follows the system's light or dark setting and shows the pages.
+// The application object: follows the system's light or dark setting and shows the pages of the
+// router of routerProvider.
 class ZuvoLabApp : public QWidget {
     Q_OBJECT
 public:
@@ -22,9 +25,15 @@ public:
 
     kit::ColorScheme colorScheme() const;
 
+    // Opens what a push message names: "/orders/" and its order_id, else "/chat/" and its
+    // conversation_id, else "/"; a key holding null counts as absent. Replaces the location
+    // (go), and the redirect applies as to any other.
+    void openFromPush(const Json& data);
+
 private:
     kit::ProviderContainer& container_;
     std::unique_ptr<kit::ColorSchemeSource> scheme_;
+    kit::RouterView* view_;
 };
 
 } // namespace zuvo::lab

@@ -1,0 +1,264 @@
+#include "lab/router/pages/facility_pages.h"
+
+#include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
+#include "kit/router/router.h"
+#include "lab/router/pages/placeholder_page.h"
+#include "lab/session/session_provider.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+#include <any>
+
+namespace zuvo::lab {
+
+namespace {
+
+using Leading = PlaceholderPage::Leading;
+
+const StaffSession& sessionOf(kit::ProviderContainer& c) {
+    return c.read(sessionProvider);
+}
+
+const std::optional<Membership>& membershipOf(kit::ProviderContainer& c) {
+    return sessionOf(c).membership;
+}
+
+bool hasRole(const std::optional<Membership>& m, const QStringList& roles) {
+    return m && roles.contains(m->role);
+}
+
+// Pushes location above the current page; what the page returns is not used.
+Action pushAction(kit::Router* router, QString location, std::any extra = {}) {
+    return [router = QPointer<kit::Router>(router), location = std::move(location),
+            extra = std::move(extra)] {
+        if (router)
+            kit::detach(router->push(location, extra));
+    };
+}
+
+// Puts a page without a location of its own on the root stack, above the shell.
+Action pushPageAction(kit::Router* router, kit::PageBuilder build) {
+    return [router = QPointer<kit::Router>(router), build = std::move(build)] {
+        if (router)
+            kit::detach(router->pushPage(build));
+    };
+}
+
+// A page showing only the title until its screen lands.
+kit::PageBuilder placeholderBuilder(QString title) {
+    return [title = std::move(title)](const kit::PageContext& page) -> QWidget* {
+        return new PlaceholderPage(title, page, Leading::Back);
+    };
+}
+
+template <class Args, class... Watched>
+WrapperPage<Args>* makePage(kit::ProviderContainer& container, const kit::PageContext& page,
+                            const char* name, typename WrapperPage<Args>::Compute compute,
+                            typename WrapperPage<Args>::Screen screen, const Watched&... watched) {
+    auto* wrapper = new WrapperPage<Args>(container, page, std::move(compute), std::move(screen));
+    wrapper->setObjectName(QString::fromLatin1(name));
+    (wrapper->watch(watched), ...);
+    wrapper->rebuild();
+    return wrapper;
+}
+
+// The screen of a wrapper whose screen is not built yet: its title in an app bar.
+template <class Args>
+typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leading::Back) {
+    return [title = std::move(title), leading](const Args&, const kit::PageContext& page) {
+        return new PlaceholderPage(title, page, leading);
+    };
+}
+
+QWidget* settingsScreen(const SettingsArgs& args, const kit::PageContext& page) {
+    auto* screen = new PlaceholderPage(QStringLiteral(u"الإعدادات"), page, Leading::None);
+    kit::Router* router = page.router;
+    for (const SettingsTile& tile : args.tiles) {
+        if (!tile.isCard())
+            continue; // the office components take no space until they land
+        const Action action =
+            tile.location.isEmpty()
+                ? pushPageAction(router, placeholderBuilder(QStringLiteral(u"الشركات والتحويلات")))
+                : pushAction(router, tile.location);
+        screen->body()->addWidget(new SettingsCard(tile, action, screen));
+    }
+    return screen;
+}
+
+} // namespace
+
+std::optional<qint64> decimalId(const QString& text) {
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return text.toLongLong();
+}
+
+TodayPage* todayPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<TodayArgs>(
+        container, page, "todayPage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            const auto& m = membershipOf(c);
+            TodayArgs args;
+            args.context = c.read(ordersContextProvider);
+            args.title = m ? m->providerName : QStringLiteral(u"زوفو لاب");
+            args.showCommission =
+                m && m->canAny({QStringLiteral("reports.view"), QStringLiteral("accounting.view")});
+            args.refresh = [c = &c] { return c->notifier(sessionProvider).refresh(); };
+            return args;
+        },
+        [](const TodayArgs& args, const kit::PageContext& page) {
+            return new PlaceholderPage(args.title, page, Leading::None);
+        },
+        sessionProvider, ordersContextProvider);
+}
+
+OrdersPage* ordersPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<OrdersArgs>(
+        container, page, "ordersPage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            return OrdersArgs{c.read(ordersContextProvider)};
+        },
+        titled<OrdersArgs>(QStringLiteral(u"الطلبات"), Leading::None), ordersContextProvider);
+}
+
+OrderPage* orderPage(kit::ProviderContainer& container, const kit::PageContext& page,
+                     qint64 orderId) {
+    return makePage<OrderArgs>(
+        container, page, "orderPage",
+        [orderId](kit::ProviderContainer& c, const kit::PageContext& page) {
+            OrderArgs args;
+            args.context = c.read(ordersContextProvider);
+            args.orderId = orderId;
+            // The desk's panel of the order lands with the desk.
+            args.extraCard = [](const Order&) -> QWidget* { return nullptr; };
+            if (hasRole(membershipOf(c), {QStringLiteral("owner"), QStringLiteral("manager"),
+                                          QStringLiteral("technician")}))
+                args.resultsTool =
+                    pushAction(page.router, QStringLiteral("/lab-results/%1").arg(orderId));
+            return args;
+        },
+        titled<OrderArgs>(QStringLiteral(u"تفاصيل الطلب"), Leading::BackOrHome), sessionProvider,
+        ordersContextProvider);
+}
+
+QuotePage* quotePage(kit::ProviderContainer& container, const kit::PageContext& page,
+                     qint64 orderId) {
+    return makePage<QuoteArgs>(
+        container, page, "quotePage",
+        [orderId](kit::ProviderContainer& c, const kit::PageContext&) {
+            return QuoteArgs{c.read(ordersContextProvider), orderId};
+        },
+        titled<QuoteArgs>(QStringLiteral(u"تسعير الطلب"), Leading::BackOrHome),
+        ordersContextProvider);
+}
+
+SettingsPage* settingsPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<SettingsArgs>(
+        container, page, "settingsPage",
+        [](kit::ProviderContainer& c, const kit::PageContext& page) {
+            const StaffSession& session = sessionOf(c);
+            const auto& m = session.membership;
+            auto& notifier = c.notifier(sessionProvider);
+            SettingsArgs args;
+            args.context = c.read(ordersContextProvider);
+            args.title = session.user ? session.user->name.value_or(QString()) : QString();
+            args.subtitle = (session.user ? session.user->email : QString()) + u'\n' +
+                            (m ? m->roleLabel() : QString()) + QStringLiteral(u" · ") +
+                            (m ? m->providerName : QString());
+            args.canManage = m && m->canManage();
+            args.logout = [n = &notifier] { return n->logout(); };
+            if (session.memberships.size() >= 2)
+                args.switchFacility = [n = &notifier] { n->switchFacility(); };
+            args.openIntegrations = pushAction(page.router, QStringLiteral("/connect"));
+            if (session.user)
+                args.openOwnData = pushPageAction(
+                    page.router, placeholderBuilder(QStringLiteral(u"تعديل بياناتي")));
+            args.tiles = settingsTiles(m);
+            return args;
+        },
+        settingsScreen, sessionProvider, ordersContextProvider);
+}
+
+ChatTabPage* chatTabPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<ChatTabArgs>(
+        container, page, "chatTabPage",
+        [](kit::ProviderContainer& c, const kit::PageContext& page) {
+            ChatTabArgs args;
+            args.facilityId = c.read(labIdProvider);
+            args.open = [router = QPointer<kit::Router>(page.router)](qint64 id, QString name) {
+                if (router)
+                    kit::detach(router->push(QStringLiteral("/chat/%1").arg(id), std::move(name)));
+            };
+            args.accent = Colors::accent;
+            return args;
+        },
+        titled<ChatTabArgs>(QStringLiteral(u"المحادثات"), Leading::None), labIdProvider);
+}
+
+ChatPage* chatPage(kit::ProviderContainer& container, const kit::PageContext& page,
+                   qint64 conversationId) {
+    return makePage<ChatArgs>(
+        container, page, "chatPage",
+        [conversationId](kit::ProviderContainer& c, const kit::PageContext& page) {
+            const auto* given = std::any_cast<QString>(&page.extra);
+            return ChatArgs{c.read(labIdProvider), conversationId,
+                            given ? *given : QStringLiteral(u"محادثة"), Colors::accent};
+        },
+        [](const ChatArgs& args, const kit::PageContext& page) {
+            return new PlaceholderPage(args.title, page, Leading::Back);
+        },
+        labIdProvider);
+}
+
+ConnectPage* connectPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<FacilityArgs>(
+        container, page, "connectPage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            return FacilityArgs{c.read(labIdProvider)};
+        },
+        titled<FacilityArgs>(QStringLiteral(u"الربط بنظامك (API)")), labIdProvider);
+}
+
+StaffPage* staffPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<StaffArgs>(
+        container, page, "staffPage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            const auto& m = membershipOf(c);
+            return StaffArgs{c.read(labIdProvider), m ? m->role : QString()};
+        },
+        titled<StaffArgs>(QStringLiteral(u"الموظفون والصلاحيات")), labIdProvider, sessionProvider);
+}
+
+ReportsPage* reportsPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<FacilityArgs>(
+        container, page, "reportsPage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            return FacilityArgs{c.read(labIdProvider)};
+        },
+        titled<FacilityArgs>(QStringLiteral(u"التقارير")), labIdProvider);
+}
+
+AttendancePage* attendancePage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<MemberArgs>(
+        container, page, "attendancePage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            return MemberArgs{c.read(labIdProvider), membershipOf(c)};
+        },
+        titled<MemberArgs>(QStringLiteral(u"الحضور والانصراف والبصمة")), labIdProvider,
+        sessionProvider);
+}
+
+AccountingPage* accountingPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return makePage<MemberArgs>(
+        container, page, "accountingPage",
+        [](kit::ProviderContainer& c, const kit::PageContext&) {
+            return MemberArgs{c.read(labIdProvider), membershipOf(c)};
+        },
+        titled<MemberArgs>(QStringLiteral(u"الحسابات والمالية")), labIdProvider, sessionProvider);
+}
+
+} // namespace zuvo::lab

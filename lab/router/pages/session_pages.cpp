@@ -1,0 +1,144 @@
+#include "lab/router/pages/session_pages.h"
+
+#include "core/src/theme/colors.h"
+#include "lab/data/order_data.h"
+#include "lab/data/orders_context.h"
+#include "lab/router/pages/placeholder_page.h"
+#include "lab/session/session_provider.h"
+#include "ui/src/facility/facility_blocked_screen.h"
+#include "ui/src/facility/select_facility_screen.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo::lab {
+
+namespace {
+
+QVBoxLayout* bareLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+} // namespace
+
+StaffLoginConfig staffLoginConfig(kit::ProviderContainer& container) {
+    StaffLoginConfig config;
+    config.title = QStringLiteral(u"زوفو لاب");
+    config.subtitle = QStringLiteral(u"استقبل طلبات التحاليل وسعّرها وارفع النتائج");
+    config.logoVariant = QStringLiteral("lab");
+    config.accent = Colors::accent;
+    config.login = [c = &container](QString email, QString password) {
+        return c->notifier(sessionProvider).login(std::move(email), std::move(password));
+    };
+    config.registerLabel = QStringLiteral(u"تسجيل معمل");
+    return config;
+}
+
+LoginPage::LoginPage(kit::ProviderContainer& container, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("loginPage"));
+    auto* screen = new StaffLoginScreen(staffLoginConfig(container), this);
+    bareLayout(this)->addWidget(screen);
+    subscription_ = container.listen(
+        sessionProvider, this,
+        [screen = QPointer<StaffLoginScreen>(screen)](const StaffSession& session) {
+            if (screen)
+                screen->setError(session.error);
+        },
+        true);
+}
+
+SelectPage::SelectPage(kit::ProviderContainer& container, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("selectPage"));
+    auto& notifier = container.notifier(sessionProvider);
+    auto* screen = new SelectFacilityScreen(
+        container.read(sessionProvider).memberships,
+        [n = &notifier](Membership membership) { n->select(std::move(membership)); },
+        [n = &notifier] { return n->logout(); },
+        [n = &notifier](Membership membership, bool accept) {
+            return n->answerInvitation(std::move(membership), accept);
+        },
+        this);
+    bareLayout(this)->addWidget(screen);
+    subscription_ = container.listen(
+        sessionProvider, this,
+        [screen = QPointer<SelectFacilityScreen>(screen)](const StaffSession& session) {
+            if (screen)
+                screen->setMemberships(session.memberships);
+        });
+}
+
+BlockedPage::BlockedPage(kit::ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("blockedPage"));
+    bareLayout(this);
+    session_ = container.listen(sessionProvider, this, [this] { rebuild(); });
+    context_ = container.listen(ordersContextProvider, this, [this] {
+        watchProfile();
+        showReason();
+    });
+    rebuild();
+}
+
+void BlockedPage::watchProfile() {
+    const auto repository = container_.read(ordersContextProvider).provider;
+    if (repository == profileOf_ && profile_.active())
+        return;
+    profileOf_ = repository;
+    profile_.close();
+    profile_ =
+        container_.listen(providerProfileProvider(repository), this, [this] { showReason(); });
+}
+
+void BlockedPage::rebuild() {
+    watchProfile();
+    const auto& membership = container_.read(sessionProvider).membership;
+    if (screen_ && membership == shownFor_)
+        return;
+    shownFor_ = membership;
+    if (screen_) {
+        layout()->removeWidget(screen_);
+        screen_->hide();
+        screen_->deleteLater();
+    }
+    if (!membership) {
+        blocked_.clear();
+        screen_ = spinnerPage();
+    } else {
+        auto& notifier = container_.notifier(sessionProvider);
+        blocked_ = new FacilityBlockedScreen(
+            *membership, std::nullopt, [n = &notifier] { return n->refresh(); },
+            [n = &notifier] { return n->logout(); });
+        screen_ = blocked_;
+        showReason();
+    }
+    layout()->addWidget(screen_);
+}
+
+void BlockedPage::showReason() {
+    if (!blocked_)
+        return;
+    const auto& profile = container_.read(providerProfileProvider(profileOf_));
+    std::optional<QString> reason;
+    if (!profile.isLoading() && !profile.hasError() && profile.value())
+        reason = profile.value()->rejectionReason;
+    blocked_->setRejectionReason(reason);
+}
+
+QWidget* registerPage(const kit::PageContext& page) {
+    return new PlaceholderPage(QStringLiteral(u"تسجيل المعمل"), page,
+                               PlaceholderPage::Leading::Back);
+}
+
+QWidget* completeProfilePage(const kit::PageContext& page) {
+    return new PlaceholderPage(QStringLiteral(u"أكمل بيانات المعمل"), page,
+                               PlaceholderPage::Leading::None);
+}
+
+QWidget* forgotPasswordPage(const kit::PageContext& page) {
+    return new PlaceholderPage(QStringLiteral(u"نسيت كلمة المرور"), page,
+                               PlaceholderPage::Leading::Back);
+}
+
+} // namespace zuvo::lab

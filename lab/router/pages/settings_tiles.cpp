@@ -1,0 +1,149 @@
+#include "lab/router/pages/settings_tiles.h"
+
+#include "core/src/theme/colors.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+
+#include <QtCore/QHash>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo::lab {
+
+namespace {
+
+bool hasRole(const std::optional<Membership>& m, const QStringList& roles) {
+    return m && roles.contains(m->role);
+}
+
+} // namespace
+
+QList<SettingsTile> settingsTiles(const std::optional<Membership>& m) {
+    QList<SettingsTile> tiles = {
+        {SettingsTileId::ownerTiles, {}, {}, {}, {}, {}},
+        {SettingsTileId::marketTiles, {}, {}, {}, {}, {}},
+        {SettingsTileId::inventoryCrmTiles, {}, {}, {}, {}, {}},
+        {SettingsTileId::moneyTiles, {}, {}, {}, {}, {}},
+        {SettingsTileId::attendance, QStringLiteral(u"الحضور والانصراف والبصمة"),
+         QStringLiteral(u"تسجيل الحضور والانصراف وسجل أجهزة البصمة والورديات"),
+         QStringLiteral("fingerprint"), Colors::accent, QStringLiteral("/attendance")},
+    };
+    if (m && m->canAny({QStringLiteral("accounting.view"), QStringLiteral("accounting.manage"),
+                        QStringLiteral("accounting.close_day")}))
+        tiles.append({SettingsTileId::accounting, QStringLiteral(u"الحسابات والمالية"),
+                      QStringLiteral(u"شجرة الحسابات، الخزنات، المصروفات والميزانية"),
+                      QStringLiteral("account_balance"), Colors::seed,
+                      QStringLiteral("/accounting")});
+    if (hasRole(m, {QStringLiteral("owner")}))
+        tiles.append({SettingsTileId::staff,
+                      QStringLiteral(u"الموظفون والصلاحيات"),
+                      QStringLiteral(u"إنشاء حسابات الموظفين وتحديد صلاحياتهم والبصمة"),
+                      QStringLiteral("people"),
+                      {},
+                      QStringLiteral("/staff")});
+    if (m && m->can(QStringLiteral("reports.view")))
+        tiles.append({SettingsTileId::reports,
+                      QStringLiteral(u"التقارير"),
+                      QStringLiteral(u"الإيراد والمبيعات والأداء"),
+                      QStringLiteral("bar_chart"),
+                      {},
+                      QStringLiteral("/reports")});
+    if (m && m->canManage())
+        tiles.append({SettingsTileId::companies,
+                      QStringLiteral(u"الشركات والتحويلات"),
+                      QStringLiteral(u"أسعار الشركات والمستحقات عليها، ومن يقوم بالتحويل"),
+                      QStringLiteral("business"),
+                      {},
+                      {}});
+    const QStringList labRoles = {QStringLiteral("owner"), QStringLiteral("manager"),
+                                  QStringLiteral("technician")};
+    if (hasRole(m, labRoles)) {
+        tiles.append({SettingsTileId::labTests,
+                      QStringLiteral(u"كتالوج التحاليل"),
+                      QStringLiteral(u"التحاليل ونطاقاتها الطبيعية والحرجة"),
+                      QStringLiteral("science"),
+                      {},
+                      QStringLiteral("/lab-tests")});
+        tiles.append({SettingsTileId::labQc,
+                      QStringLiteral(u"ضبط الجودة"),
+                      QStringLiteral(u"تشغيل المواد الضابطة ومتابعة السيطرة"),
+                      QStringLiteral("checklist"),
+                      {},
+                      QStringLiteral("/lab-qc")});
+    }
+    return tiles;
+}
+
+SettingsCard::SettingsCard(const SettingsTile& tile, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent) {
+    static const QHash<SettingsTileId, QString> names = {
+        {SettingsTileId::attendance, QStringLiteral("attendanceTile")},
+        {SettingsTileId::accounting, QStringLiteral("accountingTile")},
+        {SettingsTileId::staff, QStringLiteral("staffTile")},
+        {SettingsTileId::reports, QStringLiteral("reportsTile")},
+        {SettingsTileId::companies, QStringLiteral("companiesTile")},
+        {SettingsTileId::labTests, QStringLiteral("labTestsTile")},
+        {SettingsTileId::labQc, QStringLiteral("labQcTile")},
+    };
+    setObjectName(names.value(tile.id));
+    setText(tile.title);
+    setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(16);
+    const QColor iconColor = tile.iconColor.isValid() ? tile.iconColor : mutedColor(this);
+    row->addWidget(iconLabel(tile.icon, iconColor, 24, this));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new QLabel(tile.title, this);
+    title->setObjectName(QStringLiteral("settingsCardTitle"));
+    texts->addWidget(title);
+    auto* subtitle = new QLabel(tile.subtitle, this);
+    subtitle->setObjectName(QStringLiteral("settingsCardSubtitle"));
+    subtitle->setWordWrap(true);
+    QPalette muted = subtitle->palette();
+    muted.setColor(QPalette::WindowText, mutedColor(this));
+    subtitle->setPalette(muted);
+    texts->addWidget(subtitle);
+    row->addLayout(texts, 1);
+
+    // Forward in a right-to-left layout.
+    row->addWidget(iconLabel(QStringLiteral("chevron_left"), mutedColor(this), 24, this));
+    for (QLabel* label : findChildren<QLabel*>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+}
+
+QSize SettingsCard::sizeHint() const {
+    return layout()->sizeHint();
+}
+
+QSize SettingsCard::minimumSizeHint() const {
+    return layout()->minimumSize();
+}
+
+void SettingsCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -2);
+    QPainterPath path;
+    path.addRoundedRect(card, 12, 12);
+    // A soft shadow under the card: it stands raised above the page.
+    painter.fillPath(path.translated(0, 1), QColor(0, 0, 0, 28));
+    QColor fill = palette().color(QPalette::Base);
+    if (isDown())
+        fill = fill.darker(106);
+    else if (underMouse())
+        fill = fill.darker(103);
+    painter.fillPath(path, fill);
+}
+
+} // namespace zuvo::lab

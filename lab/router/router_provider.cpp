@@ -1,0 +1,104 @@
+#include "lab/router/router_provider.h"
+
+#include "kit/state/provider_container.h"
+#include "lab/features/shell/shell_screen.h"
+#include "lab/router/pages/facility_pages.h"
+#include "lab/router/pages/placeholder_page.h"
+#include "lab/router/pages/session_pages.h"
+#include "lab/router/redirect.h"
+#include "lab/router/session_refresh.h"
+#include "lab/session/session_provider.h"
+
+namespace zuvo::lab {
+
+namespace {
+
+using Leading = PlaceholderPage::Leading;
+
+kit::PageBuilder titled(QString title, Leading leading = Leading::Back) {
+    return [title = std::move(title), leading](const kit::PageContext& page) -> QWidget* {
+        return new PlaceholderPage(title, page, leading);
+    };
+}
+
+// A page whose ":id" must be a decimal integer; any other shows that nothing is there.
+kit::PageBuilder withId(std::function<QWidget*(const kit::PageContext&, qint64)> build) {
+    return [build = std::move(build)](const kit::PageContext& page) -> QWidget* {
+        if (const auto id = decimalId(page.param(QStringLiteral("id"))))
+            return build(page, *id);
+        return new PlaceholderPage(QStringLiteral(u"الصفحة غير موجودة"), page, Leading::BackOrHome);
+    };
+}
+
+kit::Route route(const char* path, kit::PageBuilder build) {
+    return {QString::fromLatin1(path), std::move(build)};
+}
+
+} // namespace
+
+kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
+    kit::ProviderContainer* c = &container;
+    kit::RouteTable table;
+    table.routes = {
+        route("/splash", [](const kit::PageContext&) { return spinnerPage(); }),
+        route("/login", [c](const kit::PageContext&) { return new LoginPage(*c); }),
+        route("/register", registerPage),
+        route("/complete-profile", completeProfilePage),
+        route("/forgot-password", forgotPasswordPage),
+        route("/select", [c](const kit::PageContext&) { return new SelectPage(*c); }),
+        route("/blocked", [c](const kit::PageContext&) { return new BlockedPage(*c); }),
+        route("/connect", [c](const kit::PageContext& page) { return connectPage(*c, page); }),
+        route("/staff", [c](const kit::PageContext& page) { return staffPage(*c, page); }),
+        route("/attendance",
+              [c](const kit::PageContext& page) { return attendancePage(*c, page); }),
+        route("/accounting",
+              [c](const kit::PageContext& page) { return accountingPage(*c, page); }),
+        route("/reports", [c](const kit::PageContext& page) { return reportsPage(*c, page); }),
+        route("/lab-tests", titled(QStringLiteral(u"كتالوج التحاليل"))),
+        route("/lab-qc", titled(QStringLiteral(u"ضبط الجودة"))),
+        route("/lab-results/:id", withId([](const kit::PageContext& page, qint64) -> QWidget* {
+                  return new PlaceholderPage(QStringLiteral(u"العينات والنتائج"), page,
+                                             Leading::Back);
+              })),
+        route("/chat/:id", withId([c](const kit::PageContext& page, qint64 id) -> QWidget* {
+                  return chatPage(*c, page, id);
+              })),
+        route("/orders/:id", withId([c](const kit::PageContext& page, qint64 id) -> QWidget* {
+                  return orderPage(*c, page, id);
+              })),
+        route("/orders/:id/quote", withId([c](const kit::PageContext& page, qint64 id) -> QWidget* {
+                  return quotePage(*c, page, id);
+              })),
+    };
+
+    kit::ShellRoute shell;
+    shell.build = [c](kit::ShellHandle* handle, QWidget* body) -> QWidget* {
+        return new ShellScreen(*c, handle, body);
+    };
+    const auto branch = [](const char* path, kit::PageBuilder build) {
+        return kit::ShellBranch{QString::fromLatin1(path), {route(path, std::move(build))}};
+    };
+    shell.branches = {
+        branch("/", [c](const kit::PageContext& page) { return todayPage(*c, page); }),
+        branch("/orders", [c](const kit::PageContext& page) { return ordersPage(*c, page); }),
+        branch("/desk", titled(QStringLiteral(u"الشباك"), Leading::None)),
+        branch("/chat", [c](const kit::PageContext& page) { return chatTabPage(*c, page); }),
+        branch("/settings", [c](const kit::PageContext& page) { return settingsPage(*c, page); }),
+    };
+    table.shell = std::move(shell);
+    return table;
+}
+
+const kit::Provider<std::shared_ptr<kit::Router>> routerProvider{[](kit::Ref& ref) {
+    kit::ProviderContainer* container = &ref.container();
+    auto* refresh = new SessionRefresh(*container);
+    ref.onDispose([refresh] { delete refresh; });
+    auto router = std::make_shared<kit::Router>(
+        labRouteTable(*container), QStringLiteral("/"), [container](const QString& location) {
+            return redirectLocation(container->read(sessionProvider), location);
+        });
+    QObject::connect(refresh, &SessionRefresh::changed, router.get(), &kit::Router::refresh);
+    return router;
+}};
+
+} // namespace zuvo::lab

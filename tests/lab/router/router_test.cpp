@@ -1,0 +1,326 @@
+#include "lab/router/pages/facility_pages.h"
+#include "lab/router/pages/placeholder_page.h"
+#include "lab/router/pages/settings_tiles.h"
+#include "tests/lab/router/router_fixture.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/facility/facility_blocked_screen.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtWidgets/QToolButton>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
+
+using namespace zuvo;
+using namespace zuvo::lab;
+using namespace zuvo::test;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Step {
+    QString open; // opened with go
+    QString lands;
+};
+
+struct Case {
+    const char* name;
+    std::optional<Json> user;             // absent: no stored token, signed out
+    std::chrono::milliseconds restore{0}; // how long GET /me takes to answer
+    std::optional<qint64> select;         // the facility chosen once signed in
+    std::vector<Step> steps;
+    std::function<void()> check = {};
+};
+
+class RedirectTest : public RouterFixture {
+protected:
+    void run(const Case& c) {
+        SCOPED_TRACE(c.name);
+        stop();
+        restart();
+        if (!c.user) {
+            EXPECT_EQ(restored().status, SessionStatus::signedOut);
+        } else if (c.restore > 0ms) {
+            app().storeToken(QStringLiteral("stored-token"));
+            app().server().queue(method("GET"), QStringLiteral("/me"),
+                                 userAnswer(*c.user).after(c.restore));
+        } else {
+            EXPECT_EQ(signedInAs(*c.user).status, SessionStatus::signedIn);
+        }
+        if (c.select) {
+            for (const Membership& m : session().memberships)
+                if (m.providerId == *c.select)
+                    notifier().select(m);
+        }
+        start();
+        for (const Step& step : c.steps) {
+            router().go(step.open);
+            EXPECT_TRUE(lands(step.lands)) << "opened " << step.open.toStdString() << ", stands on "
+                                           << location().toStdString();
+        }
+        if (c.check)
+            c.check();
+    }
+};
+
+const QString rememberedOrder = QStringLiteral("/orders/12?tab=past");
+
+TEST_F(RedirectTest, EveryStateOfTheSessionLandsOnItsPage) {
+    const Json owner = namedUser({labMember(4, "owner")});
+    const Json twoLabs = namedUser({labMember(4, "receptionist"), labMember(5, "owner")});
+    const std::vector<Case> cases = {
+        {"loading: every location waits on the splash",
+         owner,
+         30s,
+         {},
+         {{u"/orders"_s, u"/splash"_s}, {u"/splash"_s, u"/splash"_s}, {u"/login"_s, u"/splash"_s}},
+         [this] { EXPECT_TRUE(shown()->findChild<Spinner*>()); }},
+        {"signed out: only the sign-in pages stay",
+         std::nullopt,
+         0ms,
+         {},
+         {{u"/forgot-password"_s, u"/forgot-password"_s},
+          {u"/register"_s, u"/register"_s},
+          {u"/select"_s, u"/login"_s},
+          {u"/splash"_s, u"/login"_s},
+          {u"/orders"_s, u"/login"_s}}},
+        {"signed in without a facility: the choice",
+         twoLabs,
+         0ms,
+         {},
+         {{u"/login"_s, u"/select"_s}, {u"/select"_s, u"/select"_s}, {u"/"_s, u"/select"_s}}},
+        {"an incomplete facility completes its profile first, also from the blocked page",
+         namedUser({labMember(4, "owner", "incomplete")}),
+         0ms,
+         {},
+         {{u"/orders"_s, u"/complete-profile"_s},
+          {u"/blocked"_s, u"/complete-profile"_s},
+          {u"/complete-profile"_s, u"/complete-profile"_s}}},
+        {"a rejected facility is blocked",
+         namedUser({labMember(4, "owner", "rejected")}),
+         0ms,
+         {},
+         {{u"/"_s, u"/blocked"_s}, {u"/blocked"_s, u"/blocked"_s}},
+         [this] { EXPECT_TRUE(shown()->findChild<FacilityBlockedScreen*>()); }},
+        {"a suspended facility is blocked",
+         namedUser({labMember(4, "owner", "suspended")}),
+         0ms,
+         {},
+         {{u"/settings"_s, u"/blocked"_s}}},
+        {"a link opened before the sign-in, query and all, opens after it, once",
+         owner,
+         300ms,
+         {},
+         {{rememberedOrder, rememberedOrder}},
+         [this] {
+             auto* page = shownAs<OrderPage>();
+             ASSERT_TRUE(page);
+             EXPECT_EQ(page->args().orderId, 12);
+             EXPECT_EQ(page->page().query.queryItemValue(u"tab"_s), u"past"_s);
+             EXPECT_EQ(rememberedLink(), std::nullopt);
+             router().go(u"/login"_s);
+             EXPECT_TRUE(lands(u"/"_s)) << "the link is taken once";
+         }},
+        {"the first tab opened after the link was used is the next link",
+         twoLabs,
+         0ms,
+         4,
+         {{u"/orders"_s, u"/orders"_s}},
+         [this] {
+             EXPECT_EQ(rememberedLink(), u"/orders"_s);
+             notifier().switchFacility();
+             EXPECT_TRUE(lands(u"/select"_s));
+             notifier().select(session().memberships.at(1));
+             EXPECT_TRUE(lands(u"/orders"_s));
+             router().go(u"/select"_s);
+             EXPECT_TRUE(lands(u"/"_s));
+         }},
+        {"a conversation opened without a title is titled محادثة, from the list with the name",
+         owner,
+         0ms,
+         {},
+         {{u"/chat/7"_s, u"/chat/7"_s}},
+         [this] {
+             auto* page = shownAs<ChatPage>();
+             ASSERT_TRUE(page);
+             EXPECT_EQ(page->args().title, QStringLiteral(u"محادثة"));
+             EXPECT_EQ(page->args().conversationId, 7);
+             EXPECT_EQ(page->args().facilityId, 4);
+
+             router().go(u"/chat"_s);
+             ASSERT_TRUE(lands(u"/chat"_s));
+             auto* tab = shownAs<ChatTabPage>();
+             ASSERT_TRUE(tab);
+             tab->args().open(9, QStringLiteral(u"سارة"));
+             ASSERT_TRUE(lands(u"/chat/9"_s));
+             page = shownAs<ChatPage>();
+             ASSERT_TRUE(page);
+             EXPECT_EQ(page->args().title, QStringLiteral(u"سارة"));
+             EXPECT_TRUE(page->page().canPop);
+         }},
+        {"an owner with one facility: every tile, no facility switch",
+         owner,
+         0ms,
+         {},
+         {{u"/settings"_s, u"/settings"_s}},
+         [this] {
+             auto* page = shownAs<SettingsPage>();
+             ASSERT_TRUE(page);
+             const SettingsArgs& args = page->args();
+             EXPECT_EQ(args.title, QStringLiteral(u"منى"));
+             EXPECT_EQ(args.subtitle, QStringLiteral(u"user1@lab.eg\nمالك · معمل 4"));
+             EXPECT_TRUE(args.canManage);
+             EXPECT_FALSE(args.switchFacility);
+             EXPECT_TRUE(args.openOwnData);
+             EXPECT_EQ(args.tiles.size(), 11);
+
+             // A tile's page stands on the root stack above the shell; back returns to the tab.
+             auto* attendance = findByName<QAbstractButton>(page, u"attendanceTile"_s);
+             ASSERT_TRUE(click(attendance));
+             ASSERT_TRUE(lands(u"/attendance"_s));
+             EXPECT_EQ(router().rootStack().size(), 2u);
+             auto* shown = shownAs<AttendancePage>();
+             ASSERT_TRUE(shown);
+             EXPECT_EQ(shown->args().facilityId, 4);
+             EXPECT_EQ(shown->args().membership, session().membership);
+             router().pop();
+             EXPECT_TRUE(lands(u"/settings"_s));
+         }},
+        {"a receptionist of two facilities: the switch, and only the tiles without a right",
+         twoLabs,
+         0ms,
+         4,
+         {{u"/settings"_s, u"/settings"_s}},
+         [this] {
+             auto* page = shownAs<SettingsPage>();
+             ASSERT_TRUE(page);
+             EXPECT_EQ(page->args().tiles.size(), 5);
+             EXPECT_FALSE(findByName<QAbstractButton>(page, u"staffTile"_s));
+             ASSERT_TRUE(page->args().switchFacility);
+             page->args().switchFacility();
+             EXPECT_TRUE(lands(u"/select"_s));
+         }},
+        {"a technician's order page offers the results tool",
+         namedUser({labMember(4, "technician")}),
+         0ms,
+         {},
+         {{u"/orders/12"_s, u"/orders/12"_s}},
+         [this] {
+             auto* page = shownAs<OrderPage>();
+             ASSERT_TRUE(page);
+             EXPECT_EQ(page->args().orderId, 12);
+             // Opened alone: its app bar leads home.
+             EXPECT_TRUE(findByName<QToolButton>(page, u"homeButton"_s));
+             ASSERT_TRUE(page->args().resultsTool);
+             page->args().resultsTool();
+             ASSERT_TRUE(lands(u"/lab-results/12"_s));
+             router().pop();
+             EXPECT_TRUE(lands(u"/orders/12"_s));
+         }},
+        {"a receptionist's order page does not",
+         namedUser({labMember(4, "receptionist")}),
+         0ms,
+         {},
+         {{u"/orders/12"_s, u"/orders/12"_s}},
+         [this] {
+             auto* page = shownAs<OrderPage>();
+             ASSERT_TRUE(page);
+             EXPECT_FALSE(page->args().resultsTool);
+         }},
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+class SessionRefreshTest : public RouterFixture {};
+
+TEST_F(SessionRefreshTest, A401OnALaterRequestLandsOnTheSignInPage) {
+    signedInAs(namedUser({labMember(4, "owner")}));
+    start();
+    router().go(u"/orders"_s);
+    ASSERT_TRUE(lands(u"/orders"_s));
+
+    app().server().queue(method("GET"), u"/provider/4/orders"_s, errorAnswer(401));
+    const auto api = app().container().read(apiClientProvider);
+    EXPECT_THROW(runTask(api->get(u"/provider/4/orders"_s)), ApiException);
+    EXPECT_TRUE(lands(u"/login"_s));
+}
+
+TEST_F(SessionRefreshTest, AWrapperBuildsItsScreenAgainForAnotherFacility) {
+    signedInAs(namedUser({labMember(4, "receptionist"), labMember(5, "owner")}));
+    notifier().select(session().memberships.at(0));
+    start();
+    ASSERT_TRUE(lands(u"/"_s));
+    auto* today = shownAs<TodayPage>();
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->args().title, QStringLiteral(u"معمل 4"));
+    EXPECT_FALSE(today->args().showCommission);
+    QPointer<QWidget> before = today->screen();
+
+    notifier().select(session().memberships.at(1));
+    EXPECT_EQ(shownAs<TodayPage>(), today) << "the tab stays, its screen is replaced";
+    EXPECT_EQ(today->args().title, QStringLiteral(u"معمل 5"));
+    EXPECT_TRUE(today->args().showCommission);
+    EXPECT_EQ(today->args().context.orders->facilityId(), 5);
+    EXPECT_NE(today->screen(), before.data());
+    auto* screen = qobject_cast<PlaceholderPage*>(today->screen());
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->title(), QStringLiteral(u"معمل 5"));
+}
+
+TEST(SettingsTilesTest, TheCardsFollowTheRoleAndTheRights) {
+    using Id = SettingsTileId;
+    const QList<Id> always = {Id::ownerTiles, Id::marketTiles, Id::inventoryCrmTiles,
+                              Id::moneyTiles, Id::attendance};
+    const auto member = [](const char* role, QStringList permissions = {}) {
+        Membership m;
+        m.role = QString::fromLatin1(role);
+        m.permissions = std::move(permissions);
+        return std::optional<Membership>(m);
+    };
+    struct Row {
+        const char* name;
+        std::optional<Membership> membership;
+        QList<Id> extra;
+    };
+    const std::vector<Row> rows = {
+        {"no membership", std::nullopt, {}},
+        {"owner",
+         member("owner"),
+         {Id::accounting, Id::staff, Id::reports, Id::companies, Id::labTests, Id::labQc}},
+        {"manager", member("manager"), {Id::companies, Id::labTests, Id::labQc}},
+        {"technician", member("technician"), {Id::labTests, Id::labQc}},
+        {"receptionist", member("receptionist"), {}},
+        {"cashier closing the day",
+         member("cashier", {u"accounting.close_day"_s}),
+         {Id::accounting}},
+        {"receptionist with reports", member("receptionist", {u"reports.view"_s}), {Id::reports}},
+        {"no role", member(""), {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<Id> ids;
+        for (const SettingsTile& tile : settingsTiles(row.membership))
+            ids.append(tile.id);
+        EXPECT_EQ(ids, always + row.extra);
+    }
+
+    QHash<Id, QString> pushed;
+    for (const SettingsTile& tile : settingsTiles(member("owner"))) {
+        EXPECT_EQ(tile.isCard(), tile.id >= Id::attendance);
+        pushed.insert(tile.id, tile.location);
+    }
+    EXPECT_EQ(pushed.value(Id::attendance), u"/attendance"_s);
+    EXPECT_EQ(pushed.value(Id::accounting), u"/accounting"_s);
+    EXPECT_EQ(pushed.value(Id::staff), u"/staff"_s);
+    EXPECT_EQ(pushed.value(Id::reports), u"/reports"_s);
+    EXPECT_EQ(pushed.value(Id::companies), QString()) << "a page of its own, without a route";
+    EXPECT_EQ(pushed.value(Id::labTests), u"/lab-tests"_s);
+    EXPECT_EQ(pushed.value(Id::labQc), u"/lab-qc"_s);
+}
+
+} // namespace
