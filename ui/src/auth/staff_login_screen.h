@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QCoro/QCoroTask>
+#include "ui/src/common/form_field.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -8,31 +10,48 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
+
+class QLabel;
 
 namespace zuvo {
+
+class BusyButton;
+class FormField;
 
 struct StaffLoginConfig {
     QString title;
     QString subtitle;
     QString logoVariant;
     QColor accent;
+    // Signs in with the two texts as typed; fails with the reason to show.
     std::function<QCoro::Task<>(QString email, QString password)> login;
     QString registerLabel;
+    // Opens a page above this one: "/forgot-password" and "/register" (the router's push).
+    std::function<void(QString location)> push;
 };
 
-// Stand-in until the sign-in screen lands.
+// The sign-in page of a staff application: e-mail and password, validated before the sign-in
+// action runs; a failure shows with showError and the typed texts stay.
 class StaffLoginScreen : public QWidget {
+    Q_OBJECT
+
 public:
-    explicit StaffLoginScreen(StaffLoginConfig config, QWidget* parent = nullptr)
-        : QWidget(parent), config_(std::move(config)) {
-        setObjectName(QStringLiteral("staffLoginScreen"));
-    }
-    void setError(std::optional<QString> error) { error_ = std::move(error); }
+    explicit StaffLoginScreen(StaffLoginConfig config, QWidget* parent = nullptr);
+
+    // The notice above the fields (the session's error text); absent hides it.
+    void setError(std::optional<QString> error);
 
 private:
+    // Validates, then signs in; the button's spinner shows while a press's submission runs.
+    QCoro::Task<> submit();
+
     StaffLoginConfig config_;
-    std::optional<QString> error_;
+    FormFields form_;
+    FormField* email_;
+    FormField* password_;
+    QWidget* notice_;
+    QLabel* noticeText_;
+    BusyButton* signIn_;
 };
 
 } // namespace zuvo

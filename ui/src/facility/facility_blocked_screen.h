@@ -2,35 +2,34 @@
 
 #include "core/src/models/membership.h"
 
-#include <QCoro/QCoroTask>
+#include <qcoro/qcorotask.h>
 
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
 #include <functional>
 #include <optional>
-#include <utility>
+
+class QLabel;
 
 namespace zuvo {
 
-// Stand-in until the blocked page lands.
+// The page of a facility that the platform suspended or rejected: the heading, the reason when
+// there is one, "تحديث الحالة" and "تسجيل الخروج". Failed actions show nothing.
 class FacilityBlockedScreen : public QWidget {
+    Q_OBJECT
+
 public:
     FacilityBlockedScreen(Membership membership, std::optional<QString> rejectionReason,
                           std::function<QCoro::Task<>()> onRefresh,
-                          std::function<QCoro::Task<>()> onLogout, QWidget* parent = nullptr)
-        : QWidget(parent), membership_(std::move(membership)),
-          rejectionReason_(std::move(rejectionReason)), onRefresh_(std::move(onRefresh)),
-          onLogout_(std::move(onLogout)) {
-        setObjectName(QStringLiteral("facilityBlockedScreen"));
-    }
-    void setRejectionReason(std::optional<QString> reason) { rejectionReason_ = std::move(reason); }
+                          std::function<QCoro::Task<>()> onLogout, QWidget* parent = nullptr);
+
+    // An absent or empty reason hides the reason card.
+    void setRejectionReason(std::optional<QString> reason);
 
 private:
-    Membership membership_;
-    std::optional<QString> rejectionReason_;
-    std::function<QCoro::Task<>()> onRefresh_;
-    std::function<QCoro::Task<>()> onLogout_;
+    QWidget* reasonCard_;
+    QLabel* reasonText_;
 };
 
 } // namespace zuvo

@@ -2,34 +2,41 @@
 
 #include "core/src/models/membership.h"
 
-#include <QCoro/QCoroTask>
+#include <qcoro/qcorotask.h>
 
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
 #include <functional>
-#include <utility>
+
+class QVBoxLayout;
 
 namespace zuvo {
 
-// Stand-in until the facility selection lands.
+// The page where the user picks the facility to work in or answers an invitation: one card per
+// membership in the given order, and "خروج" in the title bar. Failed actions show nothing.
 class SelectFacilityScreen : public QWidget {
+    Q_OBJECT
+
 public:
     SelectFacilityScreen(QList<Membership> memberships, std::function<void(Membership)> onSelect,
                          std::function<QCoro::Task<>()> onLogout,
                          std::function<QCoro::Task<>(Membership, bool accept)> onAnswer,
-                         QWidget* parent = nullptr)
-        : QWidget(parent), memberships_(std::move(memberships)), onSelect_(std::move(onSelect)),
-          onLogout_(std::move(onLogout)), onAnswer_(std::move(onAnswer)) {
-        setObjectName(QStringLiteral("selectFacilityScreen"));
-    }
-    void setMemberships(QList<Membership> memberships) { memberships_ = std::move(memberships); }
+                         QWidget* parent = nullptr);
+
+    void setMemberships(QList<Membership> memberships);
+    const QList<Membership>& memberships() const { return memberships_; }
 
 private:
+    void rebuild();
+    QWidget* invitationCard(const Membership& membership);
+    QWidget* facilityCard(const Membership& membership);
+
     QList<Membership> memberships_;
     std::function<void(Membership)> onSelect_;
     std::function<QCoro::Task<>()> onLogout_;
     std::function<QCoro::Task<>(Membership, bool)> onAnswer_;
+    QVBoxLayout* cards_ = nullptr;
 };
 
 } // namespace zuvo
