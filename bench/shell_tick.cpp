@@ -170,10 +170,16 @@ double percentile(std::vector<double> values, double p) {
 }
 
 // Where one reload's time goes, measured alone: the parse of the answer, the reading into
-// records, and the comparison of the new list with the one held.
+// records, the reply-deadline filter, and the comparison of the new list with an equal one read
+// before (what a view that rebuilds only on different data does on every tick).
 void printBreakdown(const QByteArray& body) {
+    const auto readPage = [&body] {
+        std::optional<Json> parsed = zuvo::parseJson(body);
+        return zuvo::Paged<zuvo::Order>::fromJson(std::move(*parsed), zuvo::Order::fromJson).items;
+    };
+    const QList<zuvo::Order> before = readPage();
     QElapsedTimer clock;
-    std::vector<double> parse, read, compare;
+    std::vector<double> parse, read, filter, compare;
     for (int i = 0; i < 9; ++i) {
         clock.start();
         std::optional<Json> parsed = zuvo::parseJson(body);
@@ -181,17 +187,20 @@ void printBreakdown(const QByteArray& body) {
         clock.start();
         auto page = zuvo::Paged<zuvo::Order>::fromJson(std::move(*parsed), zuvo::Order::fromJson);
         read.push_back(double(clock.nsecsElapsed()) / 1e6);
-        const QList<zuvo::Order> copy = page.items;
         clock.start();
-        const bool same = copy == page.items;
+        const QList<zuvo::Order> kept =
+            zuvo::lab::withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
+        filter.push_back(double(clock.nsecsElapsed()) / 1e6);
+        clock.start();
+        const bool same = kept == before;
         compare.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!same)
-            std::fprintf(stderr, "the copy differs\n");
+            std::fprintf(stderr, "the pages differ\n");
     }
-    std::printf("one reload alone (ms, median of 9): parse %.1f, read %.1f, compare %.1f "
-                "(%lld KiB)\n",
-                percentile(parse, 0.5), percentile(read, 0.5), percentile(compare, 0.5),
-                static_cast<long long>(body.size() / 1024));
+    std::printf("one reload alone (ms, median of 9): parse %.1f, read %.1f, deadline filter %.1f, "
+                "compare with the last list %.1f (%lld KiB)\n",
+                percentile(parse, 0.5), percentile(read, 0.5), percentile(filter, 0.5),
+                percentile(compare, 0.5), static_cast<long long>(body.size() / 1024));
 }
 
 kit::Route page(const char16_t* path) {
