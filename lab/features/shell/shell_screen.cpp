@@ -66,18 +66,24 @@ void ShellScreen::update() {
     const OrdersContext& context = container_.read(ordersContextProvider);
 
     // The badge follows the new orders of the facility in use; another facility's list starts
-    // unknown, so a switch never compares two facilities' counts.
-    if (context.orders != watched_) {
-        watched_ = context.orders;
+    // unknown, so a switch never compares two facilities' counts. Without a facility (signed out
+    // on the way to the sign-in page) nothing is loaded.
+    const auto wanted = session.membership ? context.orders : nullptr;
+    if (wanted != watched_) {
+        watched_ = wanted;
         orders_.close();
-        orders_ = container_.listen(providerOrdersProvider(OrdersKey{OrderGroup::fresh, watched_}),
-                                    this, [this] { update(); });
+        if (watched_)
+            orders_ =
+                container_.listen(providerOrdersProvider(OrdersKey{OrderGroup::fresh, watched_}),
+                                  this, [this] { update(); });
     }
     std::optional<int> count;
-    const auto& orders =
-        container_.read(providerOrdersProvider(OrdersKey{OrderGroup::fresh, watched_}));
-    if (const QList<Order>* list = orders.value())
-        count = int(list->size());
+    if (watched_) {
+        const auto& orders =
+            container_.read(providerOrdersProvider(OrdersKey{OrderGroup::fresh, watched_}));
+        if (const QList<Order>* list = orders.value())
+            count = int(list->size());
+    }
 
     StaffShellValues values;
     values.pending = session.membership && session.membership->isPending();

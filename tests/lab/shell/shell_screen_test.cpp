@@ -1,5 +1,6 @@
 #include "lab/features/shell/shell_screen.h"
 
+#include "core/src/providers_orders.h"
 #include "kit/platform/alert_sound.h"
 #include "kit/platform/app_lifecycle.h"
 #include "kit/router/router.h"
@@ -280,6 +281,10 @@ TEST_F(ShellScreenTest, AFailedSessionRefreshIsDroppedWithoutAMessage) {
     lifecycle->resume();
     ASSERT_TRUE(waitUntil([&] { return session().status == SessionStatus::signedOut; }));
     EXPECT_EQ(barText(), QString());
+    EXPECT_TRUE(waitUntil([&] { return shell()->findChild<FacilityBar*>() == nullptr; }));
+    // Nothing is loaded for "no facility" while the shell waits to be closed.
+    const auto none = container().read(providerOrderRepositoryProvider(0));
+    EXPECT_FALSE(container().exists(providerOrdersProvider(OrdersKey{OrderGroup::fresh, none})));
 }
 
 TEST_F(ShellScreenTest, ThePendingBannerShowsForAFacilityAwaitingApproval) {
