@@ -1,9 +1,11 @@
 #include "lab/router/pages/session_pages.h"
 
 #include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
 #include "lab/data/order_data.h"
 #include "lab/data/orders_context.h"
 #include "lab/router/pages/placeholder_page.h"
+#include "lab/router/router_provider.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/facility/facility_blocked_screen.h"
 #include "ui/src/facility/select_facility_screen.h"
@@ -33,6 +35,10 @@ StaffLoginConfig staffLoginConfig(kit::ProviderContainer& container) {
         return c->notifier(sessionProvider).login(std::move(email), std::move(password));
     };
     config.registerLabel = QStringLiteral(u"تسجيل معمل");
+    // Read at the tap: the router is being built while this page is.
+    config.push = [c = &container](QString location) {
+        kit::detach(c->read(routerProvider)->push(std::move(location)));
+    };
     return config;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
@@ -324,3 +325,20 @@ TEST(SettingsTilesTest, TheCardsFollowTheRoleAndTheRights) {
 }
 
 } // namespace
+
+TEST_F(SessionRefreshTest, TheSignInLinksOpenTheirPagesAboveIt) {
+    for (const auto& [button, where] : {std::pair{u"forgotPasswordButton"_s, u"/forgot-password"_s},
+                                        std::pair{u"registerButton"_s, u"/register"_s}}) {
+        SCOPED_TRACE(where.toStdString());
+        start();
+        ASSERT_TRUE(lands(u"/login"_s));
+        auto* link = shown()->findChild<QPushButton*>(button);
+        ASSERT_NE(link, nullptr);
+        link->click();
+        EXPECT_TRUE(lands(where));
+        EXPECT_TRUE(router().canPop());
+        router().pop();
+        EXPECT_TRUE(lands(u"/login"_s));
+        stop();
+    }
+}
