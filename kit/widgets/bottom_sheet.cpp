@@ -1,5 +1,7 @@
 #include "kit/widgets/bottom_sheet.h"
 
+#include "kit/async/once_signal.h"
+
 #include <qcoro/qcorosignal.h>
 
 #include <QtCore/QEasingCurve>
@@ -41,23 +43,6 @@ protected:
         painter.setBrush(color);
         painter.drawRoundedRect(QRectF((width() - 32) / 2.0, 16, 32, 4), 2, 2);
     }
-};
-
-// Ends the wait once, whether the sheet finished or was destroyed.
-class SheetEnd : public QObject {
-    Q_OBJECT
-public:
-    void end(int result) {
-        if (ended_)
-            return;
-        ended_ = true;
-        Q_EMIT ended(result);
-    }
-Q_SIGNALS:
-    void ended(int result);
-
-private:
-    bool ended_ = false;
 };
 
 } // namespace
@@ -286,12 +271,12 @@ void BottomSheet::paintEvent(QPaintEvent*) {
 }
 
 QCoro::Task<int> runSheet(BottomSheet* sheet) {
-    SheetEnd end;
+    OnceSignal end;
     QPointer<BottomSheet> guard(sheet);
     QObject::connect(sheet, &BottomSheet::finished, &end, [&end](int result) { end.end(result); });
     QObject::connect(sheet, &QObject::destroyed, &end, [&end] { end.end(0); });
     sheet->open();
-    const int result = co_await qCoro(&end, &SheetEnd::ended);
+    const int result = co_await qCoro(&end, &OnceSignal::ended);
     if (guard) {
         QObject::disconnect(guard, nullptr, &end, nullptr);
         if (guard->isVisible())
@@ -303,5 +288,3 @@ QCoro::Task<int> runSheet(BottomSheet* sheet) {
 }
 
 } // namespace kit
-
-#include "bottom_sheet.moc"

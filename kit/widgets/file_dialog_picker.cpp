@@ -1,5 +1,7 @@
 #include "kit/widgets/file_dialog_picker.h"
 
+#include "kit/async/once_signal.h"
+
 #include <qcoro/qcorosignal.h>
 
 #include <QtCore/QFile>
@@ -10,23 +12,6 @@
 namespace kit {
 
 namespace {
-
-// Ends the wait once, whether the dialog finished or was destroyed with its parent.
-class DialogEnd : public QObject {
-    Q_OBJECT
-public:
-    void end(int result) {
-        if (ended_)
-            return;
-        ended_ = true;
-        Q_EMIT ended(result);
-    }
-Q_SIGNALS:
-    void ended(int result);
-
-private:
-    bool ended_ = false;
-};
 
 PickedFile pickedFromPath(const QString& path) {
     const QFileInfo info(path);
@@ -57,7 +42,7 @@ QString FileDialogPicker::nameFilter(const QStringList& extensions) {
 }
 
 QCoro::Task<QList<PickedFile>> FileDialogPicker::pick(QWidget* parent, FilePickRequest request) {
-    DialogEnd end;
+    OnceSignal end;
     QPointer<QFileDialog> dialog = new QFileDialog(parent, request.title);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -71,7 +56,7 @@ QCoro::Task<QList<PickedFile>> FileDialogPicker::pick(QWidget* parent, FilePickR
     });
     QObject::connect(dialog, &QObject::destroyed, &end, [&end] { end.end(QDialog::Rejected); });
     dialog->open();
-    co_await qCoro(&end, &DialogEnd::ended);
+    co_await qCoro(&end, &OnceSignal::ended);
     if (dialog) {
         QObject::disconnect(dialog, nullptr, &end, nullptr);
         dialog->hide();
@@ -92,5 +77,3 @@ std::shared_ptr<FilePicker> systemFilePicker() {
 }
 
 } // namespace kit
-
-#include "file_dialog_picker.moc"

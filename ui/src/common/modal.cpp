@@ -1,5 +1,7 @@
 #include "ui/src/common/modal.h"
 
+#include "kit/async/once_signal.h"
+
 #include <qcoro/qcorosignal.h>
 
 #include <QtCore/QPointer>
@@ -9,28 +11,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace zuvo {
-
-namespace {
-
-// Ends the wait exactly once, whether the dialog finished or was destroyed. It lives in the
-// waiting coroutine, so the queued resumption always has a living receiver.
-class ModalEnd : public QObject {
-    Q_OBJECT
-public:
-    void end(int result) {
-        if (ended_)
-            return;
-        ended_ = true;
-        Q_EMIT ended(result);
-    }
-Q_SIGNALS:
-    void ended(int result);
-
-private:
-    bool ended_ = false;
-};
-
-} // namespace
 
 DialogLayout layOutDialog(QDialog* dialog, const QString& title) {
     dialog->setWindowTitle(title);
@@ -58,7 +38,7 @@ DialogLayout layOutDialog(QDialog* dialog, const QString& title) {
 }
 
 QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFinished) {
-    ModalEnd end;
+    kit::OnceSignal end;
     QPointer<QDialog> guard(dialog);
     QObject::connect(dialog, &QDialog::finished, &end,
                      [&end, onFinished = std::move(onFinished)](int result) {
@@ -68,7 +48,7 @@ QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFin
                      });
     QObject::connect(dialog, &QObject::destroyed, &end, [&end] { end.end(QDialog::Rejected); });
     dialog->open();
-    const int result = co_await qCoro(&end, &ModalEnd::ended);
+    const int result = co_await qCoro(&end, &kit::OnceSignal::ended);
     if (guard) {
         QObject::disconnect(guard, nullptr, &end, nullptr);
         guard->hide();
@@ -78,5 +58,3 @@ QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFin
 }
 
 } // namespace zuvo
-
-#include "modal.moc"
