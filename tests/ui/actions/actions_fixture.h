@@ -10,6 +10,8 @@
 #include "tests/support/widget_helpers.h"
 #include "ui/src/common/message_bar.h"
 
+#include "tests/support/outcome.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
@@ -23,20 +25,6 @@
 #include <optional>
 
 namespace zuvo::test {
-
-// The result of a task once it has ended; it goes to the context object.
-template <typename T> struct Outcome {
-    std::shared_ptr<std::optional<T>> value = std::make_shared<std::optional<T>>();
-    bool done() const { return value->has_value(); }
-    const T& get() const { return **value; }
-};
-
-template <typename T> Outcome<T> collect(QCoro::Task<T>&& task, QObject* context) {
-    Outcome<T> outcome;
-    QCoro::connect(std::move(task), context,
-                   [value = outcome.value](T result) { *value = std::move(result); });
-    return outcome;
-}
 
 class ActionsTest : public ::testing::Test {
 protected:

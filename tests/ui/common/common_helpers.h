@@ -2,6 +2,8 @@
 
 // Small helpers of this test folder: a task's outcome, waiting, and finding controls.
 
+#include "tests/support/outcome.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QtCore/QObject>
@@ -14,20 +16,6 @@
 #include <optional>
 
 namespace zuvo::test {
-
-// The result of a task once it has ended; the callback goes with the context object.
-template <typename T> struct Outcome {
-    std::shared_ptr<std::optional<T>> value = std::make_shared<std::optional<T>>();
-    bool done() const { return value->has_value(); }
-    const T& get() const { return **value; }
-};
-
-template <typename T> Outcome<T> collect(QCoro::Task<T>&& task, QObject* context) {
-    Outcome<T> outcome;
-    QCoro::connect(std::move(task), context,
-                   [value = outcome.value](T result) { *value = std::move(result); });
-    return outcome;
-}
 
 template <typename T> bool finishes(const Outcome<T>& outcome, int timeoutMs = 5000) {
     return QTest::qWaitFor([&] { return outcome.done(); }, timeoutMs);
