@@ -17,12 +17,12 @@
 #include "kit/platform/secure_storage_memory.h"
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
-#include "lab/data/order_data.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/shell/shell_screen.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/stand_in_server.h"
 #include "ui/src/common/fonts.h"
+#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/shell/shell_facilities.h"
 #include "ui/src/shell/staff_shell.h"
 
@@ -189,7 +189,7 @@ void printBreakdown(const QByteArray& body) {
         read.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.start();
         const QList<zuvo::Order> kept =
-            zuvo::lab::withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
+            zuvo::withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
         filter.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.start();
         const bool same = kept == before;
@@ -287,10 +287,10 @@ int main(int argc, char** argv) {
     // The ticks, each with its reload of 500 orders; every third also reads the session.
     std::vector<double> loadTimes;
     QElapsedTimer sinceTick;
-    const zuvo::lab::OrdersKey key{zuvo::lab::OrderGroup::fresh,
-                                   container->read(zuvo::lab::ordersContextProvider).orders};
+    const zuvo::OrdersKey key{zuvo::OrderGroup::fresh,
+                              container->read(zuvo::lab::ordersContextProvider).orders};
     const kit::Subscription settled =
-        container->listen(zuvo::lab::providerOrdersProvider(key), nullptr,
+        container->listen(zuvo::providerOrdersProvider(key), nullptr,
                           [&](const kit::AsyncValue<QList<zuvo::Order>>& value) {
                               if (!value.isLoading() && sinceTick.isValid())
                                   loadTimes.push_back(double(sinceTick.nsecsElapsed()) / 1e6);

@@ -2,13 +2,13 @@
 
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
-#include "lab/data/order_data.h"
 #include "lab/data/orders_context.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/router/router_provider.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/facility/facility_blocked_screen.h"
 #include "ui/src/facility/select_facility_screen.h"
+#include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QVBoxLayout>
 

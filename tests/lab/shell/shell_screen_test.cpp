@@ -4,12 +4,12 @@
 #include "kit/platform/alert_sound.h"
 #include "kit/platform/app_lifecycle.h"
 #include "kit/router/router.h"
-#include "lab/data/order_data.h"
 #include "lab/data/orders_context.h"
 #include "lab/session/session_provider.h"
 #include "tests/core/session/session_fixture.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/facility/facility_bar.h"
+#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/shell/shell_facilities.h"
 #include "ui/src/shell/staff_shell.h"
 

@@ -1,6 +1,6 @@
-#include "lab/data/order_data.h"
+#include "ui/src/provider_orders/order_data.h"
 
-namespace zuvo::lab {
+namespace zuvo {
 
 const kit::AsyncProviderFamily<QList<Order>, OrdersKey> providerOrdersProvider{
     [](kit::Ref&, const OrdersKey& key) -> QCoro::Task<QList<Order>> {
@@ -34,4 +34,4 @@ QList<Order> withinReplyDeadline(QList<Order> orders, const QDateTime& now) {
     return orders;
 }
 
-} // namespace zuvo::lab
+} // namespace zuvo

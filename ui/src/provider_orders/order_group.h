@@ -5,7 +5,7 @@
 
 #include <array>
 
-namespace zuvo::lab {
+namespace zuvo {
 
 // The four tabs of the order inbox, each with its label and the statuses asked for.
 class OrderGroup {
@@ -28,4 +28,4 @@ private:
     Value m_value;
 };
 
-} // namespace zuvo::lab
+} // namespace zuvo

@@ -1,6 +1,6 @@
-#include "lab/data/order_group.h"
+#include "ui/src/provider_orders/order_group.h"
 
-namespace zuvo::lab {
+namespace zuvo {
 
 QString OrderGroup::label() const {
     switch (m_value) {
@@ -32,4 +32,4 @@ QStringList OrderGroup::statuses() const {
     return {};
 }
 
-} // namespace zuvo::lab
+} // namespace zuvo

@@ -6,14 +6,14 @@
 #include "core/src/repositories/provider_order_repository.h"
 #include "core/src/repositories/provider_repository.h"
 #include "kit/state/provider_container.h"
-#include "lab/data/order_group.h"
+#include "ui/src/provider_orders/order_group.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 
 #include <memory>
 
-namespace zuvo::lab {
+namespace zuvo {
 
 // The orders of one tab of one facility.
 struct OrdersKey {
@@ -47,4 +47,4 @@ void refreshProviderOrders(kit::ProviderContainer& container);
 // The orders without a reply deadline or with one strictly later than now.
 QList<Order> withinReplyDeadline(QList<Order> orders, const QDateTime& now);
 
-} // namespace zuvo::lab
+} // namespace zuvo
