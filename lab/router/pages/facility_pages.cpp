@@ -66,12 +66,14 @@ WrapperPage<Args>* makePage(kit::ProviderContainer& container, const kit::PageCo
 // The screen of a wrapper whose screen is not built yet: its title in an app bar.
 template <class Args>
 typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leading::Back) {
-    return [title = std::move(title), leading](const Args&, const kit::PageContext& page) {
+    return [title = std::move(title), leading](kit::ProviderContainer&, const Args&,
+                                               const kit::PageContext& page) {
         return new PlaceholderPage(title, page, leading);
     };
 }
 
-QWidget* settingsScreen(const SettingsArgs& args, const kit::PageContext& page) {
+QWidget* settingsScreen(kit::ProviderContainer&, const SettingsArgs& args,
+                        const kit::PageContext& page) {
     auto* screen = new PlaceholderPage(QStringLiteral(u"الإعدادات"), page, Leading::None);
     kit::Router* router = page.router;
     for (const SettingsTile& tile : args.tiles) {
@@ -81,7 +83,7 @@ QWidget* settingsScreen(const SettingsArgs& args, const kit::PageContext& page) 
             tile.location.isEmpty()
                 ? pushPageAction(router, placeholderBuilder(QStringLiteral(u"الشركات والتحويلات")))
                 : pushAction(router, tile.location);
-        screen->body()->addWidget(new SettingsCard(tile, action, screen));
+        screen->column()->addWidget(new SettingsCard(tile, action, screen));
     }
     return screen;
 }
@@ -110,7 +112,7 @@ TodayPage* todayPage(kit::ProviderContainer& container, const kit::PageContext& 
             args.refresh = [c = &c] { return c->notifier(sessionProvider).refresh(); };
             return args;
         },
-        [](const TodayArgs& args, const kit::PageContext& page) {
+        [](kit::ProviderContainer&, const TodayArgs& args, const kit::PageContext& page) {
             return new PlaceholderPage(args.title, page, Leading::None);
         },
         sessionProvider, ordersContextProvider);
@@ -208,7 +210,7 @@ ChatPage* chatPage(kit::ProviderContainer& container, const kit::PageContext& pa
             return ChatArgs{c.read(labIdProvider), conversationId,
                             given ? *given : QStringLiteral(u"محادثة"), Colors::accent};
         },
-        [](const ChatArgs& args, const kit::PageContext& page) {
+        [](kit::ProviderContainer&, const ChatArgs& args, const kit::PageContext& page) {
             return new PlaceholderPage(args.title, page, Leading::Back);
         },
         labIdProvider);

@@ -1,34 +1,27 @@
 #pragma once
 
-#include "kit/router/route_table.h"
+#include "ui/src/common/screen_page.h"
 
-#include <QtCore/QString>
-#include <QtWidgets/QWidget>
-
-class QLabel;
 class QVBoxLayout;
 
 namespace zuvo::lab {
 
 // The page of a screen that is not built yet: an app bar with the screen's title over an empty
-// body. The app bar leads with the back button when a page lies under this one, and, for the
-// pages that may be opened alone (an order and its quote), with the home button otherwise.
-class PlaceholderPage : public QWidget {
+// body.
+class PlaceholderPage : public ScreenPage {
     Q_OBJECT
 
 public:
-    enum class Leading { None, Back, BackOrHome };
+    using Leading = ScreenPage::Leading;
 
     PlaceholderPage(const QString& title, const kit::PageContext& page, Leading leading,
                     QWidget* parent = nullptr);
 
-    QString title() const;
     // Where the screen's own content goes meanwhile (the settings tiles).
-    QVBoxLayout* body() const { return body_; }
+    QVBoxLayout* column() const { return column_; }
 
 private:
-    QLabel* title_;
-    QVBoxLayout* body_;
+    QVBoxLayout* column_;
 };
 
 // A page with only a centred progress spinner.

@@ -50,7 +50,8 @@ private:
 template <class Args> class WrapperPage final : public RouterPage {
 public:
     using Compute = std::function<Args(kit::ProviderContainer&, const kit::PageContext&)>;
-    using Screen = std::function<QWidget*(const Args&, const kit::PageContext&)>;
+    using Screen =
+        std::function<QWidget*(kit::ProviderContainer&, const Args&, const kit::PageContext&)>;
 
     WrapperPage(kit::ProviderContainer& container, kit::PageContext page, Compute compute,
                 Screen screen, QWidget* parent = nullptr)
@@ -62,7 +63,7 @@ public:
 
     void rebuild() override {
         args_ = compute_(container(), page());
-        setScreen(screen_(args_, page()));
+        setScreen(screen_(container(), args_, page()));
     }
 
 private:
