@@ -17,8 +17,8 @@ namespace zuvo {
 
 namespace {
 
-QToolButton* iconButton(const QString& iconName, const QString& toolTip,
-                        const QString& objectName, QWidget* parent) {
+QToolButton* iconButton(const QString& iconName, const QString& toolTip, const QString& objectName,
+                        QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setAutoRaise(true);
@@ -30,8 +30,8 @@ QToolButton* iconButton(const QString& iconName, const QString& toolTip,
 
 QToolButton* backButton(const kit::PageContext& page, QWidget* parent) {
     // The back arrow points to the start of the line, which is the right in this layout.
-    auto* button = iconButton(QStringLiteral("arrow_forward"), {}, QStringLiteral("appBarBack"),
-                              parent);
+    auto* button =
+        iconButton(QStringLiteral("arrow_forward"), {}, QStringLiteral("appBarBack"), parent);
     QPointer<kit::Router> router(page.router);
     QObject::connect(button, &QToolButton::clicked, button, [router] {
         if (router)
