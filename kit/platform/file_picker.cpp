@@ -7,7 +7,7 @@
 namespace kit {
 
 PickedFile::PickedFile(QString name, std::optional<qint64> size, Reader reader)
-    : name_(std::move(name)), size_(size), reader_(std::move(reader)) {}
+    : name_(fileNameOf(name)), size_(size), reader_(std::move(reader)) {}
 
 QByteArray PickedFile::readBytes() const {
     if (!reader_)

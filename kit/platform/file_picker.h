@@ -35,6 +35,7 @@ class PickedFile {
 public:
     using Reader = std::function<QByteArray()>;
 
+    // name may be a path or file URL; only its last component is kept.
     PickedFile(QString name, std::optional<qint64> size, Reader reader);
 
     // The file's own name, never a path.

@@ -165,6 +165,16 @@ void BottomSheet::place() {
     panel_->setGeometry(rest);
 }
 
+void BottomSheet::refit() {
+    const QRect rest = restingGeometry();
+    if (slide_->state() == QAbstractAnimation::Running) {
+        panel_->resize(rest.size());
+        slide_->setEndValue(rest.topLeft());
+    } else if (dragged_ == 0) {
+        panel_->setGeometry(rest);
+    }
+}
+
 void BottomSheet::open() {
     if (open_)
         return;
@@ -227,6 +237,10 @@ void BottomSheet::endDrag() {
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize && open_) {
         place();
+        return false;
+    }
+    if (watched == content_ && event->type() == QEvent::LayoutRequest && open_) {
+        refit();
         return false;
     }
     switch (event->type()) {

@@ -28,7 +28,8 @@ public:
     explicit BottomSheet(QWidget* context, Options options);
     explicit BottomSheet(QWidget* context) : BottomSheet(context, Options{}) {}
 
-    // Takes the content over; it scrolls when it is taller than the sheet may grow.
+    // Takes the content over; it scrolls when it is taller than the sheet may grow. The open
+    // sheet grows and shrinks with the content.
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
     // The rising panel (its top edge is the sheet's top on screen).
@@ -59,6 +60,8 @@ private:
     friend class SheetPanel;
     QRect restingGeometry() const;
     void place();
+    // Follows the content's height while open.
+    void refit();
     void slideTo(int top, bool thenHide);
     void dragBy(int dy);
     void endDrag();

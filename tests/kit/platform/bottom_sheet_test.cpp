@@ -90,6 +90,27 @@ TEST_F(BottomSheetTest, TallContentIsCappedAndScrolls) {
     }
 }
 
+TEST_F(BottomSheetTest, GrowsAndShrinksWithItsContent) {
+    BottomSheet::Options options;
+    options.fullHeight = true;
+    BottomSheet* made = sheet(200, options);
+    auto task = runSheet(made);
+    ASSERT_TRUE(waitUntil([&] { return made->isSettled(); }));
+    auto* extra = new QWidget;
+    extra->setFixedHeight(300);
+    made->content()->layout()->addWidget(extra);
+    ASSERT_TRUE(waitUntil([&] { return extra->isVisible(); }));
+    const int grown = made->content()->sizeHint().height() + 36;
+    ASSERT_GT(grown, 200 + 36);
+    EXPECT_TRUE(waitUntil([&] { return made->panel()->height() == grown; }));
+    EXPECT_EQ(made->panel()->geometry().bottom(), window->rect().bottom());
+    delete extra;
+    EXPECT_TRUE(waitUntil([&] { return made->panel()->height() == 200 + 36; }));
+    EXPECT_EQ(made->panel()->geometry().bottom(), window->rect().bottom());
+    made->done(0);
+    runTask(std::move(task));
+}
+
 TEST_F(BottomSheetTest, ADismissibleSheetClosesWithNothing) {
     const std::vector<std::pair<const char*, std::function<void(BottomSheet*)>>> ways = {
         {"tap on the scrim",

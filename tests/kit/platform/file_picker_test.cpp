@@ -84,6 +84,18 @@ TEST(ScriptedFilePicker, AnswersInTurnAndReadsOnlyWhenAsked) {
     EXPECT_TRUE(picker.requests[0].multiple);
 }
 
+TEST(PickedFile, KeepsOnlyTheFilesOwnNameWhenGivenAPath) {
+    ScriptedFilePicker picker;
+    picker.script({{QStringLiteral(u"C:\\Users\\lab\\نتيجة.pdf")},
+                   {QStringLiteral("/home/lab/scan.png")},
+                   {QStringLiteral("plain.jpg")}});
+    QStringList names;
+    for (const PickedFile& file : runTask(picker.pick(nullptr, {})))
+        names.append(file.name());
+    EXPECT_EQ(names, (QStringList{QStringLiteral(u"نتيجة.pdf"), QStringLiteral("scan.png"),
+                                  QStringLiteral("plain.jpg")}));
+}
+
 // The real dialog, driven as a user would: choose files and accept.
 class FileDialogPickerTest : public ::testing::Test {
 protected:

@@ -1,10 +1,10 @@
 #include "ui/src/facility/facility_bar.h"
 
 #include "core/src/theme/colors.h"
+#include "ui/src/common/elided_label.h"
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QActionGroup>
-#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -13,23 +13,6 @@
 namespace zuvo {
 
 namespace {
-
-// A one-line label that cuts its text with an ellipsis instead of growing past its room.
-class ElidedLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect box = contentsRect();
-        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-        painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine, shown);
-    }
-};
 
 // The whole strip as one button, sized by the row inside it.
 class StripButton : public QToolButton {
