@@ -92,7 +92,8 @@ void ScreenPage::setTitle(const QString& title) {
 QToolButton* ScreenPage::addAction(const QString& iconName, const QString& toolTip,
                                    const QString& objectName, std::function<void()> triggered) {
     auto* button = iconButton(iconName, toolTip, objectName, title_->parentWidget());
-    connect(button, &QToolButton::clicked, button, std::move(triggered));
+    if (triggered)
+        connect(button, &QToolButton::clicked, button, std::move(triggered));
     actions_->addWidget(button);
     return button;
 }
