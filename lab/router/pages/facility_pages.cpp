@@ -5,6 +5,7 @@
 #include "kit/router/router.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/provider_orders/order_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -139,12 +140,17 @@ OrderPage* orderPage(kit::ProviderContainer& container, const kit::PageContext& 
             args.extraCard = [](const Order&) -> QWidget* { return nullptr; };
             if (hasRole(membershipOf(c), {QStringLiteral("owner"), QStringLiteral("manager"),
                                           QStringLiteral("technician")}))
-                args.resultsTool =
-                    pushAction(page.router, QStringLiteral("/lab-results/%1").arg(orderId));
+                args.resultsTool = [router = QPointer<kit::Router>(page.router)](qint64 id) {
+                    if (router)
+                        kit::detach(router->push(QStringLiteral("/lab-results/%1").arg(id)));
+                };
             return args;
         },
-        titled<OrderArgs>(QStringLiteral(u"تفاصيل الطلب"), Leading::BackOrHome), sessionProvider,
-        ordersContextProvider);
+        [](kit::ProviderContainer& c, const OrderArgs& args, const kit::PageContext& page) {
+            return new ProviderOrderScreen(c, args.extraCard, args.context, args.orderId,
+                                           args.resultsTool, page);
+        },
+        sessionProvider, ordersContextProvider);
 }
 
 QuotePage* quotePage(kit::ProviderContainer& container, const kit::PageContext& page,

@@ -39,7 +39,9 @@ struct OrderArgs {
     qint64 orderId = 0;
     // The extra card placed under the request; nullptr shows none.
     std::function<QWidget*(const Order&)> extraCard;
-    Action resultsTool; // empty for roles other than owner, manager and technician
+    // Opens the results of the order with the given id; empty for roles other than owner,
+    // manager and technician.
+    std::function<void(qint64 orderId)> resultsTool;
 };
 
 struct QuoteArgs {

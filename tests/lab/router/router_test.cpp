@@ -217,7 +217,7 @@ TEST_F(RedirectTest, EveryStateOfTheSessionLandsOnItsPage) {
              // Opened alone: its app bar leads home.
              EXPECT_TRUE(findByName<QToolButton>(page, u"homeButton"_s));
              ASSERT_TRUE(page->args().resultsTool);
-             page->args().resultsTool();
+             page->args().resultsTool(12);
              ASSERT_TRUE(lands(u"/lab-results/12"_s));
              router().pop();
              EXPECT_TRUE(lands(u"/orders/12"_s));

@@ -1,0 +1,267 @@
+#include "ui/src/provider_orders/order_actions.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/theme/colors.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/facility/tinted_box.h"
+#include "ui/src/provider_orders/order_data.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace zuvo::order_screen {
+
+namespace {
+
+const QString kReasonHint = u"السبب (يصل إلى المريض)"_s;
+
+QString css(const QColor& colour) {
+    return colour.name(QColor::HexRgb);
+}
+
+QLabel* note(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(u"barNote"_s);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// A laboratory without a facility repository cannot name the cancel path.
+class NoFacility : public std::logic_error {
+public:
+    NoFacility() : std::logic_error("the order context has no facility") {}
+};
+
+QCoro::Task<> postCancel(std::shared_ptr<ApiClient> api, QString path, QString reason) {
+    Json body = Json::object();
+    body["reason"] = toStd(reason);
+    co_await api->post(path, std::move(body));
+}
+
+} // namespace
+
+BarContent BarContent::of(const Order& order, const OrderWording& wording, const QDateTime& now) {
+    if (order.status == u"pending") {
+        if (order.respondBy && *order.respondBy < now)
+            return {Kind::expired, {}};
+        return {Kind::pending, {}};
+    }
+    if (order.status == u"quoted")
+        return {Kind::quoted, {}};
+    if (const std::optional<QString> label = wording.nextLabel(order))
+        return {Kind::next, *label};
+    return {};
+}
+
+QWidget* actionsBar(const BarContent& content, const OrderWording& wording,
+                    const ActionHandlers& handlers, QWidget* parent) {
+    if (content.kind == BarContent::Kind::none)
+        return nullptr;
+
+    auto* bar = new QFrame(parent);
+    bar->setObjectName(u"orderActions"_s);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    const QPalette palette = bar->palette();
+    bar->setStyleSheet(u"QFrame#orderActions { background-color: %1; border: none; "
+                       u"border-top: 1px solid %2; }"_s.arg(css(palette.color(QPalette::Light)),
+                                                            css(palette.color(QPalette::Mid))));
+    auto* outer = new QHBoxLayout(bar);
+    outer->setContentsMargins(16, 16, 16, 16);
+    outer->setSpacing(0);
+
+    // At most 700 wide, centred: past that width the stretches on both sides take the rest.
+    auto* inner = new QWidget(bar);
+    inner->setMaximumWidth(700);
+    inner->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    outer->addStretch(1);
+    outer->addWidget(inner, 1000);
+    outer->addStretch(1);
+
+    switch (content.kind) {
+    case BarContent::Kind::expired:
+        row->addWidget(note(u"انتهت المهلة، سيُلغى تلقائيًا"_s, inner));
+        break;
+    case BarContent::Kind::pending: {
+        QPushButton* price = filledButton(u"سعّر الطلب"_s, u"priceButton"_s, inner);
+        price->setStyleSheet(u"QPushButton { background-color: %1; }"_s.arg(css(wording.accent())));
+        QObject::connect(price, &QPushButton::clicked, price, handlers.price);
+        QPushButton* reject = outlinedButton(u"رفض"_s, u"rejectButton"_s, inner);
+        reject->setStyleSheet(
+            u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(css(Colors::error)));
+        QObject::connect(reject, &QPushButton::clicked, reject, handlers.reject);
+        for (QPushButton* button : {price, reject})
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(price, 2);
+        row->addWidget(reject, 1);
+        break;
+    }
+    case BarContent::Kind::quoted:
+        row->addWidget(note(u"أُرسِل العرض للمريض، بانتظار موافقته."_s, inner));
+        break;
+    case BarContent::Kind::next: {
+        auto* next = new BusyButton(content.nextLabel, handlers.advance, wording.accent(), inner);
+        next->setObjectName(u"advanceButton"_s);
+        next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(next);
+        break;
+    }
+    case BarContent::Kind::none:
+        break;
+    }
+    return bar;
+}
+
+QCoro::Task<> rejectOrder(QWidget* context, kit::ProviderContainer& container, OrdersContext orders,
+                          Order order) {
+    const QPointer<QWidget> guard(context);
+    const std::optional<QString> reason = co_await askForReason(
+        context, u"رفض الطلب"_s, kReasonHint, u"رفض الطلب"_s, /*requiredReason=*/true);
+    if (!reason)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await orders.orders->reject(order.id, *reason);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (guard) {
+        if (failure)
+            showError(guard, failure);
+        else
+            showInfo(guard, u"تم رفض الطلب وإبلاغ المريض."_s);
+    }
+    refreshProviderOrders(container);
+}
+
+QCoro::Task<> advanceOrder(QWidget* context, kit::ProviderContainer& container,
+                           OrdersContext orders, Order order) {
+    const QPointer<QWidget> guard(context);
+    const bool dispatched = order.status == u"dispatched";
+    const bool force = dispatched && order.results.isEmpty();
+    if (dispatched) {
+        const double total = order.total.value_or(0);
+        const QString question = OrderWording::of(orders.type).completionQuestion(order);
+        bool confirmed = false;
+        if (force)
+            confirmed = co_await confirmDialog(
+                context,
+                u"لم ترفع نتيجة للمريض بعد. هل تكمل على أي حال؟ (سيُسجَّل الطلب مكتملًا بإجمالي "_s +
+                    Fmt::money(total) + u")"_s,
+                u"أكمل بدون نتيجة"_s, question, /*danger=*/true);
+        else
+            confirmed = co_await confirmDialog(
+                context,
+                u"سيُسجَّل الطلب مكتملًا بإجمالي "_s + Fmt::money(total) + u" ("_s +
+                    paymentLine(order.paidAmount, order.pendingAmount, total) + u")."_s,
+                u"تأكيد"_s, question, /*danger=*/false);
+        if (!confirmed)
+            co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await orders.orders->advance(order.id, force);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && guard)
+        showError(guard, failure);
+    refreshProviderOrders(container);
+}
+
+QString cancelTitle(const Order& order) {
+    if (order.paidAmount > 0) {
+        const Json paid(order.paidAmount);
+        return u"إلغاء الطلب: ما دُفع عند الشباك ("_s + Fmt::moneyOr(&paid) +
+               u") يُردّ للمريض ويُخصم من الخزنة"_s;
+    }
+    return u"إلغاء الطلب"_s;
+}
+
+QCoro::Task<> cancelOrder(QWidget* context, kit::ProviderContainer& container, OrdersContext orders,
+                          Order order) {
+    const std::shared_ptr<ProviderRepository> provider = orders.provider;
+    const qint64 orderId = order.id;
+    kit::ProviderContainer* root = &container;
+    auto send = [root, provider, orderId](QString reason) -> QCoro::Task<> {
+        if (!provider)
+            throw NoFacility();
+        const QString path =
+            u"/provider/%1/orders/%2/cancel"_s.arg(provider->facilityId()).arg(orderId);
+        return postCancel(root->read(apiClientProvider), path, std::move(reason));
+    };
+    const bool done = co_await runWithReason(context, send, kReasonHint, cancelTitle(order));
+    if (done)
+        refreshProviderOrders(container);
+}
+
+QPushButton* cancelButton(std::function<void()> cancel, QWidget* parent) {
+    QPushButton* button = textButton(u"إلغاء الطلب"_s, u"cancelOrderButton"_s, parent, u"cancel"_s);
+    button->setIcon(icon(u"cancel"_s, Colors::error, 18));
+    button->setStyleSheet(u"QPushButton { color: %1; }"_s.arg(css(Colors::error)));
+    QObject::connect(button, &QPushButton::clicked, button, std::move(cancel));
+    return button;
+}
+
+QString closedNoteText(const Order& order) {
+    const QString reason = order.rejectionReason.value_or(QString());
+    if (order.status == u"rejected")
+        return reason.isEmpty() ? u"اتّرفض الطلب."_s : u"سبب الرفض: "_s + reason;
+    if (order.status == u"expired")
+        return u"انتهى الطلب دون اكتماله (لم يردّ أحد، أو لم يوافق المريض على العرض في وقته)."_s;
+    const QString by = order.cancelledBy.value_or(QString());
+    if (by == u"provider")
+        return reason.isEmpty() ? u"ألغت المنشأة الطلب."_s
+                                : u"ألغت المنشأة الطلب. السبب: "_s + reason;
+    if (by == u"system")
+        return u"أُلغي الطلب تلقائيًا."_s;
+    return u"المريض ألغى الطلب."_s;
+}
+
+QWidget* closedNote(const Order& order, QWidget* parent) {
+    QFrame* box = tintedBox(u"closedNote"_s, Colors::error, 0.08, 12, parent);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(10);
+    layout->addWidget(iconLabel(u"info"_s, Colors::error, 20, box), 0, Qt::AlignTop);
+    auto* text = new QLabel(closedNoteText(order), box);
+    text->setObjectName(u"closedNoteText"_s);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout->addWidget(text, 1);
+    return box;
+}
+
+QPushButton* uploadResultButton(const Order& order, std::function<void()> upload, QWidget* parent) {
+    const QColor colour =
+        order.type == FacilityType::radiology ? QColor::fromRgb(0x2C7DA0) : Colors::accent;
+    QPushButton* button =
+        outlinedButton(order.results.isEmpty() ? u"رفع نتيجة"_s : u"رفع نتيجة أخرى"_s,
+                       u"uploadResultButton"_s, parent);
+    button->setIcon(icon(u"upload"_s, colour, 20));
+    button->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(css(colour)));
+    QObject::connect(button, &QPushButton::clicked, button, std::move(upload));
+    return button;
+}
+
+} // namespace zuvo::order_screen

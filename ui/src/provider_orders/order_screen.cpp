@@ -1,0 +1,710 @@
+#include "ui/src/provider_orders/order_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
+#include "kit/router/router.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/countdown_text.h"
+#include "ui/src/common/flow_layout.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/provider_orders/auth_file_tile.h"
+#include "ui/src/provider_orders/auth_image.h"
+#include "ui/src/provider_orders/eprescription_card.h"
+#include "ui/src/provider_orders/order_status.h"
+#include "ui/src/provider_orders/result_upload_sheet.h"
+
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace zuvo {
+
+namespace order_screen {
+
+namespace {
+
+const QColor kAmber = QColor::fromRgb(0xF2A900);
+const QColor kOrange = QColor::fromRgb(0xFF7A59);
+
+bool inHand(const Order& order) {
+    return order.status == u"accepted" || order.status == u"preparing" ||
+           order.status == u"dispatched";
+}
+
+bool comesToPatient(const Order& order) {
+    return order.fulfilment == u"delivery" || order.fulfilment == u"home_visit";
+}
+
+QLabel* text(const QString& content, const QString& objectName, QWidget* parent, int pixelSize = 0,
+             QFont::Weight weight = QFont::Normal) {
+    auto* label = new QLabel(content, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    QFont f = label->font();
+    if (pixelSize > 0)
+        f.setPixelSize(pixelSize);
+    f.setWeight(weight);
+    label->setFont(f);
+    return label;
+}
+
+// The small text style, in the muted colour.
+QLabel* small(const QString& content, const QString& objectName, QWidget* parent) {
+    QLabel* label = text(content, objectName, parent, 12);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, mutedColor(parent));
+    label->setPalette(p);
+    return label;
+}
+
+QFrame* card(const QString& objectName, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(objectName);
+    frame->setProperty("card", true);
+    return frame;
+}
+
+QVBoxLayout* cardColumn(QFrame* frame) {
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    return column;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette p = line->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Mid));
+    line->setPalette(p);
+    return line;
+}
+
+// An icon at the start and, beside it, a line and an optional second line under it.
+QWidget* iconRow(const QString& iconName, const QColor& colour, const QString& first,
+                 const QString& second, const QString& objectName, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(iconLabel(iconName, colour, 22, row), 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(text(first, objectName + u"Text"_s, row));
+    if (!second.isEmpty())
+        lines->addWidget(small(second, objectName + u"Detail"_s, row));
+    layout->addLayout(lines, 1);
+    return row;
+}
+
+// A card that is clicked as a whole.
+class TapCard : public QAbstractButton {
+public:
+    explicit TapCard(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Light));
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        if (underMouse() || isDown()) {
+            QColor layer = palette().color(QPalette::WindowText);
+            layer.setAlphaF(isDown() ? 0.10f : 0.05f);
+            painter.setBrush(layer);
+            painter.drawRoundedRect(QRectF(rect()), 12, 12);
+        }
+    }
+};
+
+QWidget* header(const Order& order, QWidget* parent) {
+    QFrame* frame = card(u"orderHeader"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+    auto* top = new QHBoxLayout;
+    top->addWidget(text(u"طلب "_s + ltr(order.code), u"orderCode"_s, frame, 20, QFont::Bold), 1);
+    top->addWidget(new OrderStatusChip(order, frame), 0, Qt::AlignTop);
+    column->addLayout(top);
+    column->addWidget(small(Fmt::dateTime(order.createdAt), u"orderCreatedAt"_s, frame));
+
+    QFont emphasised = frame->font();
+    emphasised.setWeight(QFont::DemiBold);
+    if (order.status == u"pending" && order.respondBy) {
+        auto* countdown =
+            new CountdownText(*order.respondBy, u"مهلة التسعير:"_s,
+                              u"انتهت المهلة، سيُلغى تلقائيًا"_s, emphasised, kAmber, frame);
+        countdown->setObjectName(u"replyCountdown"_s);
+        column->addWidget(countdown);
+    }
+    if (order.isQuoted() && order.quoteExpiresAt) {
+        auto* countdown = new CountdownText(*order.quoteExpiresAt, u"العرض صالح لـ"_s,
+                                            u"العرض انتهى"_s, emphasised, kOrange, frame);
+        countdown->setObjectName(u"quoteCountdown"_s);
+        column->addWidget(countdown);
+    }
+    return frame;
+}
+
+QWidget* patientCard(const Order& order, std::function<void(QString)> copy, QWidget* parent) {
+    const OrderWording wording = OrderWording::of(order.type);
+    QFrame* frame = card(u"patientCard"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+
+    auto* who = new QHBoxLayout;
+    who->setSpacing(12);
+    auto* avatar = iconLabel(u"person"_s, wording.accent(), 26, frame);
+    avatar->setFixedSize(40, 40);
+    avatar->setAlignment(Qt::AlignCenter);
+    QColor fill = wording.accent();
+    fill.setAlphaF(0.12f);
+    avatar->setStyleSheet(
+        u"QLabel { background-color: %1; border-radius: 20px; }"_s.arg(fill.name(QColor::HexArgb)));
+    who->addWidget(avatar, 0, Qt::AlignTop);
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    const QString name = order.patient ? order.patient->name : QString();
+    lines->addWidget(
+        text(name.isEmpty() ? u"مريض"_s : name, u"patientName"_s, frame, 0, QFont::Bold));
+    if (const QString summary = order.patient ? order.patient->summary() : QString();
+        !summary.isEmpty())
+        lines->addWidget(small(summary, u"patientSummary"_s, frame));
+    who->addLayout(lines, 1);
+    column->addLayout(who);
+
+    const QString phone = order.contactPhone.value_or(QString());
+    if (!phone.isEmpty()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(iconLabel(u"phone"_s, wording.accent(), 20, frame));
+        row->addWidget(text(u"موبايل المريض"_s, u"phoneLabel"_s, frame));
+        QLabel* number = text(phone, u"patientPhone"_s, frame, 0, QFont::DemiBold);
+        number->setWordWrap(false);
+        number->setLayoutDirection(Qt::LeftToRight);
+        number->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(number);
+        row->addStretch(1);
+        auto* button = new QToolButton(frame);
+        button->setObjectName(u"copyPhoneButton"_s);
+        button->setAutoRaise(true);
+        button->setToolTip(u"نسخ"_s);
+        button->setIcon(icon(u"content_copy"_s, mutedColor(frame), 18));
+        button->setCursor(Qt::PointingHandCursor);
+        QObject::connect(button, &QToolButton::clicked, button,
+                         [copy = std::move(copy), phone] { copy(phone); });
+        row->addWidget(button);
+        column->addLayout(row);
+    }
+    return frame;
+}
+
+QString prescriptionTitle(const Order& order) {
+    if (order.type == FacilityType::radiology)
+        return u"طلب أشعة إلكتروني"_s;
+    if (order.isLab())
+        return u"طلب تحاليل إلكتروني"_s;
+    return u"وصفة إلكترونية"_s;
+}
+
+bool anyPriced(const Order& order) {
+    return std::any_of(order.items.begin(), order.items.end(),
+                       [](const OrderItem& item) { return item.unitPrice.has_value(); });
+}
+
+QWidget* wrapped(const QList<QWidget*>& tiles, const QString& objectName, QWidget* parent) {
+    auto* holder = new QWidget(parent);
+    holder->setObjectName(objectName);
+    auto* flow = new FlowLayout(holder, 8);
+    for (QWidget* tile : tiles)
+        flow->addWidget(tile);
+    return holder;
+}
+
+QWidget* requestCard(kit::ProviderContainer& container, const Order& order,
+                     const OrderWording& wording, QWidget* parent) {
+    QFrame* frame = card(u"requestCard"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+
+    QList<OrderAttachment> photos;
+    for (const OrderAttachment& a : order.attachments) {
+        if (a.mime.value_or(QString()).startsWith(u"image/"))
+            photos.append(a);
+    }
+    if (!photos.isEmpty()) {
+        column->addWidget(text(wording.photosTitle(), u"photosTitle"_s, frame, 0, QFont::DemiBold));
+        QList<QWidget*> tiles;
+        for (const OrderAttachment& photo : photos)
+            tiles.append(new AuthImage(container, photo.id, 120, frame));
+        column->addWidget(wrapped(tiles, u"requestPhotos"_s, frame));
+    }
+
+    // Once the order has items, its priced ones belong to the quote: only the others are still
+    // asked for. The lines as the patient wrote them stand in only for an order without items.
+    QList<OrderLine> lines;
+    for (const OrderItem& item : order.items) {
+        if (!item.unitPrice)
+            lines.append(OrderLine{item.name, item.quantity});
+    }
+    if (order.items.isEmpty())
+        lines = order.requestItems;
+    if (!lines.isEmpty()) {
+        column->addWidget(text(wording.itemsTitle(), u"itemsTitle"_s, frame, 0, QFont::DemiBold));
+        for (const OrderLine& requested : lines) {
+            auto* row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(iconLabel(wording.itemIcon(), wording.accent(), 18, frame));
+            QString name = requested.name;
+            if (!wording.isLab())
+                name += u" × "_s + QString::number(requested.quantity);
+            row->addWidget(text(name, u"requestLine"_s, frame), 1);
+            column->addLayout(row);
+        }
+    }
+
+    if (photos.isEmpty() && lines.isEmpty() && !anyPriced(order))
+        column->addWidget(
+            text(u"الطلب بلا أصناف مكتوبة ولا صور. راجع الملاحظات."_s, u"emptyRequest"_s, frame));
+    if (const QString notes = order.notes.value_or(QString()); !notes.isEmpty())
+        column->addWidget(text(u"ملاحظات المريض: "_s + notes, u"patientNotes"_s, frame));
+    if (wording.hasSubstitutes()) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(iconLabel(u"swap_horiz"_s, kAmber, 18, frame));
+        row->addWidget(text(wording.substituteText(order.substitutes), u"substitutes"_s, frame), 1);
+        column->addLayout(row);
+    }
+    if (column->isEmpty()) {
+        // Every line went into the quote and there is nothing else: no empty card.
+        delete frame;
+        return nullptr;
+    }
+    return frame;
+}
+
+QWidget* prepaymentCard(const Order& order, QWidget* parent) {
+    QFrame* frame = card(u"prepaymentCard"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+    column->addWidget(
+        iconRow(u"payments"_s, Colors::success, u"الدفع المقدّم"_s,
+                paymentLine(order.paidAmount, order.pendingAmount, order.total.value_or(0)),
+                u"prepayment"_s, frame));
+    return frame;
+}
+
+// A label taking the free width and a value at the end.
+QWidget* line(const QString& label, const QString& value, bool emphasised,
+              const QString& objectName, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(objectName);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const int size = emphasised ? 16 : 14;
+    const QFont::Weight weight = emphasised ? QFont::Bold : QFont::Normal;
+    layout->addWidget(text(label, objectName + u"Label"_s, row, size, weight), 1);
+    QLabel* amount = text(value, objectName + u"Value"_s, row, size, weight);
+    amount->setWordWrap(false);
+    layout->addWidget(amount);
+    return row;
+}
+
+QString quoteRowText(const OrderItem& item, const OrderWording& wording) {
+    QString row = item.name;
+    if (item.quantity >= 2)
+        row += u" × "_s + QString::number(item.quantity);
+    if (item.isSubstitute)
+        row += u" (بديل)"_s;
+    if (!item.available)
+        row += u" (غير "_s + (wording.isLab() ? u"متاح"_s : u"متوفر"_s) + u")"_s;
+    if (item.removedByPatient)
+        row += u" (شاله المريض)"_s;
+    return row;
+}
+
+QWidget* quoteCard(const Order& order, const OrderWording& wording, QWidget* parent) {
+    QFrame* frame = card(u"quoteCard"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+    for (const OrderItem& item : order.items) {
+        const bool out = !item.available || item.removedByPatient;
+        auto* row = new QWidget(frame);
+        row->setObjectName(u"quoteRow"_s);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QLabel* name = text(quoteRowText(item, wording), u"quoteRowText"_s, row);
+        if (out) {
+            QFont struck = name->font();
+            struck.setStrikeOut(true);
+            name->setFont(struck);
+            QPalette p = name->palette();
+            p.setColor(QPalette::WindowText, mutedColor(row));
+            name->setPalette(p);
+        }
+        layout->addWidget(name, 1);
+        if (!out) {
+            QLabel* amount = text(Fmt::money(item.lineTotal), u"quoteRowAmount"_s, row);
+            amount->setWordWrap(false);
+            layout->addWidget(amount);
+        }
+        column->addWidget(row);
+    }
+    column->addWidget(divider(frame));
+    if (order.hasDeliveryFee())
+        column->addWidget(
+            line(wording.feeLabel(), Fmt::money(order.deliveryFee), false, u"feeLine"_s, frame));
+    column->addWidget(line(u"الإجمالي (نقدًا)"_s, Fmt::money(order.total.value_or(0)), true,
+                           u"totalLine"_s, frame));
+    if (const QString note = order.providerNote.value_or(QString()); !note.isEmpty())
+        column->addWidget(text(u"ملاحظتك: "_s + note, u"providerNote"_s, frame));
+    return frame;
+}
+
+QString contractWord(const std::optional<QString>& status) {
+    if (status == u"accepted")
+        return u"قُبل التعاقد"_s;
+    if (status == u"rejected")
+        return u"لم يُقبل التعاقد"_s;
+    if (status == u"pending")
+        return u"بانتظار مراجعة التعاقد"_s;
+    return {};
+}
+
+QString mapText(const Json& map, std::string_view key) {
+    const Json* value = field(map, key);
+    return value ? textForm(*value) : QString();
+}
+
+QWidget* contractSection(kit::ProviderContainer& container, const Order& order, QWidget* parent) {
+    const Json& contract = *order.contract;
+    auto* section = new QWidget(parent);
+    section->setObjectName(u"contractSection"_s);
+    auto* sectionLayout = new QVBoxLayout(section);
+    sectionLayout->setContentsMargins(0, 0, 0, 0);
+    sectionLayout->setSpacing(8);
+
+    QFrame* frame = card(u"contractCard"_s, section);
+    QVBoxLayout* column = cardColumn(frame);
+    QStringList details;
+    QString member = u"رقم العضوية "_s + mapText(contract, "member_no");
+    if (const QString grade = mapText(contract, "grade"); !grade.isEmpty())
+        member += u" · "_s + grade;
+    details.append(member);
+    if (order.companyShare > 0)
+        details.append(u"على التعاقد "_s + Fmt::money(order.companyShare) + u" · على المريض "_s +
+                       Fmt::money(order.patientPays.value_or(0)));
+    if (const QString note = mapText(contract, "note"); !note.isEmpty())
+        details.append(note);
+    column->addWidget(
+        iconRow(u"verified_user"_s, Colors::success,
+                mapText(contract, "name") + u" · "_s + contractWord(order.contractStatus()),
+                details.join(u'\n'), u"contract"_s, frame));
+    sectionLayout->addWidget(frame);
+
+    const QList<OrderAttachment> cards = order.insuranceCards();
+    if (!cards.isEmpty()) {
+        QList<QWidget*> tiles;
+        for (const OrderAttachment& a : cards)
+            tiles.append(new AuthFileTile(container, a.id, a.mime, 90, section));
+        sectionLayout->addWidget(wrapped(tiles, u"insuranceCards"_s, section));
+    }
+    return section;
+}
+
+QWidget* deliveryCard(const Order& order, const OrderWording& wording, QWidget* parent) {
+    QFrame* frame = card(u"deliveryCard"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+    const bool comes = comesToPatient(order);
+    const QColor accent = wording.accent();
+    QString second;
+    if (!comes)
+        second = order.fulfilment == u"pickup" ? u"سيأتي المريض للاستلام من الصيدلية"_s
+                                               : u"سيأتي المريض إلى المعمل"_s;
+    column->addWidget(
+        iconRow(comes ? u"local_shipping"_s : u"storefront"_s, accent,
+                Fmt::fulfilment(order.fulfilment, order.type == FacilityType::radiology), second,
+                u"fulfilment"_s, frame));
+    if (order.scheduledFor)
+        column->addWidget(iconRow(u"event"_s, accent, u"الميعاد المطلوب"_s,
+                                  Fmt::dateTime(*order.scheduledFor), u"schedule"_s, frame));
+    if (const QString address = order.fullAddress(); comes && !address.isEmpty()) {
+        const std::optional<QString> landmark = order.landmark();
+        column->addWidget(iconRow(u"location_on"_s, accent, address,
+                                  landmark ? u"علامة مميزة: "_s + *landmark : QString(),
+                                  u"address"_s, frame));
+    }
+    const double total = order.total.value_or(0);
+    if (!(total > 0 && order.paidAmount >= total))
+        column->addWidget(
+            iconRow(u"payments"_s, accent, u"الدفع"_s, wording.payLine(), u"payment"_s, frame));
+    return frame;
+}
+
+// "EEEE d MMMM" of a date the server sent; a text that is no date is shown as it came.
+QString recordDay(const QString& recordDate) {
+    if (recordDate.isEmpty())
+        return {};
+    if (const std::optional<QDateTime> at = lenientDate(Json(toStd(recordDate))))
+        return Fmt::day(*at);
+    return recordDate;
+}
+
+QWidget* resultFileChip(const OrderAttachment& file, QWidget* parent) {
+    auto* chip = new QFrame(parent);
+    chip->setObjectName(u"resultFileChip"_s);
+    chip->setAttribute(Qt::WA_StyledBackground);
+    chip->setStyleSheet(
+        u"QFrame#resultFileChip { border: 1px solid %1; border-radius: 8px; }"_s.arg(
+            chip->palette().color(QPalette::Mid).name(QColor::HexRgb)));
+    auto* layout = new QHBoxLayout(chip);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setSpacing(6);
+    layout->addWidget(iconLabel(u"picture_as_pdf"_s, Colors::error, 18, chip));
+    const bool pdf = file.mime == u"application/pdf";
+    layout->addWidget(text(pdf ? u"ملف PDF"_s : u"ملف"_s, u"resultFileLabel"_s, chip));
+    return chip;
+}
+
+QWidget* resultsCard(kit::ProviderContainer& container, const Order& order,
+                     std::function<void()> upload, QWidget* parent) {
+    QFrame* frame = card(u"resultsCard"_s, parent);
+    QVBoxLayout* column = cardColumn(frame);
+    if (order.results.isEmpty()) {
+        column->addWidget(text(order.status == u"completed"
+                                   ? u"اكتمل الطلب دون إرسال نتيجة للمريض."_s
+                                   : u"لم تُرسَل نتيجة للمريض بعد."_s,
+                               u"noResults"_s, frame));
+    }
+    for (const OrderResult& result : order.results) {
+        auto* block = new QWidget(frame);
+        block->setObjectName(u"resultBlock"_s);
+        auto* blockLayout = new QVBoxLayout(block);
+        blockLayout->setContentsMargins(0, 0, 0, 4);
+        blockLayout->setSpacing(8);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(iconLabel(u"check_circle"_s, Colors::success, 18, block));
+        row->addWidget(text(result.title, u"resultTitle"_s, block, 0, QFont::DemiBold), 1);
+        QLabel* day = small(recordDay(result.recordDate), u"resultDate"_s, block);
+        day->setWordWrap(false);
+        row->addWidget(day);
+        blockLayout->addLayout(row);
+        if (!result.files.isEmpty()) {
+            QList<QWidget*> tiles;
+            for (const OrderAttachment& file : result.files) {
+                if (file.mime.value_or(QString()).startsWith(u"image/"))
+                    tiles.append(new AuthImage(container, file.id, 72, block));
+                else
+                    tiles.append(resultFileChip(file, block));
+            }
+            blockLayout->addWidget(wrapped(tiles, u"resultFiles"_s, block));
+        }
+        column->addWidget(block);
+    }
+    column->addWidget(uploadResultButton(order, std::move(upload), frame), 0, Qt::AlignLeading);
+    return frame;
+}
+
+QWidget* resultsToolCard(const OrderWording& wording, std::function<void()> open, QWidget* parent) {
+    auto* tap = new TapCard(parent);
+    tap->setObjectName(u"resultsToolCard"_s);
+    auto* layout = new QHBoxLayout(tap);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(12);
+    layout->addWidget(iconLabel(wording.itemIcon(), wording.accent(), 24, tap));
+    auto* lines = new QVBoxLayout;
+    lines->setSpacing(2);
+    lines->addWidget(
+        text(wording.resultsToolTitle(), u"resultsToolTitle"_s, tap, 0, QFont::DemiBold));
+    lines->addWidget(small(wording.resultsToolHint(), u"resultsToolHint"_s, tap));
+    layout->addLayout(lines, 1);
+    // Forward is towards the end of the line: the left in this layout.
+    layout->addWidget(iconLabel(u"chevron_left"_s, mutedColor(tap), 24, tap));
+    for (QLabel* label : tap->findChildren<QLabel*>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QObject::connect(tap, &QAbstractButton::clicked, tap, std::move(open));
+    return tap;
+}
+
+QCoro::Task<> nothing() {
+    co_return;
+}
+
+QCoro::Task<> refreshOrder(QPointer<kit::ProviderContainer> container, OrderKey key) {
+    if (!container || container->isDisposed())
+        co_return;
+    co_await container->refresh(providerOrderProvider(key));
+}
+
+} // namespace
+
+} // namespace order_screen
+
+using namespace order_screen;
+
+ProviderOrderScreen::ProviderOrderScreen(kit::ProviderContainer& container, ExtraCard extraCard,
+                                         OrdersContext orders, qint64 orderId,
+                                         ResultsTool resultsTool, const kit::PageContext& page,
+                                         QWidget* parent)
+    : ScreenPage(u"تفاصيل الطلب"_s, page, Leading::BackOrHome, parent), container_(container),
+      extraCard_(std::move(extraCard)), orders_(std::move(orders)), key_{orderId, orders_.orders},
+      resultsTool_(std::move(resultsTool)), router_(page.router),
+      wording_(OrderWording::of(orders_.type)) {
+    setObjectName(u"providerOrderScreen"_s);
+    const auto provider = providerOrderProvider(key_);
+    view_ = AsyncView<Order>::watching(
+        container, provider, [this](const Order& order) { return buildColumn(order); }, this);
+    setBody(view_);
+    addRefresh([c = QPointer<kit::ProviderContainer>(&container), key = key_] {
+        return refreshOrder(c, key);
+    });
+    barSubscription_ = container.listen(
+        provider, this, [this](const kit::AsyncValue<Order>& value) { showBar(value); }, true);
+}
+
+bool ProviderOrderScreen::_canUploadResult(const Order& order) {
+    return inHand(order) || order.status == u"completed";
+}
+
+void ProviderOrderScreen::showBar(const kit::AsyncValue<Order>& value) {
+    if (!value.hasValue()) {
+        barOrder_.reset();
+        setBottomBar(nullptr);
+        return;
+    }
+    const Order& order = *value.value();
+    const BarContent content = BarContent::of(order, wording_, QDateTime::currentDateTime());
+    // The same order offering the same keeps its bar, so a reload does not end a busy step.
+    if (barOrder_ && *barOrder_ == order && barContent_ == content)
+        return;
+    barOrder_ = order;
+    barContent_ = content;
+    ActionHandlers handlers;
+    handlers.price = [this, order] { _price(order); };
+    handlers.reject = [this, order] { _reject(order); };
+    handlers.advance = [guard = QPointer<ProviderOrderScreen>(this), order] {
+        return guard ? guard->_advance(order) : nothing();
+    };
+    QWidget* bar = actionsBar(content, wording_, handlers, this);
+    setBottomBar(bar);
+    if (bar)
+        bar->show(); // at once, not when the layout gets round to it
+}
+
+QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
+    auto* body = new BodyColumn(700);
+    QVBoxLayout* column = body->column();
+    column->setContentsMargins(16, 8, 16, 32);
+    column->setSpacing(8);
+    const auto section = [&](const QString& title) {
+        column->addWidget(new SectionTitle(title, 4, body));
+    };
+
+    column->addWidget(header(order, body));
+    if (order.status == u"rejected" || order.status == u"expired" || order.status == u"cancelled")
+        column->addWidget(closedNote(order, body));
+
+    section(u"المريض"_s);
+    column->addWidget(patientCard(
+        order,
+        [guard = QPointer<ProviderOrderScreen>(this)](const QString& phone) {
+            if (guard)
+                guard->copyPhone(phone);
+        },
+        body));
+
+    if (order.prescription) {
+        section(prescriptionTitle(order));
+        column->addWidget(new EPrescriptionCard(*order.prescription, body));
+    }
+
+    section(u"الطلب"_s);
+    if (QWidget* request = requestCard(container_, order, wording_, body))
+        column->addWidget(request);
+
+    if (extraCard_) {
+        if (QWidget* extra = extraCard_(order))
+            column->addWidget(extra);
+    }
+
+    if (order.paidAmount > 0 || order.pendingAmount > 0)
+        column->addWidget(prepaymentCard(order, body));
+
+    if (anyPriced(order)) {
+        section(u"عرض السعر"_s);
+        column->addWidget(quoteCard(order, wording_, body));
+    }
+
+    if (inHand(order))
+        column->addWidget(cancelButton([this, order] { _cancel(order); }, body), 0,
+                          Qt::AlignLeading);
+
+    if (order.contract) {
+        section(u"التعاقد"_s);
+        column->addWidget(contractSection(container_, order, body));
+    }
+
+    section(wording_.visitTitle());
+    column->addWidget(deliveryCard(order, wording_, body));
+
+    // The courier tile of an order in hand that goes to the patient stands here once it lands.
+
+    if (_canUploadResult(order)) {
+        section(u"النتيجة"_s);
+        column->addWidget(resultsCard(
+            container_, order, [this, order] { _upload(order); }, body));
+        if (resultsTool_) {
+            column->addWidget(resultsToolCard(
+                wording_, [tool = resultsTool_, id = order.id] { tool(id); }, body));
+        }
+    }
+    column->addStretch(1);
+    return body;
+}
+
+void ProviderOrderScreen::_price(const Order& order) {
+    if (router_)
+        kit::detach(router_->push(u"/orders/%1/quote"_s.arg(order.id)));
+}
+
+void ProviderOrderScreen::_reject(const Order& order) {
+    kit::detach(rejectOrder(this, container_, orders_, order));
+}
+
+QCoro::Task<> ProviderOrderScreen::_advance(const Order& order) {
+    return advanceOrder(this, container_, orders_, order);
+}
+
+void ProviderOrderScreen::_cancel(const Order& order) {
+    kit::detach(cancelOrder(this, container_, orders_, order));
+}
+
+void ProviderOrderScreen::_upload(const Order& order) {
+    kit::detach(showResultUploadSheet(this, container_, orders_, order));
+}
+
+void ProviderOrderScreen::copyPhone(const QString& phone) {
+    QGuiApplication::clipboard()->setText(phone);
+    showInfo(this, u"تم نسخ الرقم."_s);
+}
+
+} // namespace zuvo
