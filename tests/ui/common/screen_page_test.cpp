@@ -47,8 +47,7 @@ TEST(ScreenPageTest, RefreshRunsOnceAtATimeAndRecoversFromAFailure) {
 }
 
 TEST(ScreenPageTest, ReplacesBodyAndBottomBar) {
-    ScreenPage page(QStringLiteral(u"تفاصيل الطلب"), kit::PageContext{},
-                    ScreenPage::Leading::Back);
+    ScreenPage page(QStringLiteral(u"تفاصيل الطلب"), kit::PageContext{}, ScreenPage::Leading::Back);
     EXPECT_EQ(findByName(&page, QStringLiteral("appBarBack")), nullptr); // nothing to go back to
     EXPECT_EQ(findByName<QLabel>(&page, QStringLiteral("appBarTitle"))->text(),
               QStringLiteral(u"تفاصيل الطلب"));

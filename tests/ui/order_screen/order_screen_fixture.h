@@ -5,12 +5,14 @@
 // shows as a reload of that list too.
 
 #include "core/src/providers.h"
+#include "kit/platform/file_picker.h"
 #include "kit/platform/image_loader.h"
 #include "kit/router/router.h"
 #include "tests/support/app_harness.h"
 #include "tests/support/order_json.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/widget_helpers.h"
+#include "ui/src/common/file_picker_provider.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/auth_image.h"
 #include "ui/src/provider_orders/order_data.h"
@@ -40,7 +42,8 @@ class OrderScreenTest : public ::testing::Test {
 protected:
     OrderScreenTest()
         : images(std::make_shared<kit::FakeImageLoader>()),
-          app({imageLoaderProvider.overrideWithValue(std::shared_ptr<kit::ImageLoader>(images))}) {
+          app({imageLoaderProvider.overrideWithValue(std::shared_ptr<kit::ImageLoader>(images)),
+               filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))}) {
         QApplication::setLayoutDirection(Qt::RightToLeft);
         const auto api = container().read(apiClientProvider);
         context =
@@ -167,6 +170,7 @@ protected:
     kit::ProviderContainer& container() { return app.container(); }
 
     std::shared_ptr<kit::FakeImageLoader> images;
+    std::shared_ptr<kit::ScriptedFilePicker> picker = std::make_shared<kit::ScriptedFilePicker>();
     AppHarness app;
     OrdersContext context;
     kit::Router router{routes()};

@@ -295,6 +295,31 @@ TEST_F(OrderPageTest, AResultShowsItsDayAndFilesAndADateThatIsNoneDoesNotBreakTh
     EXPECT_EQ(bar(), nullptr) << "a completed order has no next step";
 }
 
+// The order's road from the page: a result chosen and sent in the sheet shows on the page.
+TEST_F(OrderPageTest, AResultSentFromThePageShowsOnItOnceSent) {
+    Json order = orderJson(7, "preparing");
+    open(order);
+    picker->script({{u"تحليل.pdf"_s, QByteArray("%PDF-1.7")}});
+    server().on(u"POST"_s, orderPath(7, u"results"_s), Answer::json(Json{{"data", nullptr}}));
+    ASSERT_TRUE(click(find<QPushButton>(u"uploadResultButton"_s)));
+    QPushButton* pick = nullptr;
+    ASSERT_TRUE(
+        waitUntil([&] { return (pick = findByName<QPushButton>(window.get(), u"pickFiles"_s)); }));
+    ASSERT_TRUE(click(pick));
+    ASSERT_TRUE(waitUntil([&] { return findByName(window.get(), u"fileRow"_s); }));
+
+    order["results"] = Json::array({Json{{"id", 1},
+                                         {"title", "نتيجة صورة دم كاملة"},
+                                         {"record_date", "2026-12-16"},
+                                         {"files", Json::array()}}});
+    serve(order);
+    ASSERT_TRUE(click(findByName<QPushButton>(window.get(), u"sendResult"_s)));
+    ASSERT_TRUE(waitUntil([&] { return labelTexts(u"resultTitle"_s).size() == 1; }));
+    EXPECT_EQ(labelTexts(u"resultTitle"_s), QStringList{u"نتيجة صورة دم كاملة"_s});
+    ASSERT_EQ(posts(7, u"results"_s).size(), 1);
+    EXPECT_EQ(shownMessage(), u"تم إرسال النتيجة لملف المريض الطبي."_s);
+}
+
 TEST_F(OrderPageTest, TheResultsToolOpensTheOrdersResultsWhenGiven) {
     QList<qint64> opened;
     open(orderJson(7, "preparing"), [&](qint64 id) { opened.append(id); });
