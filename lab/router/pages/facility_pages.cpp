@@ -5,6 +5,7 @@
 #include "kit/router/router.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/provider_orders/quote_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -154,7 +155,9 @@ QuotePage* quotePage(kit::ProviderContainer& container, const kit::PageContext& 
         [orderId](kit::ProviderContainer& c, const kit::PageContext&) {
             return QuoteArgs{c.read(ordersContextProvider), orderId};
         },
-        titled<QuoteArgs>(QStringLiteral(u"تسعير الطلب"), Leading::BackOrHome),
+        [](kit::ProviderContainer& c, const QuoteArgs& args, const kit::PageContext& page) {
+            return new ProviderQuoteScreen(c, args.context, args.orderId, page);
+        },
         ordersContextProvider);
 }
 
