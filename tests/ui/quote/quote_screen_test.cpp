@@ -201,6 +201,14 @@ TEST_F(QuoteScreenTest, TheContractCardShowsWhileTheContractIsPending) {
     EXPECT_EQ(reason()->maxLength(), 200);
 }
 
+TEST_F(QuoteScreenTest, TheNoteKeepsAtMost500Characters) {
+    open(labOrder());
+    note()->setPlainText(QString(499, u'a') + u"\nbcd"_s);
+    EXPECT_EQ(note()->toPlainText(), QString(499, u'a') + u"\n"_s);
+    note()->setPlainText(QString(500, u'z'));
+    EXPECT_EQ(note()->toPlainText().size(), 500);
+}
+
 TEST_F(QuoteScreenTest, SendingStopsAtTheFirstFailingCheckAndSendsNothing) {
     struct Row {
         const char* name;

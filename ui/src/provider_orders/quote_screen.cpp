@@ -250,7 +250,7 @@ _LineCard::_LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
         for (auto [button, step] : {std::pair{minus_, -1}, std::pair{plus_, 1}})
             connect(button, &QToolButton::clicked, this, [this, step] {
                 line_->quantity += step;
-                update();
+                refresh();
                 changed_();
             });
     }
@@ -284,15 +284,15 @@ _LineCard::_LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
             [this](const QString& typed) { line_->name = typed; });
     connect(price_, &FormField::textChanged, this, [this](const QString& typed) {
         line_->unitPrice = _parse(typed);
-        update();
+        refresh();
         changed_();
     });
     connect(available_, &QPushButton::toggled, this, [this](bool on) {
         line_->available = on;
-        update();
+        refresh();
         changed_();
     });
-    update();
+    refresh();
 }
 
 void _LineCard::setRemove(std::function<void()> remove) {
@@ -300,7 +300,7 @@ void _LineCard::setRemove(std::function<void()> remove) {
     delete_->setVisible(static_cast<bool>(remove_));
 }
 
-void _LineCard::update() {
+void _LineCard::refresh() {
     price_->setEnabled(line_->available);
     if (minus_) {
         minus_->setEnabled(line_->quantity >= 2);

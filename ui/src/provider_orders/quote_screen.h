@@ -62,7 +62,7 @@ public:
     void setRemove(std::function<void()> remove);
 
 private:
-    void update();
+    void refresh();
 
     std::shared_ptr<QuoteLine> line_;
     OrderWording w_;
