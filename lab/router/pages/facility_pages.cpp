@@ -6,6 +6,7 @@
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/provider_orders/order_screen.h"
+#include "ui/src/provider_orders/quote_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -160,7 +161,9 @@ QuotePage* quotePage(kit::ProviderContainer& container, const kit::PageContext& 
         [orderId](kit::ProviderContainer& c, const kit::PageContext&) {
             return QuoteArgs{c.read(ordersContextProvider), orderId};
         },
-        titled<QuoteArgs>(QStringLiteral(u"تسعير الطلب"), Leading::BackOrHome),
+        [](kit::ProviderContainer& c, const QuoteArgs& args, const kit::PageContext& page) {
+            return new ProviderQuoteScreen(c, args.context, args.orderId, page);
+        },
         ordersContextProvider);
 }
 

@@ -17,6 +17,7 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) {
     items_.push_back(item);
+    invalidate();
 }
 
 int FlowLayout::count() const {
@@ -32,6 +33,7 @@ QLayoutItem* FlowLayout::takeAt(int index) {
         return nullptr;
     QLayoutItem* item = items_[std::size_t(index)];
     items_.erase(items_.begin() + index);
+    invalidate();
     return item;
 }
 

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "core/src/models/order.h"
+#include "core/src/models/quote_line.h"
+#include "kit/router/route_table.h"
+#include "ui/src/common/screen_page.h"
+#include "ui/src/provider_orders/order_wording.h"
+#include "ui/src/provider_orders/orders_context.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+class QVBoxLayout;
+
+namespace kit {
+class ProviderContainer;
+class Router;
+} // namespace kit
+
+namespace zuvo {
+
+class FlowLayout;
+
+class BusyButton;
+class FormField;
+
+namespace quote_screen {
+
+// A typed amount: trimmed, Arabic-Indic digits read as ASCII ones, then a plain decimal number
+// (the Arabic decimal separator does not read); absent when it does not read.
+std::optional<double> _parse(const QString& text);
+
+// The plain text of an amount for a field: "12" for 12.0, else the shortest decimal text
+// ("12.5"); ASCII digits, no grouping, no currency.
+QString _money(double x);
+
+// One editable line of the quote. It writes to its line as the user types: the name untrimmed
+// (without telling the editor), the price through _parse, the availability and, for a pharmacy,
+// the quantity (each of these three tells the editor).
+class _LineCard : public QFrame {
+    Q_OBJECT
+
+public:
+    _LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording, std::function<void()> changed,
+              QWidget* parent = nullptr);
+
+    const std::shared_ptr<QuoteLine>& line() const { return line_; }
+    // The delete button shows only while a remove callback is given.
+    void setRemove(std::function<void()> remove);
+
+private:
+    void refresh();
+
+    std::shared_ptr<QuoteLine> line_;
+    OrderWording w_;
+    std::function<void()> changed_;
+    std::function<void()> remove_;
+    QString initialName_; // the line's name when the card was made
+    FormField* name_;
+    FormField* price_;
+    QToolButton* delete_;
+    QPushButton* available_;
+    QToolButton* minus_ = nullptr;
+    QToolButton* plus_ = nullptr;
+    QLabel* quantity_ = nullptr;
+    QLabel* lineTotal_ = nullptr;
+};
+
+// The priced lines, the fee, the contract decision and the note of one pending order, with the
+// totals under them and the send button. Its lines, texts and decision stay when it is given a
+// newer record of the order.
+class _Editor : public QWidget {
+    Q_OBJECT
+
+public:
+    _Editor(kit::ProviderContainer& container, OrdersContext context, Order order,
+            QPointer<kit::Router> router, QWidget* parent = nullptr);
+
+    const Order& order() const { return order_; }
+    // A newer record of the same order: photos, fee field, contract card and totals follow it.
+    void setOrder(Order order);
+
+    QList<QuoteLine> lines() const;
+    double feeValue() const { return feeValue_; }
+    double total() const { return total_; }
+    double discount() const { return discount_; }
+    double cover() const { return cover_; }
+    double patientAmount() const { return total_ - discount_ - cover_; }
+    bool contractPending() const { return contractPending_; }
+    // "accept", "reject" or none.
+    const std::optional<QString>& decision() const { return decision_; }
+
+    // The send button's action: the checks in order (the first that fails is shown and nothing
+    // is sent), then the quote.
+    QCoro::Task<> _send();
+
+private:
+    void addLine(bool substitute);
+    void addCard(const std::shared_ptr<QuoteLine>& line);
+    void removeLine(const std::shared_ptr<QuoteLine>& line);
+    void updateRemovers();
+    void choose(const QString& decision);
+    // Shows the parts that come from the order record.
+    void applyOrder();
+    // Derived values and everything that shows them.
+    void rebuild();
+
+    static QCoro::Task<> deliver(QPointer<_Editor> self, QPointer<kit::ProviderContainer> container,
+                                 QPointer<kit::Router> router,
+                                 std::shared_ptr<ProviderOrderRepository> repo, qint64 orderId,
+                                 QList<QuoteLine> lines, std::optional<Json> contract,
+                                 std::optional<double> fee, QString note);
+
+    QPointer<kit::ProviderContainer> container_;
+    OrdersContext context_;
+    Order order_;
+    QPointer<kit::Router> router_;
+    OrderWording w_;
+
+    std::vector<std::shared_ptr<QuoteLine>> lines_;
+    std::vector<QPointer<_LineCard>> cards_;
+    std::optional<QString> decision_;
+
+    double feeValue_ = 0;
+    double total_ = 0;
+    double discount_ = 0;
+    double cover_ = 0;
+    bool contractPending_ = false;
+
+    QList<OrderAttachment> shownPhotos_;
+    QList<OrderAttachment> shownCards_;
+    QWidget* photos_;
+    FlowLayout* photoTiles_;
+    QLabel* hint_;
+    QVBoxLayout* cardList_;
+    FormField* fee_;
+    QFrame* contract_;
+    QLabel* contractName_;
+    QLabel* contractDetail_;
+    QWidget* insurance_;
+    FlowLayout* insuranceTiles_;
+    QPushButton* accept_;
+    QPushButton* reject_;
+    FormField* reason_;
+    QPlainTextEdit* note_;
+    QWidget* coverRow_;
+    QLabel* coverAmount_;
+    QLabel* patientAmount_;
+    BusyButton* send_;
+};
+
+} // namespace quote_screen
+
+// The page where a pending order is priced and sent to the patient as a quote.
+class ProviderQuoteScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    ProviderQuoteScreen(kit::ProviderContainer& container, OrdersContext context, qint64 orderId,
+                        const kit::PageContext& page, QWidget* parent = nullptr);
+
+    // The editor on screen; nullptr while the order loads, failed or is no longer pending.
+    quote_screen::_Editor* editor() const { return editor_; }
+
+private:
+    QWidget* build(const Order& order);
+
+    kit::ProviderContainer& container_;
+    OrdersContext context_;
+    QPointer<kit::Router> router_;
+    QPointer<quote_screen::_Editor> editor_;
+};
+
+} // namespace zuvo
