@@ -48,6 +48,11 @@ inline QString textOf(QWidget* root, const char* name) {
     return label ? label->text() : QString();
 }
 
+// The colour a widget draws its text in.
+inline QColor drawnColor(const QWidget* widget) {
+    return widget->palette().color(widget->foregroundRole());
+}
+
 class InboxFixture : public ::testing::Test {
 protected:
     InboxFixture() { QApplication::setLayoutDirection(Qt::RightToLeft); }
@@ -75,8 +80,8 @@ protected:
     OrdersContext context() {
         OrdersContext c;
         c.type = FacilityType::lab;
-        c.orders = std::make_shared<ProviderOrderRepository>(
-            app.container().read(apiClientProvider), 12);
+        c.orders =
+            std::make_shared<ProviderOrderRepository>(app.container().read(apiClientProvider), 12);
         return c;
     }
 

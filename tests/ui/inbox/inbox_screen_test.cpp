@@ -36,8 +36,8 @@ TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
         OrderGroup group;
         Json orders;
         QList<qint64> ids;
-        QString chip;       // of the first tile
-        QString countdown;  // its start; empty: none
+        QString chip;      // of the first tile
+        QString countdown; // its start; empty: none
         QString fulfilment;
         QString summary;
         QString total; // empty: none
@@ -56,16 +56,38 @@ TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
     Json past = orderJson(9, "completed");
     past["total"] = 200;
     const std::vector<Case> cases = {
-        {OrderGroup::fresh, Json::array({fresh, orderJson(1, "pending")}), {3, 1},
-         u"بانتظار رد المعمل"_s, u"مهلة التسعير: "_s, u"زيارة المعمل"_s,
-         u"سكر صائم، CBC × 2"_s, u"١٢٠ ج.م"_s},
-        {OrderGroup::waiting, Json::array({waiting, orderJson(4, "quoted")}), {5, 4},
-         u"تم التسعير، راجعه ووافق عليه"_s, u"العرض صالح لـ ٢:"_s, u"سحب منزلي"_s,
-         u"طلب طبيب مصوَّر (افتح الطلب لقراءته)"_s, u"١٬٣٥٠ ج.م"_s},
-        {OrderGroup::active, Json::array({active, orderJson(7, "accepted")}), {8, 7},
-         u"قيد التجهيز"_s, {}, u"زيارة المعمل"_s, u"المريض صائم"_s, {}},
-        {OrderGroup::past, Json::array({past, orderJson(2, "cancelled")}), {9, 2}, u"تم"_s, {},
-         u"زيارة المعمل"_s, u"طلب طبيب مصوَّر (افتح الطلب لقراءته)"_s, {}},
+        {OrderGroup::fresh,
+         Json::array({fresh, orderJson(1, "pending")}),
+         {3, 1},
+         u"بانتظار رد المعمل"_s,
+         u"مهلة التسعير: "_s,
+         u"زيارة المعمل"_s,
+         u"سكر صائم، CBC × 2"_s,
+         u"١٢٠ ج.م"_s},
+        {OrderGroup::waiting,
+         Json::array({waiting, orderJson(4, "quoted")}),
+         {5, 4},
+         u"تم التسعير، راجعه ووافق عليه"_s,
+         u"العرض صالح لـ ٢:"_s,
+         u"سحب منزلي"_s,
+         u"طلب طبيب مصوَّر (افتح الطلب لقراءته)"_s,
+         u"١٬٣٥٠ ج.م"_s},
+        {OrderGroup::active,
+         Json::array({active, orderJson(7, "accepted")}),
+         {8, 7},
+         u"قيد التجهيز"_s,
+         {},
+         u"زيارة المعمل"_s,
+         u"المريض صائم"_s,
+         {}},
+        {OrderGroup::past,
+         Json::array({past, orderJson(2, "cancelled")}),
+         {9, 2},
+         u"تم"_s,
+         {},
+         u"زيارة المعمل"_s,
+         u"طلب طبيب مصوَّر (افتح الطلب لقراءته)"_s,
+         {}},
     };
     for (const Case& c : cases)
         answer(c.group, c.orders);
@@ -80,11 +102,12 @@ TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
         auto* chip = findByName<OrderStatusChip>(first, u"orderStatusChip"_s);
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->text(), c.chip);
-        EXPECT_EQ(chip->color(), orderStatusColor(first->order().status));
+        EXPECT_EQ(drawnColor(chip), orderStatusColor(first->order().status));
         if (c.countdown.isEmpty())
             EXPECT_EQ(findByName<CountdownText>(first, u"countdown"_s), nullptr);
         else
-            EXPECT_TRUE(countdownOf(first).startsWith(c.countdown)) << countdownOf(first).toStdString();
+            EXPECT_TRUE(countdownOf(first).startsWith(c.countdown))
+                << countdownOf(first).toStdString();
         EXPECT_EQ(textOf(first, "tileFulfilment"), c.fulfilment);
         EXPECT_EQ(textOf(first, "tileSummary"), c.summary);
         EXPECT_EQ(textOf(first, "tileTotal"), c.total);

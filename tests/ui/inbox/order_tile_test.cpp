@@ -6,6 +6,7 @@
 #include "ui/src/common/countdown_text.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/provider_orders/order_status.h"
 #include "ui/src/provider_orders/order_wording.h"
 
 #include <QtCore/QTimeZone>
@@ -59,8 +60,8 @@ TEST_F(OrderTileTest, ShowsWhatTheOrderHolds) {
         std::function<void(Json&)> change;
         QString patient;
         std::optional<QString> patientSummary; // none: no such line
-        QString total;                          // empty: no amount
-        QString schedule;                       // empty: no appointment
+        QString total;                         // empty: no amount
+        QString schedule;                      // empty: no appointment
         QString fulfilment;
         const char* icon;
         QString countdown; // empty: none
@@ -72,65 +73,148 @@ TEST_F(OrderTileTest, ShowsWhatTheOrderHolds) {
              o["status"] = "completed";
              o["total"] = 350;
          },
-         u"منى أحمد"_s, std::nullopt, {}, {}, u"زيارة المعمل"_s, "storefront", {}},
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"quoted with a total shows it",
          [](Json& o) {
              o["status"] = "quoted";
              o["total"] = "350.5";
          },
-         u"منى أحمد"_s, std::nullopt, u"٣٥٠٫٥٠ ج.م"_s, {}, u"زيارة المعمل"_s, "storefront", {}},
+         u"منى أحمد"_s,
+         std::nullopt,
+         u"٣٥٠٫٥٠ ج.م"_s,
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"home visit without an appointment",
-         [](Json& o) { o["fulfilment"] = "home_visit"; }, u"منى أحمد"_s, std::nullopt, {}, {},
-         u"سحب منزلي"_s, "local_shipping", {}},
+         [](Json& o) { o["fulfilment"] = "home_visit"; },
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"سحب منزلي"_s,
+         "local_shipping",
+         {}},
         {"home visit with an appointment",
          [&](Json& o) {
              o["fulfilment"] = "home_visit";
              o["scheduled_for"] = wireTime(at);
          },
-         u"منى أحمد"_s, std::nullopt, {}, scheduled, u"سحب منزلي"_s, "local_shipping", {}},
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         scheduled,
+         u"سحب منزلي"_s,
+         "local_shipping",
+         {}},
         {"branch visit with an appointment",
-         [&](Json& o) { o["scheduled_for"] = wireTime(at); }, u"منى أحمد"_s, std::nullopt, {},
-         scheduled, u"زيارة المعمل"_s, "storefront", {}},
+         [&](Json& o) { o["scheduled_for"] = wireTime(at); },
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         scheduled,
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"pickup shows no appointment",
          [&](Json& o) {
              o["fulfilment"] = "pickup";
              o["scheduled_for"] = wireTime(at);
          },
-         u"منى أحمد"_s, std::nullopt, {}, {}, u"استلام من الصيدلية"_s, "storefront", {}},
-        {"no patient", [](Json& o) { o.erase("patient"); }, u"مريض"_s, std::nullopt, {}, {},
-         u"زيارة المعمل"_s, "storefront", {}},
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"استلام من الصيدلية"_s,
+         "storefront",
+         {}},
+        {"no patient",
+         [](Json& o) { o.erase("patient"); },
+         u"مريض"_s,
+         std::nullopt,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"a patient without a name",
-         [](Json& o) { o["patient"] = Json{{"id", 3}, {"name", ""}}; }, u"مريض"_s, std::nullopt,
-         {}, {}, u"زيارة المعمل"_s, "storefront", {}},
+         [](Json& o) {
+             o["patient"] = Json{{"id", 3}, {"name", ""}};
+         },
+         u"مريض"_s,
+         std::nullopt,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"a relative with age and gender",
          [](Json& o) {
-             o["patient"] = Json{
-                 {"id", 3}, {"name", "سلمى"}, {"relation", "child"}, {"age", 7}, {"gender", "female"}};
+             o["patient"] = Json{{"id", 3},
+                                 {"name", "سلمى"},
+                                 {"relation", "child"},
+                                 {"age", 7},
+                                 {"gender", "female"}};
          },
-         u"سلمى"_s, u"ابن / ابنة · 7 سنة · أنثى"_s, {}, {}, u"زيارة المعمل"_s, "storefront", {}},
+         u"سلمى"_s,
+         u"ابن / ابنة · 7 سنة · أنثى"_s,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"pending past its reply deadline",
-         [&](Json& o) { o["respond_by"] = wireTime(now.addSecs(-5)); }, u"منى أحمد"_s,
-         std::nullopt, {}, {}, u"زيارة المعمل"_s, "storefront",
+         [&](Json& o) { o["respond_by"] = wireTime(now.addSecs(-5)); },
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
          u"انتهت المهلة، سيُلغى تلقائيًا"_s},
         {"quoted past its quote's end",
          [&](Json& o) {
              o["status"] = "quoted";
              o["quote_expires_at"] = wireTime(now.addSecs(-5));
          },
-         u"منى أحمد"_s, std::nullopt, {}, {}, u"زيارة المعمل"_s, "storefront", u"العرض انتهى"_s},
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         u"العرض انتهى"_s},
         {"a quote deadline counts only while quoted",
          [&](Json& o) {
              o["status"] = "accepted";
              o["quote_expires_at"] = wireTime(now.addSecs(600));
              o["respond_by"] = wireTime(now.addSecs(600));
          },
-         u"منى أحمد"_s, std::nullopt, {}, {}, u"زيارة المعمل"_s, "storefront", {}},
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"زيارة المعمل"_s,
+         "storefront",
+         {}},
         {"radiology words its fulfilment for itself",
          [](Json& o) {
              o["type"] = "radiology";
              o["fulfilment"] = "home_visit";
          },
-         u"منى أحمد"_s, std::nullopt, {}, {}, u"أشعة في المنزل"_s, "local_shipping", {}},
+         u"منى أحمد"_s,
+         std::nullopt,
+         {},
+         {},
+         u"أشعة في المنزل"_s,
+         "local_shipping",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,13 +224,18 @@ TEST_F(OrderTileTest, ShowsWhatTheOrderHolds) {
         EXPECT_EQ(textOf(t, "tilePatient"), c.patient);
         auto* about = findByName<QLabel>(t, u"tilePatientSummary"_s);
         EXPECT_EQ(about ? std::optional(about->text()) : std::nullopt, c.patientSummary);
-        EXPECT_EQ(textOf(t, "tileMeta"), ltr(u"LB-1007"_s) + u" · "_s + Fmt::dateTime(t->order().createdAt));
+        EXPECT_EQ(textOf(t, "tileMeta"),
+                  ltr(u"LB-1007"_s) + u" · "_s + Fmt::dateTime(t->order().createdAt));
         EXPECT_EQ(textOf(t, "tileTotal"), c.total);
         EXPECT_EQ(textOf(t, "tileSchedule"), c.schedule);
         EXPECT_EQ(textOf(t, "tileFulfilment"), c.fulfilment);
         EXPECT_TRUE(showsIcon(wayIcon(t), c.icon, OrderWording::of(t->order().type).accent()));
         auto* countdown = findByName<CountdownText>(t, u"countdown"_s);
         EXPECT_EQ(countdown ? countdown->text() : QString(), c.countdown);
+        if (countdown) {
+            EXPECT_EQ(drawnColor(countdown), orderStatusColor(t->order().status));
+        }
+        EXPECT_EQ(drawnColor(findByName(t, u"tileMeta"_s)), mutedColor(t));
     }
 }
 
@@ -174,8 +263,7 @@ TEST_F(OrderTileTest, OnlyAPendingCardHasTheAmberOutline) {
         // The middle of the top edge, where the outline runs.
         const QColor edge = shot.pixelColor(shot.width() / 2, 1);
         const bool amber = qAbs(edge.red() - Colors::warning.red()) < 40 &&
-                           qAbs(edge.green() - Colors::warning.green()) < 60 &&
-                           edge.blue() < 120;
+                           qAbs(edge.green() - Colors::warning.green()) < 60 && edge.blue() < 120;
         EXPECT_EQ(amber, QByteArrayView(status) == "pending") << edge.name().toStdString();
     }
 }

@@ -1,10 +1,10 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 
 #include "core/src/fmt/fmt.h"
+#include "kit/router/router.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/provider_orders/order_data.h"
-#include "kit/router/router.h"
 #include "ui/src/provider_orders/order_tile.h"
 
 #include <QtWidgets/QFrame>
@@ -53,8 +53,6 @@ OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& c
     setObjectName(u"ordersList"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* body = new BodyColumn(kMaxWidth, BodyColumn::Scrolling::Yes, this);
-    layout->addWidget(body);
 
     QPointer<kit::Router> pusher(router);
     auto* view = AsyncView<QList<Order>>::watching(
@@ -62,17 +60,19 @@ OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& c
         [group, pusher](const QList<Order>& orders) -> QWidget* {
             if (orders.isEmpty())
                 return new EmptyState(u"inbox"_s, emptyText(group));
-            return new OrderTileList(orders, pusher);
+            auto* body = new BodyColumn(kMaxWidth, BodyColumn::Scrolling::Yes);
+            body->column()->addWidget(new OrderTileList(orders, pusher));
+            return body;
         });
-    // A reload keeps the tiles of the orders that did not change.
+    // A reload keeps the tiles of the orders that did not change, and the scroll position.
     view->setUpdater([](QWidget* shown, const QList<Order>& orders) {
-        auto* tiles = qobject_cast<OrderTileList*>(shown);
+        auto* tiles = shown->findChild<OrderTileList*>();
         if (!tiles || orders.isEmpty())
             return false;
         tiles->setOrders(orders);
         return true;
     });
-    body->column()->addWidget(view, 1);
+    layout->addWidget(view);
 }
 
 QString OrdersList::emptyText(OrderGroup group) {
@@ -91,9 +91,8 @@ QString OrdersList::emptyText(OrderGroup group) {
 
 } // namespace orders_screen
 
-ProviderOrdersScreen::ProviderOrdersScreen(kit::ProviderContainer& container,
-                                           OrdersContext context, const kit::PageContext& page,
-                                           QWidget* parent)
+ProviderOrdersScreen::ProviderOrdersScreen(kit::ProviderContainer& container, OrdersContext context,
+                                           const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"الطلبات"_s, page, Leading::None, parent), container_(&container),
       context_(std::move(context)), router_(page.router), tabs_(nullptr), pages_(nullptr) {
     setObjectName(u"providerOrdersScreen"_s);
@@ -139,8 +138,7 @@ orders_screen::OrdersList* ProviderOrdersScreen::list(OrderGroup group) const {
 }
 
 void ProviderOrdersScreen::showTab(int index) {
-    if (index < 0 || std::size_t(index) >= lists_.size() || !container_ ||
-        container_->isDisposed())
+    if (index < 0 || std::size_t(index) >= lists_.size() || !container_ || container_->isDisposed())
         return;
     if (!lists_[std::size_t(index)]) {
         const OrderGroup group = OrderGroup::all()[std::size_t(index)];

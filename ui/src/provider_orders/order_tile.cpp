@@ -58,11 +58,38 @@ QLabel* label(const QString& text, const QString& objectName, QWidget* parent, L
     return l;
 }
 
-CountdownText* countdown(const QDateTime& deadline, const QString& prefix, const QString& expired,
-                         const QColor& color, QWidget* parent) {
-    QFont f = parent->font();
-    f.setWeight(QFont::DemiBold);
-    return new CountdownText(deadline, prefix, expired, f, color, parent);
+// Holds a countdown without a layout: the text it writes every second then repaints that line
+// alone instead of laying out the card and the whole list again.
+class CountdownLine : public QWidget {
+public:
+    CountdownLine(const QDateTime& deadline, const QString& prefix, const QString& expired,
+                  const QColor& color, QWidget* parent)
+        : QWidget(parent) {
+        setObjectName(u"tileCountdown"_s);
+        QFont f = parent->font();
+        f.setWeight(QFont::DemiBold);
+        text_ = new CountdownText(deadline, prefix, expired, f, color, this);
+        setFixedHeight(text_->sizeHint().height());
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { text_->setGeometry(rect()); }
+
+private:
+    CountdownText* text_;
+};
+
+// The size hint of a widget whose height follows its width: the height at the width it has (or,
+// before it was laid out, at its parent's). The layout's own hint asks for the height at the
+// natural width of the texts, and with it every card of a list would wrap its texts at two
+// widths each time the list is laid out.
+QSize stableHint(const QWidget* widget) {
+    int width = widget->width();
+    if (!widget->testAttribute(Qt::WA_Resized) && widget->parentWidget())
+        width = widget->parentWidget()->contentsRect().width();
+    width = qMax(width, widget->minimumSizeHint().width());
+    return {width, widget->heightForWidth(width)};
 }
 
 } // namespace
@@ -73,6 +100,10 @@ OrderTile::OrderTile(Order order, kit::Router* router, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    // A button's roles would make its labels draw in the button text colour, whatever colour
+    // they were given; the card paints its own background.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
     build();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (router_)
@@ -114,8 +145,7 @@ void OrderTile::build() {
     const bool atFacility = way == u"pickup" || way == u"branch_visit";
     row->addWidget(
         iconLabel(atFacility ? u"storefront"_s : u"local_shipping"_s, wording.accent(), 18, this));
-    row->addWidget(
-        label(Fmt::fulfilment(way, radiology), u"tileFulfilment"_s, this, {}, false));
+    row->addWidget(label(Fmt::fulfilment(way, radiology), u"tileFulfilment"_s, this, {}, false));
     if ((way == u"home_visit" || way == u"branch_visit") && order_.scheduledFor) {
         row->addSpacing(10);
         row->addWidget(iconLabel(u"event"_s, kViolet, 16, this));
@@ -124,16 +154,24 @@ void OrderTile::build() {
     }
     row->addStretch(1);
     if (order_.total && !order_.isFinal())
-        row->addWidget(label(Fmt::money(*order_.total), u"tileTotal"_s, this,
-                             {0, QFont::Bold, {}}, false));
+        row->addWidget(
+            label(Fmt::money(*order_.total), u"tileTotal"_s, this, {0, QFont::Bold, {}}, false));
     column->addLayout(row);
 
     if (order_.status == u"pending" && order_.respondBy)
-        column->addWidget(countdown(*order_.respondBy, u"مهلة التسعير:"_s,
-                                    u"انتهت المهلة، سيُلغى تلقائيًا"_s, Colors::warning, this));
+        column->addWidget(new CountdownLine(*order_.respondBy, u"مهلة التسعير:"_s,
+                                            u"انتهت المهلة، سيُلغى تلقائيًا"_s, Colors::warning,
+                                            this));
     else if (order_.status == u"quoted" && order_.quoteExpiresAt)
-        column->addWidget(countdown(*order_.quoteExpiresAt, u"العرض صالح لـ"_s, u"العرض انتهى"_s,
-                                    orderStatusColor(order_.status), this));
+        column->addWidget(new CountdownLine(*order_.quoteExpiresAt, u"العرض صالح لـ"_s,
+                                            u"العرض انتهى"_s, orderStatusColor(order_.status),
+                                            this));
+}
+
+QSize OrderTile::sizeHint() const {
+    // The height at the width the card has: the layout's own hint would wrap the texts at
+    // their natural width, and a list would then lay out every card twice, at two widths.
+    return stableHint(this);
 }
 
 void OrderTile::paintEvent(QPaintEvent*) {
@@ -168,6 +206,10 @@ OrderTileList::OrderTileList(const QList<Order>& orders, kit::Router* router, QW
     setOrders(orders);
 }
 
+QSize OrderTileList::sizeHint() const {
+    return stableHint(this);
+}
+
 void OrderTileList::setOrders(const QList<Order>& orders) {
     QMultiHash<qint64, OrderTile*> earlier;
     for (OrderTile* tile : std::as_const(tiles_))
@@ -187,6 +229,10 @@ void OrderTileList::setOrders(const QList<Order>& orders) {
         next.append(kept ? kept : new OrderTile(order, router_, this));
     }
 
+    // The list is laid out once, after the change: while the layout is off, neither a tile
+    // that goes nor one that comes lays out the others, and the tiles after a replaced one do
+    // not move up and back down.
+    column_->setEnabled(false);
     for (OrderTile* gone : std::as_const(earlier)) {
         column_->removeWidget(gone);
         gone->hide();
@@ -201,7 +247,10 @@ void OrderTileList::setOrders(const QList<Order>& orders) {
         if (column_->indexOf(next[i]) >= 0)
             column_->removeWidget(next[i]);
         column_->insertWidget(i, next[i]);
+        next[i]->show();
     }
+    column_->setEnabled(true);
+    column_->invalidate();
     tiles_ = std::move(next);
 }
 

@@ -25,6 +25,8 @@ public:
 
     const Order& order() const { return order_; }
 
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -45,6 +47,8 @@ public:
 
     void setOrders(const QList<Order>& orders);
     const QList<OrderTile*>& tiles() const { return tiles_; }
+
+    QSize sizeHint() const override;
 
 private:
     QPointer<kit::Router> router_;
