@@ -17,6 +17,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
@@ -95,29 +96,34 @@ void settle(QWidget* window) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() +
-                                           QStringLiteral("/data"));
+    zuvo::lab::prepareApplication(app,
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
     zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
     const QDateTime now = QDateTime::currentDateTime();
 
-    // The tab as the inbox builds it: a centred column 900 wide around the data view.
+    // The tab as the inbox builds it: the data view, and in it a scrolled column 900 wide.
     QWidget window;
     window.resize(1366, 820);
     auto* outer = new QVBoxLayout(&window);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* body = new zuvo::BodyColumn(900, zuvo::BodyColumn::Scrolling::Yes);
-    outer->addWidget(body);
     using View = zuvo::AsyncView<QList<Order>>;
-    auto* view = new View([](const QList<Order>& list) -> QWidget* {
-        return new zuvo::OrderTileList(list, nullptr);
-    }, {});
+    QPointer<QWidget> home;
+    auto* view = new View(
+        [&home](const QList<Order>& list) -> QWidget* {
+            auto* body = new zuvo::BodyColumn(900, zuvo::BodyColumn::Scrolling::Yes, home);
+            body->column()->addWidget(
+                new zuvo::OrderTileList(list, nullptr, body->column()->parentWidget()));
+            return body;
+        },
+        {}, &window);
+    home = view;
     view->setUpdater([](QWidget* shown, const QList<Order>& list) {
-        auto* tiles = qobject_cast<zuvo::OrderTileList*>(shown);
+        auto* tiles = shown->findChild<zuvo::OrderTileList*>();
         if (tiles)
             tiles->setOrders(list);
         return tiles != nullptr;
     });
-    body->column()->addWidget(view, 1);
+    outer->addWidget(view);
     window.show();
     settle(&window);
 
@@ -188,7 +194,7 @@ int main(int argc, char** argv) {
     std::printf("reload, one order changed (ms): median %.2f, max %.2f (%s 16 ms)\n",
                 median(oneChanged), *std::max_element(oneChanged.begin(), oneChanged.end()),
                 *std::max_element(oneChanged.begin(), oneChanged.end()) <= 16 ? "within"
-                                                                               : "BEYOND");
+                                                                              : "BEYOND");
     std::printf("countdowns over %d s: longest stall %.1f ms, busy %.1f ms per second\n", seconds,
                 longest, busy / seconds);
     return 0;

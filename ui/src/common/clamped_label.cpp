@@ -44,8 +44,10 @@ int ClampedLabel::heightOf(int lines) const {
 }
 
 QSize ClampedLabel::sizeHint() const {
-    const QSize full = QLabel::sizeHint();
-    return {full.width(), qMin(full.height(), heightOf(maxLines_))};
+    // The whole text on one line: the layout asks for the height at the width it gives, and the
+    // label's own hint would lay the text out three times more.
+    const QMargins m = contentsMargins();
+    return {fontMetrics().horizontalAdvance(text()) + m.left() + m.right(), heightOf(1)};
 }
 
 QSize ClampedLabel::minimumSizeHint() const {

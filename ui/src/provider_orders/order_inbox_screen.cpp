@@ -12,6 +12,8 @@
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace zuvo {
@@ -55,15 +57,21 @@ OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& c
     layout->setContentsMargins(0, 0, 0, 0);
 
     QPointer<kit::Router> pusher(router);
+    // The widgets are made inside the view: moved into it afterwards, 500 tiles would all be
+    // styled once more.
+    auto home = std::make_shared<QPointer<QWidget>>();
     auto* view = AsyncView<QList<Order>>::watching(
         container, providerOrdersProvider(OrdersKey{group, context.orders}),
-        [group, pusher](const QList<Order>& orders) -> QWidget* {
+        [group, pusher, home](const QList<Order>& orders) -> QWidget* {
             if (orders.isEmpty())
-                return new EmptyState(u"inbox"_s, emptyText(group));
-            auto* body = new BodyColumn(kMaxWidth, BodyColumn::Scrolling::Yes);
-            body->column()->addWidget(new OrderTileList(orders, pusher));
+                return new EmptyState(u"inbox"_s, emptyText(group), *home);
+            auto* body = new BodyColumn(kMaxWidth, BodyColumn::Scrolling::Yes, *home);
+            body->column()->addWidget(
+                new OrderTileList(orders, pusher, body->column()->parentWidget()));
             return body;
-        });
+        },
+        this);
+    *home = view;
     // A reload keeps the tiles of the orders that did not change, and the scroll position.
     view->setUpdater([](QWidget* shown, const QList<Order>& orders) {
         auto* tiles = shown->findChild<OrderTileList*>();

@@ -80,15 +80,15 @@ private:
     CountdownText* text_;
 };
 
-// The size hint of a widget whose height follows its width: the height at the width it has (or,
-// before it was laid out, at its parent's). The layout's own hint asks for the height at the
-// natural width of the texts, and with it every card of a list would wrap its texts at two
-// widths each time the list is laid out.
+// The size hint of a widget whose height follows its width: the height at the width it has.
+// The layout's own hint asks for the height at the natural width of the texts, and with it every
+// card of a list would wrap its texts at two widths each time the list is laid out. Before the
+// first layout the width is not known yet, and the layout asks for the height at its width.
 QSize stableHint(const QWidget* widget) {
-    int width = widget->width();
-    if (!widget->testAttribute(Qt::WA_Resized) && widget->parentWidget())
-        width = widget->parentWidget()->contentsRect().width();
-    width = qMax(width, widget->minimumSizeHint().width());
+    const QSize least = widget->minimumSizeHint();
+    if (!widget->testAttribute(Qt::WA_Resized))
+        return least;
+    const int width = qMax(widget->width(), least.width());
     return {width, widget->heightForWidth(width)};
 }
 
@@ -128,9 +128,9 @@ void OrderTile::build() {
                          {0, QFont::Bold, {}}));
     const QString about = order_.patient ? order_.patient->summary() : QString();
     if (!about.isEmpty())
-        who->addWidget(label(about, u"tilePatientSummary"_s, this, {12, QFont::Normal, {}}));
+        who->addWidget(label(about, u"tilePatientSummary"_s, this, {12, QFont::Normal, {}}, false));
     who->addWidget(label(ltr(order_.code) + u" · "_s + Fmt::dateTime(order_.createdAt),
-                         u"tileMeta"_s, this, {12, QFont::Normal, mutedColor(this)}));
+                         u"tileMeta"_s, this, {12, QFont::Normal, mutedColor(this)}, false));
     head->addLayout(who, 1);
     head->addWidget(new OrderStatusChip(order_, this), 0, Qt::AlignTop);
     column->addLayout(head);
@@ -169,8 +169,6 @@ void OrderTile::build() {
 }
 
 QSize OrderTile::sizeHint() const {
-    // The height at the width the card has: the layout's own hint would wrap the texts at
-    // their natural width, and a list would then lay out every card twice, at two widths.
     return stableHint(this);
 }
 
