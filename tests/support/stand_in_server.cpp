@@ -236,9 +236,19 @@ QList<RecordedRequest> StandInServer::requestsTo(const QString& method, const QS
     return matching;
 }
 
-Answer StandInServer::answerFor(const QString& method, const QString& path) {
-    const auto found = m_routes.find(routeKey(method, path));
-    if (found != m_routes.end()) {
+Answer StandInServer::answerFor(const RecordedRequest& request) {
+    QStringList keys;
+    if (request.rawQuery) {
+        QStringList pairs;
+        for (const auto& [name, value] : request.query)
+            pairs.append(name + u'=' + value);
+        keys.append(routeKey(request.method, request.path + u'?' + pairs.join(u'&')));
+    }
+    keys.append(routeKey(request.method, request.path));
+    for (const QString& key : keys) {
+        const auto found = m_routes.find(key);
+        if (found == m_routes.end())
+            continue;
         Route& route = *found;
         if (!route.queued.empty()) {
             Answer answer = std::move(route.queued.front());
@@ -248,7 +258,7 @@ Answer StandInServer::answerFor(const QString& method, const QString& path) {
         if (route.fixed)
             return *route.fixed;
     }
-    return notFound(method, path);
+    return notFound(request.method, request.path);
 }
 
 bool StandInServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -273,8 +283,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
             decodeMultipart(recorded.body, headerParameters(contentType).value("boundary"));
     m_requests.append(recorded);
 
-    const Answer answer =
-        underApi ? answerFor(recorded.method, recorded.path) : notFound(recorded.method, fullPath);
+    const Answer answer = underApi ? answerFor(recorded) : notFound(recorded.method, fullPath);
     QPointer<QTcpSocket> target(socket);
     const auto respond = [target, answer] {
         if (!target)

@@ -58,8 +58,10 @@ struct RecordedRequest {
 
 // A real HTTP/1.1 server on 127.0.0.1 and a free port, standing in for the web API in tests.
 // Answers are scripted per method and path below /api: queued answers are used once each, in
-// order, then the fixed answer; a route with neither answers 404 with a JSON message. Every
-// request is recorded. Runs in the test's own event loop.
+// order, then the fixed answer; a route with neither answers 404 with a JSON message. A path
+// with a query ("/orders?status=pending&page=1", decoded, in the order sent) is a route of its
+// own, tried before the path alone. Every request is recorded. Runs in the test's own event
+// loop.
 class StandInServer : public QAbstractHttpServer {
 public:
     StandInServer();
@@ -84,7 +86,7 @@ private:
         std::deque<Answer> queued;
         std::optional<Answer> fixed;
     };
-    Answer answerFor(const QString& method, const QString& path);
+    Answer answerFor(const RecordedRequest& request);
 
     quint16 m_port = 0;
     QHash<QString, Route> m_routes; // "METHOD path"

@@ -5,6 +5,7 @@
 #include "kit/router/router.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
 
@@ -126,7 +127,10 @@ OrdersPage* ordersPage(kit::ProviderContainer& container, const kit::PageContext
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return OrdersArgs{c.read(ordersContextProvider)};
         },
-        titled<OrdersArgs>(QStringLiteral(u"الطلبات"), Leading::None), ordersContextProvider);
+        [](kit::ProviderContainer& c, const OrdersArgs& args, const kit::PageContext& page) {
+            return new ProviderOrdersScreen(c, args.context, page);
+        },
+        ordersContextProvider);
 }
 
 OrderPage* orderPage(kit::ProviderContainer& container, const kit::PageContext& page,

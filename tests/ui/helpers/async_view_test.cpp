@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -223,6 +224,55 @@ TEST_F(AsyncViewTest, AGivenRetryReplacesTheInvalidation) {
     ASSERT_TRUE(click(findByText<QPushButton>(view, u"حاول مجددًا"_s)));
     EXPECT_EQ(retries, 1);
     EXPECT_EQ(loads->started(), 1);
+}
+
+TEST_F(AsyncViewTest, AnUpdaterChangesTheDataWidgetOnScreenInsteadOfReplacingIt) {
+    watch(listProvider);
+    int updates = 0;
+    view->setUpdater([&](QWidget* shown, const QStringList& rows) {
+        ++updates;
+        auto* label = qobject_cast<QLabel*>(shown);
+        if (!label || rows.isEmpty())
+            return false;
+        label->setText(rows.join(u','));
+        return true;
+    });
+    const auto reload = [&](std::optional<QStringList> rows) {
+        container->invalidate(listProvider);
+        if (rows)
+            loads->succeedLast(*rows);
+        else
+            loads->failLast(std::make_exception_ptr(std::runtime_error("boom")));
+        return waitUntil([&] { return !view->value().isLoading(); });
+    };
+
+    loads->succeedLast(QStringList{u"a"_s});
+    ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Data; }));
+    EXPECT_EQ(updates, 0) << "the first data are built";
+    QLabel* first = dataLabel();
+
+    ASSERT_TRUE(reload(QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(dataLabel(), first);
+    EXPECT_EQ(first->text(), u"a,b"_s);
+    EXPECT_EQ(builds, 1);
+
+    ASSERT_TRUE(reload(QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(updates, 1) << "equal data reach neither the updater nor the builder";
+
+    ASSERT_TRUE(reload(QStringList{}));
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(builds, 2) << "what the updater refuses is built";
+
+    ASSERT_TRUE(reload(std::nullopt));
+    ASSERT_EQ(shows(), Shows::Error);
+    ASSERT_TRUE(reload(QStringList{u"c"_s}));
+    EXPECT_EQ(dataLabel()->text(), u"c"_s);
+    EXPECT_EQ(builds, 3) << "data after an error are built";
+    EXPECT_EQ(updates, 2);
+
+    view->rebuild();
+    EXPECT_EQ(builds, 4);
+    EXPECT_EQ(updates, 2);
 }
 
 TEST_F(AsyncViewTest, ARemovedViewStopsWatching) {

@@ -58,6 +58,7 @@ protected:
 
     AsyncViewBase(std::function<void()> retry, QWidget* parent);
     Showing showing() const { return showing_; }
+    QWidget* content() const { return content_; }
     void showSpinner();
     void showData(QWidget* content);
     void showFailure(std::exception_ptr error);
@@ -88,6 +89,9 @@ private:
 template <class T> class AsyncView : public detail::AsyncViewBase {
 public:
     using Builder = std::function<QWidget*(const T& data)>;
+    // Puts different data into the data widget on screen; false when that widget cannot take
+    // them, and the builder makes a new one.
+    using Updater = std::function<bool(QWidget* shown, const T& data)>;
 
     AsyncView(Builder build, std::function<void()> retry, QWidget* parent = nullptr)
         : AsyncViewBase(std::move(retry), parent), build_(std::move(build)) {}
@@ -130,6 +134,10 @@ public:
     }
     const kit::AsyncValue<T>& value() const { return value_; }
 
+    // For a data widget that is costly to build (a long list): new data then change the widget
+    // on screen instead of replacing it.
+    void setUpdater(Updater update) { update_ = std::move(update); }
+
     // Builds the data widget again from the data on screen (for a builder that also shows
     // state of the screen's own).
     void rebuild() { present(true); }
@@ -156,9 +164,12 @@ private:
         if (!force && showing() == Showing::Data && sameAsShown(v)) {
             return;
         }
+        const bool updated =
+            !force && showing() == Showing::Data && update_ && update_(content(), *v.value());
         if constexpr (std::equality_comparable<T>)
             shown_.emplace(*v.value());
-        showData(build_ ? build_(*v.value()) : nullptr);
+        if (!updated)
+            showData(build_ ? build_(*v.value()) : nullptr);
     }
 
     bool sameAsShown(const kit::AsyncValue<T>& v) const {
@@ -169,6 +180,7 @@ private:
     }
 
     Builder build_;
+    Updater update_;
     kit::AsyncValue<T> value_;
     // The data the widget on screen was built from, for types that compare.
     std::optional<std::conditional_t<std::equality_comparable<T>, T, bool>> shown_;

@@ -1,0 +1,238 @@
+#include "tests/ui/inbox/inbox_fixture.h"
+
+#include "ui/src/common/countdown_text.h"
+#include "ui/src/provider_orders/order_data.h"
+#include "ui/src/provider_orders/order_status.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <vector>
+
+namespace zuvo {
+namespace {
+
+using namespace zuvo::test;
+using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
+
+class InboxScreenTest : public InboxFixture {};
+
+QList<qint64> idsOf(const QList<OrderTile*>& tiles) {
+    QList<qint64> ids;
+    for (const OrderTile* tile : tiles)
+        ids.append(tile->order().id);
+    return ids;
+}
+
+QString countdownOf(QWidget* tile) {
+    auto* countdown = findByName<CountdownText>(tile, u"countdown"_s);
+    return countdown ? countdown->text() : QString();
+}
+
+TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Case {
+        OrderGroup group;
+        Json orders;
+        QList<qint64> ids;
+        QString chip;      // of the first tile
+        QString countdown; // its start; empty: none
+        QString fulfilment;
+        QString summary;
+        QString total; // empty: none
+    };
+    Json fresh = orderJson(3, "pending");
+    fresh["respond_by"] = wireTime(now.addSecs(30 * 60));
+    fresh["items"] = Json::array({Json{{"id", 1}, {"name", "سكر صائم"}, {"quantity", 1}},
+                                  Json{{"id", 2}, {"name", "CBC"}, {"quantity", 2}}});
+    fresh["total"] = 120;
+    Json waiting = orderJson(5, "quoted");
+    waiting["quote_expires_at"] = wireTime(now.addSecs(2 * 3600 + 60));
+    waiting["fulfilment"] = "home_visit";
+    waiting["total"] = 1350;
+    Json active = orderJson(8, "preparing");
+    active["notes"] = "  المريض صائم  ";
+    Json past = orderJson(9, "completed");
+    past["total"] = 200;
+    const std::vector<Case> cases = {
+        {OrderGroup::fresh,
+         Json::array({fresh, orderJson(1, "pending")}),
+         {3, 1},
+         u"بانتظار رد المعمل"_s,
+         u"مهلة التسعير: "_s,
+         u"زيارة المعمل"_s,
+         u"سكر صائم، CBC × 2"_s,
+         u"١٢٠ ج.م"_s},
+        {OrderGroup::waiting,
+         Json::array({waiting, orderJson(4, "quoted")}),
+         {5, 4},
+         u"تم التسعير، راجعه ووافق عليه"_s,
+         u"العرض صالح لـ ٢:"_s,
+         u"سحب منزلي"_s,
+         u"طلب طبيب مصوَّر (افتح الطلب لقراءته)"_s,
+         u"١٬٣٥٠ ج.م"_s},
+        {OrderGroup::active,
+         Json::array({active, orderJson(7, "accepted")}),
+         {8, 7},
+         u"قيد التجهيز"_s,
+         {},
+         u"زيارة المعمل"_s,
+         u"المريض صائم"_s,
+         {}},
+        {OrderGroup::past,
+         Json::array({past, orderJson(2, "cancelled")}),
+         {9, 2},
+         u"تم"_s,
+         {},
+         u"زيارة المعمل"_s,
+         u"طلب طبيب مصوَّر (افتح الطلب لقراءته)"_s,
+         {}},
+    };
+    for (const Case& c : cases)
+        answer(c.group, c.orders);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group.label().toStdString());
+        select(c.group);
+        ASSERT_TRUE(waitUntil([&] { return !tiles(c.group).isEmpty(); }));
+        EXPECT_EQ(idsOf(tiles(c.group)), c.ids) << "the server's order, not sorted";
+        OrderTile* first = tiles(c.group).front();
+        EXPECT_TRUE(first->isVisible());
+        auto* chip = findByName<OrderStatusChip>(first, u"orderStatusChip"_s);
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->text(), c.chip);
+        EXPECT_EQ(drawnColor(chip), orderStatusColor(first->order().status));
+        if (c.countdown.isEmpty())
+            EXPECT_EQ(findByName<CountdownText>(first, u"countdown"_s), nullptr);
+        else
+            EXPECT_TRUE(countdownOf(first).startsWith(c.countdown))
+                << countdownOf(first).toStdString();
+        EXPECT_EQ(textOf(first, "tileFulfilment"), c.fulfilment);
+        EXPECT_EQ(textOf(first, "tileSummary"), c.summary);
+        EXPECT_EQ(textOf(first, "tileTotal"), c.total);
+        EXPECT_EQ(textOf(first, "tilePatient"), u"منى أحمد"_s);
+        EXPECT_EQ(requestsOf(c.group), 1);
+    }
+    EXPECT_EQ(screen->title(), u"الطلبات"_s);
+    EXPECT_EQ(screen->tabBar()->tabText(1), u"بانتظار المريض"_s);
+    EXPECT_EQ(screen->tabBar()->tabText(2), u"جارية"_s);
+    EXPECT_EQ(screen->tabBar()->tabText(3), u"سابقة"_s);
+}
+
+TEST_F(InboxScreenTest, TheFreshTabCountsItsOrdersInArabicDigits) {
+    struct Case {
+        int orders;
+        QString label;
+    };
+    const std::vector<Case> cases = {
+        {0, u"جديدة"_s},
+        {1, u"جديدة (١)"_s},
+        {12, u"جديدة (١٢)"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orders);
+        screen.reset();
+        Json orders = Json::array();
+        for (int i = 1; i <= c.orders; ++i)
+            orders.push_back(orderJson(i));
+        answer(OrderGroup::fresh, orders);
+        answer(OrderGroup::past, Json::array());
+        open();
+        EXPECT_EQ(freshLabel(), u"جديدة"_s) << "no number while the list loads";
+        ASSERT_TRUE(waitUntil([&] { return loaded(OrderGroup::fresh); }));
+        EXPECT_EQ(freshLabel(), c.label);
+        // The page counts, not the tab: the count stays while another tab is shown.
+        select(OrderGroup::past);
+        refreshProviderOrders(app.container());
+        ASSERT_TRUE(waitUntil([&] { return loaded(OrderGroup::past); }));
+        EXPECT_EQ(freshLabel(), c.label);
+    }
+}
+
+TEST_F(InboxScreenTest, TheRefreshButtonReloadsTheListsAndKeepsUnchangedTiles) {
+    answer(OrderGroup::fresh, Json::array({orderJson(1), orderJson(2), orderJson(3)}));
+    answer(OrderGroup::active, Json::array({orderJson(7, "accepted")}));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == 3; }));
+    select(OrderGroup::active);
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::active).size() == 1; }));
+    const QList<OrderTile*> before = tiles(OrderGroup::fresh);
+
+    Json changed = orderJson(2);
+    changed["notes"] = "صائم";
+    answer(OrderGroup::fresh, Json::array({orderJson(1), changed, orderJson(3), orderJson(4)}));
+    ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
+    ASSERT_TRUE(waitUntil([&] {
+        return requestsOf(OrderGroup::fresh) == 2 && requestsOf(OrderGroup::active) == 2 &&
+               tiles(OrderGroup::fresh).size() == 4;
+    }));
+    const QList<OrderTile*> after = tiles(OrderGroup::fresh);
+    EXPECT_EQ(idsOf(after), (QList<qint64>{1, 2, 3, 4}));
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]) << "the changed order has a new tile";
+    EXPECT_EQ(textOf(after[1], "tileSummary"), u"صائم"_s);
+    EXPECT_EQ(after[2], before[2]);
+    EXPECT_EQ(freshLabel(), u"جديدة (٤)"_s);
+
+    // The same lists again leave every tile in place.
+    ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return requestsOf(OrderGroup::fresh) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return loaded(OrderGroup::fresh); }));
+    EXPECT_EQ(tiles(OrderGroup::fresh), after);
+}
+
+TEST_F(InboxScreenTest, AFailingTabShowsItsErrorAndRetriesAloneWhileTheOthersLoad) {
+    fail(OrderGroup::fresh, "الخادم مشغول");
+    answer(OrderGroup::waiting, Json::array({orderJson(5, "quoted")}));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return loaded(OrderGroup::fresh); }));
+    auto* retry = findByText<QPushButton>(list(OrderGroup::fresh), u"حاول مجددًا"_s);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_NE(findByText<QLabel>(list(OrderGroup::fresh), u"الخادم مشغول"_s), nullptr);
+    EXPECT_EQ(freshLabel(), u"جديدة"_s);
+
+    select(OrderGroup::waiting);
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::waiting).size() == 1; }));
+
+    answer(OrderGroup::fresh, Json::array({orderJson(1)}));
+    select(OrderGroup::fresh);
+    ASSERT_TRUE(click(retry));
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == 1; }));
+    EXPECT_EQ(requestsOf(OrderGroup::fresh), 2);
+    EXPECT_EQ(requestsOf(OrderGroup::waiting), 1) << "the retry reloads its own list only";
+    EXPECT_EQ(freshLabel(), u"جديدة (١)"_s);
+}
+
+TEST_F(InboxScreenTest, AnEmptyTabShowsItsText) {
+    const std::vector<std::pair<OrderGroup, QString>> cases = {
+        {OrderGroup::fresh, u"لا توجد طلبات جديدة. سنُعلمك بصوت فور وصول طلب."_s},
+        {OrderGroup::waiting, u"لا توجد عروض بانتظار ردّ المرضى."_s},
+        {OrderGroup::active, u"لا توجد طلبات جارية."_s},
+        {OrderGroup::past, u"لا توجد طلبات سابقة بعد."_s},
+    };
+    for (const auto& [group, text] : cases)
+        answer(group, Json::array());
+    open();
+    for (const auto& [group, text] : cases) {
+        SCOPED_TRACE(group.label().toStdString());
+        select(group);
+        ASSERT_TRUE(waitUntil([&] { return loaded(group); }));
+        auto* empty = findByName(list(group), u"emptyState"_s);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_NE(findByText<QLabel>(empty, text), nullptr);
+    }
+}
+
+TEST_F(InboxScreenTest, ATileOpensItsOrder) {
+    answer(OrderGroup::fresh, Json::array({orderJson(41), orderJson(42)}));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == 2; }));
+    ASSERT_TRUE(click(tiles(OrderGroup::fresh)[1]));
+    EXPECT_TRUE(waitUntil([&] { return router.location() == u"/orders/42"_s; }));
+    EXPECT_TRUE(router.canPop()) << "pushed above the inbox";
+}
+
+} // namespace
+} // namespace zuvo

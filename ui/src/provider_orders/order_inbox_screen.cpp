@@ -1,0 +1,170 @@
+#include "ui/src/provider_orders/order_inbox_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "kit/router/router.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/provider_orders/order_data.h"
+#include "ui/src/provider_orders/order_tile.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace zuvo {
+
+namespace {
+
+constexpr int kMaxWidth = 900;
+
+QCoro::Task<> refreshAll(QPointer<kit::ProviderContainer> container) {
+    if (container && !container->isDisposed())
+        refreshProviderOrders(*container);
+    co_return;
+}
+
+QTabBar* groupTabs(QWidget* parent) {
+    auto* bar = new QTabBar(parent);
+    bar->setObjectName(u"ordersTabs"_s);
+    bar->setExpanding(true);
+    bar->setDrawBase(false);
+    bar->setUsesScrollButtons(false);
+    bar->setElideMode(Qt::ElideNone);
+    bar->setStyleSheet(u"QTabBar::tab { background: transparent; border: none;"
+                       u" border-bottom: 3px solid transparent; padding: 12px 16px 9px 16px;"
+                       u" color: palette(placeholder-text); font-size: 14px; font-weight: 500; }"
+                       u"QTabBar::tab:selected { color: palette(highlight);"
+                       u" border-bottom-color: palette(highlight); }"_s);
+    for (const OrderGroup group : OrderGroup::all())
+        bar->addTab(group.label());
+    return bar;
+}
+
+} // namespace
+
+namespace orders_screen {
+
+OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& context,
+                       OrderGroup group, kit::Router* router, QWidget* parent)
+    : QWidget(parent), group_(group) {
+    setObjectName(u"ordersList"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    QPointer<kit::Router> pusher(router);
+    // The widgets are made inside the view: moved into it afterwards, 500 tiles would all be
+    // styled once more.
+    auto home = std::make_shared<QPointer<QWidget>>();
+    auto* view = AsyncView<QList<Order>>::watching(
+        container, providerOrdersProvider(OrdersKey{group, context.orders}),
+        [group, pusher, home](const QList<Order>& orders) -> QWidget* {
+            if (orders.isEmpty())
+                return new EmptyState(u"inbox"_s, emptyText(group), *home);
+            auto* body = new BodyColumn(kMaxWidth, BodyColumn::Scrolling::Yes, *home);
+            body->column()->addWidget(
+                new OrderTileList(orders, pusher, body->column()->parentWidget()));
+            return body;
+        },
+        this);
+    *home = view;
+    // A reload keeps the tiles of the orders that did not change, and the scroll position.
+    view->setUpdater([](QWidget* shown, const QList<Order>& orders) {
+        auto* tiles = shown->findChild<OrderTileList*>();
+        if (!tiles || orders.isEmpty())
+            return false;
+        tiles->setOrders(orders);
+        return true;
+    });
+    layout->addWidget(view);
+}
+
+QString OrdersList::emptyText(OrderGroup group) {
+    switch (group.value()) {
+    case OrderGroup::fresh:
+        return u"لا توجد طلبات جديدة. سنُعلمك بصوت فور وصول طلب."_s;
+    case OrderGroup::waiting:
+        return u"لا توجد عروض بانتظار ردّ المرضى."_s;
+    case OrderGroup::active:
+        return u"لا توجد طلبات جارية."_s;
+    case OrderGroup::past:
+        return u"لا توجد طلبات سابقة بعد."_s;
+    }
+    return {};
+}
+
+} // namespace orders_screen
+
+ProviderOrdersScreen::ProviderOrdersScreen(kit::ProviderContainer& container, OrdersContext context,
+                                           const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"الطلبات"_s, page, Leading::None, parent), container_(&container),
+      context_(std::move(context)), router_(page.router), tabs_(nullptr), pages_(nullptr) {
+    setObjectName(u"providerOrdersScreen"_s);
+    addRefresh([c = container_] { return refreshAll(c); });
+
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tabs_ = groupTabs(body);
+    layout->addWidget(tabs_);
+    auto* divider = new QFrame(body);
+    divider->setObjectName(u"ordersTabsDivider"_s);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedHeight(1);
+    divider->setForegroundRole(QPalette::Mid);
+    layout->addWidget(divider);
+    pages_ = new QStackedWidget(body);
+    for (std::size_t i = 0; i < lists_.size(); ++i)
+        pages_->addWidget(new QWidget);
+    layout->addWidget(pages_, 1);
+    setBody(body);
+
+    connect(tabs_, &QTabBar::currentChanged, this, &ProviderOrdersScreen::showTab);
+    showTab(0);
+
+    // The page counts the new orders itself, so the count shows whichever tab is open.
+    fresh_ = container.listen(
+        providerOrdersProvider(OrdersKey{OrderGroup::fresh, context_.orders}), this,
+        [this](const kit::AsyncValue<QList<Order>>& value) { countFresh(value); }, true);
+}
+
+QString ProviderOrdersScreen::freshLabel(qsizetype count) {
+    const QString label = OrderGroup(OrderGroup::fresh).label();
+    if (count <= 0)
+        return label;
+    return label + u" ("_s + Fmt::n(double(count)) + u')';
+}
+
+orders_screen::OrdersList* ProviderOrdersScreen::list(OrderGroup group) const {
+    return lists_.at(std::size_t(group.value()));
+}
+
+void ProviderOrdersScreen::showTab(int index) {
+    if (index < 0 || std::size_t(index) >= lists_.size() || !container_ || container_->isDisposed())
+        return;
+    if (!lists_[std::size_t(index)]) {
+        const OrderGroup group = OrderGroup::all()[std::size_t(index)];
+        auto* list = new orders_screen::OrdersList(*container_, context_, group, router_);
+        QWidget* placeholder = pages_->widget(index);
+        pages_->insertWidget(index, list);
+        pages_->removeWidget(placeholder);
+        delete placeholder;
+        lists_[std::size_t(index)] = list;
+    }
+    pages_->setCurrentIndex(index);
+}
+
+void ProviderOrdersScreen::countFresh(const kit::AsyncValue<QList<Order>>& value) {
+    // The count is that of the list the tab shows: none while it first loads or has failed.
+    const bool shown =
+        value.hasValue() && !value.hasError() && (!value.isLoading() || value.isRefreshing());
+    tabs_->setTabText(0, freshLabel(shown ? value.value()->size() : 0));
+}
+
+} // namespace zuvo
