@@ -5,8 +5,7 @@
 #include "ui/src/common/icons.h"
 
 #include <QtCore/QHash>
-#include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
+
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
@@ -78,7 +77,7 @@ QList<SettingsTile> settingsTiles(const std::optional<Membership>& m) {
 }
 
 SettingsCard::SettingsCard(const SettingsTile& tile, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent) {
+    : TapCard(Look::Raised, parent) {
     static const QHash<SettingsTileId, QString> names = {
         {SettingsTileId::attendance, QStringLiteral("attendanceTile")},
         {SettingsTileId::accounting, QStringLiteral("accountingTile")},
@@ -90,7 +89,6 @@ SettingsCard::SettingsCard(const SettingsTile& tile, std::function<void()> actio
     };
     setObjectName(names.value(tile.id));
     setText(tile.title);
-    setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 12, 12, 12);
     row->setSpacing(16);
@@ -120,30 +118,6 @@ SettingsCard::SettingsCard(const SettingsTile& tile, std::function<void()> actio
         if (action)
             action();
     });
-}
-
-QSize SettingsCard::sizeHint() const {
-    return layout()->sizeHint();
-}
-
-QSize SettingsCard::minimumSizeHint() const {
-    return layout()->minimumSize();
-}
-
-void SettingsCard::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -2);
-    QPainterPath path;
-    path.addRoundedRect(card, 12, 12);
-    // A soft shadow under the card: it stands raised above the page.
-    painter.fillPath(path.translated(0, 1), QColor(0, 0, 0, 28));
-    QColor fill = palette().color(QPalette::Base);
-    if (isDown())
-        fill = fill.darker(106);
-    else if (underMouse())
-        fill = fill.darker(103);
-    painter.fillPath(path, fill);
 }
 
 } // namespace zuvo::lab

@@ -2,10 +2,10 @@
 
 #include "core/src/models/membership.h"
 
+#include "ui/src/common/tap_card.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtGui/QColor>
-#include <QtWidgets/QAbstractButton>
 
 #include <functional>
 #include <optional>
@@ -45,17 +45,11 @@ QList<SettingsTile> settingsTiles(const std::optional<Membership>& membership);
 
 // The raised card of one tile: icon, title with the subtitle under it, and a chevron pointing
 // forward; clicking it anywhere runs the action.
-class SettingsCard : public QAbstractButton {
+class SettingsCard : public TapCard {
     Q_OBJECT
 
 public:
     SettingsCard(const SettingsTile& tile, std::function<void()> action, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace zuvo::lab

@@ -4,6 +4,7 @@
 #include "kit/async/detach.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/tap_card.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractButton>
@@ -36,30 +37,6 @@ QFrame* card(const QString& objectName, QWidget* parent) {
     frame->setProperty("card", true);
     return frame;
 }
-
-// One list row that is clicked as a whole: its content is the layout inside it.
-class RowButton : public QAbstractButton {
-public:
-    explicit RowButton(QWidget* parent) : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (!underMouse() && !isDown())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor layer = palette().color(QPalette::WindowText);
-        layer.setAlphaF(isDown() ? 0.10f : 0.06f);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(layer);
-        painter.drawRoundedRect(rect(), 12, 12);
-    }
-};
 
 void ignoreFailure(QCoro::Task<> task) {
     // The session reports nothing here; the page stays as it was.
@@ -157,7 +134,7 @@ QWidget* SelectFacilityScreen::facilityCard(const Membership& m) {
     QFrame* frame = card(QStringLiteral(u"facilityCard"), nullptr);
     auto* outer = new QVBoxLayout(frame);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* row = new RowButton(frame);
+    auto* row = new TapCard(TapCard::Look::Flat, frame);
     row->setObjectName(QStringLiteral(u"facilityRow"));
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);

@@ -12,6 +12,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/tap_card.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
 #include "ui/src/provider_orders/eprescription_card.h"
@@ -114,32 +115,6 @@ QWidget* iconRow(const QString& iconName, const QColor& colour, const QString& f
     layout->addLayout(lines, 1);
     return row;
 }
-
-// A card that is clicked as a whole.
-class TapCard : public QAbstractButton {
-public:
-    explicit TapCard(QWidget* parent) : QAbstractButton(parent) {
-        setCursor(Qt::PointingHandCursor);
-        setAttribute(Qt::WA_Hover);
-    }
-    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
-    QSize minimumSizeHint() const override { return layout() ? layout()->minimumSize() : QSize(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Light));
-        painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        if (underMouse() || isDown()) {
-            QColor layer = palette().color(QPalette::WindowText);
-            layer.setAlphaF(isDown() ? 0.10f : 0.05f);
-            painter.setBrush(layer);
-            painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        }
-    }
-};
 
 QWidget* header(const Order& order, QWidget* parent) {
     QFrame* frame = card(u"orderHeader"_s, parent);
@@ -525,7 +500,7 @@ QWidget* resultsCard(kit::ProviderContainer& container, const Order& order,
 }
 
 QWidget* resultsToolCard(const OrderWording& wording, std::function<void()> open, QWidget* parent) {
-    auto* tap = new TapCard(parent);
+    auto* tap = new TapCard(TapCard::Look::Raised, parent);
     tap->setObjectName(u"resultsToolCard"_s);
     auto* layout = new QHBoxLayout(tap);
     layout->setContentsMargins(16, 14, 16, 14);

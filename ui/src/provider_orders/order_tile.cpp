@@ -95,15 +95,9 @@ QSize stableHint(const QWidget* widget) {
 } // namespace
 
 OrderTile::OrderTile(Order order, kit::Router* router, QWidget* parent)
-    : QAbstractButton(parent), order_(std::move(order)), router_(router) {
+    : TapCard(Look::Raised, parent), order_(std::move(order)), router_(router) {
     setObjectName(u"orderTile"_s);
-    setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    // A button's roles would make its labels draw in the button text colour, whatever colour
-    // they were given; the card paints its own background.
-    setBackgroundRole(QPalette::Window);
-    setForegroundRole(QPalette::WindowText);
     build();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (router_)
@@ -172,25 +166,15 @@ QSize OrderTile::sizeHint() const {
     return stableHint(this);
 }
 
-void OrderTile::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -2);
-    QPainterPath path;
-    path.addRoundedRect(card, ZuvoTheme::radius, ZuvoTheme::radius);
-    // A soft shadow under the card: it stands raised above the page.
-    painter.fillPath(path.translated(0, 1), QColor(0, 0, 0, 24));
-    painter.fillPath(path, palette().color(QPalette::Base));
-    if (isDown() || underMouse()) {
-        QColor layer = palette().color(QPalette::WindowText);
-        layer.setAlphaF(isDown() ? 0.08f : 0.04f);
-        painter.fillPath(path, layer);
-    }
+void OrderTile::paintEvent(QPaintEvent* event) {
+    TapCard::paintEvent(event);
     if (order_.status == u"pending") {
         // The outline is drawn inside the card's edge.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = cardPath().boundingRect().adjusted(0.75, 0.75, -0.75, -0.75);
         QPainterPath outline;
-        outline.addRoundedRect(card.adjusted(0.75, 0.75, -0.75, -0.75), ZuvoTheme::radius,
-                               ZuvoTheme::radius);
+        outline.addRoundedRect(card, ZuvoTheme::radius, ZuvoTheme::radius);
         painter.strokePath(outline, QPen(Colors::warning, 1.5));
     }
 }

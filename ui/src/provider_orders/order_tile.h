@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/src/models/order.h"
+#include "ui/src/common/tap_card.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
 
 class QVBoxLayout;
 
@@ -17,7 +17,7 @@ namespace zuvo {
 // The card of one order: patient, code and time, status chip, summary, fulfilment with the
 // appointment and the amount, and the running reply or quote deadline. Worded for the order's
 // own facility type. A click pushes "/orders/<id>" onto router.
-class OrderTile : public QAbstractButton {
+class OrderTile : public TapCard {
     Q_OBJECT
 
 public:
