@@ -1,10 +1,13 @@
 #include "tests/support/widget_helpers.h"
 
+#include "ui/src/common/message_bar.h"
+
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 
 namespace zuvo::test {
@@ -72,6 +75,24 @@ bool click(QAbstractButton* button) {
 
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
     return QTest::qWaitFor(predicate, int(timeout.count()));
+}
+
+QDialog* openDialog(QWidget* parent, std::chrono::milliseconds timeout) {
+    QDialog* found = nullptr;
+    waitUntil(
+        [&] {
+            for (QDialog* dialog : parent->findChildren<QDialog*>())
+                if (dialog->isVisible())
+                    found = dialog;
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+QString shownMessage(QWidget* window) {
+    MessageBar* bar = MessageBar::of(window);
+    return bar && bar->isVisible() ? bar->text() : QString();
 }
 
 } // namespace zuvo::test

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QDialog;
 class QLineEdit;
 
 namespace zuvo::test {
@@ -48,5 +49,10 @@ bool click(QAbstractButton* button);
 // Runs the event loop until predicate holds, at most timeout. Returns whether it came to hold.
 bool waitUntil(const std::function<bool()>& predicate,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The visible dialog opened above parent, waited for; nullptr when none opens in time.
+QDialog* openDialog(QWidget* parent, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+// The text on the message bar of window; empty when none shows.
+QString shownMessage(QWidget* window);
 
 } // namespace zuvo::test

@@ -41,23 +41,10 @@ protected:
     }
 
     // The message on the window's bar; empty when none shows.
-    QString shownMessage() const {
-        MessageBar* bar = MessageBar::of(window.get());
-        return bar->isVisible() ? bar->text() : QString();
-    }
+    QString shownMessage() const { return test::shownMessage(window.get()); }
 
     // The visible dialog opened above the window.
-    QDialog* openDialog() const {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            for (QDialog* dialog : window->findChildren<QDialog*>()) {
-                if (dialog->isVisible())
-                    found = dialog;
-            }
-            return found != nullptr;
-        });
-        return found;
-    }
+    QDialog* openDialog() const { return test::openDialog(window.get(), std::chrono::seconds(5)); }
 
     kit::ProviderContainer& container() { return app.container(); }
 

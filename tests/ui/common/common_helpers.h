@@ -3,6 +3,7 @@
 // Small helpers of this test folder: a task's outcome, waiting, and finding controls.
 
 #include "tests/support/outcome.h"
+#include "tests/support/widget_helpers.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -25,21 +26,6 @@ template <typename T> bool finishes(const Outcome<T>& outcome, int timeoutMs = 5
 inline QString dataDir() {
     return qEnvironmentVariable("ZUVO_DATA_DIR",
                                 QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
-}
-
-// The visible dialog opened above parent.
-inline QDialog* openDialog(QWidget* parent) {
-    QDialog* found = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (QDialog* dialog : parent->findChildren<QDialog*>()) {
-                if (dialog->isVisible())
-                    found = dialog;
-            }
-            return found != nullptr;
-        },
-        2000);
-    return found;
 }
 
 inline QPushButton* buttonWithText(QWidget* root, const QString& text) {

@@ -113,22 +113,10 @@ protected:
     }
 
     // The message on the window's bar; empty when none shows.
-    QString shownMessage() const {
-        MessageBar* bar = MessageBar::of(window.get());
-        return bar->isVisible() ? bar->text() : QString();
-    }
+    QString shownMessage() const { return test::shownMessage(window.get()); }
 
     // The visible dialog above the window, waited for; nullptr when none opens.
-    QDialog* openDialog() const {
-        QDialog* found = nullptr;
-        waitUntil([&] {
-            for (QDialog* dialog : window->findChildren<QDialog*>())
-                if (dialog->isVisible())
-                    found = dialog;
-            return found != nullptr;
-        });
-        return found;
-    }
+    QDialog* openDialog() const { return test::openDialog(window.get(), std::chrono::seconds(5)); }
     bool noDialogOpen() const {
         return waitUntil([&] {
             for (QDialog* dialog : window->findChildren<QDialog*>())
