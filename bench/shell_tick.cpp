@@ -30,14 +30,15 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,7 @@ public:
     struct Longest {
         double wall = 0;
         double cpu = 0;
+        std::string what; // the receiver's class and the event type of the longest in CPU time
     };
 
     using QApplication::QApplication;
@@ -179,12 +181,18 @@ public:
         if (depth_ > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++depth_;
+        // Taken before: handling the event may delete its receiver.
+        const char* receiverClass = receiver->metaObject()->className();
+        const int type = int(event->type());
         const double wall = wallMs();
         const double cpu = cpuMs();
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
         longest_.wall = std::max(longest_.wall, wallMs() - wall);
-        longest_.cpu = std::max(longest_.cpu, cpuMs() - cpu);
+        if (const double used = cpuMs() - cpu; used > longest_.cpu) {
+            longest_.cpu = used;
+            longest_.what = std::string(receiverClass) + " event " + std::to_string(type);
+        }
         return handled;
     }
     Longest take() { return std::exchange(longest_, Longest{}); }
@@ -201,6 +209,26 @@ private:
     int depth_ = 0;
     Longest longest_;
 };
+
+// Runs the event loop as the application does until done() holds or the time is up. (The test
+// library's waits sleep 10 ms between passes, which the probe would take for stalls.)
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void runFor(std::chrono::milliseconds time) {
+    (void)runUntil([] { return false; }, time);
+}
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty())
@@ -296,9 +324,9 @@ int main(int argc, char** argv) {
             std::shared_ptr<kit::AppLifecycle>(std::make_shared<kit::ManualAppLifecycle>())),
         zuvo::lab::shellTickPeriodProvider.overrideWithValue(std::chrono::milliseconds(kPeriod))});
     container->read(zuvo::lab::sessionProvider);
-    if (!QTest::qWaitFor(
+    if (!runUntil(
             [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            10000)) {
+            std::chrono::seconds(10))) {
         std::fprintf(stderr, "the session did not sign in\n");
         return 1;
     }
@@ -317,7 +345,8 @@ int main(int argc, char** argv) {
     screen->resize(1366, 820);
     screen->show();
     zuvo::StaffShell* shell = screen->staffShell();
-    if (!QTest::qWaitFor([&] { return shell->values().badgeCount == kOrders; }, 10000)) {
+    if (!runUntil([&] { return shell->values().badgeCount == kOrders; },
+                  std::chrono::seconds(10))) {
         std::fprintf(stderr, "the first load did not arrive\n");
         return 1;
     }
@@ -328,7 +357,7 @@ int main(int argc, char** argv) {
     tickTimer->stop();
     probe.start();
     app.take();
-    QTest::qWait(2000);
+    runFor(std::chrono::seconds(2));
     const std::vector<double> idle = probe.stop();
     const TimedApplication::Longest idleEvent = app.take();
 
@@ -344,24 +373,27 @@ int main(int argc, char** argv) {
                                   loadTimes.push_back(double(sinceTick.nsecsElapsed()) / 1e6);
                           });
     std::vector<double> tickEventWall, tickEventCpu;
-    QObject::connect(shell, &zuvo::StaffShell::ticked, shell, [&](int) {
-        probe.mark();
-        const TimedApplication::Longest event = app.take();
+    TimedApplication::Longest longestEvent;
+    const auto closeTick = [&] {
+        TimedApplication::Longest event = app.take();
         tickEventWall.push_back(event.wall);
         tickEventCpu.push_back(event.cpu);
+        if (tickEventCpu.size() > 1 && event.cpu > longestEvent.cpu)
+            longestEvent = std::move(event);
+    };
+    QObject::connect(shell, &zuvo::StaffShell::ticked, shell, [&](int) {
+        probe.mark();
+        closeTick();
         sinceTick.start();
     });
     probe.start();
     tickTimer->start();
-    (void)QTest::qWaitFor(
-        [&] { return shell->tick() >= ticks && loadTimes.size() >= std::size_t(ticks); },
-        int(kPeriod.count()) * (ticks + 5));
+    (void)runUntil([&] { return shell->tick() >= ticks && loadTimes.size() >= std::size_t(ticks); },
+                   kPeriod * (ticks + 5));
     tickTimer->stop();
-    QTest::qWait(int(kPeriod.count()));
+    runFor(kPeriod);
     const std::vector<double> busy = probe.stop();
-    const TimedApplication::Longest lastEvent = app.take();
-    tickEventWall.push_back(lastEvent.wall);
-    tickEventCpu.push_back(lastEvent.cpu);
+    closeTick();
     tickEventWall.erase(tickEventWall.begin()); // the stretch before the first tick
     tickEventCpu.erase(tickEventCpu.begin());
 
@@ -385,6 +417,7 @@ int main(int argc, char** argv) {
                 percentile(tickEventCpu, 1.0));
     std::printf("ticking, median of each tick's    %8.1f %7.1f\n", percentile(tickEventWall, 0.5),
                 percentile(tickEventCpu, 0.5));
+    std::printf("longest in CPU time: %s\n", longestEvent.what.c_str());
     std::printf("longest stall %s the 16 ms frame (CPU time of one event: %s)\n",
                 percentile(busy, 1.0) <= 16.0 ? "within" : "BEYOND",
                 percentile(tickEventCpu, 1.0) <= 16.0 ? "within" : "BEYOND");
