@@ -2,7 +2,9 @@
 // time. The stand-in server answers from a thread of its own, so that only the client's work
 // counts. A 1 ms probe timer on the UI thread records the gaps between its firings; the longest
 // gap while the ticks run is the longest stall. The same probe over an idle stretch gives the
-// noise floor.
+// noise floor. Beside it, every event the UI thread handles is timed, in wall time and in the
+// thread's own CPU time: on a loaded machine the probe's gaps also hold the waits for a CPU,
+// which the CPU time leaves out.
 //
 //   shell_tick_bench [ticks]    (default 30 ticks, one every 400 ms)
 
@@ -28,13 +30,15 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,6 +166,70 @@ private:
     double windowMax_ = 0;
 };
 
+// Times each outermost event handled on the UI thread and keeps the longest since the last take.
+class TimedApplication : public QApplication {
+public:
+    struct Longest {
+        double wall = 0;
+        double cpu = 0;
+        std::string what; // the receiver's class and the event type of the longest in CPU time
+    };
+
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (depth_ > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++depth_;
+        // Taken before: handling the event may delete its receiver.
+        const char* receiverClass = receiver->metaObject()->className();
+        const int type = int(event->type());
+        const double wall = wallMs();
+        const double cpu = cpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        longest_.wall = std::max(longest_.wall, wallMs() - wall);
+        if (const double used = cpuMs() - cpu; used > longest_.cpu) {
+            longest_.cpu = used;
+            longest_.what = std::string(receiverClass) + " event " + std::to_string(type);
+        }
+        return handled;
+    }
+    Longest take() { return std::exchange(longest_, Longest{}); }
+
+private:
+    static double wallMs() { return clockMs(CLOCK_MONOTONIC); }
+    static double cpuMs() { return clockMs(CLOCK_THREAD_CPUTIME_ID); }
+    static double clockMs(clockid_t clock) {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    int depth_ = 0;
+    Longest longest_;
+};
+
+// Runs the event loop as the application does until done() holds or the time is up. (The test
+// library's waits sleep 10 ms between passes, which the probe would take for stalls.)
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(5);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void runFor(std::chrono::milliseconds time) {
+    (void)runUntil([] { return false; }, time);
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty())
         return 0;
@@ -169,9 +237,10 @@ double percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
 }
 
-// Where one reload's time goes, measured alone: the parse of the answer, the reading into
-// records, the reply-deadline filter, and the comparison of the new list with an equal one read
-// before (what a view that rebuilds only on different data does on every tick).
+// Where one reload's time goes, measured alone: the parse of the answer and the reading into
+// records (both on Qt's thread pool since the answer is read there), then on the UI thread the
+// reply-deadline filter, the comparison of the new list with an equal one read before (what a
+// view that rebuilds only on different data does on every tick) and freeing the list replaced.
 void printBreakdown(const QByteArray& body) {
     const auto readPage = [&body] {
         std::optional<Json> parsed = zuvo::parseJson(body);
@@ -179,7 +248,7 @@ void printBreakdown(const QByteArray& body) {
     };
     const QList<zuvo::Order> before = readPage();
     QElapsedTimer clock;
-    std::vector<double> parse, read, filter, compare;
+    std::vector<double> parse, read, filter, compare, release;
     for (int i = 0; i < 9; ++i) {
         clock.start();
         std::optional<Json> parsed = zuvo::parseJson(body);
@@ -188,7 +257,7 @@ void printBreakdown(const QByteArray& body) {
         auto page = zuvo::Paged<zuvo::Order>::fromJson(std::move(*parsed), zuvo::Order::fromJson);
         read.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.start();
-        const QList<zuvo::Order> kept =
+        QList<zuvo::Order> kept =
             zuvo::withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
         filter.push_back(double(clock.nsecsElapsed()) / 1e6);
         clock.start();
@@ -196,11 +265,16 @@ void printBreakdown(const QByteArray& body) {
         compare.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!same)
             std::fprintf(stderr, "the pages differ\n");
+        clock.start();
+        kept = {};
+        release.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::printf("one reload alone (ms, median of 9): parse %.1f, read %.1f, deadline filter %.1f, "
-                "compare with the last list %.1f (%lld KiB)\n",
-                percentile(parse, 0.5), percentile(read, 0.5), percentile(filter, 0.5),
-                percentile(compare, 0.5), static_cast<long long>(body.size() / 1024));
+    std::printf("one reload alone (ms, median of 9, %lld KiB): in the pool parse %.1f, read %.1f; "
+                "on the UI thread deadline filter %.1f, compare with the last list %.1f, free "
+                "the replaced list %.1f\n",
+                static_cast<long long>(body.size() / 1024), percentile(parse, 0.5),
+                percentile(read, 0.5), percentile(filter, 0.5), percentile(compare, 0.5),
+                percentile(release, 0.5));
 }
 
 kit::Route page(const char16_t* path) {
@@ -211,7 +285,7 @@ kit::Route page(const char16_t* path) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
     zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
 
@@ -250,9 +324,9 @@ int main(int argc, char** argv) {
             std::shared_ptr<kit::AppLifecycle>(std::make_shared<kit::ManualAppLifecycle>())),
         zuvo::lab::shellTickPeriodProvider.overrideWithValue(std::chrono::milliseconds(kPeriod))});
     container->read(zuvo::lab::sessionProvider);
-    if (!QTest::qWaitFor(
+    if (!runUntil(
             [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            10000)) {
+            std::chrono::seconds(10))) {
         std::fprintf(stderr, "the session did not sign in\n");
         return 1;
     }
@@ -271,7 +345,8 @@ int main(int argc, char** argv) {
     screen->resize(1366, 820);
     screen->show();
     zuvo::StaffShell* shell = screen->staffShell();
-    if (!QTest::qWaitFor([&] { return shell->values().badgeCount == kOrders; }, 10000)) {
+    if (!runUntil([&] { return shell->values().badgeCount == kOrders; },
+                  std::chrono::seconds(10))) {
         std::fprintf(stderr, "the first load did not arrive\n");
         return 1;
     }
@@ -281,8 +356,10 @@ int main(int argc, char** argv) {
     auto* tickTimer = shell->findChild<QTimer*>(QStringLiteral("tickTimer"));
     tickTimer->stop();
     probe.start();
-    QTest::qWait(2000);
+    app.take();
+    runFor(std::chrono::seconds(2));
     const std::vector<double> idle = probe.stop();
+    const TimedApplication::Longest idleEvent = app.take();
 
     // The ticks, each with its reload of 500 orders; every third also reads the session.
     std::vector<double> loadTimes;
@@ -295,18 +372,30 @@ int main(int argc, char** argv) {
                               if (!value.isLoading() && sinceTick.isValid())
                                   loadTimes.push_back(double(sinceTick.nsecsElapsed()) / 1e6);
                           });
+    std::vector<double> tickEventWall, tickEventCpu;
+    TimedApplication::Longest longestEvent;
+    const auto closeTick = [&] {
+        TimedApplication::Longest event = app.take();
+        tickEventWall.push_back(event.wall);
+        tickEventCpu.push_back(event.cpu);
+        if (tickEventCpu.size() > 1 && event.cpu > longestEvent.cpu)
+            longestEvent = std::move(event);
+    };
     QObject::connect(shell, &zuvo::StaffShell::ticked, shell, [&](int) {
         probe.mark();
+        closeTick();
         sinceTick.start();
     });
     probe.start();
     tickTimer->start();
-    (void)QTest::qWaitFor(
-        [&] { return shell->tick() >= ticks && loadTimes.size() >= std::size_t(ticks); },
-        int(kPeriod.count()) * (ticks + 5));
+    (void)runUntil([&] { return shell->tick() >= ticks && loadTimes.size() >= std::size_t(ticks); },
+                   kPeriod * (ticks + 5));
     tickTimer->stop();
-    QTest::qWait(int(kPeriod.count()));
+    runFor(kPeriod);
     const std::vector<double> busy = probe.stop();
+    closeTick();
+    tickEventWall.erase(tickEventWall.begin()); // the stretch before the first tick
+    tickEventCpu.erase(tickEventCpu.begin());
 
     std::printf("%d new orders, %d ticks every %lld ms (every third with the session)\n", kOrders,
                 shell->tick(), static_cast<long long>(kPeriod.count()));
@@ -322,8 +411,16 @@ int main(int argc, char** argv) {
         perTick.erase(perTick.begin()); // the stretch before the first tick
     std::printf("longest gap per tick (ms): median %.1f, min %.1f\n", percentile(perTick, 0.5),
                 percentile(perTick, 0.0));
-    std::printf("longest stall %s the 16 ms frame\n",
-                percentile(busy, 1.0) <= 16.0 ? "within" : "BEYOND");
+    std::printf("longest event on the UI thread (ms)   wall     CPU\n");
+    std::printf("idle                              %8.1f %7.1f\n", idleEvent.wall, idleEvent.cpu);
+    std::printf("ticking, longest                  %8.1f %7.1f\n", percentile(tickEventWall, 1.0),
+                percentile(tickEventCpu, 1.0));
+    std::printf("ticking, median of each tick's    %8.1f %7.1f\n", percentile(tickEventWall, 0.5),
+                percentile(tickEventCpu, 0.5));
+    std::printf("longest in CPU time: %s\n", longestEvent.what.c_str());
+    std::printf("longest stall %s the 16 ms frame (CPU time of one event: %s)\n",
+                percentile(busy, 1.0) <= 16.0 ? "within" : "BEYOND",
+                percentile(tickEventCpu, 1.0) <= 16.0 ? "within" : "BEYOND");
     printBreakdown(orders.body);
 
     delete screen;

@@ -8,21 +8,18 @@
 //   startup_bench --child=signin --phases    (one start-up, with the time of each step)
 
 #include "core/src/providers.h"
-#include "core/src/theme/colors.h"
 #include "kit/platform/secure_storage_memory.h"
 #include "kit/state/provider_container.h"
 #include "lab/main/app_look.h"
 #include "lab/main/lab_overrides.h"
 #include "lab/main/zuvo_lab_app.h"
 #include "lab/session/session_provider.h"
-#include "ui/src/auth/staff_login_screen.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QLayout>
 
 #include <unicode/uclean.h>
 
@@ -42,11 +39,12 @@ void phase(const char* name) {
         std::fprintf(stderr, "  %-34s %6.1f ms\n", name, double(sinceMain.nsecsElapsed()) / 1e6);
 }
 
-// Reports the first paint event of the watched page, then ends the process.
+// Watches every event of the application and reports the first paint of the sign-in page or of
+// any of its widgets, then ends the process.
 class FirstFrame : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_) {
+        if (event->type() == QEvent::Paint && !done_ && onSignInPage(watched)) {
             done_ = true;
             phase("first paint");
             std::printf("frame %lld\n", static_cast<long long>(sinceMain.nsecsElapsed() / 1000));
@@ -57,6 +55,14 @@ public:
     }
 
 private:
+    static bool onSignInPage(const QObject* object) {
+        for (; object; object = object->parent()) {
+            if (object->objectName() == u"staffLoginScreen")
+                return true;
+        }
+        return false;
+    }
+
     bool done_ = false;
 };
 
@@ -66,8 +72,8 @@ QString dataDir() {
 
 // As the application starts: locale, translations, fonts, the root container with the
 // laboratory's overrides (the token store in memory: no system keychain on a bench machine), the
-// application object with its theme, then the sign-in page once the session has restored
-// signed out, built as the router builds it.
+// application object with its theme and router, which shows the sign-in page once the session has
+// restored signed out.
 int signInPage(int argc, char** argv) {
     QApplication app(argc, argv);
     phase("QApplication");
@@ -77,6 +83,8 @@ int signInPage(int argc, char** argv) {
     zuvo::lab::prepareApplication(app, dataDir());
     phase("locale, translations, fonts");
 
+    FirstFrame probe;
+    app.installEventFilter(&probe);
     std::vector<kit::Override> overrides = zuvo::lab::labOverrides();
     overrides.push_back(zuvo::secureStorageProvider.overrideWithValue(
         std::shared_ptr<kit::SecureStorage>(std::make_shared<kit::MemorySecureStorage>())));
@@ -88,34 +96,17 @@ int signInPage(int argc, char** argv) {
     root.show();
     phase("window shown");
 
-    FirstFrame probe;
-    const auto showSignIn = [&] {
-        const zuvo::StaffSession& session = container.read(zuvo::lab::sessionProvider);
-        if (session.status != zuvo::SessionStatus::signedOut ||
-            root.findChild<QWidget*>(QStringLiteral("staffLoginScreen")))
-            return;
-        zuvo::StaffLoginConfig config;
-        config.title = QStringLiteral(u"زوفو لاب");
-        config.subtitle = QStringLiteral(u"استقبل طلبات التحاليل وسعّرها وارفع النتائج");
-        config.logoVariant = QStringLiteral("lab");
-        config.accent = zuvo::Colors::accent;
-        config.login = [&container](QString email, QString password) {
-            return container.notifier(zuvo::lab::sessionProvider)
-                .login(std::move(email), std::move(password));
-        };
-        config.registerLabel = QStringLiteral(u"تسجيل معمل");
-        phase("session restored");
-        auto* page = new zuvo::StaffLoginScreen(std::move(config));
-        phase("sign-in page built");
-        page->setError(session.error);
-        // The page's first frame is the first paint of any of its widgets.
-        page->installEventFilter(&probe);
-        for (QWidget* part : page->findChildren<QWidget*>())
-            part->installEventFilter(&probe);
-        root.layout()->addWidget(page);
-    };
-    const kit::Subscription session =
-        container.listen(zuvo::lab::sessionProvider, &root, showSignIn, true);
+    bool restored = false;
+    const kit::Subscription session = container.listen(
+        zuvo::lab::sessionProvider, &root,
+        [&] {
+            if (!restored && container.read(zuvo::lab::sessionProvider).status ==
+                                 zuvo::SessionStatus::signedOut) {
+                restored = true;
+                phase("session restored");
+            }
+        },
+        true);
     return app.exec();
 }
 

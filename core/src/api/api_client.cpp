@@ -2,7 +2,10 @@
 
 #include "core/src/json/record_reader.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
+
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -126,6 +129,15 @@ Json decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
     return Json(QString::fromUtf8(bytes).toStdString());
 }
 
+// A 2xx answer as the caller sees it: an object as it is, any other body under "data".
+Json successAnswer(Json answer) {
+    if (answer.is_object())
+        return answer;
+    Json wrapped = Json::object();
+    wrapped["data"] = std::move(answer);
+    return wrapped;
+}
+
 QString formatQueryValue(const Json& value) {
     if (value.is_boolean())
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
@@ -207,6 +219,14 @@ void callHook(const std::function<void()>& hook) {
 
 } // namespace
 
+struct ApiClient::Received {
+    int status = 0;
+    QByteArray bytes;
+    QByteArray contentType;
+
+    bool succeeded() const { return status >= 200 && status <= 299; }
+};
+
 ApiClient::ApiClient(std::shared_ptr<TokenStorage> tokens, QString baseUrl, ApiTimeouts timeouts)
     : m_tokens(std::move(tokens)), m_baseUrl(std::move(baseUrl)), m_timeouts(timeouts),
       m_network(std::make_unique<QNetworkAccessManager>()) {
@@ -243,6 +263,43 @@ QCoro::Task<Json> ApiClient::del(QString path, std::optional<Json> data) {
 
 QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<Json> query,
                                   Body body) {
+    const Received received =
+        co_await transfer(std::move(verb), std::move(path), std::move(query), std::move(body));
+    if (!received.succeeded())
+        fail(received);
+    co_return successAnswer(decodeBody(received.bytes, received.contentType));
+}
+
+QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
+                                    std::function<void(Json)> read) {
+    Received received = co_await transfer("GET", std::move(path), std::move(query), {});
+    if (!received.succeeded())
+        fail(received); // error bodies are small: read here, as get() does
+    // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
+    // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.
+    const QFuture<std::exception_ptr> done = QtConcurrent::run(
+        [bytes = std::move(received.bytes), contentType = std::move(received.contentType),
+         read = std::move(read)]() -> std::exception_ptr {
+            try {
+                read(successAnswer(decodeBody(bytes, contentType)));
+                return nullptr;
+            } catch (...) {
+                return std::current_exception();
+            }
+        });
+    if (const std::exception_ptr error = co_await done)
+        std::rethrow_exception(error);
+}
+
+void ApiClient::fail(const Received& received) {
+    Json answer = decodeBody(received.bytes, received.contentType);
+    if (received.status == 401)
+        callHook(onUnauthorized);
+    throw ApiException::fromTransportError({received.status, std::move(answer)});
+}
+
+QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString path,
+                                                     std::optional<Json> query, Body body) {
     QUrl url(m_baseUrl + path);
     if (const auto encoded = cleanQuery(query))
         url.setQuery(QString::fromLatin1(*encoded), QUrl::StrictMode);
@@ -286,18 +343,7 @@ QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<J
     if (!status.isValid() || isConnectionFailure(reply->error()))
         throw ApiException::fromTransportError({std::nullopt, nullptr});
 
-    const int code = status.toInt();
-    Json answer = decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
-    if (code >= 200 && code <= 299) {
-        if (answer.is_object())
-            co_return answer;
-        Json wrapped = Json::object();
-        wrapped["data"] = std::move(answer);
-        co_return wrapped;
-    }
-    if (code == 401)
-        callHook(onUnauthorized);
-    throw ApiException::fromTransportError({code, std::move(answer)});
+    co_return Received{status.toInt(), reply->readAll(), reply->rawHeader("Content-Type")};
 }
 
 } // namespace zuvo

@@ -55,12 +55,34 @@ public:
     // DELETE, with an optional JSON body.
     QCoro::Task<Json> del(QString path, std::optional<Json> data = std::nullopt);
 
+    // A GET whose answer is decoded and handed to read on Qt's global thread pool, so that a
+    // large answer does not hold up the UI thread. read gets what get() would return; it must be
+    // pure (no QObject, provider or client state). Failures arrive as from get(), read not
+    // called; whatever read throws reaches the caller unchanged.
+    template <class T>
+    QCoro::Task<T> getRead(QString path, std::optional<Json> query, std::function<T(Json)> read) {
+        auto result = std::make_shared<std::optional<T>>();
+        std::function<void(Json)> sink = [read = std::move(read), result](Json answer) {
+            result->emplace(read(std::move(answer)));
+        };
+        co_await readInPool(std::move(path), std::move(query), std::move(sink));
+        co_return std::move(**result);
+    }
+
     const QString& baseUrl() const { return m_baseUrl; }
     const std::shared_ptr<TokenStorage>& tokenStorage() const { return m_tokens; }
 
 private:
     using Body = std::variant<std::monostate, Json, FormData>;
+    struct Received;
     QCoro::Task<Json> send(QByteArray verb, QString path, std::optional<Json> query, Body body);
+    QCoro::Task<> readInPool(QString path, std::optional<Json> query,
+                             std::function<void(Json)> read);
+    // The status and body of the answer; throws when none arrived.
+    QCoro::Task<Received> transfer(QByteArray verb, QString path, std::optional<Json> query,
+                                   Body body);
+    // Throws the ApiException of an answer outside 2xx, after the 401 hook.
+    [[noreturn]] void fail(const Received& received);
 
     std::shared_ptr<TokenStorage> m_tokens;
     QString m_baseUrl;

@@ -1,9 +1,10 @@
 #include "core/src/json/record_reader.h"
 
-#include <QtCore/QRegularExpression>
-
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace zuvo {
 
@@ -27,6 +28,147 @@ std::optional<qint64> integerOf(const Json& value) {
     if (value.is_number_integer())
         return value.get<qint64>();
     return std::nullopt;
+}
+
+// A cursor over the code units of a text: UTF-8 bytes or UTF-16 units. Only ASCII matters to the
+// readers below; any other unit matches nothing.
+template <class Unit> class Cursor {
+public:
+    Cursor(const Unit* begin, const Unit* end) : m_at(begin), m_end(end) {}
+
+    bool atEnd() const { return m_at == m_end; }
+    const Unit* position() const { return m_at; }
+
+    bool take(char c) {
+        if (atEnd() || code(*m_at) != uchar(c))
+            return false;
+        ++m_at;
+        return true;
+    }
+    // The one of chars that comes next, taken; 0 when none does.
+    char takeOneOf(std::string_view chars) {
+        for (const char c : chars) {
+            if (take(c))
+                return c;
+        }
+        return 0;
+    }
+    // A run of ASCII digits; its length.
+    qsizetype takeDigits() {
+        const Unit* start = m_at;
+        while (!atEnd() && isDigit(*m_at))
+            ++m_at;
+        return m_at - start;
+    }
+    // Exactly count digits, as a number.
+    std::optional<int> takeNumber(int count) {
+        if (m_end - m_at < count)
+            return std::nullopt;
+        int number = 0;
+        for (int i = 0; i < count; ++i, ++m_at) {
+            if (!isDigit(*m_at))
+                return std::nullopt;
+            number = number * 10 + int(code(*m_at) - '0');
+        }
+        return number;
+    }
+
+private:
+    static auto code(Unit unit) { return std::make_unsigned_t<Unit>(unit); }
+    static bool isDigit(Unit unit) { return code(unit) >= '0' && code(unit) <= '9'; }
+
+    const Unit* m_at;
+    const Unit* m_end;
+};
+
+// The text without the ASCII white space around it (tab, line feed, vertical tab, form feed,
+// carriage return, space).
+Cursor<char> asciiTrimmed(const std::string& text) {
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin != end && isSpace(*begin))
+        ++begin;
+    while (end != begin && isSpace(end[-1]))
+        --end;
+    return {begin, end};
+}
+
+// "2024-01-31" or "2024-01-31T22:30[:00[.123456]]" with "Z", "+02:00", "+0200", "+02" or no zone,
+// a space allowed for the "T" and before the zone; the whole text, already trimmed.
+template <class Unit> std::optional<QDateTime> isoDate(Cursor<Unit> in) {
+    const auto year = in.takeNumber(4);
+    if (!year || !in.take('-'))
+        return std::nullopt;
+    const auto month = in.takeNumber(2);
+    if (!month || !in.take('-'))
+        return std::nullopt;
+    const auto day = in.takeNumber(2);
+    if (!day)
+        return std::nullopt;
+    const QDate date(*year, *month, *day);
+    if (in.atEnd()) {
+        if (!date.isValid())
+            return std::nullopt;
+        const QDateTime midnight(date, QTime(0, 0)); // invalid where midnight is skipped
+        return midnight.isValid() ? std::optional(midnight) : std::nullopt;
+    }
+
+    if (!in.takeOneOf("Tt "))
+        return std::nullopt;
+    const auto hour = in.takeNumber(2);
+    if (!hour || !in.take(':'))
+        return std::nullopt;
+    const auto minute = in.takeNumber(2);
+    if (!minute)
+        return std::nullopt;
+    int second = 0;
+    int millis = 0;
+    if (in.take(':')) {
+        const auto seconds = in.takeNumber(2);
+        if (!seconds)
+            return std::nullopt;
+        second = *seconds;
+        if (in.takeOneOf(".,")) {
+            // Fractions finer than a millisecond are dropped.
+            const Unit* digits = in.position();
+            const qsizetype count = in.takeDigits();
+            if (count == 0)
+                return std::nullopt;
+            for (qsizetype i = 0; i < 3; ++i)
+                millis = millis * 10 + (i < count ? int(digits[i] - '0') : 0);
+        }
+    }
+    in.take(' ');
+    enum class Zone { local, utc, offset } zone = Zone::local;
+    int offset = 0;
+    if (in.takeOneOf("Zz")) {
+        zone = Zone::utc;
+    } else if (const char sign = in.takeOneOf("+-")) {
+        const auto hours = in.takeNumber(2);
+        if (!hours)
+            return std::nullopt;
+        std::optional<int> minutes = 0;
+        if (in.take(':') || !in.atEnd())
+            minutes = in.takeNumber(2);
+        if (!minutes || *hours > 23 || *minutes > 59)
+            return std::nullopt;
+        zone = Zone::offset;
+        offset = (sign == '-' ? -1 : 1) * (*hours * 3600 + *minutes * 60);
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+
+    const QTime time(*hour, *minute, second, millis);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    if (zone == Zone::local) {
+        const QDateTime local(date, time);
+        return local.isValid() ? std::optional(local) : std::nullopt;
+    }
+    // Straight from the instant to local time: one look-up of the local zone, none for the offset.
+    const qint64 utc = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch() - qint64(offset) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(utc, Qt::LocalTime);
 }
 
 std::vector<Json> objectsOf(const Json& list, std::string_view key) {
@@ -122,6 +264,13 @@ Json requireObject(const Json& obj, std::string_view key) {
     return *value;
 }
 
+Json requireObject(Json&& obj, std::string_view key) {
+    const auto found = obj.find(key); // end() when obj is no object
+    if (found == obj.end() || !found->is_object())
+        fail(key, "an object");
+    return std::move(*found);
+}
+
 std::vector<Json> objectList(const Json& obj, std::string_view key) {
     const Json* value = field(obj, key);
     if (!value)
@@ -156,13 +305,18 @@ std::optional<qint64> lenientInt(const Json& value) {
         return integerOf(value); // a real such as 2.0 is not an integer
     if (!value.is_string())
         return std::nullopt;
-    static const QRegularExpression integer(QStringLiteral(u"^\\s*[+-]?\\d+\\s*$"));
-    const QString form = text(value);
-    if (!integer.match(form).hasMatch())
+    Cursor<char> in = asciiTrimmed(value.get_ref<const std::string&>());
+    const char* start = in.position();
+    in.takeOneOf("+-");
+    if (in.takeDigits() == 0 || !in.atEnd())
         return std::nullopt;
-    bool ok = false;
-    const qint64 number = form.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(number) : std::nullopt;
+    qint64 number = 0;
+    // from_chars takes a minus but no plus; only an overflow fails here.
+    const char* first = *start == '+' ? start + 1 : start;
+    const auto [end, error] = std::from_chars(first, in.position(), number);
+    if (error != std::errc() || end != in.position())
+        return std::nullopt;
+    return number;
 }
 
 std::optional<qint64> lenientInt(const Json& obj, std::string_view key) {
@@ -175,15 +329,25 @@ std::optional<double> lenientDouble(const Json& value) {
         return value.get<double>();
     if (!value.is_string())
         return std::nullopt;
-    // Only plain decimal notation: QString::toDouble alone would also take "nan" and "inf".
-    static const QRegularExpression real(
-        QStringLiteral(u"^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
-    const QString form = text(value);
-    if (!real.match(form).hasMatch())
+    // Only plain decimal notation, so "nan" and "inf" never read.
+    Cursor<char> in = asciiTrimmed(value.get_ref<const std::string&>());
+    const char* start = in.position();
+    in.takeOneOf("+-");
+    const qsizetype whole = in.takeDigits();
+    const qsizetype fraction = in.take('.') ? in.takeDigits() : 0;
+    if (whole == 0 && fraction == 0)
         return std::nullopt;
-    bool ok = false;
-    const double number = form.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(number))
+    if (in.takeOneOf("eE")) {
+        in.takeOneOf("+-");
+        if (in.takeDigits() == 0)
+            return std::nullopt;
+    }
+    if (!in.atEnd())
+        return std::nullopt;
+    double number = 0;
+    const char* first = *start == '+' ? start + 1 : start;
+    const auto [end, error] = std::from_chars(first, in.position(), number);
+    if (error != std::errc() || end != in.position() || !std::isfinite(number))
         return std::nullopt;
     return number;
 }
@@ -194,45 +358,16 @@ std::optional<double> lenientDouble(const Json& obj, std::string_view key) {
 }
 
 std::optional<QDateTime> lenientDate(const Json& value) {
-    static const QRegularExpression iso(
-        QStringLiteral(u"^(\\d{4})-(\\d{2})-(\\d{2})"
-                       u"(?:[Tt ](\\d{2}):(\\d{2})(?::(\\d{2})(?:[.,](\\d+))?)?"
-                       u" ?(?:([Zz])|([+-])(\\d{2})(?::?(\\d{2}))?)?)?$"));
-    const auto match = iso.match(textForm(value).trimmed());
-    if (!match.hasMatch())
+    // No other JSON value has a text form that starts with a date.
+    if (!value.is_string())
         return std::nullopt;
-    const auto number = [&](int group) { return match.captured(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
-    if (!date.isValid())
-        return std::nullopt;
-    if (!match.hasCaptured(4)) {
-        const QDateTime midnight(date, QTime(0, 0));
-        return midnight.isValid() ? std::optional(midnight) : std::nullopt;
-    }
-
-    // Fractions finer than a millisecond are dropped.
-    const int millis =
-        match.hasCaptured(7) ? match.captured(7).left(3).leftJustified(3, u'0').toInt() : 0;
-    const QTime time(number(4), number(5), number(6), millis);
-    if (!time.isValid())
-        return std::nullopt;
-
-    QDateTime result;
-    if (match.hasCaptured(8)) {
-        result = QDateTime(date, time, Qt::UTC);
-    } else if (match.hasCaptured(9)) {
-        const int hours = number(10);
-        const int minutes = number(11);
-        if (hours > 23 || minutes > 59)
-            return std::nullopt;
-        const int sign = match.captured(9) == u"-" ? -1 : 1;
-        result = QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
-    } else {
-        result = QDateTime(date, time); // no zone: local time
-    }
-    if (!result.isValid())
-        return std::nullopt;
-    return result.toLocalTime();
+    const std::string& text = value.get_ref<const std::string&>();
+    if (std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; }))
+        return isoDate(asciiTrimmed(text));
+    // Trimmed as QString trims, so that a no-break space around the date does not count.
+    const QString trimmed = toQString(text).trimmed();
+    const QStringView units(trimmed);
+    return isoDate(Cursor<char16_t>(units.utf16(), units.utf16() + units.size()));
 }
 
 std::optional<QDateTime> lenientDate(const Json& obj, std::string_view key) {

@@ -44,6 +44,8 @@ bool isExactlyFalse(const Json& obj, std::string_view key);
 std::optional<Json> optObject(const Json& obj, std::string_view key);
 // A required object.
 Json requireObject(const Json& obj, std::string_view key);
+// As above, moved out of obj rather than copied.
+Json requireObject(Json&& obj, std::string_view key);
 // A list whose elements are all objects; a missing key or null reads as empty.
 std::vector<Json> objectList(const Json& obj, std::string_view key);
 // As objectList, but the list must be there.

@@ -73,14 +73,13 @@ OrderResult OrderResult::fromJson(const Json& obj) {
     r.title = textOr(obj, "title");
     r.recordDate = textOr(obj, "record_date");
     r.files = readList<OrderAttachment>(obj, "files", [](const Json& file) {
-        if (!file.is_object() || (field(file, "kind") && field(file, "url")))
-            return OrderAttachment::fromJson(file);
-        Json copy = file;
+        // A result file lacking them is of kind "result" with an empty url.
+        OrderAttachment a = OrderAttachment::fromJson(file);
         if (!field(file, "kind"))
-            copy["kind"] = "result";
+            a.kind = QStringLiteral("result");
         if (!field(file, "url"))
-            copy["url"] = "";
-        return OrderAttachment::fromJson(copy);
+            a.url = QStringLiteral("");
+        return a;
     });
     return r;
 }

@@ -9,8 +9,8 @@ namespace {
 // Holds the client until its request ends.
 QCoro::Task<Order> orderFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                              QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return Order::fromJson(requireObject(answer, "data"));
+    Json answer = co_await std::move(call);
+    co_return Order::fromJson(requireObject(std::move(answer), "data"));
 }
 
 } // namespace
@@ -30,8 +30,10 @@ QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) co
     if (!statuses.isEmpty())
         query["status"] = toStd(statuses.join(u','));
     query["page"] = 1;
-    Json answer = co_await api->get(m_base, std::move(query));
-    co_return Paged<Order>::fromJson(std::move(answer), Order::fromJson);
+    // A page of orders runs to hundreds of KiB: parsed and read off the UI thread.
+    co_return co_await api->getRead<Paged<Order>>(m_base, std::move(query), [](Json answer) {
+        return Paged<Order>::fromJson(std::move(answer), Order::fromJson);
+    });
 }
 
 QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {

@@ -1,7 +1,15 @@
 #include "tests/core/api/api_fixture.h"
 
+#include "core/src/json/record_reader.h"
+
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <string>
 
 using namespace zuvo;
 using namespace zuvo::test;
@@ -281,6 +289,96 @@ TEST_F(ApiClientTest, DroppedConnectionIsNoAnswerAndCallsNoHook) {
     EXPECT_EQ(error.statusCode(), std::nullopt);
     EXPECT_EQ(hookCalls, 0);
     EXPECT_GE(server.requests().size(), 1);
+}
+
+namespace {
+
+// What a call gave or threw, as one text to compare.
+template <class Call> std::string outcomeOf(Call call) {
+    try {
+        return "answer " + call().dump();
+    } catch (const ApiException& e) {
+        std::string text = "ApiException " + e.message().toStdString() + " status " +
+                           (e.statusCode() ? std::to_string(*e.statusCode()) : "none") + " code " +
+                           e.code().value_or(QStringLiteral("none")).toStdString();
+        for (const auto& [name, message] : e.errors())
+            text += " " + name.toStdString() + ": " + message.toStdString();
+        return text;
+    }
+}
+
+} // namespace
+
+TEST_F(ApiClientTest, ReadingInThePoolSeesWhatGetSeesAndFailsAsGetFails) {
+    struct Case {
+        const char* name;
+        Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"object", Answer::json(parsedJson(R"({"data":[{"id":1}],"meta":{"total":1}})"))},
+        {"list under data", Answer::json(parsedJson(R"([1,2])"))},
+        {"broken JSON stays text", Answer::raw(200, "{oops", "application/json")},
+        {"no content", Answer::raw(204, {}, {})},
+        {"field errors", Answer::json(parsedJson(R"({"message":"m","errors":{"a":["x"]}})"), 422)},
+        {"coded refusal", Answer::json(parsedJson(R"({"message":"لا","code":"bad_state"})"), 409)},
+        {"unauthorized", Answer::json(parsedJson(R"({"message":"Unauthenticated."})"), 401)},
+        {"server error page", Answer::raw(500, "<h1>oops</h1>", "text/html")},
+        {"dropped connection", Answer::dropped()},
+    };
+    int hookCalls = 0;
+    client().onUnauthorized = [&] { ++hookCalls; };
+    const QString path = QStringLiteral("/orders");
+    for (const Case& c : cases) {
+        server.on(QStringLiteral("GET"), path, c.answer);
+        const std::string viaGet = outcomeOf([&] { return runTask(client().get(path)); });
+        std::atomic<bool> read = false;
+        const std::string inPool = outcomeOf([&] {
+            return runTask(client().getRead<Json>(path, std::nullopt, [&](Json answer) {
+                read = true;
+                return answer;
+            }));
+        });
+        EXPECT_EQ(inPool, viaGet) << c.name;
+        EXPECT_EQ(read, viaGet.starts_with("answer")) << c.name << ": read only on success";
+    }
+    EXPECT_EQ(hookCalls, 2) << "once for each 401 answer, pool or not";
+}
+
+TEST_F(ApiClientTest, ReadingRunsOffTheUiThreadAndItsErrorArrivesAsThrown) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders"),
+              Answer::json(parsedJson(R"({"data":[{"id":"x"}]})")));
+    QThread* readingThread = nullptr;
+    try {
+        runTask(client().getRead<int>(QStringLiteral("/orders"), parsedJson(R"({"page":1})"),
+                                      [&](Json answer) -> int {
+                                          readingThread = QThread::currentThread();
+                                          throw RecordError(answer.dump());
+                                      }));
+        ADD_FAILURE() << "expected a RecordError";
+    } catch (const RecordError& error) {
+        EXPECT_STREQ(error.what(), R"({"data":[{"id":"x"}]})");
+    }
+    EXPECT_NE(readingThread, nullptr);
+    EXPECT_NE(readingThread, QThread::currentThread());
+    EXPECT_EQ(onlyRequest().rawQuery, QStringLiteral("page=1"));
+}
+
+TEST_F(ApiClientTest, ClientMayGoWhileItsAnswerIsRead) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/orders"),
+              Answer::json(parsedJson(R"({"data":[7]})")));
+    auto client = std::make_unique<ApiClient>(tokens, server.baseUrl());
+    std::atomic<bool> reading = false;
+    QSemaphore mayFinish;
+    QCoro::Task<qint64> task =
+        client->getRead<qint64>(QStringLiteral("/orders"), std::nullopt, [&](Json answer) {
+            reading = true;
+            mayFinish.acquire();
+            return answer["data"][0].get<qint64>();
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.load(); }));
+    client.reset();
+    mayFinish.release();
+    EXPECT_EQ(runTask(std::move(task)), 7);
 }
 
 namespace {

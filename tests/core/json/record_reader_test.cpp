@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <optional>
 
 using namespace zuvo;
@@ -146,11 +147,29 @@ TEST(RecordReader, LenientInt) {
         const char* json;
         std::optional<qint64> value;
     };
-    for (const Case& c :
-         {Case{"3", 3}, Case{R"("3")", 3}, Case{R"(" 42 ")", 42}, Case{R"("-7")", -7},
-          Case{R"("+7")", 7}, Case{"0", 0}, Case{"2.0", {}}, Case{"2.5", {}}, Case{R"("2.5")", {}},
-          Case{R"("x")", {}}, Case{R"("")", {}}, Case{R"("3 4")", {}}, Case{R"("0x10")", {}},
-          Case{"true", {}}, Case{"[]", {}}, Case{R"("99999999999999999999")", {}}, Case{"1e2", {}}})
+    for (const Case& c : {Case{"3", 3},
+                          Case{R"("3")", 3},
+                          Case{R"(" 42 ")", 42},
+                          Case{R"("-7")", -7},
+                          Case{R"("+7")", 7},
+                          Case{"0", 0},
+                          Case{"2.0", {}},
+                          Case{"2.5", {}},
+                          Case{R"("2.5")", {}},
+                          Case{R"("x")", {}},
+                          Case{R"("")", {}},
+                          Case{R"("3 4")", {}},
+                          Case{R"("0x10")", {}},
+                          Case{"true", {}},
+                          Case{"[]", {}},
+                          Case{R"("99999999999999999999")", {}},
+                          Case{"1e2", {}},
+                          Case{R"("+-3")", {}},
+                          Case{R"("-")", {}},
+                          Case{R"("\t3\n")", 3},
+                          Case{R"("\u00a03")", {}},
+                          Case{R"("-9223372036854775808")", std::numeric_limits<qint64>::min()},
+                          Case{R"("9223372036854775808")", {}}})
         EXPECT_EQ(lenientInt(parsed(c.json)), c.value) << c.json;
 
     const Json obj = parsed(R"({"q":"3","n":null})");
@@ -174,7 +193,12 @@ TEST(RecordReader, LenientDouble) {
                           Case{R"("Infinity")", {}}, Case{R"("-inf")", {}},
                           Case{R"("1e999")", {}},    Case{R"("1,5")", {}},
                           Case{R"("١٢")", {}},       Case{R"("12abc")", {}},
-                          Case{"true", {}},          Case{"{}", {}}})
+                          Case{"true", {}},          Case{"{}", {}},
+                          Case{R"("+-4")", {}},      Case{R"("-.5")", -0.5},
+                          Case{R"(".")", {}},        Case{R"("1e")", {}},
+                          Case{R"("1e+")", {}},      Case{R"("5.e1")", 50.0},
+                          Case{R"("0.1")", 0.1},     Case{R"("1e-400")", {}},
+                          Case{R"("\t7\r\n")", 7.0}, Case{R"("7\u00a0")", {}}})
         EXPECT_EQ(lenientDouble(parsed(c.json)), c.value) << c.json;
 }
 
@@ -200,6 +224,23 @@ TEST(RecordReader, LenientDateReadsIsoTextsIntoLocalTime) {
              Case{R"("2024-01-31T22:30")", local(2024, 1, 31, 22, 30, 0)},
              Case{R"("2024-01-31 22:30:15.250")", local(2024, 1, 31, 22, 30, 15, 250)},
              Case{R"("2024-01-31")", local(2024, 1, 31, 0, 0, 0)},
+             Case{R"("2024-01-31t22:30z")", utc(2024, 1, 31, 22, 30, 0)},
+             Case{R"("2024-01-31T22:30:00,25 Z")", utc(2024, 1, 31, 22, 30, 0, 250)},
+             Case{R"("2024-01-31T22:30 +02")", utc(2024, 1, 31, 20, 30, 0)},
+             Case{R"(" \t2024-01-31T22:30Z\n")", utc(2024, 1, 31, 22, 30, 0)},
+             Case{R"("\u00a02024-01-31T22:30Z\u3000")", utc(2024, 1, 31, 22, 30, 0)},
+             // Either side of the autumn fold, and across the spring gap, in Cairo.
+             Case{R"("2024-10-31T20:30:00Z")", utc(2024, 10, 31, 20, 30, 0)},
+             Case{R"("2024-10-31T21:30:00Z")", utc(2024, 10, 31, 21, 30, 0)},
+             Case{R"("2024-04-25T22:30:00Z")", utc(2024, 4, 25, 22, 30, 0)},
+             Case{R"("2024-01-31T22:30+02:0")", {}},
+             Case{R"("2024-01-31T22:30+020")", {}},
+             Case{R"("2024-01-31T22:30:00.")", {}},
+             Case{R"("2024-01-31T22:30:00ZZ")", {}},
+             Case{R"("2024-01-31T")", {}},
+             Case{R"("2024-01-31T22:30:60")", {}},
+             Case{R"("2024-01-31T22:30+02:60")", {}},
+             Case{R"("٢٠٢٤-01-31")", {}},
              Case{R"("2024-02-30")", {}},
              Case{R"("2024-01-31T25:00:00")", {}},
              Case{R"("2024-01-31T22:30:00+25:00")", {}},
