@@ -110,8 +110,9 @@ template <class Unit> std::optional<QDateTime> isoDate(Cursor<Unit> in) {
     if (in.atEnd()) {
         if (!date.isValid())
             return std::nullopt;
-        const QDateTime midnight(date, QTime(0, 0)); // invalid where midnight is skipped
-        return midnight.isValid() ? std::optional(midnight) : std::nullopt;
+        // The day's first moment: where the clocks skip midnight the day starts an hour later.
+        const QDateTime start = date.startOfDay();
+        return start.isValid() ? std::optional(start) : std::nullopt;
     }
 
     if (!in.takeOneOf("Tt "))

@@ -233,6 +233,8 @@ TEST(RecordReader, LenientDateReadsIsoTextsIntoLocalTime) {
              Case{R"("2024-10-31T20:30:00Z")", utc(2024, 10, 31, 20, 30, 0)},
              Case{R"("2024-10-31T21:30:00Z")", utc(2024, 10, 31, 21, 30, 0)},
              Case{R"("2024-04-25T22:30:00Z")", utc(2024, 4, 25, 22, 30, 0)},
+             // A day whose midnight the clocks skip still reads, as its first hour.
+             Case{R"("2024-04-26")", utc(2024, 4, 25, 22, 0, 0)},
              Case{R"("2024-01-31T22:30+02:0")", {}},
              Case{R"("2024-01-31T22:30+020")", {}},
              Case{R"("2024-01-31T22:30:00.")", {}},
