@@ -5,6 +5,7 @@
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
@@ -190,6 +191,13 @@ ErrorRetry::ErrorRetry(const QString& message, std::function<void()> retry, QWid
     });
     layout->addWidget(again, 0, Qt::AlignHCenter);
     layout->addStretch();
+}
+
+QFrame* card(const QString& objectName, QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(objectName);
+    frame->setProperty("card", true);
+    return frame;
 }
 
 } // namespace zuvo

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QFrame;
 class QPushButton;
 class QVBoxLayout;
 
@@ -28,6 +29,9 @@ QPushButton* outlinedButton(const QString& text, const QString& objectName,
 // A flat button; iconName, when given, is a Material icon in front of the text.
 QPushButton* textButton(const QString& text, const QString& objectName, QWidget* parent = nullptr,
                         const QString& iconName = {});
+
+// A card of the page (the style sheet's QFrame[card=true]) with this object name.
+QFrame* card(const QString& objectName, QWidget* parent = nullptr);
 
 // A section heading: medium title, weight 600, filling the row, horizontalPadding on both sides,
 // 20 px above and 8 below.

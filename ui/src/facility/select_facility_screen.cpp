@@ -31,13 +31,6 @@ QLabel* text(const QString& content, const QString& objectName, QWidget* parent,
     return label;
 }
 
-QFrame* card(const QString& objectName, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(objectName);
-    frame->setProperty("card", true);
-    return frame;
-}
-
 void ignoreFailure(QCoro::Task<> task) {
     // The session reports nothing here; the page stays as it was.
     kit::detach(std::move(task));

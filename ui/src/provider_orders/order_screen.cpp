@@ -74,13 +74,6 @@ QLabel* small(const QString& content, const QString& objectName, QWidget* parent
     return label;
 }
 
-QFrame* card(const QString& objectName, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(objectName);
-    frame->setProperty("card", true);
-    return frame;
-}
-
 QVBoxLayout* cardColumn(QFrame* frame) {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 14);

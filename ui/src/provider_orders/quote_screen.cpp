@@ -63,13 +63,6 @@ void paint(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-QFrame* card(const QString& objectName, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(objectName);
-    frame->setProperty("card", true);
-    return frame;
-}
-
 QToolButton* iconButton(const QString& iconName, const QString& objectName, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setObjectName(objectName);
