@@ -5,6 +5,7 @@
 //
 //   inbox_tiles_bench
 
+#include "bench/bench_support.h"
 #include "core/src/json/json.h"
 #include "core/src/models/order.h"
 #include "kit/platform/color_scheme.h"
@@ -32,12 +33,11 @@ using zuvo::Order;
 
 namespace {
 
+using bench::median;
+using bench::stamp;
+
 constexpr int kOrders = 500;
 constexpr int kRuns = 9;
-
-std::string stamp(const QDateTime& at) {
-    return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
 
 // A new order as the inbox receives it; changed gives it another note.
 Json order(int i, const QDateTime& now, bool changed = false) {
@@ -73,11 +73,6 @@ void wait(int milliseconds) {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 double ms(const QElapsedTimer& clock) {

@@ -2,6 +2,7 @@
 // then read into Order records, and the reading alone. Prints the times and the ratio of the
 // first two.
 
+#include "bench/bench_support.h"
 #include "core/src/json/json.h"
 #include "core/src/models/order.h"
 #include "core/src/models/paged.h"
@@ -18,11 +19,9 @@ using zuvo::Json;
 
 namespace {
 
-constexpr int pageSize = 1000;
+using bench::stamp;
 
-std::string stamp(const QDateTime& at) {
-    return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
+constexpr int pageSize = 1000;
 
 Json attachment(int id, const char* kind, const char* mime) {
     return Json{{"id", id},

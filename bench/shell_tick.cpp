@@ -8,6 +8,7 @@
 //
 //   shell_tick_bench [ticks]    (default 30 ticks, one every 400 ms)
 
+#include "bench/bench_support.h"
 #include "core/src/api/api_client.h"
 #include "core/src/api/token_storage.h"
 #include "core/src/json/json.h"
@@ -48,12 +49,10 @@ using zuvo::test::StandInServer;
 
 namespace {
 
+using bench::stamp;
+
 constexpr int kOrders = 500;
 constexpr std::chrono::milliseconds kPeriod{400};
-
-std::string stamp(const QDateTime& at) {
-    return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
-}
 
 // A new order as the inbox receives it: tests, request lines, attachments, patient and address.
 Json order(int i, const QDateTime& now) {

@@ -7,6 +7,7 @@
 //   startup_bench [runs]        (default 15 runs of each kind)
 //   startup_bench --child=signin --phases    (one start-up, with the time of each step)
 
+#include "bench/bench_support.h"
 #include "core/src/providers.h"
 #include "kit/platform/secure_storage_memory.h"
 #include "kit/state/provider_container.h"
@@ -29,6 +30,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 QElapsedTimer sinceMain;
 bool showPhases = false;
@@ -140,12 +143,6 @@ Run runChild(const QString& kind) {
     }
     child.waitForFinished(30000);
     return run;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

@@ -200,4 +200,24 @@ QFrame* card(const QString& objectName, QWidget* parent) {
     return frame;
 }
 
+QLabel* textLabel(const QString& text, const QString& objectName, QWidget* parent, TextLook look) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(look.wrap);
+    if (look.pixelSize > 0 || look.weight != QFont::Normal) {
+        QFont f = label->font();
+        if (look.pixelSize > 0)
+            f.setPixelSize(look.pixelSize);
+        f.setWeight(look.weight);
+        label->setFont(f);
+    }
+    if (look.color.isValid()) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, look.color);
+        label->setPalette(p);
+    }
+    return label;
+}
+
 } // namespace zuvo

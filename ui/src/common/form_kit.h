@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
@@ -29,6 +30,19 @@ QPushButton* outlinedButton(const QString& text, const QString& objectName,
 // A flat button; iconName, when given, is a Material icon in front of the text.
 QPushButton* textButton(const QString& text, const QString& objectName, QWidget* parent = nullptr,
                         const QString& iconName = {});
+
+// How a text label looks: pixel size (0: the widget's own), weight, colour (invalid: the
+// palette's) and whether it wraps.
+struct TextLook {
+    int pixelSize = 0;
+    QFont::Weight weight = QFont::Normal;
+    QColor color;
+    bool wrap = true;
+};
+
+// A label that shows text as plain text (never as rich text), with this object name.
+QLabel* textLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr,
+                  TextLook look = {});
 
 // A card of the page (the style sheet's QFrame[card=true]) with this object name.
 QFrame* card(const QString& objectName, QWidget* parent = nullptr);

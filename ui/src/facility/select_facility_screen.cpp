@@ -19,16 +19,7 @@ namespace {
 
 QLabel* text(const QString& content, const QString& objectName, QWidget* parent,
              QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(content, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    if (weight != QFont::Normal) {
-        QFont f = label->font();
-        f.setWeight(weight);
-        label->setFont(f);
-    }
-    return label;
+    return textLabel(content, objectName, parent, {.weight = weight});
 }
 
 void ignoreFailure(QCoro::Task<> task) {

@@ -23,14 +23,6 @@ QString textOf(const Json& map, std::string_view key) {
     return value ? textForm(*value) : QString();
 }
 
-QLabel* line(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 QString EPrescriptionCard::itemLine(const Json& item) {
@@ -52,16 +44,18 @@ EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(iconLabel(u"verified"_s, Colors::success, 20, this));
-    QLabel* title = line(textOf(prescription, "doctor") + u" · "_s + textOf(prescription, "clinic"),
-                         u"ePrescriptionTitle"_s, this);
+    QLabel* title =
+        textLabel(textOf(prescription, "doctor") + u" · "_s + textOf(prescription, "clinic"),
+                  u"ePrescriptionTitle"_s, this);
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
     head->addWidget(title, 1);
     column->addLayout(head);
 
-    QLabel* subtitle = line(textOf(prescription, "code") + u" · "_s + textOf(prescription, "date"),
-                            u"ePrescriptionSubtitle"_s, this);
+    QLabel* subtitle =
+        textLabel(textOf(prescription, "code") + u" · "_s + textOf(prescription, "date"),
+                  u"ePrescriptionSubtitle"_s, this);
     QFont small = subtitle->font();
     small.setPixelSize(12);
     subtitle->setFont(small);
@@ -80,13 +74,13 @@ EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) 
     if (items && items->is_array()) {
         for (const Json& item : *items) {
             if (item.is_object())
-                column->addWidget(line(itemLine(item), u"ePrescriptionItem"_s, this));
+                column->addWidget(textLabel(itemLine(item), u"ePrescriptionItem"_s, this));
         }
     }
 
     const QString notes = textOf(prescription, "notes");
     if (!notes.isEmpty())
-        column->addWidget(line(u"ملاحظات: "_s + notes, u"ePrescriptionNotes"_s, this));
+        column->addWidget(textLabel(u"ملاحظات: "_s + notes, u"ePrescriptionNotes"_s, this));
 }
 
 void EPrescriptionCard::paintEvent(QPaintEvent* event) {

@@ -53,25 +53,12 @@ bool comesToPatient(const Order& order) {
 
 QLabel* text(const QString& content, const QString& objectName, QWidget* parent, int pixelSize = 0,
              QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(content, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
-    f.setWeight(weight);
-    label->setFont(f);
-    return label;
+    return textLabel(content, objectName, parent, {.pixelSize = pixelSize, .weight = weight});
 }
 
 // The small text style, in the muted colour.
 QLabel* small(const QString& content, const QString& objectName, QWidget* parent) {
-    QLabel* label = text(content, objectName, parent, 12);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, mutedColor(parent));
-    label->setPalette(p);
-    return label;
+    return textLabel(content, objectName, parent, {.pixelSize = 12, .color = mutedColor(parent)});
 }
 
 QVBoxLayout* cardColumn(QFrame* frame) {

@@ -31,31 +31,10 @@ namespace {
 // The appointment's calendar is violet whatever the facility.
 constexpr QColor kViolet{0x7B, 0x5C, 0xD6};
 
-struct Look {
-    int pixelSize = 0; // 0: the widget's own size
-    QFont::Weight weight = QFont::Normal;
-    QColor color;
-};
-
-QLabel* label(const QString& text, const QString& objectName, QWidget* parent, Look look = {},
+QLabel* label(const QString& text, const QString& objectName, QWidget* parent, TextLook look = {},
               bool wrap = true) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(objectName);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(wrap);
-    if (look.pixelSize || look.weight != QFont::Normal) {
-        QFont f = l->font();
-        if (look.pixelSize)
-            f.setPixelSize(look.pixelSize);
-        f.setWeight(look.weight);
-        l->setFont(f);
-    }
-    if (look.color.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, look.color);
-        l->setPalette(p);
-    }
-    return l;
+    look.wrap = wrap;
+    return textLabel(text, objectName, parent, look);
 }
 
 // Holds a countdown without a layout: the text it writes every second then repaints that line

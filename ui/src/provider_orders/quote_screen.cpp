@@ -45,16 +45,7 @@ const QColor kSubstituteMark = QColor::fromRgba(0xFFFF7A59);
 
 QLabel* text(const QString& content, const QString& objectName, QWidget* parent,
              QFont::Weight weight = QFont::Normal, int pixelSize = 0) {
-    auto* label = new QLabel(content, parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    QFont f = label->font();
-    f.setWeight(weight);
-    if (pixelSize > 0)
-        f.setPixelSize(pixelSize);
-    label->setFont(f);
-    return label;
+    return textLabel(content, objectName, parent, {.pixelSize = pixelSize, .weight = weight});
 }
 
 void paint(QWidget* widget, const QColor& color) {

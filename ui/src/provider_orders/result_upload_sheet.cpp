@@ -34,14 +34,6 @@ namespace {
 
 enum SheetResult { dismissed = 0, sent = 1 };
 
-QLabel* textLabel(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
-
 void makeSmall(QLabel* label) {
     QFont small = label->font();
     small.setPixelSize(12);
