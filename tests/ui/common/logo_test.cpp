@@ -64,5 +64,12 @@ TEST_F(LogoTest, DrawsTheVariantScaledIntoTheSquareKeepingItsShape) {
     EXPECT_EQ(image.pixel(44, 82), qRgb(255, 255, 255)) << "and below";
 }
 
+TEST(ShippedLogo, TheLaboratoryMarkShipsWithTheAssets) {
+    const QImage image(assetsDir() + QStringLiteral(u"/brand/lab.png"));
+    ASSERT_FALSE(image.isNull()) << "the build renders assets/brand/lab.svg into data/assets";
+    EXPECT_EQ(image.size(), QSize(176, 176)) << "twice the sign-in page's 88 px";
+    EXPECT_TRUE(ZuvoLogo(QStringLiteral(u"lab"), 88).hasImage());
+}
+
 } // namespace
 } // namespace zuvo

@@ -24,9 +24,13 @@ void ZuvoLogo::paintEvent(QPaintEvent*) {
         target = image_.size();
     const QRectF box(QPointF((width() - target.width()) / 2, (height() - target.height()) / 2),
                      target);
+    // The brand image is larger than the rail's 44 px: averaged down once, not sampled per paint.
+    const QSize pixels = (target * devicePixelRatioF()).toSize();
+    if (scaled_.size() != pixels)
+        scaled_ = image_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(box, image_);
+    painter.drawImage(box, scaled_);
 }
 
 } // namespace zuvo

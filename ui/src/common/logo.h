@@ -19,6 +19,7 @@ protected:
 
 private:
     QImage image_;
+    QImage scaled_;
 };
 
 } // namespace zuvo
