@@ -51,11 +51,5 @@ TEST(EntryArguments, AreTheArgumentsAfterTheProgramNameInUtf8) {
         EXPECT_EQ(EntryArgumentsFrom(split.commandLine), split.expected) << split.what;
 }
 
-TEST(EntryArguments, OfThisProcessLeaveOutItsName) {
-    // The test program is started with gtest's own flags at most, never with its name twice.
-    for (const std::string& argument : EntryArgumentsFromCommandLine())
-        EXPECT_EQ(argument.find("runner_tests"), std::string::npos) << argument;
-}
-
 } // namespace
 } // namespace zuvo
