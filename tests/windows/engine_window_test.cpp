@@ -54,6 +54,7 @@ TEST_F(EngineWindowTest, OpensScaledAndHiddenThenShowsOnTheFirstFrame) {
     wchar_t text[64] = {};
     GetWindowTextW(handle, text, 64);
     EXPECT_STREQ(text, title);
+    EXPECT_NE(GetClassLongPtrW(handle, GCLP_HICON), 0u) << "the class carries icon 101";
     // This test program runs at 96 DPI; other DPIs are checked on the program itself.
     EXPECT_EQ(test::windowRect(handle), (RECT{10, 10, 1376, 830}));
     RECT client = window->ClientBounds();
