@@ -113,6 +113,14 @@ TEST_F(DeskExtrasFieldsTest, AnotherCompanyStartsWithoutTheFormerGrade) {
     named<QComboBox>(u"grade-3"_s)->activated(0);
     ASSERT_EQ(controller.companyGrade(3), u"ممتاز"_s);
 
+    // The same company read afresh (the catalogue reloaded) keeps its grade.
+    Json reread = nile;
+    reread["terms"] = "شروط جديدة";
+    fields->setCompany(reread);
+    EXPECT_EQ(named<QComboBox>(u"grade-3"_s)->currentIndex(), 0);
+    EXPECT_EQ(named<QLabel>(u"companyTermsText"_s)->text(), u"شروط التعاقد: شروط جديدة"_s);
+    EXPECT_EQ(controller.toJson(reread)["company_grade"], "ممتاز");
+
     fields->setCompany(delta);
     EXPECT_EQ(named(u"grade-3"_s), nullptr);
     auto* deltaGrade = named<QComboBox>(u"grade-4"_s);

@@ -257,15 +257,16 @@ FormField* DeskExtrasFields::boundField(DeskExtrasController::Text which, FieldO
 }
 
 void DeskExtrasFields::setCompany(std::optional<Json> company) {
+    if (company == company_)
+        return;
     const auto idOf = [](const std::optional<Json>& c) {
         return c ? companyIdOf(*c) : std::nullopt;
     };
     const bool another =
         company.has_value() != company_.has_value() || idOf(company) != idOf(company_);
     company_ = std::move(company);
-    if (!another)
-        return;
-    if (controller_)
+    // The same company read afresh keeps its grade; another one starts without.
+    if (another && controller_)
         controller_->setCompany(idOf(company_));
     buildCompanyPart();
     sync();
