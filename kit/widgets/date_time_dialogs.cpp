@@ -5,9 +5,12 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QTextCharFormat>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTimeEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -30,10 +33,41 @@ QDialog* newDialog(QWidget* parent, const QString& title) {
 
 QDialogButtonBox* addButtons(QDialog* dialog, QVBoxLayout* layout) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    for (QAbstractButton* button : buttons->buttons()) {
+        // Flat texts as the application's other dialogs have them (the theme's "text" buttons),
+        // without the platform's stock icons.
+        button->setIcon(QIcon());
+        button->setProperty("variant", u"text"_s);
+        // The box has measured (and so polished) its buttons already.
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     return buttons;
+}
+
+// The locale's days off in the weekend colour, every other day plain; the days outside
+// [first, last] muted, so that what cannot be picked looks so.
+void markDays(QCalendarWidget* calendar, const QDate& first, const QDate& last) {
+    const QList<Qt::DayOfWeek> working = calendar->locale().weekdays();
+    const QTextCharFormat plain = calendar->weekdayTextFormat(Qt::Monday);
+    QTextCharFormat off = plain;
+    off.setForeground(calendar->weekdayTextFormat(Qt::Sunday).foreground());
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        const auto weekday = static_cast<Qt::DayOfWeek>(day);
+        calendar->setWeekdayTextFormat(weekday, working.contains(weekday) ? plain : off);
+    }
+    if (!first.isValid() || !last.isValid())
+        return;
+    QTextCharFormat muted;
+    muted.setForeground(calendar->palette().color(QPalette::Disabled, QPalette::Text));
+    // A page shows at most six weeks around its month.
+    for (int i = 1; i <= 42; ++i) {
+        calendar->setDateTextFormat(first.addDays(-i), muted);
+        calendar->setDateTextFormat(last.addDays(i), muted);
+    }
 }
 
 // Opens the dialog window-modal and waits until it ends; read copies out what it holds when it
@@ -74,6 +108,9 @@ QCoro::Task<std::optional<QDate>> DialogDateTimePicker::pickDate(QWidget* parent
     if (request.first.isValid() && request.last.isValid() && request.first <= request.last) {
         calendar->setDateRange(request.first, request.last);
         initial = std::clamp(initial, request.first, request.last);
+        markDays(calendar, request.first, request.last);
+    } else {
+        markDays(calendar, {}, {});
     }
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);
@@ -94,8 +131,6 @@ QCoro::Task<std::optional<QTime>> DialogDateTimePicker::pickTime(QWidget* parent
     edit->setDisplayFormat(u"hh:mm AP"_s);
     edit->setWrapping(true);
     edit->setTime(QTime(initial.hour(), initial.minute()));
-    // Hours and minutes read left to right in either direction.
-    edit->setLayoutDirection(Qt::LeftToRight);
     layout->addWidget(edit);
     addButtons(dialog, layout);
     edit->setFocus();
