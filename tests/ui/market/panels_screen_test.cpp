@@ -175,8 +175,8 @@ TEST_F(PanelsScreenTest, FailuresAreShownAndTheListReloads) {
 
 TEST_F(PanelsScreenTest, DeletingAsksFirstAndReloadsAfterwards) {
     openScreen(R"({"data":[{"id":5,"name":"وظائف كلى","test_ids":[1,2,3]}]})");
-    server().on(del, panelsPath + u"/5"_s, Answer::json(json("{}")));
-    auto* bin = named<QToolButton>(u"deletePanelButton"_s);
+    server().on(del, panelsPath + u"/5"_s, Answer::json(json("{}")).after(300ms));
+    QPointer<QToolButton> bin = named<QToolButton>(u"deletePanelButton"_s);
     ASSERT_NE(bin, nullptr);
 
     // Cancelled: nothing sent.
@@ -196,6 +196,9 @@ TEST_F(PanelsScreenTest, DeletingAsksFirstAndReloadsAfterwards) {
     question = openDialog(view.get());
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(del, panelsPath + u"/5"_s) == 1; }));
+    ASSERT_FALSE(bin.isNull());
+    EXPECT_FALSE(bin->isEnabled()); // while the deletion runs
     ASSERT_TRUE(waitUntil([&] { return !texts(page(), u"panelsHint"_s).isEmpty(); }));
     EXPECT_EQ(count(del, panelsPath + u"/5"_s), 1);
     EXPECT_EQ(count(get, panelsPath), 2);

@@ -122,12 +122,7 @@ QWidget* PanelsScreen::panelCard(const Json& panel, QWidget* parent) {
     connect(bin, &QToolButton::clicked, this, [self, button, panel] {
         // Disabled until the question and its request have ended: one deletion per press.
         button->setEnabled(false);
-        kit::detach([](QPointer<PanelsScreen> self, QPointer<QToolButton> button,
-                       Json panel) -> QCoro::Task<> {
-            co_await PanelsScreen::remove(self, std::move(panel));
-            if (button)
-                button->setEnabled(true);
-        }(self, button, panel));
+        kit::detach(remove(self, button, panel));
     });
     row->addWidget(bin, 0, Qt::AlignVCenter);
     return box;
@@ -159,23 +154,25 @@ QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
         self->reload();
 }
 
-QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, Json panel) {
+QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
+                                   Json panel) {
     const Json* name = field(panel, "name");
     const bool confirmed = co_await confirmDialog(self, name ? textForm(*name) : QString(),
                                                   u"حذف"_s, u"حذف الباقة؟"_s, true);
-    if (!confirmed || !self)
-        co_return;
     // Without an id the path would name the whole collection: nothing is sent then.
     const std::optional<qint64> id = lenientInt(panel, "id");
     std::exception_ptr failure;
-    try {
-        const auto api = self->container_.read(apiClientProvider);
-        if (id)
+    if (confirmed && self && id) {
+        try {
+            const auto api = self->container_.read(apiClientProvider);
             co_await api->del(self->panelsPath() + u'/' + QString::number(*id));
-    } catch (...) {
-        failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    if (!self)
+    if (button)
+        button->setEnabled(true);
+    if (!confirmed || !self)
         co_return;
     if (failure)
         showError(self, failure);

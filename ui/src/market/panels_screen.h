@@ -17,6 +17,7 @@
 #include <vector>
 
 class QCheckBox;
+class QToolButton;
 
 namespace zuvo {
 
@@ -42,7 +43,9 @@ private:
     QWidget* buildList(const Json& answer);
     QWidget* panelCard(const Json& panel, QWidget* parent);
     static QCoro::Task<> create(QPointer<PanelsScreen> self);
-    static QCoro::Task<> remove(QPointer<PanelsScreen> self, Json panel);
+    // Enables button again when the question and its request have ended.
+    static QCoro::Task<> remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
+                                Json panel);
     void reload();
     void placeAddButton();
 
