@@ -1,0 +1,91 @@
+#include "core/src/repositories/facility_office_repository.h"
+
+#include "core/src/json/record_reader.h"
+
+namespace zuvo {
+
+namespace {
+
+Json textList(const QStringList& texts) {
+    Json list = Json::array();
+    for (const QString& text : texts)
+        list.push_back(toStd(text));
+    return list;
+}
+
+// Holds the client until its request ends.
+QCoro::Task<Json> objectFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                             QCoro::Task<Json> call) {
+    Json answer = co_await std::move(call);
+    co_return requireObject(std::move(answer), "data");
+}
+
+QCoro::Task<Json> wholeFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                            QCoro::Task<Json> call) {
+    co_return co_await std::move(call);
+}
+
+} // namespace
+
+FacilityOfficeRepository::FacilityOfficeRepository(std::shared_ptr<ApiClient> api,
+                                                   qint64 facilityId)
+    : m_api(std::move(api)), m_facilityId(facilityId),
+      m_base(QStringLiteral("/provider/") + QString::number(facilityId)) {}
+
+QCoro::Task<Json> FacilityOfficeRepository::staff() const {
+    return wholeFrom(m_api, m_api->get(m_base + QStringLiteral("/staff")));
+}
+
+QCoro::Task<Json> FacilityOfficeRepository::addStaff(NewStaffMember member) const {
+    Json body = Json::object();
+    body["email"] = toStd(member.email);
+    body["role"] = toStd(member.role);
+    if (member.name)
+        body["name"] = toStd(*member.name);
+    if (member.password)
+        body["password"] = toStd(*member.password);
+    if (member.phone)
+        body["phone"] = toStd(*member.phone);
+    body["permissions"] = textList(member.permissions);
+    if (!member.biometricCode.isEmpty())
+        body["biometric_code"] = toStd(member.biometricCode);
+    if (member.shiftId)
+        body["shift_id"] = *member.shiftId;
+    if (member.salary)
+        body["salary"] = *member.salary;
+    if (member.doctorId)
+        body["doctor_id"] = *member.doctorId;
+    return wholeFrom(m_api, m_api->post(m_base + QStringLiteral("/staff"), std::move(body)));
+}
+
+QCoro::Task<Json> FacilityOfficeRepository::updateStaff(qint64 memberId,
+                                                        StaffChanges changes) const {
+    Json body = Json::object();
+    if (changes.role)
+        body["role"] = toStd(*changes.role);
+    if (changes.active)
+        body["is_active"] = *changes.active;
+    if (changes.permissions)
+        body["permissions"] = textList(*changes.permissions);
+    if (changes.biometricCode)
+        body["biometric_code"] = toStd(*changes.biometricCode);
+    if (changes.shiftId)
+        body["shift_id"] = *changes.shiftId;
+    if (changes.salary)
+        body["salary"] = *changes.salary;
+    if (changes.doctorId)
+        body["doctor_id"] = *changes.doctorId;
+    return wholeFrom(m_api,
+                     m_api->patch(m_base + QStringLiteral("/staff/") + QString::number(memberId),
+                                  std::move(body)));
+}
+
+QCoro::Task<Json> FacilityOfficeRepository::report(QString from, QString to) const {
+    Json query = Json::object();
+    query["from"] = toStd(from);
+    query["to"] = toStd(to);
+    return objectFrom(m_api,
+                      m_api->get(m_base + QStringLiteral("/reports/summary"), std::move(query)));
+}
+
+} // namespace zuvo

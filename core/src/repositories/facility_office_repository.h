@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/src/api/api_client.h"
+#include "core/src/json/json.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace zuvo {
+
+// A new staff member. The optional values are sent only when given; the biometric code only when
+// it is not empty.
+struct NewStaffMember {
+    QString email;
+    QString role;
+    std::optional<QString> name;
+    std::optional<QString> password;
+    std::optional<QString> phone;
+    QStringList permissions;
+    QString biometricCode;
+    std::optional<qint64> shiftId;
+    std::optional<double> salary;
+    std::optional<qint64> doctorId;
+};
+
+// Changes to a staff member: only the given values are sent, so nothing can be cleared.
+struct StaffChanges {
+    std::optional<QString> role;
+    std::optional<bool> active;
+    std::optional<QStringList> permissions;
+    std::optional<QString> biometricCode;
+    std::optional<qint64> shiftId;
+    std::optional<double> salary;
+    std::optional<qint64> doctorId;
+};
+
+// The office's staff and its summary report for one facility.
+class FacilityOfficeRepository {
+public:
+    FacilityOfficeRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
+
+    qint64 facilityId() const { return m_facilityId; }
+
+    // The whole answer: members, roles, shifts, doctors, permission catalogue, role defaults.
+    QCoro::Task<Json> staff() const;
+    QCoro::Task<Json> addStaff(NewStaffMember member) const;
+    QCoro::Task<Json> updateStaff(qint64 memberId, StaffChanges changes) const;
+    // from and to go as the caller wrote them; the object under data.
+    QCoro::Task<Json> report(QString from, QString to) const;
+
+private:
+    std::shared_ptr<ApiClient> m_api;
+    qint64 m_facilityId;
+    QString m_base;
+};
+
+} // namespace zuvo

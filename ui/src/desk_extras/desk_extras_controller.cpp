@@ -1,0 +1,186 @@
+#include "ui/src/desk_extras/desk_extras_controller.h"
+
+#include "core/src/json/record_reader.h"
+#include "ui/src/common/validators.h"
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+template <class E> QString keyOf(const QList<Choice<E>>& choices, E value) {
+    for (const Choice<E>& choice : choices)
+        if (choice.value == value)
+            return choice.key;
+    return {};
+}
+
+bool fourteenDigits(const QString& text) {
+    if (text.size() != 14)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
+const QList<Choice<AgeUnit>>& ageUnits() {
+    static const QList<Choice<AgeUnit>> units = {
+        {AgeUnit::years, u"years"_s, u"سنة"_s},
+        {AgeUnit::months, u"months"_s, u"شهر"_s},
+        {AgeUnit::days, u"days"_s, u"يوم"_s},
+    };
+    return units;
+}
+
+const QList<Choice<ResultDelivery>>& resultDeliveries() {
+    static const QList<Choice<ResultDelivery>> deliveries = {
+        {ResultDelivery::pickup, u"pickup"_s, u"من الفرع"_s},
+        {ResultDelivery::whatsapp, u"whatsapp"_s, u"واتساب"_s},
+        {ResultDelivery::email, u"email"_s, u"بريد إلكتروني"_s},
+        {ResultDelivery::app, u"app"_s, u"تطبيق زوفو"_s},
+    };
+    return deliveries;
+}
+
+const QList<Choice<HeardFrom>>& heardFromChoices() {
+    static const QList<Choice<HeardFrom>> choices = {
+        {HeardFrom::doctor, u"doctor"_s, u"طبيب"_s},
+        {HeardFrom::facebook, u"facebook"_s, u"فيسبوك"_s},
+        {HeardFrom::friendOrRelative, u"friend"_s, u"صديق أو قريب"_s},
+        {HeardFrom::ad, u"ad"_s, u"إعلان"_s},
+        {HeardFrom::passing, u"passing"_s, u"مرّ على المكان"_s},
+        {HeardFrom::company, u"company"_s, u"جهة العمل"_s},
+        {HeardFrom::other, u"other"_s, u"أخرى"_s},
+    };
+    return choices;
+}
+
+DeskExtrasController::DeskExtrasController(QObject* parent) : QObject(parent) {}
+
+void DeskExtrasController::setAgeUnit(AgeUnit unit) {
+    if (unit == m_ageUnit)
+        return;
+    m_ageUnit = unit;
+    Q_EMIT changed();
+}
+
+void DeskExtrasController::setReadyAt(std::optional<QDateTime> at) {
+    if (at)
+        at = QDateTime(at->date(), QTime(at->time().hour(), at->time().minute()));
+    if (at == m_readyAt)
+        return;
+    m_readyAt = std::move(at);
+    Q_EMIT changed();
+}
+
+void DeskExtrasController::setResultDelivery(ResultDelivery delivery) {
+    if (delivery == m_resultDelivery)
+        return;
+    m_resultDelivery = delivery;
+    Q_EMIT changed();
+}
+
+void DeskExtrasController::setHeardFrom(std::optional<HeardFrom> heardFrom) {
+    if (heardFrom == m_heardFrom)
+        return;
+    m_heardFrom = heardFrom;
+    Q_EMIT changed();
+}
+
+void DeskExtrasController::setReferralLetter(bool brought) {
+    if (brought == m_referralLetter)
+        return;
+    m_referralLetter = brought;
+    Q_EMIT changed();
+}
+
+std::optional<QString> DeskExtrasController::companyGrade(qint64 companyId) const {
+    if (!m_grade || m_grade->companyId != companyId)
+        return std::nullopt;
+    return m_grade->name;
+}
+
+void DeskExtrasController::setCompanyGrade(qint64 companyId, std::optional<QString> grade) {
+    if (companyGrade(companyId) == grade)
+        return;
+    if (grade)
+        m_grade = ChosenGrade{companyId, std::move(*grade)};
+    else
+        m_grade.reset();
+    Q_EMIT changed();
+}
+
+void DeskExtrasController::setCompany(std::optional<qint64> companyId) {
+    if (!m_grade || (companyId && *companyId == m_grade->companyId))
+        return;
+    m_grade.reset();
+    Q_EMIT changed();
+}
+
+void DeskExtrasController::clear() {
+    m_texts.fill(QString());
+    m_ageUnit = AgeUnit::years;
+    m_readyAt.reset();
+    m_heardFrom.reset();
+    m_grade.reset();
+    m_resultDelivery = ResultDelivery::pickup;
+    m_referralLetter = false;
+    Q_EMIT changed();
+}
+
+Json DeskExtrasController::toJson(const std::optional<Json>& company) const {
+    Json body = Json::object();
+    const auto addText = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            body[key] = toStd(value);
+    };
+    body["age_unit"] = toStd(keyOf(ageUnits(), m_ageUnit));
+    addText("national_id", asciiDigits(trimmed(Text::nationalId)));
+    addText("email", trimmed(Text::email));
+    addText("address", trimmed(Text::address));
+    addText("sales_rep", trimmed(Text::salesRep));
+    addText("employer", trimmed(Text::employer));
+    if (!company)
+        addText("discount_card", trimmed(Text::discountCard));
+    body["result_delivery"] = toStd(keyOf(resultDeliveries(), m_resultDelivery));
+    if (m_heardFrom)
+        body["heard_from"] = toStd(keyOf(heardFromChoices(), *m_heardFrom));
+    if (company) {
+        // Only a grade chosen for this very company: another company's grade never travels.
+        if (const auto id = companyIdOf(*company))
+            if (const auto grade = companyGrade(*id))
+                body["company_grade"] = toStd(*grade);
+        body["referral_letter"] = m_referralLetter;
+    }
+    if (m_readyAt)
+        body["ready_at"] = toStd(readyAtText(*m_readyAt));
+    return body;
+}
+
+std::optional<QString> DeskExtrasController::problem() const {
+    const QString nationalId = asciiDigits(trimmed(Text::nationalId));
+    if (!nationalId.isEmpty() && !fourteenDigits(nationalId))
+        return u"الرقم القومي 14 رقمًا."_s;
+    const QString email = trimmed(Text::email);
+    if (!email.isEmpty() && !text(Text::email).contains(u'@'))
+        return u"البريد الإلكتروني غير صحيح."_s;
+    return std::nullopt;
+}
+
+QString readyAtText(const QDateTime& at) {
+    const QDateTime local = at.toLocalTime();
+    const auto two = [](int value) { return u"%1"_s.arg(value, 2, 10, QChar(u'0')); };
+    return QString::number(local.date().year()) + u'-' + two(local.date().month()) + u'-' +
+           two(local.date().day()) + u' ' + two(local.time().hour()) + u':' +
+           two(local.time().minute());
+}
+
+std::optional<qint64> companyIdOf(const Json& company) {
+    return lenientInt(company, "id");
+}
+
+} // namespace zuvo

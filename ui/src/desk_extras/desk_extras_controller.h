@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/src/json/json.h"
+
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+
+#include <array>
+#include <optional>
+
+namespace zuvo {
+
+enum class AgeUnit { years, months, days };
+enum class ResultDelivery { pickup, whatsapp, email, app };
+enum class HeardFrom { doctor, facebook, friendOrRelative, ad, passing, company, other };
+
+// One value of a closed set: its key on the wire and its label on screen.
+template <class E> struct Choice {
+    E value;
+    QString key;
+    QString label;
+};
+
+// In the order they are offered.
+const QList<Choice<AgeUnit>>& ageUnits();
+const QList<Choice<ResultDelivery>>& resultDeliveries();
+const QList<Choice<HeardFrom>>& heardFromChoices();
+
+// The optional data of a walk-in visit, beside the patient, tests and payment: the age unit,
+// six texts, the promised result time, the result's delivery, how the patient heard of the
+// laboratory, and, for a company's patient, the grade and the referral letter. Every change made
+// through a choice notifies changed(); typing in a text does not.
+class DeskExtrasController : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Text { nationalId, email, address, salesRep, employer, discountCard };
+
+    explicit DeskExtrasController(QObject* parent = nullptr);
+
+    QString text(Text which) const { return m_texts[index(which)]; }
+    // Typing: stored without notifying.
+    void setText(Text which, const QString& text) { m_texts[index(which)] = text; }
+
+    AgeUnit ageUnit() const { return m_ageUnit; }
+    void setAgeUnit(AgeUnit unit);
+    std::optional<QDateTime> readyAt() const { return m_readyAt; }
+    // Seconds and milliseconds are dropped.
+    void setReadyAt(std::optional<QDateTime> at);
+    ResultDelivery resultDelivery() const { return m_resultDelivery; }
+    void setResultDelivery(ResultDelivery delivery);
+    std::optional<HeardFrom> heardFrom() const { return m_heardFrom; }
+    void setHeardFrom(std::optional<HeardFrom> heardFrom);
+    bool referralLetter() const { return m_referralLetter; }
+    void setReferralLetter(bool brought);
+
+    // The grade chosen for the company with this id; absent when none was chosen for it.
+    std::optional<QString> companyGrade(qint64 companyId) const;
+    void setCompanyGrade(qint64 companyId, std::optional<QString> grade);
+    // The visit's company changed (absent: the patient pays): a grade chosen for another
+    // company no longer holds.
+    void setCompany(std::optional<qint64> companyId);
+
+    // Everything back to its initial value, with one notification.
+    void clear();
+
+    // The request keys of the desk order, in their order. company: the chosen company's row of
+    // the desk catalogue, absent when the patient pays.
+    Json toJson(const std::optional<Json>& company) const;
+    // The first problem, or none.
+    std::optional<QString> problem() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    static std::size_t index(Text which) { return static_cast<std::size_t>(which); }
+    QString trimmed(Text which) const { return text(which).trimmed(); }
+
+    struct ChosenGrade {
+        qint64 companyId = 0;
+        QString name;
+    };
+
+    std::array<QString, 6> m_texts;
+    AgeUnit m_ageUnit = AgeUnit::years;
+    std::optional<QDateTime> m_readyAt;
+    ResultDelivery m_resultDelivery = ResultDelivery::pickup;
+    std::optional<HeardFrom> m_heardFrom;
+    std::optional<ChosenGrade> m_grade;
+    bool m_referralLetter = false;
+};
+
+// "2025-03-05 21:05": the local wall-clock time, year unpadded, the rest in two digits.
+QString readyAtText(const QDateTime& at);
+
+// The company row's integer id; absent when it has none.
+std::optional<qint64> companyIdOf(const Json& company);
+
+} // namespace zuvo

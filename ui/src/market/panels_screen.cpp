@@ -1,0 +1,276 @@
+#include "ui/src/market/panels_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/providers_office.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/modal.h"
+#include "ui/src/common/validators.h"
+#include "ui/src/market/market_screens.h"
+
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+using market_screens::n;
+
+namespace {
+
+constexpr int kMargin = 16;
+
+} // namespace
+
+PanelsScreen::PanelsScreen(kit::ProviderContainer& container, qint64 facilityId,
+                           const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"باقات التحاليل"_s, page, Leading::Back, parent), container_(container),
+      facilityId_(facilityId), base_(u"/provider/"_s + QString::number(facilityId)) {
+    setObjectName(u"panelsScreen"_s);
+    setBody(AsyncView<Json>::watching(
+        container, market_screens::getProvider(panelsPath()),
+        [this](const Json& answer) { return buildList(answer); }, this));
+
+    const QPointer<PanelsScreen> self(this);
+    add_ = new BusyButton(
+        u"باقة"_s, [self] { return create(self); }, std::nullopt, this);
+    add_->setObjectName(u"addPanelButton"_s);
+    add_->setMinimumHeight(48);
+    market_screens::setIdleIcon(add_, u"add"_s);
+    add_->raise();
+    placeAddButton();
+}
+
+void PanelsScreen::resizeEvent(QResizeEvent* event) {
+    ScreenPage::resizeEvent(event);
+    placeAddButton();
+}
+
+void PanelsScreen::placeAddButton() {
+    // Floats over the list at the bottom corner where lines end.
+    const QSize size = add_->sizeHint().expandedTo(QSize(96, 48));
+    add_->resize(size);
+    const int x = layoutDirection() == Qt::RightToLeft ? kMargin : width() - size.width() - kMargin;
+    add_->move(x, height() - size.height() - kMargin);
+    add_->raise();
+}
+
+QWidget* PanelsScreen::buildList(const Json& answer) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"panelsList"_s);
+    QVBoxLayout* column = list->column();
+    // Room under the last card for the floating button.
+    column->setContentsMargins(kMargin, kMargin, kMargin, 88);
+    column->setSpacing(8);
+    const std::vector<Json> panels = market_screens::rows(answer);
+    if (panels.empty()) {
+        QLabel* hint = textLabel(u"مثال: وظائف كلى = كرياتينين + يوريا + حمض يوريك."_s,
+                                 u"panelsHint"_s, list, {0, QFont::Normal, mutedColor(list)});
+        hint->setAlignment(Qt::AlignCenter);
+        column->addStretch(1);
+        column->addWidget(hint);
+        column->addStretch(1);
+        return list;
+    }
+    for (const Json& panel : panels)
+        column->addWidget(panelCard(panel, list));
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* PanelsScreen::panelCard(const Json& panel, QWidget* parent) {
+    QFrame* box = card(u"panelCard"_s, parent);
+    auto* row = new QHBoxLayout(box);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const Json* name = field(panel, "name");
+    QLabel* title = textLabel(name ? ltr(textForm(*name)) : QString(), u"panelName"_s, box,
+                              {0, QFont::DemiBold});
+    // Isolated data alone has no direction of its own: keep it at the line's start.
+    title->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+    texts->addWidget(title);
+    const Json* ids = field(panel, "test_ids");
+    const qsizetype count = ids && ids->is_array() ? qsizetype(ids->size()) : 0;
+    QString detail = QString::number(count) + u" تحليل"_s;
+    if (const Json* price = field(panel, "price"))
+        detail += u" · "_s + Fmt::money(n(*price));
+    texts->addWidget(textLabel(detail, u"panelDetail"_s, box, {0, QFont::Normal, mutedColor(box)}));
+    row->addLayout(texts, 1);
+
+    auto* bin = new QToolButton(box);
+    bin->setObjectName(u"deletePanelButton"_s);
+    bin->setIcon(icon(u"delete_outline"_s, errorColor()));
+    bin->setIconSize(QSize(24, 24));
+    bin->setAutoRaise(true);
+    bin->setCursor(Qt::PointingHandCursor);
+    const QPointer<PanelsScreen> self(this);
+    const QPointer<QToolButton> button(bin);
+    connect(bin, &QToolButton::clicked, this, [self, button, panel] {
+        // Disabled until the question and its request have ended: one deletion per press.
+        button->setEnabled(false);
+        kit::detach(remove(self, button, panel));
+    });
+    row->addWidget(bin, 0, Qt::AlignVCenter);
+    return box;
+}
+
+QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
+    std::exception_ptr failure;
+    bool sent = false;
+    try {
+        const auto office = self->container_.read(labOfficeProvider(self->facilityId_));
+        std::vector<Json> tests = co_await office->tests();
+        if (!self)
+            co_return;
+        const std::optional<panels_screen::NewPanel> panel =
+            co_await panels_screen::askNewPanel(self, std::move(tests));
+        if (!self || !panel || panel->testIds.isEmpty())
+            co_return;
+        const auto api = self->container_.read(apiClientProvider);
+        sent = true;
+        co_await api->post(self->panelsPath(), panels_screen::panelBody(*panel));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        showError(self, failure);
+    if (sent || failure)
+        self->reload();
+}
+
+QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
+                                   Json panel) {
+    const Json* name = field(panel, "name");
+    const bool confirmed = co_await confirmDialog(self, name ? textForm(*name) : QString(),
+                                                  u"حذف"_s, u"حذف الباقة؟"_s, true);
+    // Without an id the path would name the whole collection: nothing is sent then.
+    const std::optional<qint64> id = lenientInt(panel, "id");
+    std::exception_ptr failure;
+    if (confirmed && self && id) {
+        try {
+            const auto api = self->container_.read(apiClientProvider);
+            co_await api->del(self->panelsPath() + u'/' + QString::number(*id));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (button)
+        button->setEnabled(true);
+    if (!confirmed || !self)
+        co_return;
+    if (failure)
+        showError(self, failure);
+    self->reload();
+}
+
+void PanelsScreen::reload() {
+    container_.invalidate(market_screens::getProvider(panelsPath()));
+}
+
+namespace panels_screen {
+
+Json panelBody(const NewPanel& panel) {
+    Json body = Json::object();
+    body["name"] = toStd(panel.name.trimmed());
+    const std::optional<double> price =
+        lenientDouble(Json(toStd(asciiDigits(panel.price.trimmed()))));
+    body["price"] = price ? Json(*price) : Json(nullptr);
+    Json ids = Json::array();
+    for (const qint64 id : panel.testIds)
+        ids.push_back(id);
+    body["test_ids"] = std::move(ids);
+    return body;
+}
+
+NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent) : QDialog(parent) {
+    setObjectName(u"newPanelDialog"_s);
+    const DialogLayout layout = layOutDialog(this, u"باقة جديدة"_s);
+    setFixedWidth(420);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(u"newPanelScroll"_s);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+
+    FieldOptions name;
+    name.key = u"name"_s;
+    name.label = u"اسم الباقة"_s;
+    name_ = new FormField(std::move(name), content);
+    name_->setObjectName(u"name"_s);
+    rows->addWidget(name_);
+    FieldOptions price;
+    price.key = u"price"_s;
+    price.label = u"السعر"_s;
+    price.numeric = true;
+    price_ = new FormField(std::move(price), content);
+    price_->setObjectName(u"price"_s);
+    rows->addWidget(price_);
+
+    for (const Json& test : tests) {
+        const std::optional<qint64> id = lenientInt(test, "id");
+        if (!id)
+            continue; // nothing to send for it
+        const Json* testName = field(test, "name");
+        auto* check = new QCheckBox(testName ? ltr(textForm(*testName)) : QString(), content);
+        check->setObjectName(u"panelTest-"_s + QString::number(*id));
+        connect(check, &QCheckBox::toggled, this, [this, testId = *id](bool on) {
+            chosen_.removeAll(testId);
+            if (on)
+                chosen_.append(testId);
+        });
+        // As wide as its box and name, so that a click beside them toggles nothing.
+        check->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        rows->addWidget(check, 0, Qt::AlignLeading);
+    }
+    rows->addStretch(1);
+    scroll->setWidget(content);
+    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
+    layout.content->addWidget(scroll);
+
+    auto* back = textButton(u"رجوع"_s, u"backButton"_s, this);
+    auto* save = textButton(u"حفظ"_s, u"saveButton"_s, this);
+    layout.actions->addWidget(back);
+    layout.actions->addWidget(save);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    connect(save, &QPushButton::clicked, this, &QDialog::accept);
+    name_->setFocus();
+}
+
+NewPanel NewPanelDialog::value() const {
+    return {name_->text(), price_->text(), chosen_};
+}
+
+QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<Json> tests) {
+    auto* dialog = new NewPanelDialog(tests, context);
+    std::optional<NewPanel> result;
+    co_await runModal(dialog, [dialog, &result](int code) {
+        if (code == QDialog::Accepted)
+            result = dialog->value();
+    });
+    co_return result;
+}
+
+} // namespace panels_screen
+
+} // namespace zuvo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ui/src/common/screen_page.h"
+
+// moc reads only the class; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/src/json/json.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/async_view.h"
+#endif
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
+#include <optional>
+#include <vector>
+
+class QCheckBox;
+class QToolButton;
+
+namespace zuvo {
+
+class BusyButton;
+class FormField;
+
+// The laboratory's test panels ("panelsScreen"): one card per panel with its delete button, and
+// the floating button "باقة" that creates one from tests of the catalogue. Every change reloads
+// the list from the server.
+class PanelsScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    PanelsScreen(kit::ProviderContainer& container, qint64 facilityId, const kit::PageContext& page,
+                 QWidget* parent = nullptr);
+
+    QString panelsPath() const { return base_ + QStringLiteral("/lab-panels"); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* buildList(const Json& answer);
+    QWidget* panelCard(const Json& panel, QWidget* parent);
+    static QCoro::Task<> create(QPointer<PanelsScreen> self);
+    // Enables button again when the question and its request have ended.
+    static QCoro::Task<> remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
+                                Json panel);
+    void reload();
+    void placeAddButton();
+
+    kit::ProviderContainer& container_;
+    qint64 facilityId_;
+    QString base_;
+    BusyButton* add_;
+};
+
+namespace panels_screen {
+
+// What the new-panel form holds when it is saved.
+struct NewPanel {
+    QString name;
+    QString price;
+    // In the order of ticking; unticking removes an id, ticking it again puts it at the end.
+    QList<qint64> testIds;
+};
+
+// The body of the new panel: name trimmed, price read as a decimal number (Arabic-Indic digits
+// too) or null, the tests in their order.
+Json panelBody(const NewPanel& panel);
+
+// "باقة جديدة": the name, the price and one check row per catalogue test.
+class NewPanelDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    NewPanelDialog(const std::vector<Json>& tests, QWidget* parent = nullptr);
+
+    NewPanel value() const;
+
+private:
+    FormField* name_;
+    FormField* price_;
+    QList<qint64> chosen_;
+};
+
+// The form, yes only through "حفظ"; absent when left otherwise.
+QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<Json> tests);
+
+} // namespace panels_screen
+
+} // namespace zuvo

@@ -1,0 +1,239 @@
+#include "ui/src/market/shift_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/theme/colors.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/market/market_screens.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+using market_screens::n;
+
+namespace {
+
+// The closing's answer must carry the closed shift.
+class NoClosing : public std::runtime_error {
+public:
+    NoClosing() : std::runtime_error("the closing's answer has no data object") {}
+};
+
+QString differenceText(double difference) {
+    if (difference == 0)
+        return u"مظبوط."_s;
+    if (difference > 0)
+        return u"زيادة "_s + Fmt::money(difference);
+    return u"عجز "_s + Fmt::money(-difference);
+}
+
+BusyButton* drawerButton(const QString& label, const QString& name, const QString& iconName,
+                         BusyButton::Action action, QWidget* parent) {
+    auto* button = new BusyButton(label, std::move(action), std::nullopt, parent);
+    button->setObjectName(name);
+    button->setMinimumHeight(52);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    market_screens::setIdleIcon(button, iconName);
+    return button;
+}
+
+} // namespace
+
+ShiftScreen::ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, bool ownerOrManager,
+                         const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"وردية الخزنة"_s, page, Leading::Back, parent), container_(container),
+      base_(u"/provider/"_s + QString::number(facilityId)), ownerOrManager_(ownerOrManager) {
+    setObjectName(u"shiftScreen"_s);
+    setBody(AsyncView<Json>::watching(
+        container, market_screens::getProvider(shiftPath()),
+        [this](const Json& answer) { return buildList(answer); }, this));
+}
+
+QWidget* ShiftScreen::buildList(const Json& answer) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"shiftList"_s);
+    // Without an alignment of its own, the toolkit draws a wide right-to-left button's label at
+    // the far end, away from its icon.
+    list->setStyleSheet(u"QPushButton { text-align: center; }"_s);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    const QPointer<ShiftScreen> self(this);
+
+    const std::optional<Json> open = looseObject(answer, "data");
+    if (!open) {
+        column->addWidget(drawerButton(
+            u"افتح وردية"_s, u"openShiftButton"_s, u"lock_open"_s,
+            [self] { return openShift(self); }, list));
+    } else {
+        QFrame* box = card(u"openShiftCard"_s, list);
+        auto* lines = new QVBoxLayout(box);
+        lines->addWidget(
+            textLabel(u"الوردية مفتوحة"_s, u"openShiftTitle"_s, box, {16, QFont::DemiBold}));
+        lines->addWidget(textLabel(u"بدأت بـ"_s + Fmt::money(n(field(*open, "opening"))) +
+                                       u"، والمفروض في الدرج "_s +
+                                       Fmt::money(n(field(*open, "expected"))),
+                                   u"openShiftAmounts"_s, box));
+        column->addWidget(box);
+        column->addWidget(drawerButton(
+            u"اقفل الوردية"_s, u"closeShiftButton"_s, u"lock"_s,
+            [self] { return closeShift(self); }, list));
+    }
+
+    if (ownerOrManager_) {
+        column->addSpacing(16);
+        column->addWidget(
+            textLabel(u"آخر الورديات"_s, u"pastShiftsTitle"_s, list, {0, QFont::Bold}));
+        column->addWidget(new shift_screen::PastShifts(container_, shiftsPath(), list));
+    }
+    column->addStretch(1);
+    return list;
+}
+
+QCoro::Task<> ShiftScreen::openShift(QPointer<ShiftScreen> self) {
+    AskFieldsOptions options;
+    options.confirmLabel = u"فتح"_s;
+    options.numbers = {u"opening"_s};
+    OrderedTexts fields;
+    fields.set(u"opening"_s, u"النقدية في الدرج الآن"_s);
+    const std::optional<OrderedTexts> typed =
+        co_await askFields(self, std::move(fields), u"فتح وردية"_s, std::move(options));
+    if (!typed || !self)
+        co_return;
+    Json body = Json::object();
+    body["opening"] = n(Json(toStd(typed->value(u"opening"_s))));
+    std::exception_ptr failure;
+    try {
+        const auto api = self->container_.read(apiClientProvider);
+        co_await api->post(self->shiftPath() + u"/open"_s, std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        showError(self, failure);
+    self->reload();
+}
+
+QCoro::Task<> ShiftScreen::closeShift(QPointer<ShiftScreen> self) {
+    AskFieldsOptions options;
+    options.confirmLabel = u"قفل"_s;
+    options.numbers = {u"counted"_s};
+    OrderedTexts fields;
+    fields.set(u"counted"_s, u"عدّ الكاش واكتبه"_s);
+    fields.set(u"note"_s, u"ملاحظة"_s);
+    const std::optional<OrderedTexts> typed =
+        co_await askFields(self, std::move(fields), u"قفل الوردية"_s, std::move(options));
+    if (!typed || !self)
+        co_return;
+    const QString counted = typed->value(u"counted"_s);
+    if (counted.isEmpty())
+        co_return;
+    Json body = Json::object();
+    body["counted"] = n(Json(toStd(counted)));
+    if (const QString note = typed->value(u"note"_s); !note.isEmpty())
+        body["note"] = toStd(note);
+    std::exception_ptr failure;
+    double difference = 0;
+    try {
+        const auto api = self->container_.read(apiClientProvider);
+        const Json answer = co_await api->post(self->shiftPath() + u"/close"_s, std::move(body));
+        const std::optional<Json> closed = looseObject(answer, "data");
+        if (!closed)
+            throw NoClosing();
+        difference = n(field(*closed, "difference"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        showError(self, failure);
+    else
+        showInfo(self, differenceText(difference));
+    self->reload();
+}
+
+void ShiftScreen::reload() {
+    container_.invalidate(market_screens::getProvider(shiftPath()));
+    container_.invalidate(market_screens::getProvider(shiftsPath()));
+}
+
+namespace shift_screen {
+
+PastShifts::PastShifts(kit::ProviderContainer& container, const QString& path, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(u"pastShifts"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    subscription_ = container.listen(
+        market_screens::getProvider(path), this,
+        [this](const kit::AsyncValue<Json>& value) { show(value); }, true);
+}
+
+void PastShifts::show(const kit::AsyncValue<Json>& value) {
+    const Json* answer = value.value();
+    if (answer && shown_ && *shown_ == *answer)
+        return;
+    std::vector<Json> shifts;
+    if (answer) {
+        shown_ = *answer;
+        try {
+            shifts = market_screens::rows(*answer);
+        } catch (const RecordError&) {
+            // A list of another shape shows no rows.
+        }
+    } else {
+        shown_.reset();
+    }
+    delete rows_;
+    rows_ = new QWidget(this);
+    auto* column = new QVBoxLayout(rows_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    for (const Json& shift : shifts) {
+        auto* row = new QWidget(rows_);
+        row->setObjectName(u"pastShift"_s);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 6, 0, 6);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        const Json* name = field(shift, "name");
+        QLabel* nameLabel =
+            textLabel(name ? ltr(textForm(*name)) : QString(), u"pastShiftName"_s, row);
+        const Json* closedAt = field(shift, "closed_at");
+        QLabel* closedLabel =
+            textLabel(closedAt ? ltr(textForm(*closedAt)) : u"مفتوحة"_s, u"pastShiftClosedAt"_s,
+                      row, {0, QFont::Normal, mutedColor(row)});
+        for (QLabel* label : {nameLabel, closedLabel}) {
+            // Isolated data alone has no direction of its own: keep it at the line's start.
+            label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+            texts->addWidget(label);
+        }
+        line->addLayout(texts, 1);
+        if (const Json* difference = field(shift, "difference")) {
+            const QColor colour = n(*difference) >= 0 ? Colors::success : Colors::error;
+            line->addWidget(textLabel(ltr(textForm(*difference)) + u" ج"_s,
+                                      u"pastShiftDifference"_s, row,
+                                      {0, QFont::DemiBold, colour, false}));
+        }
+        column->addWidget(row);
+    }
+    layout()->addWidget(rows_);
+    rows_->show();
+}
+
+} // namespace shift_screen
+
+} // namespace zuvo

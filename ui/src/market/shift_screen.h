@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/src/common/screen_page.h"
+
+// moc reads only the class; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/src/json/json.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/async_view.h"
+#endif
+
+#include <QtCore/QPointer>
+
+namespace zuvo {
+
+// The cash-drawer shift ("shiftScreen"): open the drawer with the cash in it, see what it
+// should hold, close it with the counted cash and learn the shortage or surplus. Owners and
+// managers also see the last shifts. Everything shown is the server's; every change reloads.
+class ShiftScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, bool ownerOrManager,
+                const kit::PageContext& page, QWidget* parent = nullptr);
+
+    QString shiftPath() const { return base_ + QStringLiteral("/shift"); }
+    QString shiftsPath() const { return base_ + QStringLiteral("/shifts"); }
+
+private:
+    QWidget* buildList(const Json& answer);
+    // Each ends when its dialog and request have ended, so its button stays busy until then.
+    static QCoro::Task<> openShift(QPointer<ShiftScreen> self);
+    static QCoro::Task<> closeShift(QPointer<ShiftScreen> self);
+    // After an opening or closing, failed or not: the open shift and the last shifts reload.
+    void reload();
+
+    kit::ProviderContainer& container_;
+    QString base_;
+    bool ownerOrManager_;
+};
+
+namespace shift_screen {
+
+// The last shifts, from inside the list: rows while an answer (also an earlier one) is there,
+// nothing else, no spinner and no error of their own.
+class PastShifts : public QWidget {
+    Q_OBJECT
+
+public:
+    PastShifts(kit::ProviderContainer& container, const QString& path, QWidget* parent = nullptr);
+
+private:
+    void show(const kit::AsyncValue<Json>& value);
+
+    QWidget* rows_ = nullptr;
+    std::optional<Json> shown_;
+    kit::Subscription subscription_;
+};
+
+} // namespace shift_screen
+
+} // namespace zuvo
