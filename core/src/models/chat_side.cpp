@@ -3,7 +3,7 @@
 namespace zuvo {
 
 ChatSide::ChatSide(Value value)
-    : m_value(value), m_text(value == provider ? QStringLiteral("provider")
+    : m_value(value), m_text(value == provider  ? QStringLiteral("provider")
                              : value == patient ? QStringLiteral("patient")
                                                 : QString()) {}
 

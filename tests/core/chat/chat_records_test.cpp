@@ -33,9 +33,9 @@ TEST(ConversationTest, ReadsEveryKey) {
     EXPECT_EQ(c.lastBody, q("النتيجة جاهزة؟"));
     ASSERT_TRUE(c.lastSenderSide);
     EXPECT_EQ(*c.lastSenderSide, ChatSide::patient);
-    EXPECT_EQ(c.lastMessageAt, QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00Z"),
-                                                     Qt::ISODate)
-                                   .toLocalTime());
+    EXPECT_EQ(
+        c.lastMessageAt,
+        QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00Z"), Qt::ISODate).toLocalTime());
     EXPECT_EQ(c.userReadAt->toUTC().time().hour(), 9);
     EXPECT_FALSE(c.providerReadAt);
 }

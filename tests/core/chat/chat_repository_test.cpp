@@ -61,7 +61,8 @@ TEST_F(ChatRepositoryTest, ConversationsAskForPageOne) {
 TEST_F(ChatRepositoryTest, MessagesAskForOlderOnesOnlyWithBefore) {
     server.on(get, messagesPath,
               Answer::json(parsed(R"({"data":[{"id":119,"body":"b"},{"id":118,"body":"a"}]})")));
-    for (const std::optional<qint64> before : {std::optional<qint64>(), std::optional<qint64>(120)}) {
+    for (const std::optional<qint64> before :
+         {std::optional<qint64>(), std::optional<qint64>(120)}) {
         server.clearRequests();
         const QList<ChatMessage> messages = runTask(repo.messages(17, before));
         ASSERT_EQ(messages.size(), 2);
@@ -169,4 +170,6 @@ TEST_F(ChatProvidersTest, OneInstanceForTheWholeRun) {
     EXPECT_EQ(chat->base(), QStringLiteral("/provider/12/chat"));
     EXPECT_EQ(other->base(), QStringLiteral("/provider/13/chat"));
     EXPECT_EQ(container.read(deviceRepositoryProvider), container.read(deviceRepositoryProvider));
+    EXPECT_EQ(container.read(pushServiceProvider), container.read(pushServiceProvider));
+    EXPECT_EQ(container.read(realtimeProvider), container.read(realtimeProvider));
 }
