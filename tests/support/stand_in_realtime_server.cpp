@@ -77,9 +77,9 @@ void StandInRealtimeServer::trigger(const QString& channel, const QString& event
                                     const Json& data) {
     for (const auto& connection : m_connections)
         if (connection->socket && connection->channels.contains(channel))
-            sendTo(connection->socket, Json{{"event", toStd(event)},
-                                            {"channel", toStd(channel)},
-                                            {"data", data.dump()}});
+            sendTo(
+                connection->socket,
+                Json{{"event", toStd(event)}, {"channel", toStd(channel)}, {"data", data.dump()}});
 }
 
 void StandInRealtimeServer::dropConnections() {

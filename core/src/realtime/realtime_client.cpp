@@ -37,7 +37,8 @@ Json dataOf(const Json& message) {
     if (!data)
         return Json();
     if (data->is_string()) {
-        if (std::optional<Json> parsed = parseJson(QByteArrayView(data->get_ref<const std::string&>())))
+        if (std::optional<Json> parsed =
+                parseJson(QByteArrayView(data->get_ref<const std::string&>())))
             return std::move(*parsed);
     }
     return *data;
@@ -148,10 +149,11 @@ void RealtimeClient::ensureConnected() {
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { received(socket, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { socketGone(socket); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket] {
-        if (socket->state() == QAbstractSocket::UnconnectedState)
-            socketGone(socket);
-    });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket] {
+                if (socket->state() == QAbstractSocket::UnconnectedState)
+                    socketGone(socket);
+            });
     socket->open(QUrl(m_options.url + QStringLiteral("/app/") + m_options.appKey +
                       QStringLiteral("?protocol=7&client=zuvo-lab&version=0.1")));
 }

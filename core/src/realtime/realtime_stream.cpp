@@ -96,13 +96,12 @@ RealtimeSubscription RealtimeStream::listen(QObject* context,
         return {};
     }
     const quint64 id = channel->nextId++;
-    detail::ChannelState::Listener listener{context, context != nullptr, std::move(onEvent),
-                                              std::move(onDone), {}};
+    detail::ChannelState::Listener listener{
+        context, context != nullptr, std::move(onEvent), std::move(onDone), {}};
     if (context) {
         const std::weak_ptr<detail::ChannelState> weak = channel;
-        listener.contextGone = QObject::connect(context, &QObject::destroyed, [weak, id] {
-            RealtimeSubscription(weak, id).cancel();
-        });
+        listener.contextGone = QObject::connect(
+            context, &QObject::destroyed, [weak, id] { RealtimeSubscription(weak, id).cancel(); });
     }
     const bool first = channel->listeners.empty();
     channel->listeners.emplace(id, std::move(listener));

@@ -92,16 +92,17 @@ TEST_F(RealtimeClientTest, TheFirstListenerConnectsAndSubscribesWithTheSignature
     ASSERT_TRUE(subscribedTo(QStringLiteral("private-conversation.5")));
 
     const QString socketId = realtime.lastSocketId();
-    EXPECT_EQ(realtime.connectionPaths(),
-              QStringList{QStringLiteral("/app/stand-in-key?protocol=7&client=zuvo-lab&version=0.1")});
+    EXPECT_EQ(
+        realtime.connectionPaths(),
+        QStringList{QStringLiteral("/app/stand-in-key?protocol=7&client=zuvo-lab&version=0.1")});
     const QList<RecordedRequest> auths = server.requestsTo(post, authPath);
     ASSERT_EQ(auths.size(), 1);
     EXPECT_EQ(auths[0].body, QByteArray(R"({"socket_id":")") + socketId.toUtf8() +
                                  R"(","channel_name":"private-conversation.5"})");
     EXPECT_EQ(realtime.received(),
-              QList<Json>{subscribeMessage(realtime.signature(socketId,
-                                                              QStringLiteral("private-conversation.5")),
-                                           QStringLiteral("private-conversation.5"))});
+              QList<Json>{subscribeMessage(
+                  realtime.signature(socketId, QStringLiteral("private-conversation.5")),
+                  QStringLiteral("private-conversation.5"))});
     EXPECT_EQ(realtime.rejectedSubscriptions(), 0);
     EXPECT_EQ(heard.done, 0);
 }
@@ -178,10 +179,9 @@ TEST_F(RealtimeClientTest, TheLastListenerUnsubscribesAndTheLastChannelCloses) {
 TEST_F(RealtimeClientTest, AListenerGoesWithItsContext) {
     Heard heard;
     auto owner = std::make_unique<QObject>();
-    const RealtimeSubscription subscription = client->channel(QStringLiteral("conversation.5"))
-                                                  .listen(owner.get(), [&](const RealtimeEvent& e) {
-                                                      heard.events.append(e);
-                                                  });
+    const RealtimeSubscription subscription =
+        client->channel(QStringLiteral("conversation.5"))
+            .listen(owner.get(), [&](const RealtimeEvent& e) { heard.events.append(e); });
     ASSERT_TRUE(subscribedTo(QStringLiteral("private-conversation.5")));
     owner.reset();
     EXPECT_FALSE(subscription.active());
@@ -271,9 +271,10 @@ TEST(RealtimeProviderTest, TheDeliveredBuildIsSwitchedOff) {
     if (RealtimeOptions::builtIn())
         GTEST_SKIP() << "this build switches realtime on";
     StandInServer server;
-    kit::ProviderContainer container{{apiClientProvider.overrideWithValue(std::make_shared<ApiClient>(
-        std::make_shared<TokenStorage>(std::make_shared<kit::MemorySecureStorage>()),
-        server.baseUrl()))}};
+    kit::ProviderContainer container{
+        {apiClientProvider.overrideWithValue(std::make_shared<ApiClient>(
+            std::make_shared<TokenStorage>(std::make_shared<kit::MemorySecureStorage>()),
+            server.baseUrl()))}};
     const auto client = container.read(realtimeProvider);
     EXPECT_EQ(container.read(realtimeProvider), client);
     bool done = false;

@@ -123,16 +123,15 @@ TEST_F(MyDataScreenTest, SendsTheNameAndOnlyAChangedNumber) {
         bool help;
     };
     const std::vector<Case> cases = {
-        {"number unchanged", u"01001234567"_s, u"  منى  "_s, u"01001234567"_s,
-         R"({"name":"منى"})", false},
+        {"number unchanged", u"01001234567"_s, u"  منى  "_s, u"01001234567"_s, R"({"name":"منى"})",
+         false},
         {"number emptied", u"01001234567"_s, u"منى"_s, QString(), R"({"name":"منى","phone":null})",
          true},
-        {"no number before or after", std::nullopt, u"منى"_s, u"   "_s, R"({"name":"منى"})",
-         false},
-        {"the stored number in Arabic-Indic digits", u"01001234567"_s, u"منى"_s,
-         u"٠١٠٠١٢٣٤٥٦٧"_s, R"({"name":"منى"})", false},
-        {"a new number keeps its plus and spaces", u"01001234567"_s, u"Mona"_s,
-         u" +20 100 ١٢٣ "_s, R"({"name":"Mona","phone":"+20 100 123"})", true},
+        {"no number before or after", std::nullopt, u"منى"_s, u"   "_s, R"({"name":"منى"})", false},
+        {"the stored number in Arabic-Indic digits", u"01001234567"_s, u"منى"_s, u"٠١٠٠١٢٣٤٥٦٧"_s,
+         R"({"name":"منى"})", false},
+        {"a new number keeps its plus and spaces", u"01001234567"_s, u"Mona"_s, u" +20 100 ١٢٣ "_s,
+         R"({"name":"Mona","phone":"+20 100 123"})", true},
     };
     for (const Case& c : cases) {
         TearDown();

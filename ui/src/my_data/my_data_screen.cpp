@@ -78,13 +78,13 @@ MyDataScreen::MyDataScreen(kit::ProviderContainer& container, AppUser user, Afte
     auto* emailTexts = new QVBoxLayout;
     emailTexts->setSpacing(2);
     emailTexts->addWidget(textLabel(ltr(user_.email), u"emailText"_s, email));
-    emailTexts->addWidget(textLabel(u"البريد هو اسم الدخول، ما بيتغيرش من هنا."_s,
-                                    u"emailNote"_s, email,
-                                    TextLook{13, QFont::Normal, mutedColor(this), true}));
+    emailTexts->addWidget(textLabel(u"البريد هو اسم الدخول، ما بيتغيرش من هنا."_s, u"emailNote"_s,
+                                    email, TextLook{13, QFont::Normal, mutedColor(this), true}));
     emailRow->addLayout(emailTexts, 1);
     column->addWidget(email);
 
-    saveButton_ = new BusyButton(u"حفظ"_s, [this] { return save(); }, std::nullopt, body);
+    saveButton_ = new BusyButton(
+        u"حفظ"_s, [this] { return save(); }, std::nullopt, body);
     saveButton_->setObjectName(u"saveButton"_s);
     saveButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(saveButton_);

@@ -39,8 +39,7 @@ public:
     static QString normalisedPhone(const QString& typed);
     // The body of PATCH /me: the trimmed name, and the phone only when the normalised number
     // differs from the stored one (null for an empty number).
-    static Json changes(const QString& name, const QString& typedPhone,
-                        const QString& storedPhone);
+    static Json changes(const QString& name, const QString& typedPhone, const QString& storedPhone);
 
 private:
     QCoro::Task<> save();
