@@ -21,11 +21,11 @@ QString textAt(const Json& obj, const char* key) {
 
 } // namespace
 
-StandInRealtimeServer::StandInRealtimeServer(QString appKey, QString secret)
-    : m_appKey(std::move(appKey)), m_secret(std::move(secret)),
+StandInRealtimeServer::StandInRealtimeServer(quint16 port)
+    : m_appKey(QStringLiteral("stand-in-key")), m_secret(QStringLiteral("stand-in-secret")),
       m_server(std::make_unique<QWebSocketServer>(QStringLiteral("stand-in realtime"),
                                                   QWebSocketServer::NonSecureMode)) {
-    if (!m_server->listen(QHostAddress::LocalHost, 0))
+    if (!m_server->listen(QHostAddress::LocalHost, port))
         throw std::runtime_error("the stand-in realtime server cannot listen");
     connect(m_server.get(), &QWebSocketServer::newConnection, this, &StandInRealtimeServer::accept);
 }
@@ -39,6 +39,10 @@ StandInRealtimeServer::~StandInRealtimeServer() {
 
 QString StandInRealtimeServer::url() const {
     return QStringLiteral("ws://127.0.0.1:") + QString::number(m_server->serverPort());
+}
+
+quint16 StandInRealtimeServer::port() const {
+    return m_server->serverPort();
 }
 
 QString StandInRealtimeServer::signature(const QString& socketId, const QString& channel) const {

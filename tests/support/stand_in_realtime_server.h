@@ -24,12 +24,13 @@ namespace zuvo::test {
 class StandInRealtimeServer : public QObject {
     Q_OBJECT
 public:
-    explicit StandInRealtimeServer(QString appKey = QStringLiteral("stand-in-key"),
-                                   QString secret = QStringLiteral("stand-in-secret"));
+    // port 0: a free one. Every instance signs with the same key and secret.
+    explicit StandInRealtimeServer(quint16 port = 0);
     ~StandInRealtimeServer() override;
 
     // ws://127.0.0.1:PORT
     QString url() const;
+    quint16 port() const;
     const QString& appKey() const { return m_appKey; }
     // "key:" + hex HMAC-SHA256 of "socketId:channel" under the secret, as the web API signs.
     QString signature(const QString& socketId, const QString& channel) const;

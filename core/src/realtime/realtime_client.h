@@ -59,6 +59,8 @@ public:
     // A socket is open and the server has given it its id.
     bool isConnected() const { return m_socketId.has_value(); }
     bool isDisposed() const { return m_disposed; }
+    // Connection attempts since the last socket that got its id.
+    int reconnectAttempts() const { return m_reconnectAttempts; }
     // Closes the socket and every stream; for good.
     void dispose();
 

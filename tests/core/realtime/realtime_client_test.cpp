@@ -155,6 +155,29 @@ TEST_F(RealtimeClientTest, ADroppedConnectionReconnectsAndSubscribesAgain) {
     EXPECT_EQ(heard.done, 0); // the stream goes on through the reconnection
 }
 
+TEST_F(RealtimeClientTest, AServerThatIsDownIsTriedAgainUntilItAnswers) {
+    quint16 port = 0;
+    {
+        const StandInRealtimeServer gone;
+        port = gone.port();
+    }
+    RealtimeOptions options = switchedOn();
+    options.url = QStringLiteral("ws://127.0.0.1:") + QString::number(port);
+    client = std::make_unique<RealtimeClient>(api, options);
+    Heard heard;
+    const RealtimeSubscription subscription = listen(QStringLiteral("conversation.5"), heard);
+    // Refused twice before the service comes up.
+    ASSERT_TRUE(waitUntil([&] { return client->reconnectAttempts() >= 2; }));
+    EXPECT_FALSE(client->isConnected());
+
+    const StandInRealtimeServer back(port);
+    ASSERT_TRUE(waitUntil(
+        [&] { return back.subscriptions().contains(QStringLiteral("private-conversation.5")); }));
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_EQ(client->reconnectAttempts(), 0);
+    EXPECT_EQ(heard.done, 0);
+}
+
 TEST_F(RealtimeClientTest, TheLastListenerUnsubscribesAndTheLastChannelCloses) {
     Heard first, second;
     RealtimeSubscription a = listen(QStringLiteral("conversation.5"), first);
