@@ -161,22 +161,24 @@ void RealtimeClient::ensureConnected() {
 void RealtimeClient::subscribe(const QString& name) {
     if (!m_socketId || m_disposed)
         return;
-    const auto run = [](QPointer<RealtimeClient> self, std::shared_ptr<ApiClient> api,
-                        QString socketId, QString name) -> QCoro::Task<> {
-        const Json answer = co_await api->post(QStringLiteral("/broadcasting/auth"),
-                                               authBody(socketId, privatePrefix + name));
-        if (!self)
-            co_return;
-        const std::optional<QString> auth = textAt(answer, "auth");
-        // The socket may have been replaced, or the channel left, while the request ran.
-        const auto it = self->m_channels.find(name);
-        if (!auth || self->m_disposed || self->m_socketId != socketId ||
-            it == self->m_channels.end() || it->second->listeners.empty())
-            co_return;
-        self->send(subscribeMessage(*auth, privatePrefix + name));
-    };
     // A failed authorisation leaves the channel without events.
-    kit::detach(run(QPointer<RealtimeClient>(this), m_api, *m_socketId, name));
+    kit::detach(authoriseAndSubscribe(QPointer<RealtimeClient>(this), m_api, *m_socketId, name));
+}
+
+QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> self,
+                                                    std::shared_ptr<ApiClient> api,
+                                                    QString socketId, QString name) {
+    const Json answer = co_await api->post(QStringLiteral("/broadcasting/auth"),
+                                           authBody(socketId, privatePrefix + name));
+    if (!self)
+        co_return;
+    const std::optional<QString> auth = textAt(answer, "auth");
+    // The socket may have been replaced, or the channel left, while the request ran.
+    const auto it = self->m_channels.find(name);
+    if (!auth || self->m_disposed || self->m_socketId != socketId || it == self->m_channels.end() ||
+        it->second->listeners.empty())
+        co_return;
+    self->send(subscribeMessage(*auth, privatePrefix + name));
 }
 
 void RealtimeClient::unsubscribe(const QString& name) {

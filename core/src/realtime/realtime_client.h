@@ -3,6 +3,8 @@
 #include "core/src/json/json.h"
 #include "core/src/realtime/realtime_stream.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -78,6 +80,11 @@ private:
 
     void ensureConnected();
     void subscribe(const QString& name);
+    // Sends the subscription when the authorisation gives a signature and the socket and the
+    // channel are still the same.
+    static QCoro::Task<> authoriseAndSubscribe(QPointer<RealtimeClient> self,
+                                               std::shared_ptr<ApiClient> api, QString socketId,
+                                               QString name);
     void unsubscribe(const QString& name);
     void closeSocket();
     void send(const Json& message);

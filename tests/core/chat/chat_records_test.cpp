@@ -31,12 +31,11 @@ TEST(ConversationTest, ReadsEveryKey) {
     EXPECT_EQ(c.facilityTypeText, QStringLiteral("lab"));
     EXPECT_EQ(c.facilityType(), FacilityType(FacilityType::lab));
     EXPECT_EQ(c.lastBody, q("النتيجة جاهزة؟"));
-    ASSERT_TRUE(c.lastSenderSide);
-    EXPECT_EQ(*c.lastSenderSide, ChatSide::patient);
+    EXPECT_EQ(c.lastSenderSide, ChatSide(ChatSide::patient));
     EXPECT_EQ(
         c.lastMessageAt,
         QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00Z"), Qt::ISODate).toLocalTime());
-    EXPECT_EQ(c.userReadAt->toUTC().time().hour(), 9);
+    EXPECT_EQ(c.userReadAt, QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC).toLocalTime());
     EXPECT_FALSE(c.providerReadAt);
 }
 
