@@ -24,7 +24,12 @@ namespace zuvo {
 
 namespace {
 
-const QString privatePrefix = QStringLiteral("private-");
+constexpr QStringView privatePrefix = u"private-";
+
+// The wire name of a caller's channel: every channel is private.
+QString wireName(const QString& name) {
+    return privatePrefix.toString() + name;
+}
 
 // Pusher Channels' own events; never handed to listeners.
 bool isProtocolEvent(const QString& event) {
@@ -169,7 +174,7 @@ QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> sel
                                                     std::shared_ptr<ApiClient> api,
                                                     QString socketId, QString name) {
     const Json answer = co_await api->post(QStringLiteral("/broadcasting/auth"),
-                                           authBody(socketId, privatePrefix + name));
+                                           authBody(socketId, wireName(name)));
     if (!self)
         co_return;
     const std::optional<QString> auth = textAt(answer, "auth");
@@ -178,12 +183,11 @@ QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> sel
     if (!auth || self->m_disposed || self->m_socketId != socketId || it == self->m_channels.end() ||
         it->second->listeners.empty())
         co_return;
-    self->send(subscribeMessage(*auth, privatePrefix + name));
+    self->send(subscribeMessage(*auth, wireName(name)));
 }
 
 void RealtimeClient::unsubscribe(const QString& name) {
-    send(Json{{"event", "pusher:unsubscribe"},
-              {"data", Json{{"channel", toStd(privatePrefix + name)}}}});
+    send(Json{{"event", "pusher:unsubscribe"}, {"data", Json{{"channel", toStd(wireName(name))}}}});
 }
 
 void RealtimeClient::closeSocket() {

@@ -2,6 +2,7 @@
 
 #include "core/src/realtime/realtime_client.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 
 #include <vector>
@@ -88,10 +89,11 @@ RealtimeSubscription RealtimeStream::listen(QObject* context,
         if (onDone) {
             const bool hasContext = context != nullptr;
             const QPointer<QObject> guard(context);
-            QTimer::singleShot(0, [guard, hasContext, onDone = std::move(onDone)] {
-                if (!hasContext || guard)
-                    onDone();
-            });
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [guard, hasContext, onDone = std::move(onDone)] {
+                                   if (!hasContext || guard)
+                                       onDone();
+                               });
         }
         return {};
     }
