@@ -1,5 +1,7 @@
 #include "tests/support/stand_in_realtime_server.h"
 
+#include "core/src/providers_chat.h"
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QMessageAuthenticationCode>
 #include <QtHttpServer/QHttpServerRequest>
@@ -53,6 +55,16 @@ QString StandInRealtimeServer::signature(const QString& socketId, const QString&
     return m_appKey + u':' + QString::fromLatin1(mac);
 }
 
+QString StandInRealtimeServer::nextSocketId() const {
+    // Predictable ids, in the service's "digits.digits" form.
+    const int n = m_made + 1;
+    return QString::number(n) + u'.' + QString::number(1000 + n);
+}
+
+Answer StandInRealtimeServer::authorisation(const QString& channel) const {
+    return Answer::json(Json{{"auth", toStd(signature(nextSocketId(), channel))}});
+}
+
 int StandInRealtimeServer::openConnections() const {
     int open = 0;
     for (const auto& connection : m_connections)
@@ -97,9 +109,8 @@ void StandInRealtimeServer::accept() {
         socket->setParent(this);
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
+        connection->socketId = nextSocketId();
         ++m_made;
-        // Predictable ids, in the service's "digits.digits" form.
-        connection->socketId = QString::number(m_made) + u'.' + QString::number(1000 + m_made);
         m_lastSocketId = connection->socketId;
         m_paths.append(socket->requestUrl().path() + u'?' + socket->requestUrl().query());
         m_connections.append(connection);
@@ -168,6 +179,15 @@ bool SigningStandInServer::handleRequest(const QHttpServerRequest& request, QTcp
                                                                  textAt(body, "channel_name")))}}));
     }
     return StandInServer::handleRequest(request, socket);
+}
+
+kit::Override realtimeOn(const StandInRealtimeServer& realtime) {
+    RealtimeOptions options;
+    options.enabled = true;
+    options.url = realtime.url();
+    options.appKey = realtime.appKey();
+    options.reconnectDelay = std::chrono::milliseconds(50);
+    return realtimeOptionsProvider.overrideWithValue(options);
 }
 
 } // namespace zuvo::test

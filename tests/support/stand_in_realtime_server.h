@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "kit/state/override.h"
 #include "tests/support/stand_in_server.h"
 
 #include <QtCore/QList>
@@ -40,6 +41,12 @@ public:
     int openConnections() const;
     // The socket id of the last connection accepted; empty before any.
     QString lastSocketId() const { return m_lastSocketId; }
+    // The socket id the next connection will be given.
+    QString nextSocketId() const;
+    // The web API's answer to POST /broadcasting/auth for the channel ("private-...") on the
+    // next connection. Script it on any stand-in web API (an AppHarness's) before the client
+    // connects; SigningStandInServer answers every authorisation by itself.
+    Answer authorisation(const QString& channel) const;
     // The path and query each connection asked for, in order.
     const QStringList& connectionPaths() const { return m_paths; }
     // Every message the clients sent, in order.
@@ -99,5 +106,9 @@ protected:
 private:
     const StandInRealtimeServer& m_realtime;
 };
+
+// Switches realtimeProvider on against the realtime server, reconnecting after 50 ms; for an
+// AppHarness's overrides.
+kit::Override realtimeOn(const StandInRealtimeServer& realtime);
 
 } // namespace zuvo::test

@@ -1,6 +1,7 @@
 #include "core/src/providers_chat.h"
 #include "core/src/realtime/realtime_client.h"
 #include "tests/core/orders/repository_fixture.h"
+#include "tests/support/app_harness.h"
 #include "tests/support/stand_in_realtime_server.h"
 #include "tests/support/widget_helpers.h"
 
@@ -311,23 +312,17 @@ TEST(RealtimeProviderTest, TheDeliveredBuildIsSwitchedOff) {
 
 TEST(RealtimeProviderTest, DisposingTheContainerEndsEveryStream) {
     StandInRealtimeServer realtime;
-    SigningStandInServer server{realtime};
-    RealtimeOptions options;
-    options.enabled = true;
-    options.url = realtime.url();
-    options.appKey = realtime.appKey();
-    auto container = std::make_unique<kit::ProviderContainer>(std::vector<kit::Override>{
-        apiClientProvider.overrideWithValue(std::make_shared<ApiClient>(
-            std::make_shared<TokenStorage>(std::make_shared<kit::MemorySecureStorage>()),
-            server.baseUrl())),
-        realtimeOptionsProvider.overrideWithValue(options)});
-    const std::shared_ptr<RealtimeClient> client = container->read(realtimeProvider);
+    AppHarness app({realtimeOn(realtime)});
+    app.server().on(post, authPath,
+                    realtime.authorisation(QStringLiteral("private-conversation.5")));
+    const std::shared_ptr<RealtimeClient> client = app.container().read(realtimeProvider);
     int done = 0;
     const RealtimeSubscription subscription =
         client->channel(QStringLiteral("conversation.5")).listen(nullptr, {}, [&] { ++done; });
     ASSERT_TRUE(waitUntil([&] { return realtime.subscriptions().size() == 1; }));
+    EXPECT_EQ(realtime.rejectedSubscriptions(), 0);
 
-    container->dispose();
+    app.container().dispose();
     EXPECT_TRUE(client->isDisposed());
     EXPECT_EQ(done, 1);
     ASSERT_TRUE(waitUntil([&] { return realtime.openConnections() == 0; }));
