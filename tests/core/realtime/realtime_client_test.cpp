@@ -223,6 +223,28 @@ TEST_F(RealtimeClientTest, AnAuthorisationWithoutAuthSendsNoSubscription) {
     EXPECT_FALSE(realtime.subscriptions().contains(QStringLiteral("private-conversation.5")));
 }
 
+TEST_F(RealtimeClientTest, AChannelLeftWhileItsAuthorisationRunsIsNotSubscribed) {
+    Heard first, left;
+    const RealtimeSubscription a = listen(QStringLiteral("conversation.5"), first);
+    ASSERT_TRUE(subscribedTo(QStringLiteral("private-conversation.5")));
+    // A valid signature, answered after the listener has gone.
+    server.queue(
+        post, authPath,
+        Answer::json(
+            Json{{"auth", toStd(realtime.signature(realtime.lastSocketId(),
+                                                   QStringLiteral("private-conversation.6")))}})
+            .after(100ms));
+    RealtimeSubscription b = listen(QStringLiteral("conversation.6"), left);
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(post, authPath).size() == 2; }));
+    b.cancel();
+    server.on(QStringLiteral("GET"), QStringLiteral("/later"),
+              Answer::json(Json::object()).after(200ms));
+    runTask(api->get(QStringLiteral("/later"))); // past the late answer
+    roundTrip();
+    EXPECT_FALSE(realtime.subscriptions().contains(QStringLiteral("private-conversation.6")));
+    EXPECT_EQ(sentExceptSyncs(QStringLiteral("pusher:subscribe")).size(), 1);
+}
+
 TEST_F(RealtimeClientTest, AFailedAuthorisationIsIgnored) {
     server.queue(post, authPath, Answer::json(Json{{"message", "Forbidden"}}, 403));
     Heard heard;
