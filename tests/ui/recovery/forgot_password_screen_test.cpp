@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtTest/QTest>
 
 #include <memory>
 #include <optional>
@@ -68,7 +68,9 @@ protected:
         return findByName<ForgotPasswordScreen>(view.get(), u"forgotPasswordScreen"_s);
     }
     FormField* field(const QString& key) const { return findByName<FormField>(screen(), key); }
-    BusyButton* submit() const { return findByName<BusyButton>(screen(), u"recoverySubmitButton"_s); }
+    BusyButton* submit() const {
+        return findByName<BusyButton>(screen(), u"recoverySubmitButton"_s);
+    }
     QPushButton* resend() const { return findByName<QPushButton>(screen(), u"resendCodeButton"_s); }
     QString explanation() const {
         return findByName<QLabel>(screen(), u"recoveryExplanation"_s)->text();
@@ -148,8 +150,7 @@ TEST_F(ForgotPasswordTest, AFailedRequestKeepsTheFirstStep) {
     };
     const std::vector<Case> cases = {
         {"refused", Answer::json(Json{{"message", "البريد غير صحيح"}}, 422), u"البريد غير صحيح"_s},
-        {"no answer", Answer::dropped(),
-         u"تعذّر الاتصال بالخادم. تأكد من الإنترنت وحاول مجددًا."_s},
+        {"no answer", Answer::dropped(), u"تعذّر الاتصال بالخادم. تأكد من الإنترنت وحاول مجددًا."_s},
     };
     ASSERT_TRUE(typeText(field(u"email"_s)->input(), u"lab@example.com"_s));
     for (const Case& c : cases) {
@@ -175,11 +176,10 @@ TEST_F(ForgotPasswordTest, TheResetSendsTheConvertedCodeAndThePasswordAsTypedThe
     const auto requests = server().requestsTo(u"POST"_s, kReset);
     ASSERT_EQ(requests.size(), 1);
     ASSERT_TRUE(requests[0].json);
-    EXPECT_EQ(dumpJson(*requests[0].json),
-              dumpJson(Json{{"email", "lab@example.com"},
-                            {"code", "123456"},
-                            {"password", "  secret  "},
-                            {"password_confirmation", "  secret  "}}));
+    EXPECT_EQ(dumpJson(*requests[0].json), dumpJson(Json{{"email", "lab@example.com"},
+                                                         {"code", "123456"},
+                                                         {"password", "  secret  "},
+                                                         {"password_confirmation", "  secret  "}}));
     EXPECT_EQ(bar(), kResetInfo);
     EXPECT_EQ(findByName(view.get(), u"loginPage"_s), view->currentPage());
 }
@@ -194,7 +194,8 @@ TEST_F(ForgotPasswordTest, TheCodeAndPasswordRulesHoldForResetAndResend) {
     };
     const std::vector<Case> cases = {
         {u""_s, u"12345678"_s, kCodeRule, std::nullopt},
-        {u"12345 "_s, u"12345678"_s, kCodeRule, std::nullopt}, // six characters, five after trimming
+        {u"12345 "_s, u"12345678"_s, kCodeRule,
+         std::nullopt}, // six characters, five after trimming
         {u"123456"_s, u"1234567"_s, std::nullopt, kPasswordRule},
         {u"12345"_s, u""_s, kCodeRule, kPasswordRule},
     };

@@ -67,7 +67,8 @@ ForgotPasswordScreen::ForgotPasswordScreen(kit::ProviderContainer& container,
     password_->hide();
     column->addWidget(password_);
 
-    submit_ = new BusyButton(u"أرسل الكود"_s, [this] { return requestCode(); }, std::nullopt, body);
+    submit_ = new BusyButton(
+        u"أرسل الكود"_s, [this] { return requestCode(); }, std::nullopt, body);
     submit_->setObjectName(u"recoverySubmitButton"_s);
     submit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(submit_);
