@@ -44,7 +44,8 @@ protected:
 
     StandInServer& server() { return app.server(); }
     bool loaded() const {
-        return findByName(screen.get(), u"ticketList"_s) || findByName(screen.get(), u"errorRetry"_s);
+        return findByName(screen.get(), u"ticketList"_s) ||
+               findByName(screen.get(), u"errorRetry"_s);
     }
     QPushButton* chip(const char* key) const {
         return findByName<QPushButton>(screen.get(), u"topic_"_s + QString::fromLatin1(key));
@@ -164,7 +165,8 @@ TEST_F(SupportScreenTest, ASendGoesOnceTrimmedThenClearsTheFieldAndReloadsTheLis
     const auto posts = sent();
     ASSERT_EQ(posts.size(), 1);
     ASSERT_TRUE(posts[0].json);
-    EXPECT_EQ(dumpJson(*posts[0].json), dumpJson(Json{{"topic", "technical"}, {"body", "1234567890"}}));
+    EXPECT_EQ(dumpJson(*posts[0].json),
+              dumpJson(Json{{"topic", "technical"}, {"body", "1234567890"}}));
     EXPECT_TRUE(message()->toPlainText().isEmpty());
     EXPECT_TRUE(chip("technical")->isChecked());
     EXPECT_FALSE(chip("booking")->isChecked());

@@ -26,8 +26,8 @@ namespace support_screen {
 
 const QList<Topic>& topics() {
     static const QList<Topic> all = {
-        {u"booking"_s, u"حجز"_s},     {u"order"_s, u"طلب"_s},
-        {u"payment"_s, u"دفع"_s},     {u"technical"_s, u"مشكلة في التطبيق"_s},
+        {u"booking"_s, u"حجز"_s},    {u"order"_s, u"طلب"_s},
+        {u"payment"_s, u"دفع"_s},    {u"technical"_s, u"مشكلة في التطبيق"_s},
         {u"complaint"_s, u"شكوى"_s}, {u"other"_s, u"شيء آخر"_s},
     };
     return all;
@@ -136,7 +136,8 @@ SupportScreen::SupportScreen(kit::ProviderContainer& container, const kit::PageC
     connect(message_, &QPlainTextEdit::textChanged, this, &SupportScreen::limitMessage);
     limitMessage();
 
-    send_ = new BusyButton(u"إرسال"_s, [this] { return send(); }, std::nullopt, body);
+    send_ = new BusyButton(
+        u"إرسال"_s, [this] { return send(); }, std::nullopt, body);
     send_->setObjectName(u"sendButton"_s);
     send_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(send_);
