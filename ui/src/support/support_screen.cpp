@@ -11,6 +11,8 @@
 #include "ui/src/facility/tinted_box.h"
 
 #include <QtGui/QTextCursor>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextOption>
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -126,6 +128,12 @@ SupportScreen::SupportScreen(kit::ProviderContainer& container, const kit::PageC
     message_ = new QPlainTextEdit(body);
     message_->setObjectName(u"supportMessage"_s);
     message_->setTabChangesFocus(true);
+    // Right to left whatever the first letter typed; the plain-text layout needs the alignment
+    // spelt out, or it starts the lines at the left.
+    QTextOption paragraphs = message_->document()->defaultTextOption();
+    paragraphs.setTextDirection(Qt::RightToLeft);
+    paragraphs.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    message_->document()->setDefaultTextOption(paragraphs);
     const QFontMetrics metrics(message_->font());
     message_->setFixedHeight(4 * metrics.lineSpacing() +
                              2 * int(message_->document()->documentMargin()) +
