@@ -25,8 +25,8 @@ class QtPositionService final : public PositionService {
 public:
     QCoro::Task<bool> serviceEnabled() override {
         const auto source = defaultSource();
-        co_return source && source->supportedPositioningMethods() !=
-                                QGeoPositionInfoSource::NoPositioningMethods;
+        co_return source &&
+            source->supportedPositioningMethods() != QGeoPositionInfoSource::NoPositioningMethods;
     }
 
     QCoro::Task<LocationPermission> checkPermission() override {

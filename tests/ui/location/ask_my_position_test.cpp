@@ -21,8 +21,7 @@ using kit::LocationPermission;
 using kit::PositionError;
 
 const QString kGps = u"شغّل الموقع (GPS) وحاول مجددًا."_s;
-const QString kPermission =
-    u"نحتاج إذن الموقع لنرتّب بالأقرب. يمكنك اختيار المحافظة بدلًا من ذلك."_s;
+const QString kPermission = u"نحتاج إذن الموقع لنرتّب بالأقرب. يمكنك اختيار المحافظة بدلًا من ذلك."_s;
 const QString kFailed = u"تعذّر تحديد موقعك، اختر المحافظة بدلًا من ذلك."_s;
 
 TEST(AskMyPositionTest, EachRefusalEndsInAbsentWithItsMessage) {
@@ -45,7 +44,8 @@ TEST(AskMyPositionTest, EachRefusalEndsInAbsentWithItsMessage) {
         {.name = "denied, then granted",
          .permission = LocationPermission::denied,
          .result = GeoPoint{25.6872, 32.6396},
-         .calls = {u"serviceEnabled"_s, u"checkPermission"_s, u"requestPermission"_s, u"currentPosition"_s}},
+         .calls = {u"serviceEnabled"_s, u"checkPermission"_s, u"requestPermission"_s,
+                   u"currentPosition"_s}},
         {.name = "denied, then denied",
          .permission = LocationPermission::denied,
          .answer = LocationPermission::denied,

@@ -105,7 +105,11 @@ TEST_F(LocationPickerTest, AValueOutsideTheListsShowsNothingSelected) {
     const std::vector<Case> cases = {
         {{u"القاهرة"_s, u"العياط"_s, {}}, u"القاهرة"_s, std::nullopt, std::nullopt, true, true},
         {{u"لندن"_s, {}, {}}, std::nullopt, std::nullopt, std::nullopt, true, false},
-        {{u"الجيزة"_s, u"العياط"_s, u"مكرم عبيد"_s}, u"الجيزة"_s, u"العياط"_s, std::nullopt, true,
+        {{u"الجيزة"_s, u"العياط"_s, u"مكرم عبيد"_s},
+         u"الجيزة"_s,
+         u"العياط"_s,
+         std::nullopt,
+         true,
          true},
         {{u"الجيزة"_s, u"العياط"_s, u"أخرى"_s}, u"الجيزة"_s, u"العياط"_s, u"أخرى"_s, true, true},
         {{}, std::nullopt, std::nullopt, std::nullopt, false, false},

@@ -22,7 +22,6 @@ Drop::Drop(const QString& label, const QString& objectName, QWidget* parent)
     column->addWidget(textLabel(label, objectName + u"Label"_s, this));
     combo_ = new QComboBox(this);
     combo_->setObjectName(objectName + u"Combo"_s);
-    combo_->setPlaceholderText(label);
     // Long names are cut with an ellipsis instead of widening the form.
     combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo_->setMinimumContentsLength(8);
@@ -37,8 +36,7 @@ Drop::Drop(const QString& label, const QString& objectName, QWidget* parent)
     });
 }
 
-void Drop::present(const std::optional<QString>& selected, const QStringList& items,
-                   bool enabled) {
+void Drop::present(const std::optional<QString>& selected, const QStringList& items, bool enabled) {
     // A selection that is not among the items shows as none.
     const std::optional<QString> shown =
         selected && items.contains(*selected) ? selected : std::nullopt;
@@ -101,8 +99,9 @@ LocationPicker::LocationPicker(LocationValue value, ChangeAction onChanged,
     district_ = new location_picker::Drop(u"المنطقة"_s, u"district"_s, this);
     for (QWidget* drop : {governorate_, city_, district_})
         column->addWidget(drop);
-    connect(governorate_, &location_picker::Drop::chosen, this,
-            [this](const QString& governorate) { choose({governorate, {}, {}}); });
+    connect(governorate_, &location_picker::Drop::chosen, this, [this](const QString& governorate) {
+        choose({governorate, {}, {}});
+    });
     connect(city_, &location_picker::Drop::chosen, this, [this](const QString& city) {
         choose({value_.governorate, city, {}});
     });
