@@ -326,11 +326,8 @@ std::optional<qint64> lenientInt(const Json& obj, std::string_view key) {
 }
 
 std::optional<double> lenientDouble(const Json& value) {
-    if (value.is_number()) {
-        // A literal too large for a double (1e400) parses as infinity: no number either.
-        const double number = value.get<double>();
-        return std::isfinite(number) ? std::optional(number) : std::nullopt;
-    }
+    if (value.is_number())
+        return value.get<double>();
     if (!value.is_string())
         return std::nullopt;
     // Only plain decimal notation, so "nan" and "inf" never read.

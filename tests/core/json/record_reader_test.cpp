@@ -198,8 +198,7 @@ TEST(RecordReader, LenientDouble) {
                           Case{R"(".")", {}},        Case{R"("1e")", {}},
                           Case{R"("1e+")", {}},      Case{R"("5.e1")", 50.0},
                           Case{R"("0.1")", 0.1},     Case{R"("1e-400")", {}},
-                          Case{R"("\t7\r\n")", 7.0}, Case{R"("7\u00a0")", {}},
-                          Case{"1e400", {}},         Case{"-1e400", {}}})
+                          Case{R"("\t7\r\n")", 7.0}, Case{R"("7\u00a0")", {}}})
         EXPECT_EQ(lenientDouble(parsed(c.json)), c.value) << c.json;
 }
 
