@@ -106,7 +106,8 @@ private:
         if (m_exceeded)
             return;
         m_exceeded = true;
-        m_reply->abort(); // drops what was read
+        // Drops what was read; queued, so that the reply's own signal has finished first.
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
     QNetworkReply* m_reply;
@@ -260,8 +261,9 @@ void callHook(const std::function<void()>& hook) {
 
 } // namespace
 
+// Mapped as an answer whose body is no JSON: the generic message, or the 401 one.
 AnswerTooLarge::AnswerTooLarge(int status)
-    : ApiException(ApiException::genericMessage(), status, std::nullopt, {}) {}
+    : ApiException(ApiException::fromTransportError({status, Json()})) {}
 
 struct ApiClient::Received {
     int status = 0;
@@ -397,8 +399,11 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
     // "An answer came" is decided by the status line, not by error(): Qt reports 4xx and 5xx as
     // errors too.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (cap->exceeded())
+    if (cap->exceeded()) {
+        if (status.toInt() == 401)
+            callHook(onUnauthorized);
         throw AnswerTooLarge(status.toInt());
+    }
     if (!status.isValid() || isConnectionFailure(reply->error()))
         throw ApiException::fromTransportError({std::nullopt, nullptr});
 

@@ -28,8 +28,9 @@ inline constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
 // Same-origin redirects followed for one request before it fails.
 inline constexpr int kMaxRedirects = 5;
 
-// An answer refused for its size (announced or received beyond kMaxAnswerBytes). Its message is
-// the generic one; statusCode is the status of the refused answer.
+// An answer refused for its size (announced or received beyond kMaxAnswerBytes), mapped as an
+// answer whose body is no JSON: the generic message (the 401 one and the hook for a 401);
+// statusCode is the status of the refused answer.
 class AnswerTooLarge : public ApiException {
 public:
     explicit AnswerTooLarge(int status);

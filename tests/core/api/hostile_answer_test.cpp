@@ -159,16 +159,24 @@ TEST_F(HostileAnswerTest, AnswersOverTheCapFailClearly) {
         {"announced by its length", Answer::raw(200, over, "application/json")},
         {"found while reading", Answer::raw(200, over, "application/json").withoutLength()},
         {"error answer", Answer::raw(500, over, "text/html")},
+        {"unauthorized", Answer::raw(401, over, "application/json")},
     };
+    int hookCalls = 0;
+    client().onUnauthorized = [&] { ++hookCalls; };
     for (const Case& c : cases) {
         server.on(QStringLiteral("GET"), QStringLiteral("/orders"), c.answer);
         try {
             runTask(client().get(QStringLiteral("/orders")));
             ADD_FAILURE() << c.name << ": expected AnswerTooLarge";
         } catch (const AnswerTooLarge& error) {
-            EXPECT_EQ(error.message(), ApiException::genericMessage()) << c.name;
+            EXPECT_EQ(error.message(), c.answer.status == 401
+                                           ? QStringLiteral(u"انتهت الجلسة. سجّل الدخول مجددًا.")
+                                           : ApiException::genericMessage())
+                << c.name;
+            EXPECT_EQ(error.statusCode(), c.answer.status) << c.name;
         }
     }
+    EXPECT_EQ(hookCalls, 1);
 
     // At the cap itself the answer is read.
     server.on(QStringLiteral("GET"), QStringLiteral("/orders"),
