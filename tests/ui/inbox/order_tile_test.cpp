@@ -225,7 +225,7 @@ TEST_F(OrderTileTest, ShowsWhatTheOrderHolds) {
         auto* about = findByName<QLabel>(t, u"tilePatientSummary"_s);
         EXPECT_EQ(about ? std::optional(about->text()) : std::nullopt, c.patientSummary);
         EXPECT_EQ(textOf(t, "tileMeta"),
-                  ltr(u"LB-1007"_s) + u" · "_s + Fmt::dateTime(t->order().createdAt));
+                  ltr(u"LB-1007"_s) + u" · "_s + Fmt::dateTime(*t->order().createdAt));
         EXPECT_EQ(textOf(t, "tileTotal"), c.total);
         EXPECT_EQ(textOf(t, "tileSchedule"), c.schedule);
         EXPECT_EQ(textOf(t, "tileFulfilment"), c.fulfilment);

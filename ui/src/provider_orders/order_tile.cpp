@@ -102,8 +102,11 @@ void OrderTile::build() {
     const QString about = order_.patient ? order_.patient->summary() : QString();
     if (!about.isEmpty())
         who->addWidget(label(about, u"tilePatientSummary"_s, this, {12, QFont::Normal, {}}, false));
-    who->addWidget(label(ltr(order_.code) + u" · "_s + Fmt::dateTime(order_.createdAt),
-                         u"tileMeta"_s, this, {12, QFont::Normal, mutedColor(this)}, false));
+    QString meta = ltr(order_.code);
+    if (order_.createdAt)
+        meta += u" · "_s + Fmt::dateTime(*order_.createdAt);
+    who->addWidget(
+        label(meta, u"tileMeta"_s, this, {12, QFont::Normal, mutedColor(this)}, false));
     head->addLayout(who, 1);
     head->addWidget(new OrderStatusChip(order_, this), 0, Qt::AlignTop);
     column->addLayout(head);
