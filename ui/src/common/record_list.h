@@ -42,7 +42,8 @@ public:
 // The records of a list in the order given, each keyed by the id that id() reads from it.
 // setRecords() brings the rows to the new list by removing, moving and inserting rows and by
 // reporting changed rows with dataChanged, so that views keep their scroll position, selection
-// and current row. T needs operator==.
+// and current row. T needs operator==. The model copies no record: it shares the lists it is
+// given (QList's implicit sharing) and its rows point into them.
 template <class T> class RecordListModel : public RecordListModelBase {
 public:
     struct Reading {
@@ -56,19 +57,19 @@ public:
         : RecordListModelBase(parent), reading_(std::move(reading)) {}
 
     const QList<T>& records() const { return records_; }
-    const T& record(int row) const { return records_.at(row); }
-    const T& record(const QModelIndex& index) const { return records_.at(index.row()); }
+    const T& record(int row) const { return *rows_.at(row); }
+    const T& record(const QModelIndex& index) const { return *rows_.at(index.row()); }
 
     void setRecords(QList<T> next);
 
     int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(records_.size());
+        return parent.isValid() ? 0 : int(rows_.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return {};
-        const T& r = records_.at(index.row());
+        const T& r = *rows_.at(index.row());
         switch (role) {
         case Qt::DisplayRole:
             return reading_.display(r);
@@ -82,22 +83,33 @@ public:
     }
 
     int rowOf(qint64 id) const override {
-        for (qsizetype i = 0; i < records_.size(); ++i)
-            if (reading_.id(records_[i]) == id)
+        for (qsizetype i = 0; i < rows_.size(); ++i)
+            if (reading_.id(*rows_[i]) == id)
                 return int(i);
         return -1;
     }
 
 private:
+    // Points every row at its record in the list given last, once every row is there.
+    void settle(QList<T> next) {
+        records_ = std::move(next);
+        rows_.resize(records_.size());
+        for (qsizetype i = 0; i < records_.size(); ++i)
+            rows_[i] = &records_.at(i);
+    }
+
     Reading reading_;
+    // The list given last, never changed here (so never copied); the rows point into it, and
+    // while setRecords works also into the list given before.
     QList<T> records_;
+    QList<const T*> rows_;
 };
 
 // A vertical list of painted rows: no frame, scrolled by pixel, no horizontal scrolling. The
 // first layout goes in batches, so that the first rows show before the rest are measured; later
-// ones (a reload, a new width) measure every row at once, so that the scroll position stays. A click or Enter on a row
-// emits recordActivated. Rows for which setTicking's test holds (a running countdown) are
-// repainted once a second, each alone and only while the list is visible.
+// ones (a reload, a new width) measure every row at once, so that the scroll position stays. A
+// click or Enter on a row emits recordActivated. Rows for which setTicking's test holds (a running
+// countdown) are repainted once a second, each alone and only while the list is visible.
 class RecordListView : public QListView {
     Q_OBJECT
 
@@ -180,76 +192,82 @@ private:
     Column column_;
 };
 
-template <class T> void RecordListModel<T>::setRecords(QList<T> next) {
+template <class T> void RecordListModel<T>::setRecords(QList<T> given) {
+    // Read through const access only: a write would copy every record of a shared list.
+    const QList<T> next = std::move(given);
+    const QList<T> before = records_; // keeps the rows' records alive while they change
+    QSet<qint64> ids;
+    ids.reserve(next.size());
+    for (const T& r : next)
+        ids.insert(reading_.id(r));
     // Ids repeated in the new list cannot be matched row for row: the rows start afresh.
-    {
-        QSet<qint64> ids;
-        ids.reserve(next.size());
-        for (const T& r : next)
-            ids.insert(reading_.id(r));
-        if (ids.size() != next.size()) {
+    if (ids.size() != next.size() || rows_.isEmpty()) {
+        if (rows_.isEmpty() && !next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            settle(next);
+            endInsertRows();
+        } else if (!rows_.isEmpty() || !next.isEmpty()) {
             beginResetModel();
-            records_ = std::move(next);
+            settle(next);
             endResetModel();
-            return;
+        } else {
+            settle(next);
         }
-        // The rows whose record is gone, from the last so that the rows before keep their place.
-        for (qsizetype row = records_.size() - 1; row >= 0;) {
-            if (ids.contains(reading_.id(records_[row]))) {
-                --row;
-                continue;
-            }
-            qsizetype first = row;
-            while (first > 0 && !ids.contains(reading_.id(records_[first - 1])))
-                --first;
-            beginRemoveRows({}, int(first), int(row));
-            records_.remove(first, row - first + 1);
-            endRemoveRows();
-            row = first - 1;
+        return;
+    }
+    // The rows whose record is gone, from the last so that the rows before keep their place.
+    for (qsizetype row = rows_.size() - 1; row >= 0;) {
+        if (ids.contains(reading_.id(*rows_[row]))) {
+            --row;
+            continue;
         }
+        qsizetype first = row;
+        while (first > 0 && !ids.contains(reading_.id(*rows_[first - 1])))
+            --first;
+        beginRemoveRows({}, int(first), int(row));
+        rows_.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
     }
     // Row by row, the one that belongs there: moved up from below, or inserted.
     QSet<qint64> present;
-    present.reserve(records_.size());
-    for (const T& r : std::as_const(records_))
-        present.insert(reading_.id(r));
+    present.reserve(rows_.size());
+    for (const T* r : std::as_const(rows_))
+        present.insert(reading_.id(*r));
     QList<int> changed;
     for (qsizetype i = 0; i < next.size(); ++i) {
-        const qint64 id = reading_.id(next[i]);
-        if (i < records_.size() && reading_.id(records_[i]) == id) {
-            if (!(records_[i] == next[i])) {
-                records_[i] = std::move(next[i]);
-                changed.append(int(i));
+        const T& wanted = next.at(i);
+        const qint64 id = reading_.id(wanted);
+        if (i >= rows_.size() || reading_.id(*rows_[i]) != id) {
+            qsizetype from = -1;
+            for (qsizetype j = i + 1; j < rows_.size(); ++j) {
+                if (reading_.id(*rows_[j]) == id) {
+                    from = j;
+                    break;
+                }
             }
-            continue;
-        }
-        qsizetype from = -1;
-        for (qsizetype j = i + 1; j < records_.size(); ++j) {
-            if (reading_.id(records_[j]) == id) {
-                from = j;
-                break;
+            if (from < 0) {
+                // A run of new records goes in at once.
+                qsizetype last = i;
+                while (last + 1 < next.size() && !present.contains(reading_.id(next.at(last + 1))))
+                    ++last;
+                beginInsertRows({}, int(i), int(last));
+                for (qsizetype k = i; k <= last; ++k)
+                    rows_.insert(k, &next.at(k));
+                endInsertRows();
+                i = last;
+                continue;
             }
-        }
-        if (from >= 0) {
             beginMoveRows({}, int(from), int(from), {}, int(i));
-            records_.move(from, i);
+            rows_.move(from, i);
             endMoveRows();
-            if (!(records_[i] == next[i])) {
-                records_[i] = std::move(next[i]);
-                changed.append(int(i));
-            }
-            continue;
         }
-        // A run of new records goes in at once.
-        qsizetype last = i;
-        while (last + 1 < next.size() && !present.contains(reading_.id(next[last + 1])))
-            ++last;
-        beginInsertRows({}, int(i), int(last));
-        for (qsizetype k = i; k <= last; ++k)
-            records_.insert(k, std::move(next[k]));
-        endInsertRows();
-        i = last;
+        const bool same = *rows_[i] == wanted;
+        rows_[i] = &wanted;
+        if (!same)
+            changed.append(int(i));
     }
+    settle(next);
     // Runs of changed rows, each reported once.
     for (qsizetype k = 0; k < changed.size();) {
         qsizetype end = k;
