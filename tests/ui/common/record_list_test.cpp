@@ -30,9 +30,9 @@ struct Row {
 using Model = RecordListModel<Row>;
 
 std::unique_ptr<Model> makeModel() {
-    return std::make_unique<Model>(Model::Reading{
-        [](const Row& r) { return r.id; }, [](const Row& r) { return r.text; },
-        [](const Row& r) { return r.text + u"، صف "_s + QString::number(r.id); }});
+    return std::make_unique<Model>(
+        Model::Reading{[](const Row& r) { return r.id; }, [](const Row& r) { return r.text; },
+                       [](const Row& r) { return r.text + u"، صف "_s + QString::number(r.id); }});
 }
 
 // Rows of these ids, each with its id as text; ids in changed get another text.
@@ -55,7 +55,7 @@ TEST(RecordListModel, ReloadsChangeOnlyTheRowsThatChanged) {
         const char* name;
         QList<qint64> before;
         QList<qint64> after;
-        QList<qint64> changed; // ids whose record is new
+        QList<qint64> changed;  // ids whose record is new
         QList<qint64> reported; // ids reported by dataChanged
         int inserted, removed, moved, resets;
     };
@@ -70,7 +70,15 @@ TEST(RecordListModel, ReloadsChangeOnlyTheRowsThatChanged) {
         {"moved up and changed", {1, 2, 3}, {3, 1, 2}, {3}, {3}, 0, 0, 1, 0},
         {"all gone", {1, 2, 3}, {}, {}, {}, 0, 1, 0, 0},
         {"from none", {}, {1, 2}, {}, {}, 1, 0, 0, 0},
-        {"everything at once", {1, 2, 3, 4, 5, 6}, {6, 9, 2, 5, 4, 10}, {2, 4}, {2, 4}, 2, 2, -1, 0},
+        {"everything at once",
+         {1, 2, 3, 4, 5, 6},
+         {6, 9, 2, 5, 4, 10},
+         {2, 4},
+         {2, 4},
+         2,
+         2,
+         -1,
+         0},
         {"repeated ids start afresh", {1, 2}, {1, 1, 2}, {}, {}, 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
