@@ -141,8 +141,8 @@ private:
 
 // The laboratory's root container on the server at baseUrl with a stored token (so the session
 // restores signed in), the alert sound and the lifecycle as doubles, and more overrides.
-inline std::unique_ptr<kit::ProviderContainer> signedInContainer(const QString& baseUrl,
-                                                                 std::vector<kit::Override> more = {}) {
+inline std::unique_ptr<kit::ProviderContainer>
+signedInContainer(const QString& baseUrl, std::vector<kit::Override> more = {}) {
     auto storage = std::make_shared<kit::MemorySecureStorage>();
     storage->values.insert(QString::fromUtf16(zuvo::lab::kLabTokenKey), QStringLiteral("bench"));
     std::vector<kit::Override> overrides = zuvo::lab::labOverrides();

@@ -2,9 +2,9 @@
 // application's theme and font, the answers coming over HTTP from the stand-in server on a thread
 // of its own: from the moment the tab's list holds the answer's orders to the end of the first
 // frame that paints them. Each run opens the inbox once per size, in turn, so the ratios to the
-// 8-order tab come from the same stretch of time.
+// 8-order tab come from the same stretch of time; each run starts at another size.
 //
-//   inbox_first_display_bench [runs]    (default 11)
+//   inbox_first_display_bench [runs] [--shot=file.png]    (default 11; the shot: the 50-order tab)
 
 #include "bench/bench_app.h"
 #include "core/src/repositories/provider_order_repository.h"
@@ -20,6 +20,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -52,7 +53,11 @@ kit::RouteTable routes() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 11;
+    QString shotFile;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--shot=", 7) == 0)
+            shotFile = QString::fromUtf8(argv[i] + 7);
     zuvo::lab::prepareApplication(app,
                                   QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
     zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
@@ -71,7 +76,9 @@ int main(int argc, char** argv) {
     bool early = false;
     for (int run = -1; run < runs; ++run) { // run -1 warms up
         std::map<int, double> thisRun;
-        for (const int n : sizes) {
+        // Each run starts at another size, so that none always opens first.
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            const int n = sizes[(k + std::size_t(run + 1)) % sizes.size()];
             zuvo::OrdersContext context;
             context.type = zuvo::FacilityType::lab;
             context.orders = std::make_shared<zuvo::ProviderOrderRepository>(
@@ -83,16 +90,16 @@ int main(int argc, char** argv) {
             double painted = -1;
             zuvo::ProviderOrdersScreen* screen = nullptr;
             // Listens before the screen does, so the stamp comes before the list is made.
-            const kit::Subscription answer = container->listen(
-                zuvo::providerOrdersProvider(
-                    zuvo::OrdersKey{zuvo::OrderGroup::fresh, context.orders}),
-                nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>& value) {
-                    if (arrived < 0 && value.hasValue() && !value.isLoading()) {
-                        arrived = clockMs(CLOCK_MONOTONIC);
-                        if (screen && screen->findChild<zuvo::OrderTileList*>())
-                            early = true;
-                    }
-                });
+            const kit::Subscription answer =
+                container->listen(zuvo::providerOrdersProvider(
+                                      zuvo::OrdersKey{zuvo::OrderGroup::fresh, context.orders}),
+                                  nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>& value) {
+                                      if (arrived < 0 && value.hasValue() && !value.isLoading()) {
+                                          arrived = clockMs(CLOCK_MONOTONIC);
+                                          if (screen && screen->findChild<zuvo::OrderTileList*>())
+                                              early = true;
+                                      }
+                                  });
             app.watch = [&](QObject* receiver, QEvent::Type type, bool outermost) {
                 if (arrived < 0 || painted >= 0)
                     return;
@@ -115,6 +122,8 @@ int main(int argc, char** argv) {
             }
             app.watch = {};
             thisRun[n] = painted - arrived;
+            if (n == 50 && run == 0 && !shotFile.isEmpty())
+                window.grab().save(shotFile);
             delete screen;
             // The replaced widgets and the dropped list go once control is back in the loop.
             runFor(std::chrono::milliseconds(60));
@@ -135,9 +144,8 @@ int main(int argc, char** argv) {
     for (const int n : sizes) {
         const std::vector<double>& t = times[n];
         const std::vector<double>& r = ratios[n];
-        std::printf("%6d %8.1f %8.1f %8.1f              %5.2f %5.2f %5.2f\n", n,
-                    percentile(t, 0), median(t), percentile(t, 1), percentile(r, 0), median(r),
-                    percentile(r, 1));
+        std::printf("%6d %8.1f %8.1f %8.1f              %5.2f %5.2f %5.2f\n", n, percentile(t, 0),
+                    median(t), percentile(t, 1), percentile(r, 0), median(r), percentile(r, 1));
         if (n >= 500)
             met = met && median(r) <= 1.3 && median(t) < 100;
     }

@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     ServerThread server;
     server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/orders"), orderPage(kOrders));
-    const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bare_window");
+    const QString bare =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bare_window");
     const QString self = QCoreApplication::applicationFilePath();
 
     std::vector<double> bareRss, appRss, ratios;
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
     std::printf("ratio                                   %8.2f %8.2f %8.2f\n",
                 percentile(ratios, 0), median(ratios), percentile(ratios, 1));
     const bool met = median(ratios) <= 3.0 && median(appRss) * 1.048576 < 80;
-    std::printf("within 3x the bare window and under 80 MB (medians): %s\n", met ? "met" : "NOT met");
+    std::printf("within 3x the bare window and under 80 MB (medians): %s\n",
+                met ? "met" : "NOT met");
     return 0;
 }
