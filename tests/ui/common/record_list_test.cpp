@@ -149,7 +149,10 @@ public:
     mutable QList<int> painted;
 
 protected:
-    int cardHeight(const QModelIndex&, int) const override { return 60; }
+    // Changed rows (their text starts with "جديد") are taller.
+    int cardHeight(const QModelIndex& index, int) const override {
+        return index.data().toString().startsWith(u"جديد"_s) ? 90 : 60;
+    }
     void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
                    const QStyleOptionViewItem&) const override {
         painted.append(index.row());
@@ -256,6 +259,14 @@ TEST_F(RecordListViewTest, AReloadKeepsTheScrollPositionAndTheSelection) {
     EXPECT_EQ(view->verticalScrollBar()->value(), 5000);
     EXPECT_EQ(view->currentIndex().data(RecordListModelBase::IdRole).toLongLong(), 301);
     EXPECT_TRUE(view->selectionModel()->isRowSelected(300, {}));
+}
+
+TEST_F(RecordListViewTest, AChangedRowTakesItsNewHeight) {
+    model->setRecords(rows({1, 2, 3}));
+    ASSERT_TRUE(waitUntil([&] { return cardOf(2).isValid() && cardOf(1).height() == 60; }));
+    model->setRecords(rows({1, 2, 3}, {2}));
+    EXPECT_TRUE(waitUntil([&] { return cardOf(1).height() == 90; }));
+    EXPECT_EQ(cardOf(2).top() - cardOf(1).bottom() - 1, 12) << "the next row moved down";
 }
 
 TEST_F(RecordListViewTest, TickingRowsInViewAreRepaintedAloneEverySecond) {

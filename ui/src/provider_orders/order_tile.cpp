@@ -44,17 +44,6 @@ QString patientName(const Order& order) {
     return named ? order.patient->name : u"مريض"_s;
 }
 
-struct Fonts {
-    explicit Fonts(const QFont& base) : base(base), bold(base), small(base), strong(base) {
-        bold.setWeight(QFont::Bold);
-        small.setPixelSize(12);
-        strong.setWeight(QFont::DemiBold);
-        chip = small;
-        chip.setWeight(QFont::DemiBold);
-    }
-    QFont base, bold, small, strong, chip;
-};
-
 int heightOf(const QFont& font) {
     return QFontMetrics(font).height();
 }
@@ -107,6 +96,31 @@ QString OrderTile::accessibleText() const {
     return parts.join(u"، "_s);
 }
 
+struct OrderTileDelegate::Fonts {
+    explicit Fonts(const QFont& font) : base(font), bold(font), small(font), strong(font) {
+        bold.setWeight(QFont::Bold);
+        small.setPixelSize(12);
+        strong.setWeight(QFont::DemiBold);
+        chip = small;
+        chip.setWeight(QFont::DemiBold);
+        baseHeight = heightOf(base);
+        boldHeight = heightOf(bold);
+        smallHeight = heightOf(small);
+        strongHeight = heightOf(strong);
+        chipHeight = heightOf(chip);
+        lineSpacing = QFontMetrics(base).lineSpacing();
+        rowHeight = std::max({kWayIcon, baseHeight, strongHeight});
+    }
+    QFont base, bold, small, strong, chip;
+    int baseHeight, boldHeight, smallHeight, strongHeight, chipHeight, lineSpacing, rowHeight;
+};
+
+const OrderTileDelegate::Fonts& OrderTileDelegate::fonts() const {
+    if (!fonts_ || fonts_->base != view()->font())
+        fonts_ = std::make_shared<const Fonts>(view()->font());
+    return *fonts_;
+}
+
 OrderTileDelegate::OrderTileDelegate(RecordListView* view)
     : RecordDelegate(view, Column{900, 16, 12}), now_(&QDateTime::currentDateTime) {}
 
@@ -120,7 +134,7 @@ QStringList OrderTileDelegate::summaryLines(const QString& summary, int cardWidt
 
 int OrderTileDelegate::cardHeight(const QModelIndex& index, int width) const {
     const Order& order = orderAt(index);
-    const Fonts fonts(view()->font());
+    const Fonts& fonts = this->fonts();
     if (width != measuredWidth_) {
         summaryLineCount_.clear();
         measuredWidth_ = width;
@@ -131,15 +145,15 @@ int OrderTileDelegate::cardHeight(const QModelIndex& index, int width) const {
         lines =
             summaryLineCount_.insert(summary, qMax(1, int(summaryLines(summary, width).size())));
 
-    int who = heightOf(fonts.bold) + 2 + heightOf(fonts.small);
+    int who = fonts.boldHeight + 2 + fonts.smallHeight;
     if (order.patient && !order.patient->summary().isEmpty())
-        who += 2 + heightOf(fonts.small);
-    const int head = qMax(who, heightOf(fonts.chip) + 8);
-    const int row = std::max({kWayIcon, heightOf(fonts.base), heightOf(fonts.strong)});
-    int height = kPaddingTop + head + kGap + *lines * QFontMetrics(fonts.base).lineSpacing() +
-                 kGap + row + kPaddingBottom;
+        who += 2 + fonts.smallHeight;
+    const int head = qMax(who, fonts.chipHeight + 8);
+    const int row = fonts.rowHeight;
+    int height =
+        kPaddingTop + head + kGap + *lines * fonts.lineSpacing + kGap + row + kPaddingBottom;
     if (hasCountdown(order))
-        height += kGap + heightOf(fonts.strong);
+        height += kGap + fonts.strongHeight;
     return height;
 }
 
@@ -158,7 +172,7 @@ void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QM
     const Order& order = orderAt(index);
     const OrderTile tile(order, now_(), view());
     const Qt::LayoutDirection direction = view()->layoutDirection();
-    const Fonts fonts(view()->font());
+    const Fonts& fonts = this->fonts();
     const QColor text = option.palette.color(QPalette::WindowText);
     const qreal ratio = painter->device()->devicePixelRatioF();
     // Every place below is worked out from the card's logical start and mapped to the screen.
@@ -206,20 +220,20 @@ void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QM
     }
     const int whoWidth = content.width() - chipWidth - 12;
     int who = y;
-    line({content.left(), who, whoWidth, heightOf(fonts.bold)}, tile.patient, fonts.bold, text);
-    who += heightOf(fonts.bold) + 2;
+    line({content.left(), who, whoWidth, fonts.boldHeight}, tile.patient, fonts.bold, text);
+    who += fonts.boldHeight + 2;
     if (!tile.patientSummary.isEmpty()) {
-        line({content.left(), who, whoWidth, heightOf(fonts.small)}, tile.patientSummary,
-             fonts.small, text);
-        who += heightOf(fonts.small) + 2;
+        line({content.left(), who, whoWidth, fonts.smallHeight}, tile.patientSummary, fonts.small,
+             text);
+        who += fonts.smallHeight + 2;
     }
-    line({content.left(), who, whoWidth, heightOf(fonts.small)}, tile.meta, fonts.small,
+    line({content.left(), who, whoWidth, fonts.smallHeight}, tile.meta, fonts.small,
          tile.metaColor);
-    who += heightOf(fonts.small);
+    who += fonts.smallHeight;
     y = qMax(who, y + chipHeight) + kGap;
 
     // The summary, two lines at most.
-    const int step = QFontMetrics(fonts.base).lineSpacing();
+    const int step = fonts.lineSpacing;
     for (const QString& s : summaryLines(tile.summary, card.width())) {
         line({content.left(), y, content.width(), step}, s, fonts.base, text);
         y += step;
@@ -227,7 +241,7 @@ void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QM
     y += kGap;
 
     // Fulfilment, appointment, and the amount at the far end.
-    const int rowHeight = std::max({kWayIcon, heightOf(fonts.base), heightOf(fonts.strong)});
+    const int rowHeight = fonts.rowHeight;
     int x = content.left();
     painter->drawPixmap(place({x, y + (rowHeight - kWayIcon) / 2, kWayIcon, kWayIcon}),
                         iconPixmap(tile.wayIcon, tile.wayColor, kWayIcon, ratio));
@@ -255,7 +269,7 @@ void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QM
 
     // The running deadline.
     if (!tile.countdown.isEmpty())
-        line({content.left(), y + kGap, content.width(), heightOf(fonts.strong)}, tile.countdown,
+        line({content.left(), y + kGap, content.width(), fonts.strongHeight}, tile.countdown,
              fonts.strong, tile.countdownColor);
 }
 

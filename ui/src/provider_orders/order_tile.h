@@ -10,6 +10,7 @@
 #include <QtGui/QPixmap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kit {
@@ -67,10 +68,14 @@ protected:
                    const QStyleOptionViewItem& option) const override;
 
 private:
+    struct Fonts;
+    // The card's fonts and their heights, for the list's font as it is now.
+    const Fonts& fonts() const;
     const Order& orderAt(const QModelIndex& index) const;
     QPixmap iconPixmap(const QString& name, const QColor& color, int size, qreal ratio) const;
 
     Clock now_;
+    mutable std::shared_ptr<const Fonts> fonts_;
     // Lines of each summary at the width measured last: the only part of a card's height that
     // needs the text laid out.
     mutable int measuredWidth_ = -1;
