@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,16 @@ int main(int argc, char** argv) {
     });
     const int seconds = 5;
     last = probeClock.nsecsElapsed();
+    // The UI thread's own CPU time leaves out the waits for a CPU of a loaded machine.
+    const auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    const double cpuBefore = threadCpuMs();
+    wait(seconds * 1000);
+    const double cpuPerSecond = (threadCpuMs() - cpuBefore) / seconds;
+    last = probeClock.nsecsElapsed();
     probe.start();
     wait(seconds * 1000);
     probe.stop();
@@ -187,7 +198,8 @@ int main(int argc, char** argv) {
                 median(oneChanged), *std::max_element(oneChanged.begin(), oneChanged.end()),
                 *std::max_element(oneChanged.begin(), oneChanged.end()) <= 16 ? "within"
                                                                               : "BEYOND");
-    std::printf("countdowns over %d s: longest stall %.1f ms, busy %.1f ms per second\n", seconds,
-                longest, busy / seconds);
+    std::printf("countdowns over %d s: UI thread CPU %.1f ms per second; with a 1 ms probe "
+                "timer: longest stall %.1f ms, busy %.1f ms per second\n",
+                seconds, cpuPerSecond, longest, busy / seconds);
     return 0;
 }
