@@ -52,7 +52,7 @@ inline QString textOf(QWidget* root, const char* name) {
 // Clicks the middle of row's card in a list of cards.
 inline void clickRow(OrderTileList* list, int row) {
     const QModelIndex index = list->model()->index(row, 0);
-    const QRect card = list->tiles()->cardRect(list->visualRect(index), index);
+    const QRect card = list->tileDelegate()->cardRect(list->visualRect(index), index);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
 }
 

@@ -120,7 +120,7 @@ TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
         const QModelIndex top = shown->model()->index(0, 0);
         EXPECT_TRUE(shown->isVisible());
         EXPECT_TRUE(shown->viewport()->rect().contains(
-            shown->tiles()->cardRect(shown->visualRect(top), top)))
+            shown->tileDelegate()->cardRect(shown->visualRect(top), top)))
             << "the first card is in view";
         const Order order = tiles(c.group).front();
         const OrderTile first(order, QDateTime::currentDateTime());

@@ -40,7 +40,7 @@ protected:
     }
     QRect cardOf(int row) const {
         const QModelIndex index = list->model()->index(row, 0);
-        return list->tiles()->cardRect(list->visualRect(index), index);
+        return list->tileDelegate()->cardRect(list->visualRect(index), index);
     }
     // What the list paints, in the list's coordinates.
     QImage shot() const { return list->viewport()->grab().toImage(); }
@@ -261,7 +261,7 @@ TEST_F(OrderTileTest, TheSummaryKeepsToTwoLines) {
     show({json, brief});
     const OrderTile t(list->records()->record(0), QDateTime::currentDateTime());
     EXPECT_EQ(t.summary, notes.trimmed());
-    const QStringList lines = list->tiles()->summaryLines(t.summary, cardOf(0).width());
+    const QStringList lines = list->tileDelegate()->summaryLines(t.summary, cardOf(0).width());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(u'…'));
     EXPECT_TRUE(notes.startsWith(lines[0])) << lines[0].toStdString();

@@ -94,7 +94,7 @@ public:
 
     void setOrders(const QList<Order>& orders);
     RecordListModel<Order>* records() const { return model_; }
-    OrderTileDelegate* tiles() const { return delegate_; }
+    OrderTileDelegate* tileDelegate() const { return delegate_; }
 
 private:
     QPointer<kit::Router> router_;
