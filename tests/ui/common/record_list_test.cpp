@@ -231,6 +231,11 @@ TEST_F(RecordListViewTest, KeysMoveBetweenRowsAndEnterOrAClickActivates) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cardOf(1).center());
     ASSERT_EQ(activated.size(), 2);
     EXPECT_EQ(activated[1][0].toModelIndex().row(), 1);
+    // The gap under a card and the margin beside the column belong to no card.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      {cardOf(1).center().x(), cardOf(1).bottom() + 6});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, {4, cardOf(1).center().y()});
+    EXPECT_EQ(activated.size(), 2);
 }
 
 TEST_F(RecordListViewTest, AssistiveTechnologyReadsEachRowsText) {

@@ -46,7 +46,10 @@ RecordListView::RecordListView(QWidget* parent) : QListView(parent), seconds_(ne
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
+        // A click between two cards (or beside the column) opens neither.
+        auto* cards = qobject_cast<RecordDelegate*>(itemDelegate());
+        if (index.isValid() &&
+            (!cards || cards->cardRect(visualRect(index), index).contains(released_)))
             Q_EMIT recordActivated(index);
     });
     seconds_->setObjectName(QStringLiteral(u"tickTimer"));
@@ -93,6 +96,7 @@ void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
     const QPersistentModelIndex pressed = std::exchange(pressed_, {});
     if (pressed.isValid())
         viewport()->update(visualRect(pressed));
+    released_ = event->position().toPoint();
     QListView::mouseReleaseEvent(event);
 }
 

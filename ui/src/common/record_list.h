@@ -140,6 +140,7 @@ private:
     std::function<bool(const QModelIndex&)> ticks_;
     QTimer* seconds_;
     QPersistentModelIndex pressed_;
+    QPoint released_; // where the left button went up last
     QRegion region_;
 };
 
