@@ -57,7 +57,7 @@ public:
     QString styleSheet;
 
 private:
-    static ZuvoTheme _build(Brightness brightness);
+    static ZuvoTheme build(Brightness brightness);
 };
 
 } // namespace zuvo
