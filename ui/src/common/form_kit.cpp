@@ -10,6 +10,7 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -18,6 +19,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 namespace zuvo {
@@ -283,8 +285,16 @@ public:
         if (!edit_)
             return;
         const int chrome = edit_->height() - edit_->viewport()->height();
-        const int text = lines_ * edit_->fontMetrics().lineSpacing() +
-                         2 * int(edit_->document()->documentMargin());
+        // The height of one laid-out line of Arabic text in the edit's font, as the plain-text
+        // layout stacks them; the edit scrolls once they pass the viewport less a pixel.
+        QTextLayout probe(QStringLiteral(u"سطر"), edit_->font());
+        probe.beginLayout();
+        QTextLine probeLine = probe.createLine();
+        probeLine.setLineWidth(1000);
+        const qreal line = probeLine.height();
+        probe.endLayout();
+        const int text =
+            lines_ * int(std::ceil(line)) + 2 * int(edit_->document()->documentMargin()) + 1;
         if (edit_->height() != text + chrome)
             edit_->setFixedHeight(text + chrome);
     }
@@ -297,8 +307,10 @@ private:
 } // namespace
 
 void fitToLines(QPlainTextEdit* edit, int lines) {
+    // The plain-text layout takes its alignment literally: the start is the right here.
     QTextOption option = edit->document()->defaultTextOption();
     option.setTextDirection(edit->layoutDirection());
+    option.setAlignment(QStyle::visualAlignment(edit->layoutDirection(), Qt::AlignLeading));
     edit->document()->setDefaultTextOption(option);
     auto* fit = new LineFit(edit, lines);
     fit->fit();

@@ -21,8 +21,8 @@ void TextLabel::paintEvent(QPaintEvent* event) {
     QRect box = contentsRect();
     const int m = margin();
     box.adjust(m, m, -m, -m);
-    int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) |
-                paragraphDirection(this);
+    int flags =
+        int(QStyle::visualAlignment(layoutDirection(), alignment())) | paragraphDirection(this);
     if (wordWrap())
         flags |= Qt::TextWordWrap;
     style()->drawItemText(&painter, box, flags, palette(), isEnabled(), text(), foregroundRole());

@@ -78,7 +78,9 @@ QWidget* header(const Order& order, QWidget* parent) {
     QFrame* frame = card(u"orderHeader"_s, parent);
     QVBoxLayout* column = cardColumn(frame);
     auto* top = new QHBoxLayout;
-    top->addWidget(textLabel(u"طلب "_s + ltr(order.code), u"orderCode"_s, frame, {.pixelSize = 20, .weight = QFont::Bold}), 1);
+    top->addWidget(textLabel(u"طلب "_s + ltr(order.code), u"orderCode"_s, frame,
+                             {.pixelSize = 20, .weight = QFont::Bold}),
+                   1);
     top->addWidget(new OrderStatusChip(order, frame), 0, Qt::AlignTop);
     column->addLayout(top);
     column->addWidget(mutedText(Fmt::dateTime(order.createdAt), u"orderCreatedAt"_s, frame));
@@ -119,8 +121,8 @@ QWidget* patientCard(const Order& order, std::function<void(QString)> copy, QWid
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
     const QString name = order.patient ? order.patient->name : QString();
-    lines->addWidget(
-        textLabel(name.isEmpty() ? u"مريض"_s : name, u"patientName"_s, frame, {.weight = QFont::Bold}));
+    lines->addWidget(textLabel(name.isEmpty() ? u"مريض"_s : name, u"patientName"_s, frame,
+                               {.weight = QFont::Bold}));
     if (const QString summary = order.patient ? order.patient->summary() : QString();
         !summary.isEmpty())
         lines->addWidget(mutedText(summary, u"patientSummary"_s, frame));
@@ -139,9 +141,8 @@ QWidget* patientCard(const Order& order, std::function<void(QString)> copy, QWid
         number->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(number);
         row->addStretch(1);
-        QToolButton* button =
-            iconButton(u"content_copy"_s, u"نسخ"_s, u"copyPhoneButton"_s, frame, 18,
-                       mutedColor(frame));
+        QToolButton* button = iconButton(u"content_copy"_s, u"نسخ"_s, u"copyPhoneButton"_s, frame,
+                                         18, mutedColor(frame));
         QObject::connect(button, &QToolButton::clicked, button,
                          [copy = std::move(copy), phone] { copy(phone); });
         row->addWidget(button);
@@ -187,7 +188,8 @@ QWidget* requestCard(kit::ProviderContainer& container, const Order& order,
             photos.append(a);
     }
     if (!photos.isEmpty()) {
-        column->addWidget(textLabel(wording.photosTitle(), u"photosTitle"_s, frame, {.weight = QFont::DemiBold}));
+        column->addWidget(
+            textLabel(wording.photosTitle(), u"photosTitle"_s, frame, {.weight = QFont::DemiBold}));
         QList<QWidget*> tiles;
         for (const OrderAttachment& photo : photos)
             tiles.append(new AuthImage(container, photo.id, 120, frame));
@@ -204,7 +206,8 @@ QWidget* requestCard(kit::ProviderContainer& container, const Order& order,
     if (order.items.isEmpty())
         lines = order.requestItems;
     if (!lines.isEmpty()) {
-        column->addWidget(textLabel(wording.itemsTitle(), u"itemsTitle"_s, frame, {.weight = QFont::DemiBold}));
+        column->addWidget(
+            textLabel(wording.itemsTitle(), u"itemsTitle"_s, frame, {.weight = QFont::DemiBold}));
         for (const OrderLine& requested : lines) {
             auto* row = new QHBoxLayout;
             row->setSpacing(8);
@@ -218,15 +221,16 @@ QWidget* requestCard(kit::ProviderContainer& container, const Order& order,
     }
 
     if (photos.isEmpty() && lines.isEmpty() && !anyPriced(order))
-        column->addWidget(
-            textLabel(u"الطلب بلا أصناف مكتوبة ولا صور. راجع الملاحظات."_s, u"emptyRequest"_s, frame));
+        column->addWidget(textLabel(u"الطلب بلا أصناف مكتوبة ولا صور. راجع الملاحظات."_s,
+                                    u"emptyRequest"_s, frame));
     if (const QString notes = order.notes.value_or(QString()); !notes.isEmpty())
         column->addWidget(textLabel(u"ملاحظات المريض: "_s + ltr(notes), u"patientNotes"_s, frame));
     if (wording.hasSubstitutes()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(iconLabel(u"swap_horiz"_s, Colors::warning, 18, frame));
-        row->addWidget(textLabel(wording.substituteText(order.substitutes), u"substitutes"_s, frame), 1);
+        row->addWidget(
+            textLabel(wording.substituteText(order.substitutes), u"substitutes"_s, frame), 1);
         column->addLayout(row);
     }
     if (column->isEmpty()) {
@@ -258,8 +262,10 @@ QWidget* line(const QString& label, const QString& value, bool emphasised,
     layout->setContentsMargins(0, 0, 0, 0);
     const int size = emphasised ? 16 : 14;
     const QFont::Weight weight = emphasised ? QFont::Bold : QFont::Normal;
-    layout->addWidget(textLabel(label, objectName + u"Label"_s, row, {.pixelSize = size, .weight = weight}), 1);
-    QLabel* amount = textLabel(value, objectName + u"Value"_s, row, {.pixelSize = size, .weight = weight});
+    layout->addWidget(
+        textLabel(label, objectName + u"Label"_s, row, {.pixelSize = size, .weight = weight}), 1);
+    QLabel* amount =
+        textLabel(value, objectName + u"Value"_s, row, {.pixelSize = size, .weight = weight});
     amount->setWordWrap(false);
     layout->addWidget(amount);
     return row;
@@ -448,9 +454,9 @@ QWidget* resultsCard(kit::ProviderContainer& container, const Order& order,
     QVBoxLayout* column = cardColumn(frame);
     if (order.results.isEmpty()) {
         column->addWidget(textLabel(order.status == u"completed"
-                                   ? u"اكتمل الطلب دون إرسال نتيجة للمريض."_s
-                                   : u"لم تُرسَل نتيجة للمريض بعد."_s,
-                               u"noResults"_s, frame));
+                                        ? u"اكتمل الطلب دون إرسال نتيجة للمريض."_s
+                                        : u"لم تُرسَل نتيجة للمريض بعد."_s,
+                                    u"noResults"_s, frame));
     }
     for (const OrderResult& result : order.results) {
         auto* block = new QWidget(frame);
@@ -461,7 +467,8 @@ QWidget* resultsCard(kit::ProviderContainer& container, const Order& order,
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(iconLabel(u"check_circle"_s, Colors::success, 18, block));
-        row->addWidget(textLabel(result.title, u"resultTitle"_s, block, {.weight = QFont::DemiBold}), 1);
+        row->addWidget(
+            textLabel(result.title, u"resultTitle"_s, block, {.weight = QFont::DemiBold}), 1);
         QLabel* day = mutedText(recordDay(result.recordDate), u"resultDate"_s, block);
         day->setWordWrap(false);
         row->addWidget(day);
@@ -491,8 +498,8 @@ QWidget* resultsToolCard(const OrderWording& wording, std::function<void()> open
     layout->addWidget(iconLabel(wording.itemIcon(), wording.accent(), 24, tap));
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    lines->addWidget(
-        textLabel(wording.resultsToolTitle(), u"resultsToolTitle"_s, tap, {.weight = QFont::DemiBold}));
+    lines->addWidget(textLabel(wording.resultsToolTitle(), u"resultsToolTitle"_s, tap,
+                               {.weight = QFont::DemiBold}));
     lines->addWidget(mutedText(wording.resultsToolHint(), u"resultsToolHint"_s, tap));
     layout->addLayout(lines, 1);
     // Forward is towards the end of the line: the left in this layout.

@@ -35,7 +35,7 @@ QString amountText(double x) {
 }
 
 LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
-                     std::function<void()> changed, QWidget* parent)
+                   std::function<void()> changed, QWidget* parent)
     : QFrame(parent), line_(std::move(line)), w_(wording), changed_(std::move(changed)),
       initialName_(line_->name) {
     setObjectName(u"lineCard"_s);
@@ -45,9 +45,8 @@ LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
     column->setSpacing(8);
 
     if (!initialName_.isEmpty())
-        column->addWidget(
-            textLabel(u"المريض طلب: "_s + ltr(initialName_), u"requestedName"_s, this,
-                      {.weight = QFont::Bold}));
+        column->addWidget(textLabel(u"المريض طلب: "_s + ltr(initialName_), u"requestedName"_s, this,
+                                    {.weight = QFont::Bold}));
 
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);

@@ -29,14 +29,14 @@ std::optional<double> parseAmount(const QString& text);
 QString amountText(double x);
 
 // One editable line of the quote. It writes to its line as the user types: the name untrimmed
-// (without telling the editor), the price through parseAmount, the availability and, for a pharmacy,
-// the quantity (each of these three tells the editor).
+// (without telling the editor), the price through parseAmount, the availability and, for a
+// pharmacy, the quantity (each of these three tells the editor).
 class LineCard : public QFrame {
     Q_OBJECT
 
 public:
     LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording, std::function<void()> changed,
-              QWidget* parent = nullptr);
+             QWidget* parent = nullptr);
 
     const std::shared_ptr<QuoteLine>& line() const { return line_; }
     // The delete button shows only while a remove callback is given.
