@@ -15,4 +15,14 @@ inline constexpr QColor radiology{0x2C, 0x7D, 0xA0}; // the radiology centre's a
 inline constexpr QColor navy{0x12, 0x35, 0x5B};      // the brand's secondary colour
 inline constexpr QColor seed{0x0E, 0x9F, 0x8E};      // the theme's seed and primary teal
 
+// The colours of the order statuses, in one table: waiting for the laboratory, quoted and
+// waiting for the patient, in hand, completed, and closed (rejected, expired, cancelled).
+namespace Status {
+inline constexpr QColor waiting = warning;
+inline constexpr QColor quoted = orange;
+inline constexpr QColor inHand = seed;
+inline constexpr QColor completed = success;
+inline constexpr QColor closed = error;
+} // namespace Status
+
 } // namespace zuvo::Colors

@@ -55,8 +55,8 @@ void setLabel(QWidget* widget, const QString& text) {
 std::vector<Shower> showers() {
     return {
         {"textLabel", [](QWidget* p) { return textLabel({}, u"t"_s, p); }, setLabel},
-        {"one-line textLabel",
-         [](QWidget* p) { return textLabel({}, u"t"_s, p, {.wrap = false}); }, setLabel},
+        {"one-line textLabel", [](QWidget* p) { return textLabel({}, u"t"_s, p, {.wrap = false}); },
+         setLabel},
         {"mutedText", [](QWidget* p) { return mutedText({}, u"t"_s, p, 14); }, setLabel},
         {"SectionTitle", [](QWidget* p) { return new SectionTitle({}, 0, p); }, setLabel},
         {"ElidedLabel", [](QWidget* p) { return new ElidedLabel(p); }, setLabel},

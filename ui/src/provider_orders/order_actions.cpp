@@ -254,7 +254,7 @@ QWidget* closedNote(const Order& order, QWidget* parent) {
 
 QPushButton* uploadResultButton(const Order& order, std::function<void()> upload, QWidget* parent) {
     const QColor colour =
-        order.type == FacilityType::radiology ? QColor::fromRgb(0x2C7DA0) : Colors::accent;
+        order.type == FacilityType::radiology ? Colors::radiology : Colors::accent;
     QPushButton* button =
         outlinedButton(order.results.isEmpty() ? u"رفع نتيجة"_s : u"رفع نتيجة أخرى"_s,
                        u"uploadResultButton"_s, parent);
