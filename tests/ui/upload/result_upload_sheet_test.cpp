@@ -279,7 +279,8 @@ TEST_F(ResultUploadSheetTest, RefusesFilesAboveTwentyMebibytesByName) {
     choose({file(u"3.pdf"_s), file(u"4.pdf"_s)});
     ASSERT_TRUE(waitUntil([&] { return rows().size() == 4; }));
     choose({File{.name = u"huge.pdf"_s, .bytes = "d", .size = 30'000'000}, file(u"5.pdf"_s)});
-    EXPECT_TRUE(waitUntil([&] { return barText() == u"huge.pdf أكبر من 20 ميجا."_s; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return barText() == ltr(u"huge.pdf"_s) + u" أكبر من 20 ميجا."_s; }));
     EXPECT_EQ(rows().size(), 4);
 }
 
