@@ -1,7 +1,8 @@
 // What the theme costs per widget: 1,000 labels, cards, buttons or fields of the form kit,
-// created in one column, polished and laid out, the window painted once, in the application's theme against a bare
-// QApplication with the same font. Each figure comes from a fresh process (so that the resident
-// memory is that of the widgets alone); the table gives min / median / max over the runs.
+// created in one column, polished and laid out, the window painted once, in the application's theme
+// against a bare QApplication with the same font. Each figure comes from a fresh process (so that
+// the resident memory is that of the widgets alone); the table gives min / median / max over the
+// runs.
 //
 //   theme_cost_bench            runs every case 7 times and prints the table
 //   theme_cost_bench bare|theme label|card|button|field     one run: "<ms> <KiB>"

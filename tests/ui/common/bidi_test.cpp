@@ -69,6 +69,9 @@ std::vector<Shower> showers() {
              static_cast<FormField*>(w)->input()->clear();
              test::type(static_cast<FormField*>(w)->input(), t);
          }},
+        {"FormField setText",
+         [](QWidget* p) { return new FormField({.key = u"f"_s, .label = u"اسم التحليل"_s}, p); },
+         [](QWidget* w, const QString& t) { static_cast<FormField*>(w)->setText(t); }},
         {"two-line field",
          [](QWidget* p) {
              auto* edit = new QPlainTextEdit(p);
@@ -190,11 +193,14 @@ TEST_F(BidiTest, MessageBarTextRunsRightToLeft) {
     EXPECT_LE(differingColumns(alone, whole, from, to), (to - from + 1) / 4);
 }
 
-TEST_F(BidiTest, LtrIsolatesDataByItsOwnFirstLetter) {
-    EXPECT_EQ(ltr(u"CBC"_s), u"\u2068CBC\u2069"_s);
+TEST_F(BidiTest, IsolatesKeepTheDataInTheDirectionItRuns) {
+    EXPECT_EQ(ltr(u"010 1234"_s), u"\u2066010 1234\u2069"_s);
+    EXPECT_EQ(rtl(u"T4 حر"_s), u"\u2067T4 حر\u2069"_s);
     EXPECT_EQ(ltr({}), QString()) << "nothing to isolate";
+    EXPECT_EQ(rtl({}), QString());
     // Wrapped in a longer Arabic text, isolated data leaves the paragraph right to left.
     EXPECT_TRUE((ltr(u"X"_s) + u" (غير متاح)"_s).isRightToLeft());
+    EXPECT_TRUE((rtl(u"X"_s) + u" (غير متاح)"_s).isRightToLeft());
     EXPECT_FALSE((u"X"_s + u" (غير متاح)"_s).isRightToLeft());
 }
 

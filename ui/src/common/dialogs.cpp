@@ -2,6 +2,7 @@
 
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/modal.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QDialog>
@@ -18,8 +19,7 @@ namespace {
 constexpr int kReasonMaxLength = 300;
 
 void drawInRed(QPushButton* button) {
-    button->setStyleSheet(
-        QStringLiteral(u"QPushButton { color: %1; }").arg(errorColor().name(QColor::HexRgb)));
+    setButtonAccent(button, errorColor());
 }
 
 QPushButton* backButton(QDialog* dialog) {

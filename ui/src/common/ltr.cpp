@@ -7,8 +7,15 @@ namespace zuvo {
 QString ltr(const QString& text) {
     if (text.isEmpty())
         return text;
-    // FIRST STRONG ISOLATE ... POP DIRECTIONAL ISOLATE
-    return QChar(0x2068) + text + QChar(0x2069);
+    // LEFT-TO-RIGHT ISOLATE ... POP DIRECTIONAL ISOLATE
+    return QChar(0x2066) + text + QChar(0x2069);
+}
+
+QString rtl(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    // RIGHT-TO-LEFT ISOLATE ... POP DIRECTIONAL ISOLATE
+    return QChar(0x2067) + text + QChar(0x2069);
 }
 
 int paragraphDirection(const QWidget* widget) {

@@ -214,7 +214,7 @@ QWidget* requestCard(kit::ProviderContainer& container, const Order& order,
             row->addWidget(iconLabel(wording.itemIcon(), wording.accent(), 18, frame));
             QString name = requested.name;
             if (!wording.isLab())
-                name = ltr(name) + u" × "_s + QString::number(requested.quantity);
+                name = rtl(name) + u" × "_s + QString::number(requested.quantity);
             row->addWidget(textLabel(name, u"requestLine"_s, frame), 1);
             column->addLayout(row);
         }
@@ -224,7 +224,7 @@ QWidget* requestCard(kit::ProviderContainer& container, const Order& order,
         column->addWidget(textLabel(u"الطلب بلا أصناف مكتوبة ولا صور. راجع الملاحظات."_s,
                                     u"emptyRequest"_s, frame));
     if (const QString notes = order.notes.value_or(QString()); !notes.isEmpty())
-        column->addWidget(textLabel(u"ملاحظات المريض: "_s + ltr(notes), u"patientNotes"_s, frame));
+        column->addWidget(textLabel(u"ملاحظات المريض: "_s + rtl(notes), u"patientNotes"_s, frame));
     if (wording.hasSubstitutes()) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -276,7 +276,7 @@ QWidget* line(const QString& label, const QString& value, bool emphasised,
 namespace {
 
 QString quoteRowText(const OrderItem& item, const OrderWording& wording) {
-    QString row = ltr(item.name);
+    QString row = rtl(item.name);
     if (item.quantity >= 2)
         row += u" × "_s + QString::number(item.quantity);
     if (item.isSubstitute)
@@ -323,7 +323,7 @@ QWidget* quoteCard(const Order& order, const OrderWording& wording, QWidget* par
     column->addWidget(line(u"الإجمالي (نقدًا)"_s, Fmt::money(order.total.value_or(0)), true,
                            u"totalLine"_s, frame));
     if (const QString note = order.providerNote.value_or(QString()); !note.isEmpty())
-        column->addWidget(textLabel(u"ملاحظتك: "_s + ltr(note), u"providerNote"_s, frame));
+        column->addWidget(textLabel(u"ملاحظتك: "_s + rtl(note), u"providerNote"_s, frame));
     return frame;
 }
 
@@ -363,7 +363,7 @@ QWidget* contractSection(kit::ProviderContainer& container, const Order& order, 
     QStringList details;
     QString member = u"رقم العضوية "_s + ltr(mapText(contract, "member_no"));
     if (const QString grade = mapText(contract, "grade"); !grade.isEmpty())
-        member += u" · "_s + ltr(grade);
+        member += u" · "_s + rtl(grade);
     details.append(member);
     if (order.companyShare > 0)
         details.append(u"على التعاقد "_s + Fmt::money(order.companyShare) + u" · على المريض "_s +
@@ -372,7 +372,7 @@ QWidget* contractSection(kit::ProviderContainer& container, const Order& order, 
         details.append(note);
     column->addWidget(
         iconRow(u"verified_user"_s, Colors::success,
-                ltr(mapText(contract, "name")) + u" · "_s + contractWord(order.contractStatus()),
+                rtl(mapText(contract, "name")) + u" · "_s + contractWord(order.contractStatus()),
                 details.join(u'\n'), u"contract"_s, frame));
     sectionLayout->addWidget(frame);
 
@@ -405,7 +405,7 @@ QWidget* deliveryCard(const Order& order, const OrderWording& wording, QWidget* 
     if (const QString address = order.fullAddress(); comes && !address.isEmpty()) {
         const std::optional<QString> landmark = order.landmark();
         column->addWidget(iconRow(u"location_on"_s, accent, address,
-                                  landmark ? u"علامة مميزة: "_s + ltr(*landmark) : QString(),
+                                  landmark ? u"علامة مميزة: "_s + rtl(*landmark) : QString(),
                                   u"address"_s, frame));
     }
     const double total = order.total.value_or(0);

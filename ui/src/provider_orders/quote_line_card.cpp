@@ -45,7 +45,7 @@ LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
     column->setSpacing(8);
 
     if (!initialName_.isEmpty())
-        column->addWidget(textLabel(u"المريض طلب: "_s + ltr(initialName_), u"requestedName"_s, this,
+        column->addWidget(textLabel(u"المريض طلب: "_s + rtl(initialName_), u"requestedName"_s, this,
                                     {.weight = QFont::Bold}));
 
     auto* nameRow = new QHBoxLayout;

@@ -216,6 +216,8 @@ void QuoteEditor::buildNote(QVBoxLayout* column) {
 QWidget* QuoteEditor::buildPanel() {
     auto* panel = new BodyColumn(700, BodyColumn::Scrolling::No, this);
     panel->setObjectName(u"quotePanel"_s);
+    // The page's actions: messages show above it.
+    panel->setProperty(kPageBottomBar, true);
     panel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     QVBoxLayout* panelColumn = panel->column();
     panelColumn->setContentsMargins(16, 12, 16, 16);
@@ -327,11 +329,11 @@ void QuoteEditor::applyOrder() {
     fee_->setVisible(order_.hasDeliveryFee());
 
     const std::optional<Json>& contract = order_.contract;
-    contractName_->setText(u"على تعاقد: "_s + ltr(contractText(contract, "name")));
+    contractName_->setText(u"على تعاقد: "_s + rtl(contractText(contract, "name")));
     const QString member = contractText(contract, "member_no");
     QString detail = u"رقم العضوية "_s + ltr(member);
     if (contract && field(*contract, "grade"))
-        detail += u" · "_s + ltr(contractText(contract, "grade"));
+        detail += u" · "_s + rtl(contractText(contract, "grade"));
     detail += u" · خصم "_s + amountText(percent(contract, "discount_percent")) + u"% · تحمّل "_s +
               amountText(percent(contract, "cover_percent")) + u"%"_s;
     contractDetail_->setText(detail);
