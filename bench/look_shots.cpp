@@ -9,6 +9,7 @@
 #include "kit/platform/color_scheme.h"
 #include "kit/router/route_table.h"
 #include "lab/main/app_look.h"
+#include "lab/main/zuvo_lab_app.h"
 #include "tests/support/app_harness.h"
 #include "tests/support/order_json.h"
 #include "ui/src/common/form_field.h"
@@ -21,6 +22,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -50,10 +52,9 @@ Json pendingOrder() {
     order["contact_phone"] = "01012345678";
     order["patient"] = Json{{"id", 507}, {"name", "Mona Ahmed"}};
     order["notes"] = "المريض صائم منذ ١٢ ساعة";
-    order["items"] = Json::array(
-        {Json{{"id", 1}, {"name", "CBC"}, {"quantity", 1}},
-         Json{{"id", 2}, {"name", "T4 حر"}, {"quantity", 1}},
-         Json{{"id", 3}, {"name", "سكر صائم"}, {"quantity", 1}}});
+    order["items"] = Json::array({Json{{"id", 1}, {"name", "CBC"}, {"quantity", 1}},
+                                  Json{{"id", 2}, {"name", "T4 حر"}, {"quantity", 1}},
+                                  Json{{"id", 3}, {"name", "سكر صائم"}, {"quantity", 1}}});
     order["fulfilment"] = "home_visit";
     order["delivery_fee"] = 30;
     order["contract"] = Json{{"name", "شركة النيل"},
@@ -141,11 +142,50 @@ int main(int argc, char** argv) {
               new zuvo::ProviderOrderScreen(harness.container(), {}, context, 7, {}, page), 1100);
         page.location = page.path = u"/orders/7/quote"_s;
         auto* quote = new zuvo::ProviderQuoteScreen(harness.container(), context, 7, page);
-        QTimer::singleShot(900, quote, [quote] {
-            zuvo::showInfo(quote, u"big.jpg أكبر من 20 ميجا."_s);
-        });
+        QTimer::singleShot(900, quote,
+                           [quote] { zuvo::showInfo(quote, u"big.jpg أكبر من 20 ميجا."_s); });
         shoot(u"quote"_s, quote, 1100);
         shoot(u"kit"_s, kitForm(), 760);
+
+        // The whole application signed in: the inbox in the shell, then the order page.
+        harness.storeToken(u"look-token"_s);
+        Json membership = {{"provider_id", 12},
+                           {"provider_name", "معمل الشفاء"},
+                           {"provider_type", "lab"},
+                           {"provider_status", "active"},
+                           {"role", "owner"}};
+        harness.server().on(
+            u"GET"_s, u"/me"_s,
+            zuvo::test::Answer::json(Json{
+                {"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+        Json list = Json::array();
+        for (int i = 0; i < 4; ++i) {
+            Json o = pendingOrder();
+            o["id"] = 7 + i;
+            o["code"] = "LB-" + std::to_string(1007 + i);
+            list.push_back(o);
+        }
+        harness.server().on(u"GET"_s, u"/provider/12/orders"_s,
+                            zuvo::test::Answer::json(zuvo::test::orderPageJson(list)));
+        {
+            QWidget window;
+            window.resize(1366, 820);
+            auto* layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            auto* whole = new zuvo::lab::ZuvoLabApp(
+                harness.container(), std::make_unique<kit::FixedColorScheme>(scheme));
+            layout->addWidget(whole);
+            window.show();
+            settle(2000);
+            // The orders tab of the rail.
+            if (auto* orders = window.findChild<QAbstractButton*>(u"railDestination1"_s))
+                orders->click();
+            settle(2000);
+            window.grab().save(folder + u"/app_inbox_"_s + brightness + u".png"_s);
+            whole->openFromPush(Json{{"order_id", 7}});
+            settle(2000);
+            window.grab().save(folder + u"/app_order_"_s + brightness + u".png"_s);
+        }
     }
     std::printf("written to %s\n", qPrintable(folder));
     return 0;

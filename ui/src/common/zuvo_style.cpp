@@ -107,7 +107,7 @@ void ZuvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
             return; // the panel draws the outline
         const bool enabled = option->state & State_Enabled;
         const bool focused = option->state & State_HasFocus;
-        const QColor line = !enabled ? QColor(Qt::transparent)
+        const QColor line = !enabled  ? QColor(Qt::transparent)
                             : focused ? theme_.focusBorder
                                       : c.outlineVariant;
         roundedRect(painter, option->rect, option->palette.color(QPalette::Base), line,
@@ -118,7 +118,7 @@ void ZuvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         if (isTextField(widget)) {
             const bool focused = widget->hasFocus();
             const bool enabled = widget->isEnabled();
-            const QColor line = !enabled ? QColor(Qt::transparent)
+            const QColor line = !enabled  ? QColor(Qt::transparent)
                                 : focused ? theme_.focusBorder
                                           : c.outlineVariant;
             roundedRect(painter, option->rect, theme_.fieldFill, line, focused ? 2 : 1);
@@ -208,7 +208,34 @@ void ZuvoStyle::drawControl(ControlElement element, const QStyleOption* option, 
             text = c.onPrimary;
         copy.palette.setColor(QPalette::ButtonText, text);
         copy.state &= ~State_Sunken; // no shifted label
-        QProxyStyle::drawControl(element, &copy, painter, widget);
+        if (copy.icon.isNull() || copy.text.isEmpty()) {
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+        // Icon and text side by side in the middle, the icon at the start. (The common style
+        // aligns the text by a right that a right-to-left painter turns into a left.)
+        const QSize iconSize = copy.iconSize;
+        const int gap = 6;
+        const int textWidth = copy.fontMetrics.horizontalAdvance(copy.text);
+        const int width = iconSize.width() + gap + textWidth;
+        const QRect box = option->rect;
+        const int left = box.x() + (box.width() - width) / 2;
+        const bool rtl = copy.direction == Qt::RightToLeft;
+        const QRect iconRect(rtl ? left + textWidth + gap : left,
+                             box.y() + (box.height() - iconSize.height()) / 2, iconSize.width(),
+                             iconSize.height());
+        const QRect textRect(rtl ? left : left + iconSize.width() + gap, box.y(), textWidth,
+                             box.height());
+        copy.icon.paint(painter, iconRect, Qt::AlignCenter,
+                        enabled ? QIcon::Normal : QIcon::Disabled);
+        painter->save();
+        painter->setPen(text);
+        painter->drawText(textRect,
+                          int(Qt::AlignAbsolute | Qt::AlignHCenter | Qt::AlignVCenter) |
+                              Qt::TextShowMnemonic |
+                              (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                          copy.text);
+        painter->restore();
         return;
     }
     case CE_ShapedFrame:
@@ -236,7 +263,7 @@ QSize ZuvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option,
         case Kind::Text:
             return {size.width() + 24, qMax(size.height(), kTextButtonHeight)};
         case Kind::Chip:
-            return {size.width() + 32, qMax(size.height() + 8, kChipHeight)};
+            return {size.width() + 40, qMax(size.height() + 8, kChipHeight)};
         }
         return base;
     }
@@ -275,11 +302,6 @@ int ZuvoStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
         break;
     }
     return QProxyStyle::pixelMetric(metric, option, widget);
-}
-
-int ZuvoStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                         QStyleHintReturn* ret) const {
-    return QProxyStyle::styleHint(hint, option, widget, ret);
 }
 
 void setButtonAccent(QPushButton* button, const QColor& accent) {
