@@ -175,7 +175,7 @@ EmptyState::EmptyState(const QString& iconName, const QString& text, QWidget* pa
     layout->addWidget(iconLabel(iconName, mutedColor(this), 56), 0, Qt::AlignHCenter);
     layout->addSpacing(12);
     auto* label = centredText(text, this);
-    setTextColor(label, mutedColor(this));
+    label->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(label);
     layout->addStretch();
 }
@@ -224,8 +224,10 @@ QLabel* textLabel(const QString& text, const QString& objectName, QWidget* paren
 }
 
 QLabel* mutedText(const QString& text, const QString& objectName, QWidget* parent, int pixelSize) {
-    return textLabel(text, objectName, parent,
-                     {.pixelSize = pixelSize, .color = mutedColor(parent)});
+    // The palette's muted role, not a palette of its own: it follows the theme in force.
+    QLabel* label = textLabel(text, objectName, parent, {.pixelSize = pixelSize});
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
 }
 
 ErrorLine::ErrorLine(const QString& objectName, QWidget* parent) : QLabel(parent) {

@@ -50,7 +50,8 @@ struct TextLook {
 QLabel* textLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr,
                   TextLook look = {});
 
-// Secondary text: the muted colour at the small size (12 px) unless another is given.
+// Secondary text: the palette's muted role (PlaceholderText) at the small size (12 px) unless
+// another is given.
 QLabel* mutedText(const QString& text, const QString& objectName, QWidget* parent = nullptr,
                   int pixelSize = 12);
 
