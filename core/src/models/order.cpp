@@ -89,8 +89,8 @@ Order Order::fromJson(Json obj) {
     o.id = requireInt(obj, "id");
     o.code = textOr(obj, "code");
     o.type = FacilityType::parse(optText(obj, "type"));
-    o.status = textOr(obj, "status", QStringLiteral("pending"));
-    o.fulfilment = textOr(obj, "fulfilment", QStringLiteral("delivery"));
+    o.status = OrderStatus::parse(textOr(obj, "status", QStringLiteral("pending")));
+    o.fulfilment = Fulfilment::parse(textOr(obj, "fulfilment", QStringLiteral("delivery")));
     const std::optional<QDateTime> createdAt = lenientDate(obj, "created_at");
     o.createdAt = createdAt ? *createdAt : QDateTime::currentDateTime();
     o.notes = optText(obj, "notes");
@@ -134,12 +134,21 @@ Order Order::fromJson(Json obj) {
 }
 
 bool Order::isQuoted() const {
-    return status == u"quoted";
+    return status == OrderStatus::quoted;
 }
 
 bool Order::isFinal() const {
-    return status == u"completed" || status == u"rejected" || status == u"expired" ||
-           status == u"cancelled";
+    return status == OrderStatus::completed || isClosed();
+}
+
+bool Order::inHand() const {
+    return status == OrderStatus::accepted || status == OrderStatus::preparing ||
+           status == OrderStatus::dispatched;
+}
+
+bool Order::isClosed() const {
+    return status == OrderStatus::rejected || status == OrderStatus::expired ||
+           status == OrderStatus::cancelled;
 }
 
 bool Order::isLab() const {
@@ -147,7 +156,7 @@ bool Order::isLab() const {
 }
 
 bool Order::hasDeliveryFee() const {
-    return fulfilment == u"delivery" || fulfilment == u"home_visit";
+    return fulfilment == Fulfilment::delivery || fulfilment == Fulfilment::homeVisit;
 }
 
 QList<OrderAttachment> Order::insuranceCards() const {
@@ -159,13 +168,13 @@ QList<OrderAttachment> Order::insuranceCards() const {
     return cards;
 }
 
-std::optional<QString> Order::contractStatus() const {
+std::optional<ContractStatus> Order::contractStatus() const {
     if (!contract)
         return std::nullopt;
     const Json* value = field(*contract, "status");
     if (!value || !value->is_string())
         return std::nullopt;
-    return textForm(*value);
+    return ContractStatus::parse(textForm(*value));
 }
 
 std::optional<QString> Order::landmark() const {

@@ -13,8 +13,8 @@ namespace {
 
 Order orderWith(QString status, QString fulfilment = u"branch_visit"_s) {
     Order order;
-    order.status = std::move(status);
-    order.fulfilment = std::move(fulfilment);
+    order.status = OrderStatus::parse(status);
+    order.fulfilment = Fulfilment::parse(fulfilment);
     return order;
 }
 

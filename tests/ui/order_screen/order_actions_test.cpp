@@ -377,7 +377,7 @@ TEST(ClosedNote, SaysWhyTheOrderClosed) {
         SCOPED_TRACE(std::string(c.status) + " by " +
                      c.cancelledBy.value_or(u"nobody"_s).toStdString());
         Order order;
-        order.status = QString::fromLatin1(c.status);
+        order.status = OrderStatus::parse(QString::fromLatin1(c.status));
         order.cancelledBy = c.cancelledBy;
         order.rejectionReason = c.reason;
         EXPECT_EQ(order_screen::closedNoteText(order), c.text);

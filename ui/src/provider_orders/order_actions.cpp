@@ -59,12 +59,12 @@ QCoro::Task<> postCancel(std::shared_ptr<ApiClient> api, QString path, QString r
 } // namespace
 
 BarContent BarContent::of(const Order& order, const OrderWording& wording, const QDateTime& now) {
-    if (order.status == u"pending") {
+    if (order.status == OrderStatus::pending) {
         if (order.respondBy && *order.respondBy < now)
             return {Kind::expired, {}};
         return {Kind::pending, {}};
     }
-    if (order.status == u"quoted")
+    if (order.status == OrderStatus::quoted)
         return {Kind::quoted, {}};
     if (const std::optional<QString> label = wording.nextLabel(order))
         return {Kind::next, *label};
@@ -157,7 +157,7 @@ QCoro::Task<> rejectOrder(QWidget* context, kit::ProviderContainer& container, O
 QCoro::Task<> advanceOrder(QWidget* context, kit::ProviderContainer& container,
                            OrdersContext orders, Order order) {
     const QPointer<QWidget> guard(context);
-    const bool dispatched = order.status == u"dispatched";
+    const bool dispatched = order.status == OrderStatus::dispatched;
     const bool force = dispatched && order.results.isEmpty();
     if (dispatched) {
         const double total = order.total.value_or(0);
@@ -225,9 +225,9 @@ QPushButton* cancelButton(std::function<void()> cancel, QWidget* parent) {
 
 QString closedNoteText(const Order& order) {
     const QString reason = order.rejectionReason.value_or(QString());
-    if (order.status == u"rejected")
+    if (order.status == OrderStatus::rejected)
         return reason.isEmpty() ? u"اتّرفض الطلب."_s : u"سبب الرفض: "_s + reason;
-    if (order.status == u"expired")
+    if (order.status == OrderStatus::expired)
         return u"انتهى الطلب دون اكتماله (لم يردّ أحد، أو لم يوافق المريض على العرض في وقته)."_s;
     const QString by = order.cancelledBy.value_or(QString());
     if (by == u"provider")

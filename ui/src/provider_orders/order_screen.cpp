@@ -43,12 +43,11 @@ const QColor kAmber = QColor::fromRgb(0xF2A900);
 const QColor kOrange = QColor::fromRgb(0xFF7A59);
 
 bool inHand(const Order& order) {
-    return order.status == u"accepted" || order.status == u"preparing" ||
-           order.status == u"dispatched";
+    return order.inHand();
 }
 
 bool comesToPatient(const Order& order) {
-    return order.fulfilment == u"delivery" || order.fulfilment == u"home_visit";
+    return order.hasDeliveryFee();
 }
 
 QLabel* text(const QString& content, const QString& objectName, QWidget* parent, int pixelSize = 0,
@@ -107,7 +106,7 @@ QWidget* header(const Order& order, QWidget* parent) {
 
     QFont emphasised = frame->font();
     emphasised.setWeight(QFont::DemiBold);
-    if (order.status == u"pending" && order.respondBy) {
+    if (order.status == OrderStatus::pending && order.respondBy) {
         auto* countdown =
             new CountdownText(*order.respondBy, u"مهلة التسعير:"_s,
                               u"انتهت المهلة، سيُلغى تلقائيًا"_s, emphasised, kAmber, frame);
@@ -334,12 +333,12 @@ QWidget* quoteCard(const Order& order, const OrderWording& wording, QWidget* par
     return frame;
 }
 
-QString contractWord(const std::optional<QString>& status) {
-    if (status == u"accepted")
+QString contractWord(const std::optional<ContractStatus>& status) {
+    if (status == ContractStatus::accepted)
         return u"قُبل التعاقد"_s;
-    if (status == u"rejected")
+    if (status == ContractStatus::rejected)
         return u"لم يُقبل التعاقد"_s;
-    if (status == u"pending")
+    if (status == ContractStatus::pending)
         return u"بانتظار مراجعة التعاقد"_s;
     return {};
 }
@@ -392,8 +391,8 @@ QWidget* deliveryCard(const Order& order, const OrderWording& wording, QWidget* 
     const QColor accent = wording.accent();
     QString second;
     if (!comes)
-        second = order.fulfilment == u"pickup" ? u"سيأتي المريض للاستلام من الصيدلية"_s
-                                               : u"سيأتي المريض إلى المعمل"_s;
+        second = order.fulfilment == Fulfilment::pickup ? u"سيأتي المريض للاستلام من الصيدلية"_s
+                                                        : u"سيأتي المريض إلى المعمل"_s;
     column->addWidget(
         iconRow(comes ? u"local_shipping"_s : u"storefront"_s, accent,
                 Fmt::fulfilment(order.fulfilment, order.type == FacilityType::radiology), second,
@@ -444,7 +443,7 @@ QWidget* resultsCard(kit::ProviderContainer& container, const Order& order,
     QFrame* frame = card(u"resultsCard"_s, parent);
     QVBoxLayout* column = cardColumn(frame);
     if (order.results.isEmpty()) {
-        column->addWidget(text(order.status == u"completed"
+        column->addWidget(text(order.status == OrderStatus::completed
                                    ? u"اكتمل الطلب دون إرسال نتيجة للمريض."_s
                                    : u"لم تُرسَل نتيجة للمريض بعد."_s,
                                u"noResults"_s, frame));
@@ -537,7 +536,7 @@ ProviderOrderScreen::ProviderOrderScreen(kit::ProviderContainer& container, Extr
 }
 
 bool ProviderOrderScreen::_canUploadResult(const Order& order) {
-    return inHand(order) || order.status == u"completed";
+    return inHand(order) || order.status == OrderStatus::completed;
 }
 
 void ProviderOrderScreen::showBar(const kit::AsyncValue<Order>& value) {
@@ -575,7 +574,7 @@ QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
     };
 
     column->addWidget(header(order, body));
-    if (order.status == u"rejected" || order.status == u"expired" || order.status == u"cancelled")
+    if (order.isClosed())
         column->addWidget(closedNote(order, body));
 
     section(u"المريض"_s);

@@ -8,15 +8,24 @@ using namespace Qt::StringLiterals;
 
 namespace zuvo {
 
-QColor orderStatusColor(const QString& status) {
-    if (status == u"pending")
+QColor orderStatusColor(const OrderStatus& status) {
+    switch (status.value()) {
+    case OrderStatus::pending:
         return QColor::fromRgba(0xFFF2A900);
-    if (status == u"quoted")
+    case OrderStatus::quoted:
         return QColor::fromRgba(0xFFFF7A59);
-    if (status == u"completed")
+    case OrderStatus::completed:
         return QColor::fromRgba(0xFF1FA35B);
-    if (status == u"accepted" || status == u"preparing" || status == u"dispatched")
+    case OrderStatus::accepted:
+    case OrderStatus::preparing:
+    case OrderStatus::dispatched:
         return QColor::fromRgba(0xFF0E9F8E);
+    case OrderStatus::rejected:
+    case OrderStatus::expired:
+    case OrderStatus::cancelled:
+    case OrderStatus::other:
+        break;
+    }
     return QColor::fromRgba(0xFFD93F3F);
 }
 

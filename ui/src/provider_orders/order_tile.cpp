@@ -112,14 +112,14 @@ void OrderTile::build() {
     summary->setObjectName(u"tileSummary"_s);
     column->addWidget(summary);
 
-    const QString& way = order_.fulfilment;
+    const Fulfilment& way = order_.fulfilment;
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    const bool atFacility = way == u"pickup" || way == u"branch_visit";
+    const bool atFacility = way == Fulfilment::pickup || way == Fulfilment::branchVisit;
     row->addWidget(
         iconLabel(atFacility ? u"storefront"_s : u"local_shipping"_s, wording.accent(), 18, this));
     row->addWidget(label(Fmt::fulfilment(way, radiology), u"tileFulfilment"_s, this, {}, false));
-    if ((way == u"home_visit" || way == u"branch_visit") && order_.scheduledFor) {
+    if ((way == Fulfilment::homeVisit || way == Fulfilment::branchVisit) && order_.scheduledFor) {
         row->addSpacing(10);
         row->addWidget(iconLabel(u"event"_s, kViolet, 16, this));
         row->addWidget(label(Fmt::dateTime(*order_.scheduledFor), u"tileSchedule"_s, this,
@@ -131,11 +131,11 @@ void OrderTile::build() {
             label(Fmt::money(*order_.total), u"tileTotal"_s, this, {0, QFont::Bold, {}}, false));
     column->addLayout(row);
 
-    if (order_.status == u"pending" && order_.respondBy)
+    if (order_.status == OrderStatus::pending && order_.respondBy)
         column->addWidget(new CountdownLine(*order_.respondBy, u"مهلة التسعير:"_s,
                                             u"انتهت المهلة، سيُلغى تلقائيًا"_s, Colors::warning,
                                             this));
-    else if (order_.status == u"quoted" && order_.quoteExpiresAt)
+    else if (order_.status == OrderStatus::quoted && order_.quoteExpiresAt)
         column->addWidget(new CountdownLine(*order_.quoteExpiresAt, u"العرض صالح لـ"_s,
                                             u"العرض انتهى"_s, orderStatusColor(order_.status),
                                             this));
@@ -147,7 +147,7 @@ QSize OrderTile::sizeHint() const {
 
 void OrderTile::paintEvent(QPaintEvent* event) {
     TapCard::paintEvent(event);
-    if (order_.status == u"pending") {
+    if (order_.status == OrderStatus::pending) {
         // The outline is drawn inside the card's edge.
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -379,8 +379,8 @@ _Editor::_Editor(kit::ProviderContainer& container, OrdersContext context, Order
     accept_ = chip(u"قبول التعاقد"_s, u"check"_s, IconShows::Always, u"acceptContractButton"_s,
                    contract_);
     reject_ = chip(u"رفض"_s, u"close"_s, IconShows::Always, u"rejectContractButton"_s, contract_);
-    for (auto [button, value] :
-         {std::pair{accept_, u"accept"_s}, std::pair{reject_, u"reject"_s}}) {
+    for (auto [button, value] : {std::pair{accept_, ContractDecision::accept},
+                                 std::pair{reject_, ContractDecision::reject}}) {
         connect(button, &QPushButton::clicked, this, [this, value] { choose(value); });
         segments->addWidget(button);
     }
@@ -517,7 +517,7 @@ void _Editor::updateRemovers() {
     }
 }
 
-void _Editor::choose(const QString& decision) {
+void _Editor::choose(ContractDecision decision) {
     if (decision_ == decision)
         decision_.reset();
     else
@@ -569,19 +569,19 @@ void _Editor::rebuild() {
     feeValue_ = _parse(fee_->text()).value_or(0);
     const double fee = order_.hasDeliveryFee() ? feeValue_ : 0;
     total_ = quoteTotal(lines(), fee);
-    contractPending_ = order_.contractStatus() == u"pending"_s;
+    contractPending_ = order_.contractStatus() == ContractStatus::pending;
     discount_ = 0;
     cover_ = 0;
     // A decision left from a contract that is no longer pending counts for nothing.
-    if (contractPending_ && decision_ == u"accept"_s) {
+    if (contractPending_ && decision_ == ContractDecision::accept) {
         discount_ = ((total_ - fee) * percent(order_.contract, "discount_percent")) / 100;
         cover_ = ((total_ - fee - discount_) * percent(order_.contract, "cover_percent")) / 100;
     }
 
     contract_->setVisible(contractPending_);
-    accept_->setChecked(decision_ == u"accept"_s);
-    reject_->setChecked(decision_ == u"reject"_s);
-    reason_->setVisible(decision_ == u"reject"_s);
+    accept_->setChecked(decision_ == ContractDecision::accept);
+    reject_->setChecked(decision_ == ContractDecision::reject);
+    reason_->setVisible(decision_ == ContractDecision::reject);
     coverRow_->setVisible(cover_ > 0 || discount_ > 0);
     coverAmount_->setText(Fmt::money(cover_));
     patientAmount_->setText(Fmt::money(patientAmount()));
@@ -600,7 +600,7 @@ QCoro::Task<> _Editor::_send() {
     if (contractPending_ && !decision_)
         return refuse(u"راجع الكارنيه واختر قبول التعاقد أو رفضه."_s);
     const QString reason = reason_->text().trimmed();
-    if (contractPending_ && decision_ == u"reject"_s && reason.size() < 3)
+    if (contractPending_ && decision_ == ContractDecision::reject && reason.size() < 3)
         return refuse(u"اكتب سبب رفض التعاقد ليعرفه المريض."_s);
     const bool withFee = order_.hasDeliveryFee();
     if (withFee && feeValue_ < 0)
@@ -609,7 +609,7 @@ QCoro::Task<> _Editor::_send() {
     std::optional<Json> contract;
     if (contractPending_) {
         Json entry = Json::object();
-        entry["decision"] = toStd(*decision_);
+        entry["decision"] = toStd(wireName(*decision_));
         if (!reason.isEmpty())
             entry["note"] = toStd(reason);
         contract = std::move(entry);
@@ -672,7 +672,7 @@ ProviderQuoteScreen::ProviderQuoteScreen(kit::ProviderContainer& container, Orde
 }
 
 QWidget* ProviderQuoteScreen::build(const Order& order) {
-    if (order.status != u"pending"_s) {
+    if (order.status != OrderStatus::pending) {
         // The editor goes with the content it sits in, and its state with it.
         editor_ = nullptr;
         return new EmptyState(u"info_outline"_s, u"تغيّرت حالة الطلب، لا يمكن تسعيره الآن."_s);
