@@ -94,7 +94,7 @@ Order Order::fromJson(Json obj) {
     const std::optional<QDateTime> createdAt = lenientDate(obj, "created_at");
     o.createdAt = createdAt ? *createdAt : QDateTime::currentDateTime();
     o.notes = optText(obj, "notes");
-    o.substitutes = textOr(obj, "substitutes", QStringLiteral("ask"));
+    o.substitutes = Substitutes::parse(textOr(obj, "substitutes", QStringLiteral("ask")));
     o.address = looseObject(obj, "address");
     o.contactPhone = optText(obj, "contact_phone");
     o.scheduledFor = lenientDate(obj, "scheduled_for");
@@ -103,7 +103,8 @@ Order Order::fromJson(Json obj) {
     o.total = lenientDouble(obj, "total");
     o.providerNote = optText(obj, "provider_note");
     o.rejectionReason = optText(obj, "rejection_reason");
-    o.cancelledBy = optText(obj, "cancelled_by");
+    if (const std::optional<QString> by = optText(obj, "cancelled_by"))
+        o.cancelledBy = CancelledBy::parse(*by);
     o.respondBy = lenientDate(obj, "respond_by");
     o.quoteExpiresAt = lenientDate(obj, "quote_expires_at");
     o.items = readList<OrderItem>(obj, "items", OrderItem::fromJson);

@@ -75,7 +75,7 @@ struct Order {
     Fulfilment fulfilment = Fulfilment::delivery;
     QDateTime createdAt; // the time of reading when the server sends none
     std::optional<QString> notes;
-    QString substitutes = QStringLiteral("ask");
+    Substitutes substitutes = Substitutes::ask;
     std::optional<Json> address; // an object
     std::optional<QString> contactPhone;
     std::optional<QDateTime> scheduledFor;
@@ -84,7 +84,7 @@ struct Order {
     std::optional<double> total;
     std::optional<QString> providerNote;
     std::optional<QString> rejectionReason;
-    std::optional<QString> cancelledBy;
+    std::optional<CancelledBy> cancelledBy;
     std::optional<QDateTime> respondBy;
     std::optional<QDateTime> quoteExpiresAt;
     QList<OrderItem> items;

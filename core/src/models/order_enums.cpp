@@ -53,6 +53,17 @@ constexpr std::array<Named<ContractStatus::Value>, 3> contractNames{{
     {ContractStatus::rejected, u"rejected"},
 }};
 
+constexpr std::array<Named<Substitutes::Value>, 3> substitutesNames{{
+    {Substitutes::ask, u"ask"},
+    {Substitutes::yes, u"yes"},
+    {Substitutes::no, u"no"},
+}};
+
+constexpr std::array<Named<CancelledBy::Value>, 2> cancelledByNames{{
+    {CancelledBy::provider, u"provider"},
+    {CancelledBy::system, u"system"},
+}};
+
 } // namespace
 
 OrderStatus OrderStatus::parse(const QString& text) {
@@ -86,6 +97,28 @@ ContractStatus ContractStatus::parse(const QString& text) {
 
 QString ContractStatus::text() const {
     return value_ == other ? other_ : nameOf(contractNames, value_);
+}
+
+Substitutes Substitutes::parse(const QString& text) {
+    Substitutes answer(valueOf(substitutesNames, text, other));
+    if (answer.value_ == other)
+        answer.other_ = text;
+    return answer;
+}
+
+QString Substitutes::text() const {
+    return value_ == other ? other_ : nameOf(substitutesNames, value_);
+}
+
+CancelledBy CancelledBy::parse(const QString& text) {
+    CancelledBy by(valueOf(cancelledByNames, text, other));
+    if (by.value_ == other)
+        by.other_ = text;
+    return by;
+}
+
+QString CancelledBy::text() const {
+    return value_ == other ? other_ : nameOf(cancelledByNames, value_);
 }
 
 QString wireName(ContractDecision decision) {

@@ -75,6 +75,44 @@ private:
     QString other_;
 };
 
+// The patient's answer on substitutes.
+class Substitutes {
+public:
+    enum Value { ask, yes, no, other };
+
+    Substitutes(Value value = ask) : value_(value) {}
+    static Substitutes parse(const QString& text);
+
+    Value value() const { return value_; }
+    QString text() const;
+
+    bool operator==(Value value) const { return value_ == value; }
+    bool operator==(const Substitutes&) const = default;
+
+private:
+    Value value_;
+    QString other_;
+};
+
+// Who cancelled an order.
+class CancelledBy {
+public:
+    enum Value { provider, system, other };
+
+    CancelledBy(Value value = other) : value_(value) {}
+    static CancelledBy parse(const QString& text);
+
+    Value value() const { return value_; }
+    QString text() const;
+
+    bool operator==(Value value) const { return value_ == value; }
+    bool operator==(const CancelledBy&) const = default;
+
+private:
+    Value value_;
+    QString other_;
+};
+
 // The facility's decision on a pending contract, as the quote sends it.
 enum class ContractDecision { accept, reject };
 // "accept" or "reject".

@@ -107,7 +107,7 @@ TEST(OrderRecordTest, OrderWithOnlyAnIdTakesTheDefaults) {
     EXPECT_EQ(o.fulfilment, Fulfilment::delivery);
     EXPECT_GE(o.createdAt, before);
     EXPECT_LE(o.createdAt, after);
-    EXPECT_EQ(o.substitutes, QStringLiteral("ask"));
+    EXPECT_EQ(o.substitutes, Substitutes::ask);
     EXPECT_EQ(o.source, QStringLiteral("app"));
     EXPECT_EQ(o.deliveryFee, 0);
     EXPECT_EQ(o.paidAmount, 0);

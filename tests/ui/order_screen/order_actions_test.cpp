@@ -378,7 +378,8 @@ TEST(ClosedNote, SaysWhyTheOrderClosed) {
                      c.cancelledBy.value_or(u"nobody"_s).toStdString());
         Order order;
         order.status = OrderStatus::parse(QString::fromLatin1(c.status));
-        order.cancelledBy = c.cancelledBy;
+        if (c.cancelledBy)
+            order.cancelledBy = CancelledBy::parse(*c.cancelledBy);
         order.rejectionReason = c.reason;
         EXPECT_EQ(order_screen::closedNoteText(order), c.text);
     }

@@ -112,13 +112,17 @@ QString OrderWording::resultsToolHint() const {
                                      : u"باركود العينة، قيم بالنطاق الطبيعي، اعتماد المراجع"_s;
 }
 
-QString OrderWording::substituteText(const QString& substitutes) const {
-    if (substitutes == u"ask")
+QString OrderWording::substituteText(const Substitutes& substitutes) const {
+    switch (substitutes.value()) {
+    case Substitutes::ask:
         return u"إن لم يكن الدواء موجودًا: تواصل مع المريض أولًا"_s;
-    if (substitutes == u"yes")
+    case Substitutes::yes:
         return u"المريض يقبل البديل"_s;
-    if (substitutes == u"no")
+    case Substitutes::no:
         return u"المريض لا يقبل بديلًا"_s;
+    case Substitutes::other:
+        break;
+    }
     return {};
 }
 
