@@ -155,8 +155,11 @@ template <class T> struct AsyncKind {
         return [builder, key](Ref& ref) { return (*builder)(ref, key->key); };
     }
     static Builder ofValue(T value) {
-        return [value = std::move(value)](Ref&) -> QCoro::Task<T> { co_return value; };
+        return [value = std::move(value)](Ref&) { return ready(value); };
     }
+    // A coroutine of its own: a lambda coroutine would read its captures from a closure that
+    // may be gone once it waits.
+    static QCoro::Task<T> ready(T value) { co_return value; }
 };
 
 } // namespace detail

@@ -2,15 +2,11 @@
 
 #include "kit/router/location.h"
 
+#include <utility>
+
 namespace zuvo::lab {
 
 namespace {
-
-// One for the whole run, whichever router asks.
-std::optional<QString> remembered;
-// The link just handed out: the router checks the location it is sent to once more, and that
-// check must not keep the link again.
-std::optional<QString> handedOut;
 
 const QString splash = QStringLiteral("/splash");
 const QString login = QStringLiteral("/login");
@@ -26,6 +22,12 @@ std::optional<QString> unlessOn(const QString& path, const QString& target) {
     return target;
 }
 
+std::optional<qint64> signedInUser(const StaffSession& session) {
+    if (session.status != SessionStatus::signedIn || !session.user)
+        return std::nullopt;
+    return session.user->id;
+}
+
 } // namespace
 
 bool isSignInPage(const QString& path) {
@@ -36,13 +38,27 @@ bool isSystemPage(const QString& path) {
     return path == splash || path == select || path == blocked || path == completeProfile;
 }
 
-std::optional<QString> redirectLocation(const StaffSession& session, const QString& location) {
-    const QString path = kit::Location::parse(location).path;
-    const std::optional<QString> justHanded = std::exchange(handedOut, std::nullopt);
+bool Redirect::follow(const StaffSession& session) {
+    const std::optional<qint64> user = signedInUser(session);
+    const bool left = user_ && user != user_;
+    if (left) {
+        remembered_.reset();
+        handedOut_.reset();
+    }
+    user_ = user;
+    return left;
+}
 
-    if (!remembered && path != home && !isSignInPage(path) && !isSystemPage(path) &&
+std::optional<QString> Redirect::operator()(const StaffSession& session, const QString& location) {
+    // The first check after the user left is the router's re-check of the page that user had
+    // open, not a location opened anew: it is not kept either.
+    const bool left = follow(session);
+    const QString path = kit::Location::parse(location).path;
+    const std::optional<QString> justHanded = std::exchange(handedOut_, std::nullopt);
+
+    if (!left && !remembered_ && path != home && !isSignInPage(path) && !isSystemPage(path) &&
         justHanded != location)
-        remembered = location;
+        remembered_ = location;
 
     switch (session.status) {
     case SessionStatus::loading:
@@ -63,21 +79,12 @@ std::optional<QString> redirectLocation(const StaffSession& session, const QStri
     if (membership.isBlocked())
         return unlessOn(path, blocked);
     if (isSignInPage(path) || isSystemPage(path)) {
-        if (!remembered)
+        if (!remembered_)
             return home;
-        handedOut = std::exchange(remembered, std::nullopt);
-        return handedOut;
+        handedOut_ = std::exchange(remembered_, std::nullopt);
+        return handedOut_;
     }
     return std::nullopt;
-}
-
-std::optional<QString> rememberedLink() {
-    return remembered;
-}
-
-void forgetRememberedLink() {
-    remembered.reset();
-    handedOut.reset();
 }
 
 } // namespace zuvo::lab

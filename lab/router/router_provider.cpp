@@ -91,13 +91,17 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
     return table;
 }
 
+const kit::Provider<std::shared_ptr<Redirect>> redirectProvider{
+    [](kit::Ref&) { return std::make_shared<Redirect>(); }};
+
 const kit::Provider<std::shared_ptr<kit::Router>> routerProvider{[](kit::Ref& ref) {
     kit::ProviderContainer* container = &ref.container();
     auto* refresh = new SessionRefresh(*container);
     ref.onDispose([refresh] { delete refresh; });
     auto router = std::make_shared<kit::Router>(
-        labRouteTable(*container), QStringLiteral("/"), [container](const QString& location) {
-            return redirectLocation(container->read(sessionProvider), location);
+        labRouteTable(*container), QStringLiteral("/"),
+        [container, redirect = ref.watch(redirectProvider)](const QString& location) {
+            return (*redirect)(container->read(sessionProvider), location);
         });
     QObject::connect(refresh, &SessionRefresh::changed, router.get(), &kit::Router::refresh);
     return router;

@@ -110,57 +110,62 @@ QString Fmt::month(const QDateTime& at) {
     return format(*pattern, at);
 }
 
-QString Fmt::orderStatus(const QString& status, const QString& fulfilment, bool lab,
+QString Fmt::orderStatus(const OrderStatus& status, const Fulfilment& fulfilment, bool lab,
                          bool radiology) {
-    if (status == u"pending"_s) {
+    switch (status.value()) {
+    case OrderStatus::pending:
         if (radiology)
             return u"بانتظار رد المركز"_s;
         if (lab)
             return u"بانتظار رد المعمل"_s;
         return u"بانتظار رد الصيدلية"_s;
-    }
-    if (status == u"quoted"_s)
+    case OrderStatus::quoted:
         return u"تم التسعير، راجعه ووافق عليه"_s;
-    if (status == u"accepted"_s)
+    case OrderStatus::accepted:
         return u"تم القبول"_s;
-    if (status == u"preparing"_s)
+    case OrderStatus::preparing:
         return lab ? u"قيد التجهيز"_s : u"قيد التحضير"_s;
-    if (status == u"dispatched"_s) {
-        if (fulfilment == u"delivery"_s)
+    case OrderStatus::dispatched:
+        switch (fulfilment.value()) {
+        case Fulfilment::delivery:
             return u"مع المندوب في الطريق"_s;
-        if (fulfilment == u"home_visit"_s)
+        case Fulfilment::homeVisit:
             return radiology ? u"الفريق في الطريق"_s : u"مندوب السحب في الطريق"_s;
-        if (fulfilment == u"pickup"_s)
+        case Fulfilment::pickup:
             return u"جاهز للاستلام"_s;
+        case Fulfilment::branchVisit:
+        case Fulfilment::other:
+            break;
+        }
         return radiology ? u"أُجريت الأشعة والتقرير قيد الكتابة"_s : u"جاري العمل على العينة"_s;
-    }
-    if (status == u"completed"_s)
+    case OrderStatus::completed:
         return lab ? u"تم"_s : u"تم التسليم"_s;
-    if (status == u"rejected"_s)
+    case OrderStatus::rejected:
         return u"مرفوض"_s;
-    if (status == u"expired"_s)
+    case OrderStatus::expired:
         return u"انتهت المهلة"_s;
-    if (status == u"cancelled"_s)
+    case OrderStatus::cancelled:
         return u"ملغي"_s;
-    return status;
+    case OrderStatus::other:
+        break;
+    }
+    return status.text();
 }
 
-QString Fmt::fulfilment(const QString& method, bool radiology) {
-    if (radiology) {
-        if (method == u"home_visit"_s)
-            return u"أشعة في المنزل"_s;
-        if (method == u"branch_visit"_s)
-            return u"زيارة المركز"_s;
-    }
-    if (method == u"delivery"_s)
+QString Fmt::fulfilment(const Fulfilment& method, bool radiology) {
+    switch (method.value()) {
+    case Fulfilment::delivery:
         return u"توصيل حتى المنزل"_s;
-    if (method == u"pickup"_s)
+    case Fulfilment::pickup:
         return u"استلام من الصيدلية"_s;
-    if (method == u"home_visit"_s)
-        return u"سحب منزلي"_s;
-    if (method == u"branch_visit"_s)
-        return u"زيارة المعمل"_s;
-    return method;
+    case Fulfilment::homeVisit:
+        return radiology ? u"أشعة في المنزل"_s : u"سحب منزلي"_s;
+    case Fulfilment::branchVisit:
+        return radiology ? u"زيارة المركز"_s : u"زيارة المعمل"_s;
+    case Fulfilment::other:
+        break;
+    }
+    return method.text();
 }
 
 } // namespace zuvo

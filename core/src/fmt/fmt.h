@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/order_enums.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -34,10 +35,10 @@ public:
 
     // Wording of an order status; lab is true for laboratories and radiology centres,
     // radiology for radiology centres only. An unknown status comes back unchanged.
-    static QString orderStatus(const QString& status, const QString& fulfilment, bool lab,
+    static QString orderStatus(const OrderStatus& status, const Fulfilment& fulfilment, bool lab,
                                bool radiology);
     // Wording of a fulfilment method; an unknown method comes back unchanged.
-    static QString fulfilment(const QString& method, bool radiology);
+    static QString fulfilment(const Fulfilment& method, bool radiology);
 };
 
 } // namespace zuvo

@@ -89,11 +89,11 @@ Order Order::fromJson(Json obj) {
     o.id = requireInt(obj, "id");
     o.code = textOr(obj, "code");
     o.type = FacilityType::parse(optText(obj, "type"));
-    o.status = textOr(obj, "status", QStringLiteral("pending"));
-    o.fulfilment = textOr(obj, "fulfilment", QStringLiteral("delivery"));
+    o.status = OrderStatus::parse(textOr(obj, "status", QStringLiteral("pending")));
+    o.fulfilment = Fulfilment::parse(textOr(obj, "fulfilment", QStringLiteral("delivery")));
     o.createdAt = lenientDate(obj, "created_at");
     o.notes = optText(obj, "notes");
-    o.substitutes = textOr(obj, "substitutes", QStringLiteral("ask"));
+    o.substitutes = Substitutes::parse(textOr(obj, "substitutes", QStringLiteral("ask")));
     o.address = looseObject(obj, "address");
     o.contactPhone = optText(obj, "contact_phone");
     o.scheduledFor = lenientDate(obj, "scheduled_for");
@@ -102,7 +102,8 @@ Order Order::fromJson(Json obj) {
     o.total = lenientDouble(obj, "total");
     o.providerNote = optText(obj, "provider_note");
     o.rejectionReason = optText(obj, "rejection_reason");
-    o.cancelledBy = optText(obj, "cancelled_by");
+    if (const std::optional<QString> by = optText(obj, "cancelled_by"))
+        o.cancelledBy = CancelledBy::parse(*by);
     o.respondBy = lenientDate(obj, "respond_by");
     o.quoteExpiresAt = lenientDate(obj, "quote_expires_at");
     o.items = readList<OrderItem>(obj, "items", OrderItem::fromJson);
@@ -133,12 +134,21 @@ Order Order::fromJson(Json obj) {
 }
 
 bool Order::isQuoted() const {
-    return status == u"quoted";
+    return status == OrderStatus::quoted;
 }
 
 bool Order::isFinal() const {
-    return status == u"completed" || status == u"rejected" || status == u"expired" ||
-           status == u"cancelled";
+    return status == OrderStatus::completed || isClosed();
+}
+
+bool Order::inHand() const {
+    return status == OrderStatus::accepted || status == OrderStatus::preparing ||
+           status == OrderStatus::dispatched;
+}
+
+bool Order::isClosed() const {
+    return status == OrderStatus::rejected || status == OrderStatus::expired ||
+           status == OrderStatus::cancelled;
 }
 
 bool Order::isLab() const {
@@ -146,7 +156,7 @@ bool Order::isLab() const {
 }
 
 bool Order::hasDeliveryFee() const {
-    return fulfilment == u"delivery" || fulfilment == u"home_visit";
+    return fulfilment == Fulfilment::delivery || fulfilment == Fulfilment::homeVisit;
 }
 
 QList<OrderAttachment> Order::insuranceCards() const {
@@ -158,13 +168,13 @@ QList<OrderAttachment> Order::insuranceCards() const {
     return cards;
 }
 
-std::optional<QString> Order::contractStatus() const {
+std::optional<ContractStatus> Order::contractStatus() const {
     if (!contract)
         return std::nullopt;
     const Json* value = field(*contract, "status");
     if (!value || !value->is_string())
         return std::nullopt;
-    return textForm(*value);
+    return ContractStatus::parse(textForm(*value));
 }
 
 std::optional<QString> Order::landmark() const {

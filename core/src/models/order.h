@@ -3,6 +3,7 @@
 #include "core/src/json/json.h"
 #include "core/src/models/facility.h"
 #include "core/src/models/facility_type.h"
+#include "core/src/models/order_enums.h"
 #include "core/src/models/patient.h"
 
 #include <QtCore/QDateTime>
@@ -70,13 +71,13 @@ struct Order {
     qint64 id = 0;
     QString code;
     FacilityType type = FacilityType::pharmacy;
-    QString status = QStringLiteral("pending");
-    QString fulfilment = QStringLiteral("delivery");
+    OrderStatus status = OrderStatus::pending;
+    Fulfilment fulfilment = Fulfilment::delivery;
     // Absent when the server sends none or no date: the time of reading would make two reads
     // of the same answer differ.
     std::optional<QDateTime> createdAt;
     std::optional<QString> notes;
-    QString substitutes = QStringLiteral("ask");
+    Substitutes substitutes = Substitutes::ask;
     std::optional<Json> address; // an object
     std::optional<QString> contactPhone;
     std::optional<QDateTime> scheduledFor;
@@ -85,7 +86,7 @@ struct Order {
     std::optional<double> total;
     std::optional<QString> providerNote;
     std::optional<QString> rejectionReason;
-    std::optional<QString> cancelledBy;
+    std::optional<CancelledBy> cancelledBy;
     std::optional<QDateTime> respondBy;
     std::optional<QDateTime> quoteExpiresAt;
     QList<OrderItem> items;
@@ -112,11 +113,17 @@ struct Order {
     static Order fromJson(Json obj);
 
     bool isQuoted() const;
+    // Completed, rejected, expired or cancelled.
     bool isFinal() const;
+    // Accepted, preparing or dispatched: the facility is working on it.
+    bool inHand() const;
+    // Rejected, expired or cancelled: ended without being completed.
+    bool isClosed() const;
     bool isLab() const; // a laboratory or a radiology centre
     bool hasDeliveryFee() const;
     QList<OrderAttachment> insuranceCards() const;
-    std::optional<QString> contractStatus() const;
+    // The contract's status, absent without a contract or a status text.
+    std::optional<ContractStatus> contractStatus() const;
     std::optional<QString> landmark() const;
     // Street, building, area, city.
     QString addressText() const;

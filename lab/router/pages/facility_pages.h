@@ -23,15 +23,30 @@ namespace zuvo::lab {
 using AsyncAction = std::function<QCoro::Task<>()>;
 using Action = std::function<void()>;
 
+// The actions of the arguments compare by presence only: each is made from what stays for the
+// page's life (its router, the session's notifier, the container), so two present ones act
+// alike and a page rebuilds only when the values themselves change.
+template <class Signature>
+bool sameAction(const std::function<Signature>& a, const std::function<Signature>& b) {
+    return bool(a) == bool(b);
+}
+
 struct TodayArgs {
     OrdersContext context;
     QString title; // the facility's name, "زوفو لاب" without a membership
     bool showCommission = false;
     AsyncAction refresh; // the session's refresh, beside the screen's own
+
+    bool operator==(const TodayArgs& o) const {
+        return context == o.context && title == o.title && showCommission == o.showCommission &&
+               sameAction(refresh, o.refresh);
+    }
 };
 
 struct OrdersArgs {
     OrdersContext context;
+
+    bool operator==(const OrdersArgs&) const = default;
 };
 
 struct OrderArgs {
@@ -42,11 +57,18 @@ struct OrderArgs {
     // Opens the results of the order with the given id; empty for roles other than owner,
     // manager and technician.
     std::function<void(qint64 orderId)> resultsTool;
+
+    bool operator==(const OrderArgs& o) const {
+        return context == o.context && orderId == o.orderId && sameAction(extraCard, o.extraCard) &&
+               sameAction(resultsTool, o.resultsTool);
+    }
 };
 
 struct QuoteArgs {
     OrdersContext context;
     qint64 orderId = 0;
+
+    bool operator==(const QuoteArgs&) const = default;
 };
 
 struct SettingsArgs {
@@ -59,12 +81,24 @@ struct SettingsArgs {
     Action openIntegrations;
     Action openOwnData; // empty without a user
     QList<SettingsTile> tiles;
+
+    bool operator==(const SettingsArgs& o) const {
+        return context == o.context && title == o.title && subtitle == o.subtitle &&
+               canManage == o.canManage && tiles == o.tiles && sameAction(logout, o.logout) &&
+               sameAction(switchFacility, o.switchFacility) &&
+               sameAction(openIntegrations, o.openIntegrations) &&
+               sameAction(openOwnData, o.openOwnData);
+    }
 };
 
 struct ChatTabArgs {
     qint64 facilityId = 0;
     std::function<void(qint64 conversationId, QString name)> open;
     QColor accent;
+
+    bool operator==(const ChatTabArgs& o) const {
+        return facilityId == o.facilityId && accent == o.accent && sameAction(open, o.open);
+    }
 };
 
 struct ChatArgs {
@@ -72,20 +106,28 @@ struct ChatArgs {
     qint64 conversationId = 0;
     QString title;
     QColor accent;
+
+    bool operator==(const ChatArgs&) const = default;
 };
 
 struct FacilityArgs {
     qint64 facilityId = 0;
+
+    bool operator==(const FacilityArgs&) const = default;
 };
 
 struct StaffArgs {
     qint64 facilityId = 0;
     QString role; // empty without a membership
+
+    bool operator==(const StaffArgs&) const = default;
 };
 
 struct MemberArgs {
     qint64 facilityId = 0;
     std::optional<Membership> membership;
+
+    bool operator==(const MemberArgs&) const = default;
 };
 
 using TodayPage = WrapperPage<TodayArgs>;

@@ -44,11 +44,13 @@ TEST(Fmt, GivesTheExactTextOfEveryOperation) {
     const auto moneyOr = [](const Json& value) { return Fmt::moneyOr(&value); };
     const auto status = [](const char16_t* name, const char16_t* fulfilment, bool lab,
                            bool radiology) {
-        return Fmt::orderStatus(QString::fromUtf16(name), QString::fromUtf16(fulfilment), lab,
+        // Read from the wire text as the order records do.
+        return Fmt::orderStatus(zuvo::OrderStatus::parse(QString::fromUtf16(name)),
+                                zuvo::Fulfilment::parse(QString::fromUtf16(fulfilment)), lab,
                                 radiology);
     };
     const auto fulfilment = [](const char16_t* method, bool radiology) {
-        return Fmt::fulfilment(QString::fromUtf16(method), radiology);
+        return Fmt::fulfilment(zuvo::Fulfilment::parse(QString::fromUtf16(method)), radiology);
     };
 
     const std::vector<Row> rows = {

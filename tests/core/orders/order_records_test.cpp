@@ -9,9 +9,11 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace zuvo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,16 +34,77 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
 
 } // namespace
 
+TEST(OrderRecordTest, TheClosedSetsAreReadOnceAndKeepAnUnknownText) {
+    struct StatusCase {
+        const char* wire;
+        OrderStatus::Value value;
+        bool inHand, closed, final;
+    } const statuses[] = {
+        {"pending", OrderStatus::pending, false, false, false},
+        {"quoted", OrderStatus::quoted, false, false, false},
+        {"accepted", OrderStatus::accepted, true, false, false},
+        {"preparing", OrderStatus::preparing, true, false, false},
+        {"dispatched", OrderStatus::dispatched, true, false, false},
+        {"completed", OrderStatus::completed, false, false, true},
+        {"rejected", OrderStatus::rejected, false, true, true},
+        {"expired", OrderStatus::expired, false, true, true},
+        {"cancelled", OrderStatus::cancelled, false, true, true},
+        {"on_hold", OrderStatus::other, false, false, false},
+        {"Pending", OrderStatus::other, false, false, false},
+    };
+    for (const StatusCase& c : statuses) {
+        SCOPED_TRACE(c.wire);
+        const Order o = orderWith((R"({"status":")" + std::string(c.wire) + R"("})").c_str());
+        EXPECT_EQ(o.status.value(), c.value);
+        EXPECT_EQ(o.status.text(), QLatin1String(c.wire)) << "the wire text comes back";
+        EXPECT_EQ(o.inHand(), c.inHand);
+        EXPECT_EQ(o.isClosed(), c.closed);
+        EXPECT_EQ(o.isFinal(), c.final);
+    }
+    EXPECT_NE(OrderStatus::parse(u"on_hold"_s), OrderStatus::parse(u"paused"_s))
+        << "two unknown texts are two values";
+
+    struct FulfilmentCase {
+        const char* wire;
+        Fulfilment::Value value;
+        bool fee;
+    } const fulfilments[] = {
+        {"delivery", Fulfilment::delivery, true}, {"home_visit", Fulfilment::homeVisit, true},
+        {"pickup", Fulfilment::pickup, false},    {"branch_visit", Fulfilment::branchVisit, false},
+        {"courier", Fulfilment::other, false},
+    };
+    for (const FulfilmentCase& c : fulfilments) {
+        SCOPED_TRACE(c.wire);
+        const Order o = orderWith((R"({"fulfilment":")" + std::string(c.wire) + R"("})").c_str());
+        EXPECT_EQ(o.fulfilment.value(), c.value);
+        EXPECT_EQ(o.fulfilment.text(), QLatin1String(c.wire));
+        EXPECT_EQ(o.hasDeliveryFee(), c.fee);
+    }
+
+    const auto contract = [](const char* status) {
+        return orderWith((R"({"contract":{"status":")" + std::string(status) + R"("}})").c_str())
+            .contractStatus();
+    };
+    EXPECT_EQ(contract("pending"), ContractStatus::pending);
+    EXPECT_EQ(contract("accepted"), ContractStatus::accepted);
+    EXPECT_EQ(contract("rejected"), ContractStatus::rejected);
+    ASSERT_TRUE(contract("expired"));
+    EXPECT_EQ(*contract("expired"), ContractStatus::other);
+    EXPECT_EQ(contract("expired")->text(), u"expired"_s);
+    EXPECT_EQ(wireName(ContractDecision::accept), u"accept"_s);
+    EXPECT_EQ(wireName(ContractDecision::reject), u"reject"_s);
+}
+
 TEST(OrderRecordTest, OrderWithOnlyAnIdTakesTheDefaults) {
     const Order o = Order::fromJson(parsed(R"({"id":7})"));
 
     EXPECT_EQ(o.id, 7);
     EXPECT_EQ(o.code, QString());
     EXPECT_EQ(o.type, FacilityType::pharmacy);
-    EXPECT_EQ(o.status, QStringLiteral("pending"));
-    EXPECT_EQ(o.fulfilment, QStringLiteral("delivery"));
+    EXPECT_EQ(o.status, OrderStatus::pending);
+    EXPECT_EQ(o.fulfilment, Fulfilment::delivery);
     EXPECT_EQ(o.createdAt, std::nullopt);
-    EXPECT_EQ(o.substitutes, QStringLiteral("ask"));
+    EXPECT_EQ(o.substitutes, Substitutes::ask);
     EXPECT_EQ(o.source, QStringLiteral("app"));
     EXPECT_EQ(o.deliveryFee, 0);
     EXPECT_EQ(o.paidAmount, 0);
@@ -144,7 +207,9 @@ TEST(OrderRecordTest, LenientKeysFallBackToTheirDefaults) {
         {"unknown type", R"({"type":"Lab"})",
          [](const Order& o) { return o.type == FacilityType::pharmacy; }},
         {"null keys are missing", R"({"status":null,"notes":null,"prescription":null})",
-         [](const Order& o) { return o.status == u"pending" && !o.notes && !o.prescription; }},
+         [](const Order& o) {
+             return o.status == OrderStatus::pending && !o.notes && !o.prescription;
+         }},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(c.check(orderWith(c.json))) << c.name;
@@ -256,7 +321,7 @@ TEST(OrderRecordTest, NestedRecords) {
     EXPECT_EQ(r.files[1].url, QStringLiteral("u"));
     EXPECT_EQ(o.raw["results"][0]["files"][0], parsed(R"({"id":6})")) << "raw stays unchanged";
 
-    EXPECT_EQ(o.contractStatus(), QStringLiteral("pending"));
+    EXPECT_EQ(o.contractStatus(), ContractStatus::pending);
     EXPECT_EQ(orderWith(R"({"contract":{"status":3}})").contractStatus(), std::nullopt);
     EXPECT_EQ(orderWith(R"({})").contractStatus(), std::nullopt);
 

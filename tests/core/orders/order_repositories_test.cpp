@@ -132,7 +132,7 @@ TEST_F(ProviderOrderRepositoryTest, OrderCallsSendTheirPathsAndBodies) {
         server.clearRequests();
         const Order order = runTask(c.call());
         EXPECT_EQ(order.id, 5) << c.name;
-        EXPECT_EQ(order.status, QStringLiteral("quoted")) << c.name;
+        EXPECT_EQ(order.status, OrderStatus::quoted) << c.name;
         const RecordedRequest request = onlyRequest();
         EXPECT_EQ(request.method, c.method) << c.name;
         EXPECT_EQ(request.path, c.path) << c.name;

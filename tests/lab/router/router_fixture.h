@@ -35,7 +35,6 @@ inline Json namedUser(std::vector<Json> memberships) {
 // The application's router over a fresh harness, shown in a router view.
 class RouterFixture : public SessionFixture {
 protected:
-    void SetUp() override { lab::forgetRememberedLink(); }
     void TearDown() override { stop(); }
 
     kit::Router& router() { return *app().container().read(lab::routerProvider); }
@@ -47,11 +46,13 @@ protected:
         view->resize(1000, 700);
         view->show();
     }
-    // Drops the view and the remembered link, so that another start begins afresh.
+    // Drops the view, so that another start begins afresh.
     void stop() {
         view.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        lab::forgetRememberedLink();
+    }
+    std::optional<QString> rememberedLink() {
+        return app().container().read(lab::redirectProvider)->rememberedLink();
     }
 
     // Waits until the router stands on where.

@@ -251,6 +251,81 @@ TEST_F(SessionRefreshTest, A401OnALaterRequestLandsOnTheSignInPage) {
     EXPECT_TRUE(lands(u"/login"_s));
 }
 
+TEST_F(SessionRefreshTest, TheNextUserAtTheDeskNeverLandsOnThePreviousUsersPage) {
+    struct Case {
+        const char* name;
+        qint64 nextUser;
+    } const cases[] = {{"another user", 2}, {"the same user again", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        restart();
+        const Json a = userJson(1, {labMember(4, "owner")});
+        signedInAs(a);
+        start();
+        ASSERT_TRUE(lands(u"/"_s));
+        router().go(u"/orders/12"_s);
+        ASSERT_TRUE(lands(u"/orders/12"_s));
+        EXPECT_EQ(rememberedLink(), u"/orders/12"_s);
+
+        app().server().on(method("POST"), u"/auth/logout"_s, Answer::json(Json::object()));
+        runTask(notifier().logout());
+        ASSERT_TRUE(lands(u"/login"_s));
+        EXPECT_EQ(rememberedLink(), std::nullopt);
+
+        app().server().on(method("POST"), u"/auth/login"_s,
+                          loginAnswer("next-token", userJson(c.nextUser, {labMember(9, "owner")})));
+        runTask(notifier().login(u"next@lab.eg"_s, u"secret"_s));
+        EXPECT_TRUE(lands(u"/"_s)) << "stands on " << location().toStdString();
+    }
+}
+
+TEST_F(SessionRefreshTest, ALinkKeptForOneUserIsDroppedWhenAnotherIsSignedIn) {
+    // A session that changes hands without passing through the sign-out the router sees.
+    auto& redirect = *app().container().read(redirectProvider);
+    StaffSession first;
+    first.status = SessionStatus::signedIn;
+    first.user = AppUser::fromJson(userJson(1, {}));
+    first.memberships = {Membership::fromJson(labMember(4, "owner"))};
+    first.membership = first.memberships.at(0);
+    EXPECT_EQ(redirect(first, u"/orders/12"_s), std::nullopt);
+    EXPECT_EQ(redirect.rememberedLink(), u"/orders/12"_s);
+    StaffSession second = first;
+    second.user = AppUser::fromJson(userJson(2, {}));
+    EXPECT_EQ(redirect(second, u"/login"_s), u"/"_s);
+    EXPECT_EQ(redirect.rememberedLink(), std::nullopt);
+}
+
+TEST_F(SessionRefreshTest, ASessionRefreshWithTheSameValuesKeepsTheOrderScreen) {
+    const Json technician = namedUser({labMember(4, "technician")});
+    signedInAs(technician);
+    start();
+    router().go(u"/orders/12"_s);
+    ASSERT_TRUE(lands(u"/orders/12"_s));
+    auto* page = shownAs<OrderPage>();
+    ASSERT_TRUE(page);
+    const QPointer<QWidget> before = page->screen();
+    ASSERT_TRUE(before);
+
+    // The session changes in what the order page does not pass on: the user's name.
+    Json renamed = technician;
+    renamed["name"] = "منى أحمد";
+    app().server().queue(method("GET"), u"/me"_s, userAnswer(renamed));
+    runTask(notifier().refresh());
+    ASSERT_EQ(session().user->name, QStringLiteral(u"منى أحمد"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shownAs<OrderPage>(), page);
+    EXPECT_TRUE(before) << "the screen was not deleted";
+    EXPECT_EQ(page->screen(), before.data()) << "the same screen";
+
+    // What the page passes changes: the results tool goes with the technician's role.
+    app().server().queue(method("GET"), u"/me"_s,
+                         userAnswer(namedUser({labMember(4, "receptionist")})));
+    runTask(notifier().refresh());
+    EXPECT_FALSE(page->args().resultsTool);
+    EXPECT_TRUE(waitUntil([&] { return page->screen() && page->screen() != before.data(); }));
+}
+
 TEST_F(SessionRefreshTest, AWrapperBuildsItsScreenAgainForAnotherFacility) {
     signedInAs(namedUser({labMember(4, "receptionist"), labMember(5, "owner")}));
     notifier().select(session().memberships.at(0));

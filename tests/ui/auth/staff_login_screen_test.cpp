@@ -11,6 +11,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -26,7 +27,8 @@ const QString kLoginPath = QStringLiteral("/auth/login");
 
 class StaffLoginScreenTest : public SessionFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { open(); }
+    void open() {
         ASSERT_EQ(restored().status, SessionStatus::signedOut);
         StaffLoginConfig config;
         config.title = QStringLiteral(u"زوفو لاب");
@@ -125,6 +127,38 @@ TEST_F(StaffLoginScreenTest, EnterInThePasswordSubmitsWithoutTheSpinner) {
     ASSERT_TRUE(waitUntil([&] { return !requestsTo("POST", kLoginPath).isEmpty(); }));
     EXPECT_FALSE(signIn()->isBusy());
     EXPECT_TRUE(waitUntil([&] { return session().status == SessionStatus::signedIn; }));
+}
+
+TEST_F(StaffLoginScreenTest, OneSignInAtATimeHoweverItIsStarted) {
+    const auto enter = [this] { QTest::keyClick(field("password")->input(), Qt::Key_Return); };
+    // A mouse click as the user makes it, also on a busy (disabled) button.
+    const auto press = [this] { QTest::mouseClick(signIn(), Qt::LeftButton); };
+    struct Case {
+        const char* name;
+        std::function<void()> first;
+        std::function<void()> second;
+    } const cases[] = {
+        {"Enter twice", enter, enter},
+        {"Enter, then the button", enter, press},
+        {"the button, then Enter", press, enter},
+        {"the button twice", press, press},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.reset();
+        typed.clear();
+        restart();
+        open();
+        app().server().on(method("POST"), kLoginPath,
+                          loginAnswer("new-token", userJson(1, {membershipJson(4)})).after(300ms));
+        fill(QStringLiteral("staff@lab.eg"), QStringLiteral("secret"));
+        c.first();
+        ASSERT_TRUE(waitUntil([&] { return !requestsTo("POST", kLoginPath).isEmpty(); }));
+        c.second();
+        ASSERT_TRUE(waitUntil([&] { return session().status == SessionStatus::signedIn; }));
+        EXPECT_EQ(requestsTo("POST", kLoginPath).size(), 1);
+        EXPECT_EQ(typed.size(), 1u);
+    }
 }
 
 TEST_F(StaffLoginScreenTest, AFailureShowsItsMessageAndKeepsTheTexts) {

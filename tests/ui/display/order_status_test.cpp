@@ -21,7 +21,7 @@ TEST(OrderStatusColor, EachStatusHasItsColour) {
     };
     for (const auto& [status, rgba] : table) {
         SCOPED_TRACE(status.toStdString());
-        EXPECT_EQ(orderStatusColor(status).rgba(), rgba);
+        EXPECT_EQ(orderStatusColor(OrderStatus::parse(status)).rgba(), rgba);
     }
 }
 
@@ -46,31 +46,31 @@ TEST(OrderStatusChip, ReadsTheStatusForTheOrdersOwnType) {
         SCOPED_TRACE((row.type.name() + u' ' + row.status).toStdString());
         Order order;
         order.type = row.type;
-        order.status = row.status;
-        order.fulfilment = row.fulfilment;
+        order.status = OrderStatus::parse(row.status);
+        order.fulfilment = Fulfilment::parse(row.fulfilment);
         OrderStatusChip chip(order);
         EXPECT_EQ(chip.text(),
-                  Fmt::orderStatus(row.status, row.fulfilment, row.lab, row.radiology));
-        EXPECT_EQ(chip.color(), orderStatusColor(row.status));
-        EXPECT_EQ(chip.palette().color(QPalette::WindowText), orderStatusColor(row.status));
+                  Fmt::orderStatus(order.status, order.fulfilment, row.lab, row.radiology));
+        EXPECT_EQ(chip.color(), orderStatusColor(order.status));
+        EXPECT_EQ(chip.palette().color(QPalette::WindowText), orderStatusColor(order.status));
     }
 }
 
 TEST(OrderStatusChip, KnownWordings) {
     Order lab;
     lab.type = FacilityType::lab;
-    lab.status = u"completed"_s;
+    lab.status = OrderStatus::completed;
     EXPECT_EQ(OrderStatusChip(lab).text(), u"تم"_s);
 
     Order radiology;
     radiology.type = FacilityType::radiology;
-    radiology.status = u"pending"_s;
+    radiology.status = OrderStatus::pending;
     EXPECT_EQ(OrderStatusChip(radiology).text(), u"بانتظار رد المركز"_s);
 }
 
 TEST(OrderStatusChip, StyleOfThePill) {
     Order order;
-    order.status = u"quoted"_s;
+    order.status = OrderStatus::quoted;
     OrderStatusChip chip(order);
     EXPECT_EQ(chip.font().pixelSize(), 12);
     EXPECT_EQ(chip.font().weight(), QFont::DemiBold);

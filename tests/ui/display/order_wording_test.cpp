@@ -13,8 +13,8 @@ namespace {
 
 Order orderWith(QString status, QString fulfilment = u"branch_visit"_s) {
     Order order;
-    order.status = std::move(status);
-    order.fulfilment = std::move(fulfilment);
+    order.status = OrderStatus::parse(status);
+    order.fulfilment = Fulfilment::parse(fulfilment);
     return order;
 }
 
@@ -100,11 +100,14 @@ TEST(OrderWording, KindFlags) {
 
 TEST(OrderWording, SubstituteText) {
     const OrderWording w = OrderWording::of(FacilityType::pharmacy);
-    EXPECT_EQ(w.substituteText(u"ask"_s), u"إن لم يكن الدواء موجودًا: تواصل مع المريض أولًا"_s);
-    EXPECT_EQ(w.substituteText(u"yes"_s), u"المريض يقبل البديل"_s);
-    EXPECT_EQ(w.substituteText(u"no"_s), u"المريض لا يقبل بديلًا"_s);
-    EXPECT_EQ(w.substituteText(u"maybe"_s), QString());
-    EXPECT_EQ(w.substituteText(QString()), QString());
+    const auto text = [&w](const QString& wire) {
+        return w.substituteText(Substitutes::parse(wire));
+    };
+    EXPECT_EQ(text(u"ask"_s), u"إن لم يكن الدواء موجودًا: تواصل مع المريض أولًا"_s);
+    EXPECT_EQ(text(u"yes"_s), u"المريض يقبل البديل"_s);
+    EXPECT_EQ(text(u"no"_s), u"المريض لا يقبل بديلًا"_s);
+    EXPECT_EQ(text(u"maybe"_s), QString());
+    EXPECT_EQ(text(QString()), QString());
 }
 
 struct NextCase {

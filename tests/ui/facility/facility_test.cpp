@@ -56,6 +56,41 @@ QStringList labelTexts(QWidget* root, const QString& objectName) {
 
 // FacilityBar
 
+TEST(FacilityBar, TheSwitchListHoldsOnlyUsableMembershipsOfAnActiveOrPendingFacility) {
+    struct Case {
+        const char* name;
+        Membership membership;
+        bool offered;
+    };
+    Membership switchedOff = facility(16);
+    switchedOff.memberActive = false;
+    Membership pendingOff = facility(17, "pending");
+    pendingOff.memberActive = false;
+    const Case cases[] = {
+        {"active", facility(11), true},
+        {"awaiting approval", facility(12, "pending"), true},
+        {"an open invitation", invitation(13, "technician"), false},
+        {"suspended", facility(14, "suspended"), false},
+        {"rejected", facility(15, "rejected"), false},
+        {"the member switched off", switchedOff, false},
+        {"the member switched off, facility pending", pendingOff, false},
+        {"incomplete", facility(18, "incomplete"), false},
+    };
+    QList<Membership> all;
+    QList<qint64> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(switchableMemberships({c.membership}).size(), c.offered ? 1 : 0);
+        all.append(c.membership);
+        if (c.offered)
+            expected.append(c.membership.providerId);
+    }
+    QList<qint64> offered;
+    for (const Membership& m : switchableMemberships(all))
+        offered.append(m.providerId);
+    EXPECT_EQ(offered, expected) << "in their order";
+}
+
 TEST(FacilityBar, WithOneMembershipShowsOnlyTheName) {
     for (const QList<Membership>& list : {QList<Membership>{}, QList<Membership>{facility(12)}}) {
         int switches = 0;
@@ -140,6 +175,22 @@ TEST_F(SelectFacilityTest, ListsEveryMembershipInOrderAndSelectsOnTap) {
 
     const auto rows = screen->findChildren<QAbstractButton*>(QStringLiteral("facilityRow"));
     ASSERT_EQ(rows.size(), 3);
+    ASSERT_TRUE(click(rows[1]));
+    EXPECT_EQ(selected, (std::vector<qint64>{13}));
+}
+
+TEST_F(SelectFacilityTest, ASwitchedOffMemberIsListedButCannotEnter) {
+    Membership off = facility(12, "active", "technician");
+    off.memberActive = false;
+    auto screen = make({off, facility(13)});
+    EXPECT_EQ(labelTexts(screen.get(), QStringLiteral("facilityTitle")),
+              (QStringList{QStringLiteral(u"معمل 12"), QStringLiteral(u"معمل 13")}));
+    const auto rows = screen->findChildren<QAbstractButton*>(QStringLiteral("facilityRow"));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_FALSE(rows[0]->isEnabled());
+    QTest::mouseClick(rows[0], Qt::LeftButton);
+    Q_EMIT rows[0]->clicked();
+    EXPECT_TRUE(selected.empty());
     ASSERT_TRUE(click(rows[1]));
     EXPECT_EQ(selected, (std::vector<qint64>{13}));
 }

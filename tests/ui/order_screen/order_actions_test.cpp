@@ -378,8 +378,9 @@ TEST(ClosedNote, SaysWhyTheOrderClosed) {
         SCOPED_TRACE(std::string(c.status) + " by " +
                      c.cancelledBy.value_or(u"nobody"_s).toStdString());
         Order order;
-        order.status = QString::fromLatin1(c.status);
-        order.cancelledBy = c.cancelledBy;
+        order.status = OrderStatus::parse(QString::fromLatin1(c.status));
+        if (c.cancelledBy)
+            order.cancelledBy = CancelledBy::parse(*c.cancelledBy);
         order.rejectionReason = c.reason;
         EXPECT_EQ(order_screen::closedNoteText(order), c.text);
     }

@@ -454,7 +454,7 @@ TEST_F(QuoteScreenTest, AFailedSendShowsTheErrorRefreshesAndKeepsWhatWasTyped) {
     EXPECT_EQ(input(card(0), u"linePrice"_s)->text(), u"120"_s);
     EXPECT_EQ(input(card(1), u"linePrice"_s)->text(), u"40"_s);
     EXPECT_EQ(fee()->text(), u"30"_s) << "the fee text is not taken again from the record";
-    EXPECT_EQ(editor()->decision(), u"accept"_s);
+    EXPECT_EQ(editor()->decision(), ContractDecision::accept);
     EXPECT_EQ(note()->toPlainText(), u"ملاحظة"_s);
     EXPECT_EQ(shownText(u"patientAmount"_s), Fmt::money(120));
     EXPECT_TRUE(sendButton()->isEnabled());

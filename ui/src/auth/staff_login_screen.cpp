@@ -16,6 +16,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <exception>
+
 namespace zuvo {
 
 namespace {
@@ -134,18 +136,24 @@ void StaffLoginScreen::setError(std::optional<QString> error) {
 }
 
 QCoro::Task<> StaffLoginScreen::submit() {
-    if (!form_.validate())
+    if (signingIn_ || !form_.validate())
         co_return;
     const QPointer<StaffLoginScreen> self(this);
     const auto login = config_.login;
     if (!login)
         co_return;
+    signingIn_ = true;
+    std::exception_ptr failure;
     try {
         co_await login(email_->text(), password_->text());
     } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
+        failure = std::current_exception();
     }
+    if (!self)
+        co_return;
+    signingIn_ = false;
+    if (failure)
+        showError(self, failure);
 }
 
 } // namespace zuvo

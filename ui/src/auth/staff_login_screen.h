@@ -43,6 +43,7 @@ public:
 
 private:
     // Validates, then signs in; the button's spinner shows while a press's submission runs.
+    // While one sign-in runs, every other submission (Enter or the button) does nothing.
     QCoro::Task<> submit();
 
     StaffLoginConfig config_;
@@ -52,6 +53,7 @@ private:
     QWidget* notice_;
     QLabel* noticeText_;
     BusyButton* signIn_;
+    bool signingIn_ = false;
 };
 
 } // namespace zuvo

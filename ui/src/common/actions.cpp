@@ -245,15 +245,15 @@ QCoro::Task<std::optional<OrderedTexts>> askFields(QWidget* context, OrderedText
     co_return result;
 }
 
-QCoro::Task<> openPrintLink(kit::ProviderContainer& container, QWidget* context, QString path) {
-    const QPointer<QWidget> guard(context);
-    std::shared_ptr<ApiClient> api;
-    std::shared_ptr<kit::UrlOpener> opener;
+namespace {
+
+// Takes what it needs from the container before its first wait, and the page by a QPointer.
+QCoro::Task<> doOpenPrintLink(std::shared_ptr<ApiClient> api,
+                              std::shared_ptr<kit::UrlOpener> opener, QPointer<QWidget> guard,
+                              QString path) {
     std::exception_ptr failure;
     Json answer;
     try {
-        api = container.read(apiClientProvider);
-        opener = container.read(urlOpenerProvider);
         answer = co_await api->post(path);
     } catch (...) {
         failure = std::current_exception();
@@ -270,6 +270,22 @@ QCoro::Task<> openPrintLink(kit::ProviderContainer& container, QWidget* context,
     }
     openWebLink(*opener, guard, QString::fromStdString(url->get<std::string>()),
                 QStringLiteral(u"تعذّر فتح صفحة الطباعة."));
+}
+
+QCoro::Task<> failed(QPointer<QWidget> guard, std::exception_ptr failure) {
+    showError(guard, failure);
+    co_return;
+}
+
+} // namespace
+
+QCoro::Task<> openPrintLink(kit::ProviderContainer& container, QWidget* context, QString path) {
+    try {
+        return doOpenPrintLink(container.read(apiClientProvider), container.read(urlOpenerProvider),
+                               context, std::move(path));
+    } catch (...) {
+        return failed(context, std::current_exception());
+    }
 }
 
 QCoro::Task<bool> runWithReason(QWidget* context,

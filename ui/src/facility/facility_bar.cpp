@@ -24,6 +24,14 @@ public:
 
 } // namespace
 
+QList<Membership> switchableMemberships(const QList<Membership>& memberships) {
+    QList<Membership> list;
+    for (const Membership& m : memberships)
+        if (m.usable() && (m.isActive() || m.isPending()))
+            list.append(m);
+    return list;
+}
+
 FacilityBar::FacilityBar(Membership selected, QList<Membership> switchList,
                          std::function<void(Membership)> onSwitch, QWidget* parent)
     : QWidget(parent), selected_(std::move(selected)), switchList_(std::move(switchList)),

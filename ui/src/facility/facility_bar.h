@@ -11,6 +11,10 @@ class QMenu;
 
 namespace zuvo {
 
+// The memberships the facility bar offers, in their order: usable ones (no open invitation, the
+// member not switched off) of a facility that is active or awaiting approval.
+QList<Membership> switchableMemberships(const QList<Membership>& memberships);
+
 // The strip above the tabs with the selected facility's name. With more than one membership to
 // switch to, the whole strip opens a menu of them ("تغيير المنشأة"), the current one checked;
 // choosing another calls onSwitch with it, choosing the current one does nothing.

@@ -141,8 +141,10 @@ QWidget* SelectFacilityScreen::facilityCard(const Membership& m) {
                                   ? QStringLiteral(u"chevron_left")
                                   : QStringLiteral(u"chevron_right"),
                               mutedColor(this), 24, row));
+    // A switched-off member is listed but cannot enter the facility.
+    row->setEnabled(m.usable());
     connect(row, &QAbstractButton::clicked, this, [this, m] {
-        if (onSelect_)
+        if (onSelect_ && m.usable())
             onSelect_(m);
     });
     outer->addWidget(row);

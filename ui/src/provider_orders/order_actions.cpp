@@ -57,15 +57,92 @@ QCoro::Task<> postCancel(std::shared_ptr<ApiClient> api, QString path, QString r
     co_await api->post(path, std::move(body));
 }
 
+// The actions' coroutines hold the page and the container through QPointers: the page may close
+// and a test may drop its container while a dialog or a request is awaited.
+using Page = QPointer<QWidget>;
+using Container = QPointer<kit::ProviderContainer>;
+
+QCoro::Task<> doReject(Page page, Container container, OrdersContext orders, Order order) {
+    const std::optional<QString> reason = co_await askForReason(
+        page, u"رفض الطلب"_s, kReasonHint, u"رفض الطلب"_s, /*requiredReason=*/true);
+    if (!reason)
+        co_return;
+    std::exception_ptr failure;
+    try {
+        co_await orders.orders->reject(order.id, *reason);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (page) {
+        if (failure)
+            showError(page, failure);
+        else
+            showInfo(page, u"تم رفض الطلب وإبلاغ المريض."_s);
+    }
+    if (container)
+        refreshProviderOrders(*container);
+}
+
+QCoro::Task<> doAdvance(Page page, Container container, OrdersContext orders, Order order) {
+    const bool dispatched = order.status == OrderStatus::dispatched;
+    const bool force = dispatched && order.results.isEmpty();
+    if (dispatched) {
+        const double total = order.total.value_or(0);
+        const QString question = OrderWording::of(orders.type).completionQuestion(order);
+        bool confirmed = false;
+        if (force)
+            confirmed = co_await confirmDialog(
+                page,
+                u"لم ترفع نتيجة للمريض بعد. هل تكمل على أي حال؟ (سيُسجَّل الطلب مكتملًا بإجمالي "_s +
+                    Fmt::money(total) + u")"_s,
+                u"أكمل بدون نتيجة"_s, question, /*danger=*/true);
+        else
+            confirmed = co_await confirmDialog(
+                page,
+                u"سيُسجَّل الطلب مكتملًا بإجمالي "_s + Fmt::money(total) + u" ("_s +
+                    paymentLine(order.paidAmount, order.pendingAmount, total) + u")."_s,
+                u"تأكيد"_s, question, /*danger=*/false);
+        if (!confirmed)
+            co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        co_await orders.orders->advance(order.id, force);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && page)
+        showError(page, failure);
+    if (container)
+        refreshProviderOrders(*container);
+}
+
+QCoro::Task<> doCancel(Page page, Container container, OrdersContext orders, Order order) {
+    const std::shared_ptr<ProviderRepository> provider = orders.provider;
+    const qint64 orderId = order.id;
+    // Read before the dialog: the request runs only from inside it.
+    const std::shared_ptr<ApiClient> api = container ? container->read(apiClientProvider) : nullptr;
+    auto send = [api, provider, orderId](QString reason) -> QCoro::Task<> {
+        if (!provider || !api)
+            throw NoFacility();
+        const QString path =
+            u"/provider/%1/orders/%2/cancel"_s.arg(provider->facilityId()).arg(orderId);
+        return postCancel(api, path, std::move(reason));
+    };
+    const bool done = co_await runWithReason(page, send, kReasonHint, cancelTitle(order));
+    if (done && container)
+        refreshProviderOrders(*container);
+}
+
 } // namespace
 
 BarContent BarContent::of(const Order& order, const OrderWording& wording, const QDateTime& now) {
-    if (order.status == u"pending") {
+    if (order.status == OrderStatus::pending) {
         if (order.respondBy && *order.respondBy < now)
             return {Kind::expired, {}};
         return {Kind::pending, {}};
     }
-    if (order.status == u"quoted")
+    if (order.status == OrderStatus::quoted)
         return {Kind::quoted, {}};
     if (const std::optional<QString> label = wording.nextLabel(order))
         return {Kind::next, *label};
@@ -134,59 +211,12 @@ QWidget* actionsBar(const BarContent& content, const OrderWording& wording,
 
 QCoro::Task<> rejectOrder(QWidget* context, kit::ProviderContainer& container, OrdersContext orders,
                           Order order) {
-    const QPointer<QWidget> guard(context);
-    const std::optional<QString> reason = co_await askForReason(
-        context, u"رفض الطلب"_s, kReasonHint, u"رفض الطلب"_s, /*requiredReason=*/true);
-    if (!reason)
-        co_return;
-    std::exception_ptr failure;
-    try {
-        co_await orders.orders->reject(order.id, *reason);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (guard) {
-        if (failure)
-            showError(guard, failure);
-        else
-            showInfo(guard, u"تم رفض الطلب وإبلاغ المريض."_s);
-    }
-    refreshProviderOrders(container);
+    return doReject(context, &container, std::move(orders), std::move(order));
 }
 
 QCoro::Task<> advanceOrder(QWidget* context, kit::ProviderContainer& container,
                            OrdersContext orders, Order order) {
-    const QPointer<QWidget> guard(context);
-    const bool dispatched = order.status == u"dispatched";
-    const bool force = dispatched && order.results.isEmpty();
-    if (dispatched) {
-        const double total = order.total.value_or(0);
-        const QString question = OrderWording::of(orders.type).completionQuestion(order);
-        bool confirmed = false;
-        if (force)
-            confirmed = co_await confirmDialog(
-                context,
-                u"لم ترفع نتيجة للمريض بعد. هل تكمل على أي حال؟ (سيُسجَّل الطلب مكتملًا بإجمالي "_s +
-                    Fmt::money(total) + u")"_s,
-                u"أكمل بدون نتيجة"_s, question, /*danger=*/true);
-        else
-            confirmed = co_await confirmDialog(
-                context,
-                u"سيُسجَّل الطلب مكتملًا بإجمالي "_s + Fmt::money(total) + u" ("_s +
-                    paymentLine(order.paidAmount, order.pendingAmount, total) + u")."_s,
-                u"تأكيد"_s, question, /*danger=*/false);
-        if (!confirmed)
-            co_return;
-    }
-    std::exception_ptr failure;
-    try {
-        co_await orders.orders->advance(order.id, force);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && guard)
-        showError(guard, failure);
-    refreshProviderOrders(container);
+    return doAdvance(context, &container, std::move(orders), std::move(order));
 }
 
 QString cancelTitle(const Order& order) {
@@ -200,19 +230,7 @@ QString cancelTitle(const Order& order) {
 
 QCoro::Task<> cancelOrder(QWidget* context, kit::ProviderContainer& container, OrdersContext orders,
                           Order order) {
-    const std::shared_ptr<ProviderRepository> provider = orders.provider;
-    const qint64 orderId = order.id;
-    kit::ProviderContainer* root = &container;
-    auto send = [root, provider, orderId](QString reason) -> QCoro::Task<> {
-        if (!provider)
-            throw NoFacility();
-        const QString path =
-            u"/provider/%1/orders/%2/cancel"_s.arg(provider->facilityId()).arg(orderId);
-        return postCancel(root->read(apiClientProvider), path, std::move(reason));
-    };
-    const bool done = co_await runWithReason(context, send, kReasonHint, cancelTitle(order));
-    if (done)
-        refreshProviderOrders(container);
+    return doCancel(context, &container, std::move(orders), std::move(order));
 }
 
 QPushButton* cancelButton(std::function<void()> cancel, QWidget* parent) {
@@ -225,15 +243,15 @@ QPushButton* cancelButton(std::function<void()> cancel, QWidget* parent) {
 
 QString closedNoteText(const Order& order) {
     const QString reason = order.rejectionReason.value_or(QString());
-    if (order.status == u"rejected")
+    if (order.status == OrderStatus::rejected)
         return reason.isEmpty() ? u"اتّرفض الطلب."_s : u"سبب الرفض: "_s + reason;
-    if (order.status == u"expired")
+    if (order.status == OrderStatus::expired)
         return u"انتهى الطلب دون اكتماله (لم يردّ أحد، أو لم يوافق المريض على العرض في وقته)."_s;
-    const QString by = order.cancelledBy.value_or(QString());
-    if (by == u"provider")
+    const CancelledBy by = order.cancelledBy.value_or(CancelledBy::other);
+    if (by == CancelledBy::provider)
         return reason.isEmpty() ? u"ألغت المنشأة الطلب."_s
                                 : u"ألغت المنشأة الطلب. السبب: "_s + reason;
-    if (by == u"system")
+    if (by == CancelledBy::system)
         return u"أُلغي الطلب تلقائيًا."_s;
     return u"المريض ألغى الطلب."_s;
 }

@@ -29,14 +29,13 @@ using namespace Qt::StringLiterals;
 namespace zuvo::order_screen {
 
 bool inHand(const Order& order) {
-    return order.status == u"accepted" || order.status == u"preparing" ||
-           order.status == u"dispatched";
+    return order.inHand();
 }
 
 namespace {
 
 bool comesToPatient(const Order& order) {
-    return order.fulfilment == u"delivery" || order.fulfilment == u"home_visit";
+    return order.hasDeliveryFee();
 }
 
 } // namespace
@@ -88,7 +87,7 @@ QWidget* header(const Order& order, QWidget* parent) {
 
     QFont emphasised = frame->font();
     emphasised.setWeight(QFont::DemiBold);
-    if (order.status == u"pending" && order.respondBy) {
+    if (order.status == OrderStatus::pending && order.respondBy) {
         auto* countdown =
             new CountdownText(*order.respondBy, u"مهلة التسعير:"_s,
                               u"انتهت المهلة، سيُلغى تلقائيًا"_s, emphasised, Colors::warning, frame);
@@ -330,12 +329,12 @@ QWidget* quoteCard(const Order& order, const OrderWording& wording, QWidget* par
 
 namespace {
 
-QString contractWord(const std::optional<QString>& status) {
-    if (status == u"accepted")
+QString contractWord(const std::optional<ContractStatus>& status) {
+    if (status == ContractStatus::accepted)
         return u"قُبل التعاقد"_s;
-    if (status == u"rejected")
+    if (status == ContractStatus::rejected)
         return u"لم يُقبل التعاقد"_s;
-    if (status == u"pending")
+    if (status == ContractStatus::pending)
         return u"بانتظار مراجعة التعاقد"_s;
     return {};
 }
@@ -394,7 +393,7 @@ QWidget* deliveryCard(const Order& order, const OrderWording& wording, QWidget* 
     const QColor accent = wording.accent();
     QString second;
     if (!comes)
-        second = order.fulfilment == u"pickup" ? u"سيأتي المريض للاستلام من الصيدلية"_s
+        second = order.fulfilment == Fulfilment::pickup ? u"سيأتي المريض للاستلام من الصيدلية"_s
                                                : u"سيأتي المريض إلى المعمل"_s;
     column->addWidget(
         iconRow(comes ? u"local_shipping"_s : u"storefront"_s, accent,
@@ -454,7 +453,7 @@ QWidget* resultsCard(kit::ProviderContainer& container, const Order& order,
     QFrame* frame = card(u"resultsCard"_s, parent);
     QVBoxLayout* column = cardColumn(frame);
     if (order.results.isEmpty()) {
-        column->addWidget(textLabel(order.status == u"completed"
+        column->addWidget(textLabel(order.status == OrderStatus::completed
                                         ? u"اكتمل الطلب دون إرسال نتيجة للمريض."_s
                                         : u"لم تُرسَل نتيجة للمريض بعد."_s,
                                     u"noResults"_s, frame));

@@ -2,14 +2,20 @@
 
 namespace zuvo {
 
+namespace {
+
+// The key by value: the family's own copy may go while the list loads.
+QCoro::Task<QList<Order>> loadOrders(OrdersKey key) {
+    Paged<Order> page = co_await key.repo->list(key.group.statuses());
+    if (key.group == OrderGroup::fresh)
+        co_return withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
+    co_return std::move(page.items);
+}
+
+} // namespace
+
 const kit::AsyncProviderFamily<QList<Order>, OrdersKey> providerOrdersProvider{
-    [](kit::Ref&, const OrdersKey& key) -> QCoro::Task<QList<Order>> {
-        const OrdersKey k = key;
-        Paged<Order> page = co_await k.repo->list(k.group.statuses());
-        if (k.group == OrderGroup::fresh)
-            co_return withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
-        co_return std::move(page.items);
-    }};
+    [](kit::Ref&, const OrdersKey& key) { return loadOrders(key); }};
 
 const kit::AsyncProviderFamily<Order, OrderKey> providerOrderProvider{
     [](kit::Ref&, const OrderKey& key) { return key.repo->show(key.id); }};

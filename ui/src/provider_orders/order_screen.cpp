@@ -58,7 +58,7 @@ ProviderOrderScreen::ProviderOrderScreen(kit::ProviderContainer& container, Extr
 }
 
 bool ProviderOrderScreen::_canUploadResult(const Order& order) {
-    return inHand(order) || order.status == u"completed";
+    return inHand(order) || order.status == OrderStatus::completed;
 }
 
 void ProviderOrderScreen::showBar(const kit::AsyncValue<Order>& value) {
@@ -96,7 +96,7 @@ QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
     };
 
     column->addWidget(header(order, body));
-    if (order.status == u"rejected" || order.status == u"expired" || order.status == u"cancelled")
+    if (order.isClosed())
         column->addWidget(closedNote(order, body));
 
     section(u"المريض"_s);

@@ -9,15 +9,24 @@ using namespace Qt::StringLiterals;
 
 namespace zuvo {
 
-QColor orderStatusColor(const QString& status) {
-    if (status == u"pending")
+QColor orderStatusColor(const OrderStatus& status) {
+    switch (status.value()) {
+    case OrderStatus::pending:
         return Colors::Status::waiting;
-    if (status == u"quoted")
+    case OrderStatus::quoted:
         return Colors::Status::quoted;
-    if (status == u"completed")
+    case OrderStatus::completed:
         return Colors::Status::completed;
-    if (status == u"accepted" || status == u"preparing" || status == u"dispatched")
+    case OrderStatus::accepted:
+    case OrderStatus::preparing:
+    case OrderStatus::dispatched:
         return Colors::Status::inHand;
+    case OrderStatus::rejected:
+    case OrderStatus::expired:
+    case OrderStatus::cancelled:
+    case OrderStatus::other:
+        break;
+    }
     return Colors::Status::closed;
 }
 

@@ -10,7 +10,7 @@ namespace zuvo {
 
 // The colour of an order status: amber pending, orange quoted, green completed, teal while the
 // order is in hand, red for every other value (closed ones, unknown and empty alike).
-QColor orderStatusColor(const QString& status);
+QColor orderStatusColor(const OrderStatus& status);
 
 // The status pill of an order: Fmt::orderStatus of its status and fulfilment for the order's own
 // facility type, in the status colour on a 12 % fill of it.

@@ -35,8 +35,8 @@ constexpr int kWayIcon = 18;
 constexpr int kScheduleIcon = 16;
 
 bool hasCountdown(const Order& order) {
-    return (order.status == u"pending" && order.respondBy) ||
-           (order.status == u"quoted" && order.quoteExpiresAt);
+    return (order.status == OrderStatus::pending && order.respondBy) ||
+           (order.status == OrderStatus::quoted && order.quoteExpiresAt);
 }
 
 QString patientName(const Order& order) {
@@ -65,27 +65,28 @@ OrderTile::OrderTile(const Order& order, const QDateTime& now, const QWidget* lo
     statusColor = orderStatusColor(order.status);
     summary = wording.summary(order);
 
-    const QString& method = order.fulfilment;
-    wayIcon =
-        method == u"pickup" || method == u"branch_visit" ? u"storefront"_s : u"local_shipping"_s;
+    const Fulfilment& method = order.fulfilment;
+    wayIcon = method == Fulfilment::pickup || method == Fulfilment::branchVisit
+                  ? u"storefront"_s
+                  : u"local_shipping"_s;
     wayColor = wording.accent();
     way = Fmt::fulfilment(method, radiology);
-    if ((method == u"home_visit" || method == u"branch_visit") && order.scheduledFor)
+    if ((method == Fulfilment::homeVisit || method == Fulfilment::branchVisit) && order.scheduledFor)
         schedule = Fmt::dateTime(*order.scheduledFor);
     scheduleColor = Colors::accent;
     if (order.total && !order.isFinal())
         total = Fmt::money(*order.total);
 
-    if (order.status == u"pending" && order.respondBy) {
+    if (order.status == OrderStatus::pending && order.respondBy) {
         countdown = CountdownText::textAt(*order.respondBy, now, u"مهلة التسعير:"_s,
                                           u"انتهت المهلة، سيُلغى تلقائيًا"_s);
         countdownColor = Colors::warning;
-    } else if (order.status == u"quoted" && order.quoteExpiresAt) {
+    } else if (order.status == OrderStatus::quoted && order.quoteExpiresAt) {
         countdown =
             CountdownText::textAt(*order.quoteExpiresAt, now, u"العرض صالح لـ"_s, u"العرض انتهى"_s);
         countdownColor = orderStatusColor(order.status);
     }
-    outlined = order.status == u"pending";
+    outlined = order.status == OrderStatus::pending;
 }
 
 QString OrderTile::accessibleText() const {

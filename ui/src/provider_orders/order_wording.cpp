@@ -114,49 +114,56 @@ QString OrderWording::resultsToolHint() const {
                                      : u"باركود العينة، قيم بالنطاق الطبيعي، اعتماد المراجع"_s;
 }
 
-QString OrderWording::substituteText(const QString& substitutes) const {
-    if (substitutes == u"ask")
+QString OrderWording::substituteText(const Substitutes& substitutes) const {
+    switch (substitutes.value()) {
+    case Substitutes::ask:
         return u"إن لم يكن الدواء موجودًا: تواصل مع المريض أولًا"_s;
-    if (substitutes == u"yes")
+    case Substitutes::yes:
         return u"المريض يقبل البديل"_s;
-    if (substitutes == u"no")
+    case Substitutes::no:
         return u"المريض لا يقبل بديلًا"_s;
+    case Substitutes::other:
+        break;
+    }
     return {};
 }
 
 std::optional<QString> OrderWording::nextLabel(const Order& order) const {
-    const QString& status = order.status;
-    const QString& fulfilment = order.fulfilment;
-    if (status == u"accepted") {
+    const Fulfilment& fulfilment = order.fulfilment;
+    switch (order.status.value()) {
+    case OrderStatus::accepted:
         switch (m_kind) {
         case Kind::lab:
             return u"بدأنا التجهيز"_s;
         case Kind::radiology:
-            return fulfilment == u"home_visit" ? u"في الطريق"_s : u"وصل المريض"_s;
+            return fulfilment == Fulfilment::homeVisit ? u"في الطريق"_s : u"وصل المريض"_s;
         case Kind::pharmacy:
             return u"بدأت التحضير"_s;
         }
-    }
-    if (status == u"preparing") {
+        break;
+    case OrderStatus::preparing:
         switch (m_kind) {
         case Kind::lab:
-            return fulfilment == u"home_visit" ? u"خرج مندوب السحب للمريض"_s
-                                               : u"سُحِبت العينة وهي قيد التحليل"_s;
+            return fulfilment == Fulfilment::homeVisit ? u"خرج مندوب السحب للمريض"_s
+                                                       : u"سُحِبت العينة وهي قيد التحليل"_s;
         case Kind::radiology:
             return u"أُجريت الأشعة"_s;
         case Kind::pharmacy:
-            return fulfilment == u"delivery" ? u"خرج مع المندوب"_s : u"جاهز للاستلام"_s;
+            return fulfilment == Fulfilment::delivery ? u"خرج مع المندوب"_s : u"جاهز للاستلام"_s;
         }
-    }
-    if (status == u"dispatched") {
+        break;
+    case OrderStatus::dispatched:
         switch (m_kind) {
         case Kind::lab:
             return u"تم تسليم النتيجة"_s;
         case Kind::radiology:
             return u"سُلِّم التقرير"_s;
         case Kind::pharmacy:
-            return fulfilment == u"delivery" ? u"تم التسليم"_s : u"تم الاستلام"_s;
+            return fulfilment == Fulfilment::delivery ? u"تم التسليم"_s : u"تم الاستلام"_s;
         }
+        break;
+    default:
+        break;
     }
     return std::nullopt;
 }
@@ -170,7 +177,8 @@ QString OrderWording::completionQuestion(const Order& order) const {
     case Kind::pharmacy:
         break;
     }
-    return order.fulfilment == u"delivery" ? u"تم تسليم الطلب؟"_s : u"المريض استلم الطلب؟"_s;
+    return order.fulfilment == Fulfilment::delivery ? u"تم تسليم الطلب؟"_s
+                                                    : u"المريض استلم الطلب؟"_s;
 }
 
 QString OrderWording::summary(const Order& order) const {

@@ -50,7 +50,7 @@ public:
     QString resultsToolHint() const;
 
     // The wording of an order's substitutes value ("ask", "yes", "no"); empty for any other.
-    QString substituteText(const QString& substitutes) const;
+    QString substituteText(const Substitutes& substitutes) const;
     // The label of the button that moves the order to its next status; none for the others.
     std::optional<QString> nextLabel(const Order& order) const;
     // Asked before a dispatched order is completed.

@@ -176,7 +176,8 @@ void QuoteEditor::buildContract(QVBoxLayout* column) {
         chip(u"قبول التعاقد"_s, u"check"_s, ChipIcon::Always, u"acceptContractButton"_s, contract_);
     reject_ = chip(u"رفض"_s, u"close"_s, ChipIcon::Always, u"rejectContractButton"_s, contract_);
     for (auto [button, value] :
-         {std::pair{accept_, u"accept"_s}, std::pair{reject_, u"reject"_s}}) {
+         {std::pair{accept_, ContractDecision::accept},
+                                  std::pair{reject_, ContractDecision::reject}}) {
         connect(button, &QPushButton::clicked, this, [this, value] { choose(value); });
         segments->addWidget(button);
     }
@@ -304,7 +305,7 @@ void QuoteEditor::updateRemovers() {
     }
 }
 
-void QuoteEditor::choose(const QString& decision) {
+void QuoteEditor::choose(ContractDecision decision) {
     if (decision_ == decision)
         decision_.reset();
     else
@@ -355,18 +356,18 @@ void QuoteEditor::applyOrder() {
 void QuoteEditor::rebuild() {
     feeValue_ = parseAmount(fee_->text()).value_or(0);
     const double fee = order_.hasDeliveryFee() ? feeValue_ : 0;
-    contractPending_ = order_.contractStatus() == u"pending"_s;
+    contractPending_ = order_.contractStatus() == ContractStatus::pending;
     // A decision left from a contract that is no longer pending counts for nothing.
     std::optional<ContractShare> accepted;
-    if (contractPending_ && decision_ == u"accept"_s)
+    if (contractPending_ && decision_ == ContractDecision::accept)
         accepted = ContractShare{percent(order_.contract, "discount_percent"),
                                  percent(order_.contract, "cover_percent")};
     totals_ = quoteTotals(lines(), fee, accepted);
 
     contract_->setVisible(contractPending_);
-    accept_->setChecked(decision_ == u"accept"_s);
-    reject_->setChecked(decision_ == u"reject"_s);
-    reason_->setVisible(decision_ == u"reject"_s);
+    accept_->setChecked(decision_ == ContractDecision::accept);
+    reject_->setChecked(decision_ == ContractDecision::reject);
+    reason_->setVisible(decision_ == ContractDecision::reject);
     coverRow_->setVisible(totals_.cover > 0 || totals_.discount > 0);
     coverAmount_->setText(Fmt::money(totals_.cover));
     patientAmount_->setText(Fmt::money(totals_.patientAmount));
@@ -385,7 +386,7 @@ QCoro::Task<> QuoteEditor::send() {
     if (contractPending_ && !decision_)
         return refuse(u"راجع الكارنيه واختر قبول التعاقد أو رفضه."_s);
     const QString reason = reason_->text().trimmed();
-    if (contractPending_ && decision_ == u"reject"_s && reason.size() < 3)
+    if (contractPending_ && decision_ == ContractDecision::reject && reason.size() < 3)
         return refuse(u"اكتب سبب رفض التعاقد ليعرفه المريض."_s);
     const bool withFee = order_.hasDeliveryFee();
     if (withFee && feeValue_ < 0)
@@ -394,7 +395,7 @@ QCoro::Task<> QuoteEditor::send() {
     std::optional<Json> contract;
     if (contractPending_) {
         Json entry = Json::object();
-        entry["decision"] = toStd(*decision_);
+        entry["decision"] = toStd(wireName(*decision_));
         if (!reason.isEmpty())
             entry["note"] = toStd(reason);
         contract = std::move(entry);
@@ -458,7 +459,7 @@ ProviderQuoteScreen::ProviderQuoteScreen(kit::ProviderContainer& container, Orde
 }
 
 QWidget* ProviderQuoteScreen::build(const Order& order) {
-    if (order.status != u"pending"_s) {
+    if (order.status != OrderStatus::pending) {
         // The editor goes with the content it sits in, and its state with it.
         editor_ = nullptr;
         return new EmptyState(u"info_outline"_s, u"تغيّرت حالة الطلب، لا يمكن تسعيره الآن."_s);

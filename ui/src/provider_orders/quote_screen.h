@@ -64,7 +64,7 @@ public:
     double patientAmount() const { return totals_.patientAmount; }
     bool contractPending() const { return contractPending_; }
     // "accept", "reject" or none.
-    const std::optional<QString>& decision() const { return decision_; }
+    const std::optional<ContractDecision>& decision() const { return decision_; }
 
     // The send button's action: the checks in order (the first that fails is shown and nothing
     // is sent), then the quote.
@@ -82,7 +82,7 @@ private:
     void addCard(const std::shared_ptr<QuoteLine>& line);
     void removeLine(const std::shared_ptr<QuoteLine>& line);
     void updateRemovers();
-    void choose(const QString& decision);
+    void choose(ContractDecision decision);
     // Shows the parts that come from the order record.
     void applyOrder();
     // Derived values and everything that shows them.
@@ -103,7 +103,7 @@ private:
 
     std::vector<std::shared_ptr<QuoteLine>> lines_;
     std::vector<QPointer<LineCard>> cards_;
-    std::optional<QString> decision_;
+    std::optional<ContractDecision> decision_;
 
     double feeValue_ = 0;
     QuoteTotals totals_;

@@ -165,7 +165,7 @@ private:
             co_return;
         }
         QPointer<ResultUploadSheet> self(this);
-        kit::ProviderContainer* container = container_;
+        const QPointer<kit::ProviderContainer> container(container_);
         const auto repository = orders_.orders;
         try {
             co_await repository->uploadResult(order_.id, files_, title_->text());
@@ -174,7 +174,8 @@ private:
                 showError(self, std::current_exception());
             co_return;
         }
-        refreshProviderOrders(*container);
+        if (container)
+            refreshProviderOrders(*container);
         if (!self || !self->isOpen())
             co_return;
         sheet_->done(sent);
@@ -244,15 +245,20 @@ private:
     BusyButton* send_;
 };
 
+QCoro::Task<bool> sheetSent(QPointer<kit::BottomSheet> sheet) {
+    const int result = co_await kit::runSheet(sheet);
+    co_return result == sent;
+}
+
 } // namespace
 
 QCoro::Task<bool> showResultUploadSheet(QWidget* context, kit::ProviderContainer& container,
                                         OrdersContext orders, Order order) {
+    // Built before anything is awaited; the coroutine holds only the sheet.
     auto* sheet = new kit::BottomSheet(
         context, kit::BottomSheet::Options{.fullHeight = true, .dragHandle = true});
     sheet->setContent(new ResultUploadSheet(sheet, container, std::move(orders), std::move(order)));
-    const int result = co_await kit::runSheet(sheet);
-    co_return result == sent;
+    return sheetSent(sheet);
 }
 
 } // namespace zuvo

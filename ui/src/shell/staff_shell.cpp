@@ -247,11 +247,8 @@ void StaffShell::updateBars(const StaffShellValues& previous, bool first) {
     }
     if (!values_.membership)
         return;
-    QList<Membership> switchList;
-    for (const Membership& m : values_.memberships)
-        if (m.isActive() || m.providerStatus == u"pending")
-            switchList.append(m);
     const QPointer<StaffShell> self(this);
+    const QList<Membership> switchList = switchableMemberships(values_.memberships);
     facilityBar_ = new FacilityBar(*values_.membership, switchList, [self](Membership m) {
         if (!self)
             return;
