@@ -159,8 +159,8 @@ TEST_F(ProviderSettingsTest, WithoutTheManageRightTheFormIsReadOnlyBehindTheLock
     ASSERT_TRUE(lock);
     EXPECT_EQ(findByName<QLabel>(lock, u"lockText"_s)->text(), u"الإعدادات للمالك والمدير فقط"_s);
     EXPECT_LT(lock->y(), field(u"name_ar"_s)->y());
-    for (const char* key : {"name_ar", "name_en", "phone", "whatsapp", "address", "delivery_fee",
-                            "min_order"})
+    for (const char* key :
+         {"name_ar", "name_en", "phone", "whatsapp", "address", "delivery_fee", "min_order"})
         EXPECT_FALSE(input(QString::fromLatin1(key))->isEnabled()) << key;
     EXPECT_FALSE(about()->isEnabled());
     EXPECT_FALSE(check(u"delivers"_s)->isEnabled());
@@ -189,9 +189,8 @@ TEST_F(ProviderSettingsTest, SaveSendsTheTermsInTheirOrderAndKeepsTheTypedValues
     app.server().on(u"GET"_s, u"/provider/5"_s, profileAnswer(profileJson()));
     auto other = app.container().listen(providerProfileProvider(context(5).provider), nullptr,
                                         [](const kit::AsyncValue<ProviderProfile>&) {});
-    ASSERT_TRUE(waitUntil([&] {
-        return !app.server().requestsTo(u"GET"_s, u"/provider/5"_s).isEmpty();
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !app.server().requestsTo(u"GET"_s, u"/provider/5"_s).isEmpty(); }));
 
     ASSERT_TRUE(typeText(input(u"name_ar"_s), u"  معمل الشفاء "_s));
     ASSERT_TRUE(typeText(input(u"name_en"_s), u"   "_s));
@@ -223,8 +222,8 @@ TEST_F(ProviderSettingsTest, SaveSendsTheTermsInTheirOrderAndKeepsTheTypedValues
 
     ASSERT_TRUE(waitUntil([&] { return status() == u"حالة الحساب: موقوف"_s; }));
     EXPECT_GT(app.server().requestsTo(u"GET"_s, kProfile).size(), gets);
-    EXPECT_TRUE(waitUntil(
-        [&] { return app.server().requestsTo(u"GET"_s, u"/provider/5"_s).size() == 2; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return app.server().requestsTo(u"GET"_s, u"/provider/5"_s).size() == 2; }));
     EXPECT_EQ(field(u"name_ar"_s)->text(), u"  معمل الشفاء "_s);
     EXPECT_EQ(field(u"delivery_fee"_s)->text(), u"٣٠"_s);
     EXPECT_FALSE(check(u"delivers"_s)->isChecked());
@@ -318,7 +317,8 @@ TEST_F(ProviderSettingsTest, SignOutAsksFirstAndRunsOnlyWhenConfirmed) {
         ASSERT_TRUE(dialog);
         EXPECT_FALSE(logout->isEnabled());
         EXPECT_TRUE(findByText<QLabel>(dialog, u"تسجيل الخروج؟"_s));
-        EXPECT_TRUE(findByText<QLabel>(dialog, u"ستحتاج إلى تسجيل الدخول مرة أخرى لإدارة المنشأة."_s));
+        EXPECT_TRUE(
+            findByText<QLabel>(dialog, u"ستحتاج إلى تسجيل الدخول مرة أخرى لإدارة المنشأة."_s));
         auto* yes = findByText<QPushButton>(dialog, u"سجّل خروج"_s);
         ASSERT_TRUE(yes);
         // Not a danger: the confirm label keeps the theme's colour.

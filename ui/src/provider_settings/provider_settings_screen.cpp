@@ -57,8 +57,7 @@ TapCard* iconCard(QWidget* leading, const QString& title, const QString& subtitl
     row->addWidget(leading, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        textLabel(title, objectName + u"Title"_s, card, {.weight = QFont::DemiBold}));
+    texts->addWidget(textLabel(title, objectName + u"Title"_s, card, {.weight = QFont::DemiBold}));
     texts->addWidget(
         textLabel(subtitle, objectName + u"Subtitle"_s, card, {.color = mutedColor(card)}));
     row->addLayout(texts, 1);
@@ -116,8 +115,8 @@ std::optional<double> amount(const QString& text) {
     return quote_screen::_parse(text);
 }
 
-Form::Form(kit::ProviderContainer& container, OrdersContext context,
-           const ProviderProfile& profile, bool canManage, QWidget* parent)
+Form::Form(kit::ProviderContainer& container, OrdersContext context, const ProviderProfile& profile,
+           bool canManage, QWidget* parent)
     : QWidget(parent), container_(&container), context_(std::move(context)),
       wording_(OrderWording::of(context_.type)), response_(profile.responseMinutes) {
     setObjectName(u"settingsForm"_s);
@@ -135,8 +134,8 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context,
         column->addWidget(lock);
     }
 
-    const auto field = [this, column](const QString& key, const QString& label,
-                                      const QString& text, auto&& configure) {
+    const auto field = [this, column](const QString& key, const QString& label, const QString& text,
+                                      auto&& configure) {
         FieldOptions options;
         options.key = key;
         options.label = label;
@@ -150,8 +149,8 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context,
     const auto named = [](FieldOptions& o) { o.maxLength = 150; };
     const auto phone = [](FieldOptions& o) { o.leftToRight = true; };
 
-    nameAr_ = field(u"name_ar"_s, u"اسم "_s + wording_.facility() + u" بالعربي"_s, profile.name,
-                    named);
+    nameAr_ =
+        field(u"name_ar"_s, u"اسم "_s + wording_.facility() + u" بالعربي"_s, profile.name, named);
     nameEn_ = field(u"name_en"_s, u"اسم "_s + wording_.facility() + u" بالإنجليزي (اختياري)"_s,
                     profile.nameEn.value_or(QString()), [](FieldOptions& o) {
                         o.maxLength = 150;
@@ -162,8 +161,7 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context,
                       profile.whatsapp.value_or(QString()), phone);
     for (FormField* dial : {phone_, whatsapp_})
         dial->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    address_ =
-        field(u"address"_s, u"العنوان"_s, profile.address.value_or(QString()), plain);
+    address_ = field(u"address"_s, u"العنوان"_s, profile.address.value_or(QString()), plain);
 
     column->addWidget(textLabel(u"نبذة عن "_s + wording_.facility(), u"aboutLabel"_s, this));
     about_ = new QPlainTextEdit(this);
@@ -242,9 +240,9 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context,
         save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         column->addWidget(save_);
     } else {
-        for (QWidget* input : std::initializer_list<QWidget*>{
-                 nameAr_, nameEn_, phone_, whatsapp_, address_, about_, is24h_, delivers_, fee_,
-                 minOrder_, responseChoice_})
+        for (QWidget* input :
+             std::initializer_list<QWidget*>{nameAr_, nameEn_, phone_, whatsapp_, address_, about_,
+                                             is24h_, delivers_, fee_, minOrder_, responseChoice_})
             input->setEnabled(false);
     }
 
@@ -336,13 +334,11 @@ ProviderSettingsScreen::ProviderSettingsScreen(kit::ProviderContainer& container
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(12);
 
-    TapCard* header =
-        settings_screen::iconCard(settings_screen::avatar(body), inputs.title, inputs.subtitle,
-                                  inputs.editProfile ? u"edit"_s : QString(), u"profileCard"_s,
-                                  body);
+    TapCard* header = settings_screen::iconCard(
+        settings_screen::avatar(body), inputs.title, inputs.subtitle,
+        inputs.editProfile ? u"edit"_s : QString(), u"profileCard"_s, body);
     if (inputs.editProfile)
-        connect(header, &QAbstractButton::clicked, this,
-                [edit = inputs.editProfile] { edit(); });
+        connect(header, &QAbstractButton::clicked, this, [edit = inputs.editProfile] { edit(); });
     else
         header->setCursor(Qt::ArrowCursor);
     column->addWidget(header);
@@ -355,13 +351,12 @@ ProviderSettingsScreen::ProviderSettingsScreen(kit::ProviderContainer& container
     if (inputs.canManage) {
         TapCard* integrations = settings_screen::iconCard(
             iconLabel(u"hub"_s, mutedColor(body), 24), u"الربط بنظامك (API)"_s,
-            u"مفاتيح وwebhooks لتوصيل برنامجك بزوفو"_s, u"chevron_left"_s,
-            u"integrationsTile"_s, body);
-        connect(integrations, &QAbstractButton::clicked, this,
-                [open = inputs.openIntegrations] {
-                    if (open)
-                        open();
-                });
+            u"مفاتيح وwebhooks لتوصيل برنامجك بزوفو"_s, u"chevron_left"_s, u"integrationsTile"_s,
+            body);
+        connect(integrations, &QAbstractButton::clicked, this, [open = inputs.openIntegrations] {
+            if (open)
+                open();
+        });
         column->addWidget(integrations);
     }
 
@@ -386,7 +381,8 @@ ProviderSettingsScreen::ProviderSettingsScreen(kit::ProviderContainer& container
     }
 
     if (inputs.switchFacility) {
-        QPushButton* change = outlinedButton(wording.switchLabel(), u"switchFacilityButton"_s, body);
+        QPushButton* change =
+            outlinedButton(wording.switchLabel(), u"switchFacilityButton"_s, body);
         change->setIcon(icon(u"swap_horiz"_s, change->palette().color(QPalette::ButtonText), 18));
         connect(change, &QPushButton::clicked, this, [run = inputs.switchFacility] { run(); });
         column->addWidget(change);
@@ -394,9 +390,8 @@ ProviderSettingsScreen::ProviderSettingsScreen(kit::ProviderContainer& container
 
     logoutButton_ = outlinedButton(u"تسجيل الخروج"_s, u"logoutButton"_s, body);
     logoutButton_->setIcon(icon(u"logout"_s, Colors::error, 18));
-    logoutButton_->setStyleSheet(
-        u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(settings_screen::css(
-            Colors::error)));
+    logoutButton_->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(
+        settings_screen::css(Colors::error)));
     connect(logoutButton_, &QPushButton::clicked, this, [this] { kit::detach(signOut()); });
     column->addWidget(logoutButton_);
     column->addStretch();
