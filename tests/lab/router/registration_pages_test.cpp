@@ -49,8 +49,7 @@ protected:
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تمام"_s)));
     }
     void press() {
-        ASSERT_TRUE(
-            click(findByName<BusyButton>(screen(), u"submitRegistrationButton"_s)));
+        ASSERT_TRUE(click(findByName<BusyButton>(screen(), u"submitRegistrationButton"_s)));
     }
 };
 

@@ -102,7 +102,9 @@ protected:
         return findByName<BusyButton>(screen(), u"submitRegistrationButton"_s);
     }
     QString bar() const { return shownMessage(view.get()); }
-    QList<RecordedRequest> sent(const QString& path) { return server().requestsTo(u"POST"_s, path); }
+    QList<RecordedRequest> sent(const QString& path) {
+        return server().requestsTo(u"POST"_s, path);
+    }
 
     void type(const char* key, const QString& text) {
         ASSERT_TRUE(typeText(field(QString::fromLatin1(key))->input(), text)) << key;
@@ -132,9 +134,7 @@ protected:
         type("password", u"secret 12"_s);
         type("password_confirmation", u"secret 12"_s);
     }
-    bool pick() {
-        return click(findByName<QPushButton>(screen(), u"addPhotosButton"_s));
-    }
+    bool pick() { return click(findByName<QPushButton>(screen(), u"addPhotosButton"_s)); }
     qsizetype shownDocuments() const {
         return findByName(screen(), u"documentsRow"_s)
             ->findChildren<QLabel*>(u"documentThumb"_s)
@@ -224,8 +224,9 @@ TEST_F(RegistrationTest, ARegistrationIsSentOnceAsOneMultipartInItsOrderThenTheP
     ASSERT_TRUE(click(submit()));
     EXPECT_TRUE(submit()->isBusy());
     EXPECT_FALSE(submit()->isEnabled());
-    closeDone(u"تم استلام طلبك"_s,
-              u"وصل طلبك\nيمكنك تسجيل الدخول الآن وتجهيز بياناتك، وسيظهر المعمل للمرضى بعد التفعيل."_s);
+    closeDone(
+        u"تم استلام طلبك"_s,
+        u"وصل طلبك\nيمكنك تسجيل الدخول الآن وتجهيز بياناتك، وسيظهر المعمل للمرضى بعد التفعيل."_s);
     ASSERT_TRUE(waitUntil([&] { return router->location() == u"/login"_s; }));
 
     const auto requests = sent(kRegister);
@@ -236,8 +237,7 @@ TEST_F(RegistrationTest, ARegistrationIsSentOnceAsOneMultipartInItsOrderThenTheP
     EXPECT_EQ(names, (QStringList{u"type"_s, u"name_ar"_s, u"phone"_s, u"city"_s, u"area"_s,
                                   u"address"_s, u"license_number"_s, u"owner_name"_s,
                                   u"owner_phone"_s, u"owner_email"_s, u"password"_s,
-                                  u"password_confirmation"_s, u"documents[]"_s,
-                                  u"documents[]"_s}));
+                                  u"password_confirmation"_s, u"documents[]"_s, u"documents[]"_s}));
     const auto value = [&](int i) { return QString::fromUtf8(requests.at(0).parts.at(i).bytes); };
     EXPECT_EQ(value(0), u"lab"_s);
     EXPECT_EQ(value(1), u"معمل النور"_s);
@@ -266,8 +266,7 @@ TEST_F(RegistrationTest, AtMostFivePhotosAndAFailedPickAddsNothing) {
     picker->script({photo(u"a.jpg"_s, "JPEG"), photo(u"b.png"_s), photo(u"c.jpeg"_s, "JPEG")});
     ASSERT_TRUE(pick());
     ASSERT_TRUE(waitUntil([&] { return shownDocuments() == 3; }));
-    EXPECT_EQ(picker->requests.at(0).extensions,
-              (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s}));
+    EXPECT_EQ(picker->requests.at(0).extensions, (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s}));
     EXPECT_TRUE(picker->requests.at(0).multiple);
 
     // Four chosen with room for two: the first two are taken.
@@ -282,7 +281,8 @@ TEST_F(RegistrationTest, AtMostFivePhotosAndAFailedPickAddsNothing) {
     EXPECT_EQ(picker->requests.size(), asked); // the picker was not opened
 
     // The badge removes its own photo.
-    auto* first = findByName(screen(), u"documentsRow"_s)->findChildren<QLabel*>(u"documentThumb"_s).at(0);
+    auto* first =
+        findByName(screen(), u"documentsRow"_s)->findChildren<QLabel*>(u"documentThumb"_s).at(0);
     ASSERT_TRUE(click(findByName<QToolButton>(first, u"removeDocument"_s)));
     ASSERT_TRUE(waitUntil([&] { return screen()->documents().size() == 4; }));
     EXPECT_EQ(screen()->documents().at(0).name, u"b.png"_s);

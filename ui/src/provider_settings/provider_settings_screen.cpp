@@ -163,7 +163,8 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
         dial->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     address_ = field(u"address"_s, u"العنوان"_s, profile.address.value_or(QString()), plain);
 
-    column->addWidget(textLabel(u"نبذة عن "_s + wording_.facility(), u"aboutLabel"_s, this));
+    QLabel* aboutLabel = textLabel(u"نبذة عن "_s + wording_.facility(), u"aboutLabel"_s, this);
+    column->addWidget(aboutLabel);
     about_ = new QPlainTextEdit(this);
     about_->setObjectName(u"about"_s);
     about_->setTabChangesFocus(true);
@@ -219,7 +220,8 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     // Hiding keeps the texts: they are sent whether shown or not.
     connect(delivers_, &QCheckBox::toggled, deliveryFields_, &QWidget::setVisible);
 
-    column->addWidget(textLabel(u"مهلة تسعير الطلب"_s, u"responseLabel"_s, this));
+    QLabel* responseLabel = textLabel(u"مهلة تسعير الطلب"_s, u"responseLabel"_s, this);
+    column->addWidget(responseLabel);
     responseChoice_ = new QComboBox(this);
     responseChoice_->setObjectName(u"responseMinutes"_s);
     for (const qint64 minutes : responseOptions(response_))
@@ -240,9 +242,9 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
         save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         column->addWidget(save_);
     } else {
-        for (QWidget* input :
-             std::initializer_list<QWidget*>{nameAr_, nameEn_, phone_, whatsapp_, address_, about_,
-                                             is24h_, delivers_, fee_, minOrder_, responseChoice_})
+        for (QWidget* input : std::initializer_list<QWidget*>{
+                 nameAr_, nameEn_, phone_, whatsapp_, address_, aboutLabel, about_, is24h_,
+                 delivers_, fee_, minOrder_, responseLabel, responseChoice_})
             input->setEnabled(false);
     }
 
@@ -384,14 +386,17 @@ ProviderSettingsScreen::ProviderSettingsScreen(kit::ProviderContainer& container
         QPushButton* change =
             outlinedButton(wording.switchLabel(), u"switchFacilityButton"_s, body);
         change->setIcon(icon(u"swap_horiz"_s, change->palette().color(QPalette::ButtonText), 18));
+        // The theme's buttons would put the icon and the text apart in a wide button.
+        change->setStyleSheet(u"QPushButton { text-align: center; }"_s);
         connect(change, &QPushButton::clicked, this, [run = inputs.switchFacility] { run(); });
         column->addWidget(change);
     }
 
     logoutButton_ = outlinedButton(u"تسجيل الخروج"_s, u"logoutButton"_s, body);
     logoutButton_->setIcon(icon(u"logout"_s, Colors::error, 18));
-    logoutButton_->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(
-        settings_screen::css(Colors::error)));
+    logoutButton_->setStyleSheet(
+        u"QPushButton { color: %1; border: 1px solid %1; text-align: center; }"_s.arg(
+            settings_screen::css(Colors::error)));
     connect(logoutButton_, &QPushButton::clicked, this, [this] { kit::detach(signOut()); });
     column->addWidget(logoutButton_);
     column->addStretch();

@@ -64,8 +64,8 @@ QPixmap thumbnail(const QByteArray& bytes, qreal ratio) {
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(0, 0, side, side), 8 * ratio, 8 * ratio);
     painter.setClipPath(rounded);
-    painter.drawImage(0, 0, filled, (filled.width() - side) / 2, (filled.height() - side) / 2,
-                      side, side);
+    painter.drawImage(0, 0, filled, (filled.width() - side) / 2, (filled.height() - side) / 2, side,
+                      side);
     painter.end();
     square.setDevicePixelRatio(ratio);
     return square;
@@ -93,8 +93,8 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
                                                        QWidget* parent)
     : ScreenPage((completion ? u"أكمل بيانات "_s : u"تسجيل "_s) + kindWord(type), page,
                  completion ? Leading::None : Leading::Back, parent),
-      container_(container), router_(page.router), type_(type),
-      completion_(std::move(completion)), kind_(kindWord(type)) {
+      container_(container), router_(page.router), type_(type), completion_(std::move(completion)),
+      kind_(kindWord(type)) {
     setObjectName(u"facilityRegistrationScreen"_s);
     auto* body = new BodyColumn(520, BodyColumn::Scrolling::Yes);
     QVBoxLayout* column = body->column();
@@ -118,24 +118,23 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
 
     picker_ = new LocationPicker(
         location_, [this](const LocationValue& value) { location_ = value; }, {}, body);
-    form_.addCheck([picker = QPointer<LocationPicker>(picker_)] {
-        return !picker || picker->validate();
-    });
+    form_.addCheck(
+        [picker = QPointer<LocationPicker>(picker_)] { return !picker || picker->validate(); });
     column->addWidget(picker_);
 
     column->addWidget(addField(body, {.key = u"address"_s, .label = u"العنوان بالتفصيل"_s}));
     column->addWidget(addField(
         body, {.key = u"license_number"_s, .label = u"رقم الترخيص"_s, .leftToRight = true}));
 
-    column->addWidget(textLabel(u"صور التراخيص (اختياري، وتسرّع المراجعة)"_s,
-                                u"documentsCaption"_s, body, {.color = mutedColor(body)}));
+    column->addWidget(textLabel(u"صور التراخيص (اختياري، وتسرّع المراجعة)"_s, u"documentsCaption"_s,
+                                body, {.color = mutedColor(body)}));
     documentsRow_ = new QWidget(body);
     documentsRow_->setObjectName(u"documentsRow"_s);
     documentsFlow_ = new FlowLayout(documentsRow_, 8);
     documentsFlow_->setContentsMargins(0, 0, 0, 0);
     addPhotos_ = outlinedButton(u"إضافة صور"_s, u"addPhotosButton"_s, documentsRow_);
-    addPhotos_->setIcon(icon(u"photo_camera"_s, addPhotos_->palette().color(QPalette::ButtonText),
-                             20));
+    addPhotos_->setIcon(
+        icon(u"photo_camera"_s, addPhotos_->palette().color(QPalette::ButtonText), 20));
     addPhotos_->setFixedHeight(kThumb);
     connect(addPhotos_, &QPushButton::clicked, this, [this] { kit::detach(pickDocuments()); });
     documentsFlow_->addWidget(addPhotos_);
@@ -162,16 +161,16 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
                                           .leftToRight = true,
                                           .obscured = true,
                                           .validator = rule(newPasswordField)}));
-        column->addWidget(addField(
-            body, {.key = u"password_confirmation"_s,
-                   .label = u"تأكيد كلمة المرور"_s,
-                   .leftToRight = true,
-                   .obscured = true,
-                   .validator = [this](const QString& text) {
-                       const FormField* password = form_.field(u"password"_s);
-                       return passwordConfirmationField(text, password ? password->text()
-                                                                       : QString());
-                   }}));
+        column->addWidget(addField(body, {.key = u"password_confirmation"_s,
+                                          .label = u"تأكيد كلمة المرور"_s,
+                                          .leftToRight = true,
+                                          .obscured = true,
+                                          .validator = [this](const QString& text) {
+                                              const FormField* password =
+                                                  form_.field(u"password"_s);
+                                              return passwordConfirmationField(
+                                                  text, password ? password->text() : QString());
+                                          }}));
     }
 
     submit_ = new BusyButton(
@@ -273,8 +272,8 @@ QCoro::Task<> FacilityRegistrationScreen::pickDocuments() {
 QCoro::Task<> FacilityRegistrationScreen::showDone(QString message) {
     auto* dialog = new DoneDialog(window());
     dialog->setObjectName(u"registrationDoneDialog"_s);
-    const DialogLayout parts = layOutDialog(
-        dialog, completing() ? u"تم استكمال البيانات"_s : u"تم استلام طلبك"_s);
+    const DialogLayout parts =
+        layOutDialog(dialog, completing() ? u"تم استكمال البيانات"_s : u"تم استلام طلبك"_s);
     auto* outer = static_cast<QVBoxLayout*>(dialog->layout());
     outer->insertWidget(0, iconLabel(u"check_circle"_s, Colors::success, 48, dialog), 0,
                         Qt::AlignHCenter);
@@ -316,10 +315,10 @@ QCoro::Task<> FacilityRegistrationScreen::submit() {
             message = co_await repository->complete(name, phone, city, area, address, licence,
                                                     documents_);
         else
-            message = co_await repository->submit(
-                name, phone, city, area, address, licence, text("owner_name"),
-                asciiDigits(text("owner_phone")), text("owner_email"), text("password"),
-                documents_);
+            message =
+                co_await repository->submit(name, phone, city, area, address, licence,
+                                            text("owner_name"), asciiDigits(text("owner_phone")),
+                                            text("owner_email"), text("password"), documents_);
         if (!self)
             co_return;
         co_await showDone(message);
