@@ -135,7 +135,9 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
     addPhotos_ = outlinedButton(u"إضافة صور"_s, u"addPhotosButton"_s, documentsRow_);
     addPhotos_->setIcon(
         icon(u"photo_camera"_s, addPhotos_->palette().color(QPalette::ButtonText), 20));
-    addPhotos_->setFixedHeight(kThumb);
+    // As high as the photos; the theme's own minimum would win over a fixed height.
+    addPhotos_->setStyleSheet(
+        u"QPushButton { min-height: %1px; max-height: %1px; }"_s.arg(kThumb - 2));
     connect(addPhotos_, &QPushButton::clicked, this, [this] { kit::detach(pickDocuments()); });
     documentsFlow_->addWidget(addPhotos_);
     column->addWidget(documentsRow_);
