@@ -269,10 +269,13 @@ TEST_F(RegistrationTest, AtMostFivePhotosAndAFailedPickAddsNothing) {
     EXPECT_EQ(picker->requests.at(0).extensions, (QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s}));
     EXPECT_TRUE(picker->requests.at(0).multiple);
 
-    // Four chosen with room for two: the first two are taken.
+    EXPECT_EQ(picker->requests.at(0).limit, 5);
+
+    // With room for two the picker is limited to two; of four handed back the first two count.
     picker->script({photo(u"d.png"_s), photo(u"e.png"_s), photo(u"f.png"_s), photo(u"g.png"_s)});
     ASSERT_TRUE(pick());
     ASSERT_TRUE(waitUntil([&] { return shownDocuments() == 5; }));
+    EXPECT_EQ(picker->requests.at(1).limit, 2);
     EXPECT_EQ(screen()->documents().at(4).name, u"e.png"_s);
 
     const qsizetype asked = picker->requests.size();

@@ -248,6 +248,7 @@ QCoro::Task<> FacilityRegistrationScreen::pickDocuments() {
     request.title = u"صور التراخيص"_s;
     request.extensions = QStringList{u"jpg"_s, u"jpeg"_s, u"png"_s};
     request.multiple = true;
+    request.limit = int(room);
     QList<UploadFile> taken;
     bool failed = false;
     try {
