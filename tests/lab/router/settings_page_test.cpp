@@ -1,5 +1,6 @@
 #include "lab/router/pages/facility_pages.h"
 #include "tests/lab/router/router_fixture.h"
+#include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
 #include <QtWidgets/QDialog>
@@ -66,4 +67,11 @@ TEST_F(SettingsPageTest, ACancelledSignOutLeavesTheSessionAlone) {
     // A receptionist sees the lock card and no integrations.
     EXPECT_TRUE(waitUntil([&] { return findByName(screen(), u"lockCard"_s) != nullptr; }));
     EXPECT_FALSE(findByName(screen(), u"integrationsTile"_s));
+}
+
+TEST_F(SettingsPageTest, TheHeaderCardOpensTheOwnDataAboveTheShell) {
+    openSettings(namedUser({labMember(4, "technician")}));
+    ASSERT_TRUE(click(findByName<QAbstractButton>(screen(), u"profileCard"_s)));
+    ASSERT_TRUE(waitUntil([&] { return shownAs<MyDataScreen>() != nullptr; }));
+    EXPECT_EQ(router().rootStack().size(), 2u);
 }
