@@ -273,7 +273,7 @@ QCoro::Task<> FacilityRegistrationScreen::pickDocuments() {
 }
 
 QCoro::Task<> FacilityRegistrationScreen::showDone(QString message) {
-    auto* dialog = new DoneDialog(window());
+    auto* dialog = new DoneDialog(this);
     dialog->setObjectName(u"registrationDoneDialog"_s);
     const DialogLayout parts =
         layOutDialog(dialog, completing() ? u"تم استكمال البيانات"_s : u"تم استلام طلبك"_s);
