@@ -27,6 +27,8 @@ struct FilePickRequest {
     // Without the dot, in any case ("pdf", "png"); empty: every file.
     QStringList extensions;
     bool multiple = false;
+    // With multiple: at most this many files are handed back, the first chosen; 0: no limit.
+    int limit = 0;
 };
 
 // One chosen file. The content is read only when asked, so that a caller can refuse a file by

@@ -68,6 +68,8 @@ QCoro::Task<QList<PickedFile>> FileDialogPicker::pick(QWidget* parent, FilePickR
             picked.append(pickedFromPath(path));
         if (!request.multiple && !picked.isEmpty())
             break;
+        if (request.limit > 0 && picked.size() >= request.limit)
+            break;
     }
     co_return picked;
 }

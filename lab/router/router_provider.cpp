@@ -43,8 +43,9 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
     table.routes = {
         route("/splash", [](const kit::PageContext&) { return spinnerPage(); }),
         route("/login", [c](const kit::PageContext&) { return new LoginPage(*c); }),
-        route("/register", registerPage),
-        route("/complete-profile", completeProfilePage),
+        route("/register", [c](const kit::PageContext& page) { return registerPage(*c, page); }),
+        route("/complete-profile",
+              [c](const kit::PageContext& page) { return completeProfilePage(*c, page); }),
         route("/forgot-password",
               [c](const kit::PageContext& page) { return new ForgotPasswordScreen(*c, page); }),
         route("/select", [c](const kit::PageContext&) { return new SelectPage(*c); }),

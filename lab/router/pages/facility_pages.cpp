@@ -9,6 +9,7 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
+#include "ui/src/provider_settings/provider_settings_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -76,10 +77,13 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
     };
 }
 
-QWidget* settingsScreen(kit::ProviderContainer&, const SettingsArgs& args,
+QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& args,
                         const kit::PageContext& page) {
-    auto* screen = new PlaceholderPage(QStringLiteral(u"الإعدادات"), page, Leading::None);
     kit::Router* router = page.router;
+    ProviderSettingsScreen::Inputs inputs{
+        args.context,          args.title,       args.subtitle,
+        args.canManage,        args.logout,      args.switchFacility,
+        args.openIntegrations, args.openOwnData, {}};
     for (const SettingsTile& tile : args.tiles) {
         if (!tile.isCard())
             continue; // the office components take no space until they land
@@ -87,9 +91,9 @@ QWidget* settingsScreen(kit::ProviderContainer&, const SettingsArgs& args,
             tile.location.isEmpty()
                 ? pushPageAction(router, placeholderBuilder(QStringLiteral(u"الشركات والتحويلات")))
                 : pushAction(router, tile.location);
-        screen->column()->addWidget(new SettingsCard(tile, action, screen));
+        inputs.tiles.append(new SettingsCard(tile, action));
     }
-    return screen;
+    return new ProviderSettingsScreen(container, std::move(inputs), page);
 }
 
 } // namespace

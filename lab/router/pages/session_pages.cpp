@@ -9,6 +9,7 @@
 #include "ui/src/facility/facility_blocked_screen.h"
 #include "ui/src/facility/select_facility_screen.h"
 #include "ui/src/provider_orders/order_data.h"
+#include "ui/src/registration/facility_registration_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -132,19 +133,14 @@ void BlockedPage::showReason() {
     blocked_->setRejectionReason(reason);
 }
 
-QWidget* registerPage(const kit::PageContext& page) {
-    return new PlaceholderPage(QStringLiteral(u"تسجيل المعمل"), page,
-                               PlaceholderPage::Leading::Back);
+QWidget* registerPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return new FacilityRegistrationScreen(container, FacilityType::lab, {}, page);
 }
 
-QWidget* completeProfilePage(const kit::PageContext& page) {
-    return new PlaceholderPage(QStringLiteral(u"أكمل بيانات المعمل"), page,
-                               PlaceholderPage::Leading::None);
-}
-
-QWidget* forgotPasswordPage(const kit::PageContext& page) {
-    return new PlaceholderPage(QStringLiteral(u"نسيت كلمة المرور"), page,
-                               PlaceholderPage::Leading::Back);
+QWidget* completeProfilePage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    auto& notifier = container.notifier(sessionProvider);
+    return new FacilityRegistrationScreen(
+        container, FacilityType::lab, [n = &notifier] { return n->refresh(); }, page);
 }
 
 } // namespace zuvo::lab

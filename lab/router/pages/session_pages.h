@@ -71,10 +71,9 @@ private:
     QPointer<FacilityBlockedScreen> blocked_;
 };
 
-// The pages of routes whose screens land later: registration, profile completion and password
-// recovery, each a titled page for now.
-QWidget* registerPage(const kit::PageContext& page);
-QWidget* completeProfilePage(const kit::PageContext& page);
-QWidget* forgotPasswordPage(const kit::PageContext& page);
+// The registration of a new laboratory, and the completion of the signed-in owner's incomplete
+// one, which refreshes the session when it is done.
+QWidget* registerPage(kit::ProviderContainer& container, const kit::PageContext& page);
+QWidget* completeProfilePage(kit::ProviderContainer& container, const kit::PageContext& page);
 
 } // namespace zuvo::lab

@@ -167,6 +167,21 @@ TEST_F(FileDialogPickerTest, GivesNameSizeAndBytesOfTheChosenFilesOnly) {
     }
 }
 
+TEST_F(FileDialogPickerTest, ALimitHandsBackOnlyTheFirstChosenFiles) {
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        write(QString::fromLatin1(name), QByteArrayLiteral("\x89PNG"));
+    FileDialogPicker picker;
+    FilePickRequest request{QStringLiteral("صور"), {QStringLiteral("png")}, true};
+    request.limit = 2;
+    auto task = picker.pick(&window, request);
+    QFileDialog* dialog = shownDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(folder.path());
+    dialog->selectFile(QStringLiteral("\"a.png\" \"b.png\" \"c.png\""));
+    static_cast<QDialog*>(dialog)->accept();
+    EXPECT_EQ(runTask(std::move(task)).size(), 2);
+}
+
 TEST_F(FileDialogPickerTest, LeavingTheDialogChoosesNothing) {
     FileDialogPicker picker;
     auto task = picker.pick(&window, {QStringLiteral("اختر"), {QStringLiteral("pdf")}, false});
