@@ -14,7 +14,7 @@
 #include "ui/src/common/tap_card.h"
 #include "ui/src/common/validators.h"
 #include "ui/src/provider_orders/order_data.h"
-#include "ui/src/provider_orders/quote_screen.h"
+#include "ui/src/provider_orders/quote_line_card.h"
 
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
@@ -112,7 +112,7 @@ QString statusLabel(const QString& status) {
 std::optional<double> amount(const QString& text) {
     if (text.trimmed().isEmpty())
         return 0.0;
-    return quote_screen::_parse(text);
+    return quote_screen::parseAmount(text);
 }
 
 Form::Form(kit::ProviderContainer& container, OrdersContext context, const ProviderProfile& profile,
@@ -203,14 +203,14 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     feeOptions.label = wording_.feeLabel() + u" (ج.م)"_s;
     money(feeOptions);
     fee_ = new FormField(std::move(feeOptions), deliveryFields_);
-    fee_->setText(quote_screen::_money(profile.deliveryFee));
+    fee_->setText(quote_screen::amountText(profile.deliveryFee));
     delivery->addWidget(fee_);
     FieldOptions minOptions;
     minOptions.key = u"min_order"_s;
     minOptions.label = u"أقل قيمة للطلب (ج.م)"_s;
     money(minOptions);
     minOrder_ = new FormField(std::move(minOptions), deliveryFields_);
-    minOrder_->setText(quote_screen::_money(profile.minOrder));
+    minOrder_->setText(quote_screen::amountText(profile.minOrder));
     minOrder_->setHelpText(u"0 معناها بدون حد أدنى"_s);
     delivery->addWidget(minOrder_);
     for (FormField* amountField : {fee_, minOrder_})
