@@ -12,7 +12,7 @@ class EventLoopTimer final : public DebounceTimer {
 public:
     EventLoopTimer() {
         m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
             // Moved out first: the callback may start the timer again.
             auto callback = std::move(m_callback);
             m_callback = nullptr;

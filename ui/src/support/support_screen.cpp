@@ -62,12 +62,17 @@ QString topicTitle(const QString& topic) {
     return topic;
 }
 
+namespace {
+
+QCoro::Task<QList<Ticket>> loadTickets(std::shared_ptr<ApiClient> api) {
+    const Json answer = co_await api->get(u"/support"_s);
+    co_return readTickets(answer);
+}
+
+} // namespace
+
 const kit::AsyncProvider<QList<Ticket>> ticketsProvider{
-    [](kit::Ref& ref) -> QCoro::Task<QList<Ticket>> {
-        const auto api = ref.watch(apiClientProvider);
-        const Json answer = co_await api->get(u"/support"_s);
-        co_return readTickets(answer);
-    }};
+    [](kit::Ref& ref) { return loadTickets(ref.watch(apiClientProvider)); }};
 
 } // namespace support_screen
 
