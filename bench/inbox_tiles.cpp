@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
     const QDateTime now = QDateTime::currentDateTime();
 
-    // The tab as the inbox builds it: the data view, and in it a scrolled column 900 wide.
+    // The tab as the inbox builds it: the data view, and in it the list of cards.
     QWidget window;
     window.resize(1366, 820);
     auto* outer = new QVBoxLayout(&window);
@@ -105,15 +105,12 @@ int main(int argc, char** argv) {
     QPointer<QWidget> home;
     auto* view = new View(
         [&home](const QList<Order>& list) -> QWidget* {
-            auto* body = new zuvo::BodyColumn(900, zuvo::BodyColumn::Scrolling::Yes, home);
-            body->column()->addWidget(
-                new zuvo::OrderTileList(list, nullptr, body->column()->parentWidget()));
-            return body;
+            return new zuvo::OrderTileList(list, nullptr, home);
         },
         {}, &window);
     home = view;
     view->setUpdater([](QWidget* shown, const QList<Order>& list) {
-        auto* tiles = shown->findChild<zuvo::OrderTileList*>();
+        auto* tiles = qobject_cast<zuvo::OrderTileList*>(shown);
         if (tiles)
             tiles->setOrders(list);
         return tiles != nullptr;
