@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
+#include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace zuvo {
 
@@ -27,6 +30,14 @@ void showError(QWidget* context, const std::exception& error);
 // The same with text on the theme's message background (its inverse surface).
 void showInfo(QWidget* context, const QString& text);
 
+// A button at the end of the bar; a press runs it and hides the bar.
+struct MessageAction {
+    QString label;
+    std::function<void()> run;
+};
+// showInfo with an action button.
+void showInfo(QWidget* context, const QString& text, MessageAction action);
+
 // The message bar of one top-level window: across the bottom of the window, over its content.
 // It belongs to the window, so it outlives the page that showed the message.
 class MessageBar : public QWidget {
@@ -37,7 +48,8 @@ public:
     static MessageBar* of(QWidget* context);
 
     // Hides whatever shows now and shows text on background for kMessageDuration.
-    void showMessage(const QString& text, const QColor& background, const QColor& foreground);
+    void showMessage(const QString& text, const QColor& background, const QColor& foreground,
+                     std::optional<MessageAction> action = std::nullopt);
     void dismiss();
 
     QString text() const;
@@ -54,6 +66,8 @@ private:
     void place();
 
     QLabel* label_;
+    QPushButton* action_;
+    std::function<void()> run_;
     QTimer timer_;
     QColor background_;
 };
