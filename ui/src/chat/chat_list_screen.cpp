@@ -54,17 +54,16 @@ QString conversationSubtitle(const Conversation& c) {
 }
 
 ConversationModel* conversationModel(QObject* parent) {
-    return new ConversationModel(
-        {.id = [](const Conversation& c) { return c.id; },
-         .display = [](const Conversation& c) { return c.name; },
-         .accessible =
-             [](const Conversation& c) {
-                 QString text = c.name + u"، "_s + conversationSubtitle(c);
-                 if (c.lastMessageAt)
-                     text += u"، "_s + Fmt::dateTime(*c.lastMessageAt);
-                 return text;
-             }},
-        parent);
+    return new ConversationModel({.id = [](const Conversation& c) { return c.id; },
+                                  .display = [](const Conversation& c) { return c.name; },
+                                  .accessible =
+                                      [](const Conversation& c) {
+                                          QString text = c.name + u"، "_s + conversationSubtitle(c);
+                                          if (c.lastMessageAt)
+                                              text += u"، "_s + Fmt::dateTime(*c.lastMessageAt);
+                                          return text;
+                                      }},
+                                 parent);
 }
 
 ConversationDelegate::ConversationDelegate(RecordListView* view, QColor accent)
@@ -86,8 +85,8 @@ void ConversationDelegate::paintCard(QPainter* painter, const QRect& card, const
     const QRect inner = card.adjusted(kPadding, 0, -kPadding, 0);
 
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect avatar = place(QRect(inner.left(), card.center().y() - kAvatar / 2 + 1, kAvatar,
-                                     kAvatar));
+    const QRect avatar =
+        place(QRect(inner.left(), card.center().y() - kAvatar / 2 + 1, kAvatar, kAvatar));
     QColor fill = accent_;
     fill.setAlphaF(0.15f);
     painter->setPen(Qt::NoPen);
@@ -143,8 +142,8 @@ ChatListScreen::ChatListScreen(std::shared_ptr<ChatRepository> repository, Open 
     new QVBoxLayout(errorHolder_);
     auto* column = static_cast<BodyColumn*>(empty_)->column();
     column->addSpacing(80);
-    column->addWidget(new EmptyState(
-        u"chat_bubble_outline"_s, u"لا توجد محادثات بعد.\nتظهر بعد أول حجز أو طلب."_s));
+    column->addWidget(new EmptyState(u"chat_bubble_outline"_s,
+                                     u"لا توجد محادثات بعد.\nتظهر بعد أول حجز أو طلب."_s));
     column->addStretch();
     empty_->setObjectName(u"chatListEmpty"_s);
     list_->setObjectName(u"conversationList"_s);
@@ -217,9 +216,7 @@ void ChatListScreen::present() {
             delete item->widget();
             delete item;
         }
-        layout->addWidget(new ErrorRetry(errorMessage(error_), [this] {
-            kit::detach(load());
-        }));
+        layout->addWidget(new ErrorRetry(errorMessage(error_), [this] { kit::detach(load()); }));
         stack_->setCurrentWidget(errorHolder_);
     } else if (!conversations_) {
         stack_->setCurrentWidget(spinner_);

@@ -106,9 +106,8 @@ class FacilityChatTab : public QWidget {
     Q_OBJECT
 
 public:
-    FacilityChatTab(kit::ProviderContainer& container, qint64 facilityId,
-                    ChatListScreen::Open open, QColor accent, const kit::PageContext& page,
-                    QWidget* parent = nullptr);
+    FacilityChatTab(kit::ProviderContainer& container, qint64 facilityId, ChatListScreen::Open open,
+                    QColor accent, const kit::PageContext& page, QWidget* parent = nullptr);
 
     ChatListScreen* screen() const { return screen_; }
 

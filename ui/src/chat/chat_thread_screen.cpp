@@ -139,12 +139,13 @@ UploadFile pickedImage(const QString& picked, const QByteArray& bytes) {
 }
 
 MessageModel* messageModel(QObject* parent) {
-    return new MessageModel(
-        {.id = [](const ChatMessage& m) { return m.id; },
-         .display = [](const ChatMessage& m) {
-             return m.id == kOlderRow ? u"رسائل أقدم"_s : m.body.value_or(QString());
-         }},
-        parent);
+    return new MessageModel({.id = [](const ChatMessage& m) { return m.id; },
+                             .display =
+                                 [](const ChatMessage& m) {
+                                     return m.id == kOlderRow ? u"رسائل أقدم"_s
+                                                              : m.body.value_or(QString());
+                                 }},
+                            parent);
 }
 
 BubbleDelegate::BubbleDelegate(RecordListView* view, QColor accent)
@@ -152,8 +153,8 @@ BubbleDelegate::BubbleDelegate(RecordListView* view, QColor accent)
     connect(view->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& from, const QModelIndex& to) {
                 for (int row = from.row(); row <= to.row(); ++row)
-                    bubbles_.remove(from.model()->index(row, 0).data(RecordListModelBase::IdRole)
-                                        .toLongLong());
+                    bubbles_.remove(
+                        from.model()->index(row, 0).data(RecordListModelBase::IdRole).toLongLong());
             });
 }
 
@@ -230,8 +231,8 @@ QList<QPair<qint64, QRect>> BubbleDelegate::imageSquares(const QModelIndex& inde
     for (const ChatAttachment& a : m.attachments) {
         const int h = isImage(a) ? kImageSide : kChipHeight;
         if (isImage(a))
-            squares.append({a.id, QStyle::visualRect(dir, content,
-                                                     QRect(content.left(), y, kImageSide, h))});
+            squares.append(
+                {a.id, QStyle::visualRect(dir, content, QRect(content.left(), y, kImageSide, h))});
         y += h + kAfterAttachment;
     }
     return squares;
@@ -547,8 +548,7 @@ void ChatThreadScreen::updateComposer() {
         layout->setContentsMargins(10, 2, 4, 2);
         auto* name = new QLabel(chip);
         name->setMaximumWidth(160);
-        name->setText(
-            name->fontMetrics().elidedText(pending_[i].name, Qt::ElideMiddle, 160));
+        name->setText(name->fontMetrics().elidedText(pending_[i].name, Qt::ElideMiddle, 160));
         name->setToolTip(pending_[i].name);
         auto* remove = new QToolButton(chip);
         remove->setObjectName(u"removePendingFile"_s);

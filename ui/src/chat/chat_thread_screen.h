@@ -166,8 +166,8 @@ private:
                                      std::shared_ptr<ChatRepository> repository, qint64 id,
                                      qint64 before);
     static QCoro::Task<> doSend(QPointer<ChatThreadScreen> self,
-                                std::shared_ptr<ChatRepository> repository, qint64 id,
-                                QString text, QList<UploadFile> files);
+                                std::shared_ptr<ChatRepository> repository, qint64 id, QString text,
+                                QList<UploadFile> files);
     static QCoro::Task<> doPick(QPointer<ChatThreadScreen> self);
     QWidget* buildComposer();
     void updateComposer();
