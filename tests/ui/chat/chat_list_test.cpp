@@ -61,9 +61,10 @@ protected:
 };
 
 TEST_F(ChatListTest, ShowsTheFirstPageInTheServersOrderAndOpensTheClickedOne) {
-    app.server().on(get, u"/provider/4/chat"_s,
-                    pageOf({conversationJson(3, "منى", "مرحبا", "patient", "2026-12-01T10:00:00Z"),
-                            conversationJson(1, "Omar", "hi", "provider", "2026-11-30T10:00:00Z")}));
+    app.server().on(
+        get, u"/provider/4/chat"_s,
+        pageOf({conversationJson(3, "منى", "مرحبا", "patient", "2026-12-01T10:00:00Z"),
+                conversationJson(1, "Omar", "hi", "provider", "2026-11-30T10:00:00Z")}));
     open();
     ASSERT_TRUE(waitUntil([&] { return screen->conversations().has_value(); }));
     const auto sent = app.server().requestsTo(get, u"/provider/4/chat"_s);
@@ -105,8 +106,8 @@ TEST_F(ChatListTest, RowTexts) {
              c.lastMessageAt = at;
          }),
          u"مرفق"_s, true},
-        {"no message", with([](Conversation& c) { c.lastSenderSide.reset(); }),
-         u"ابدأ المحادثة"_s, false},
+        {"no message", with([](Conversation& c) { c.lastSenderSide.reset(); }), u"ابدأ المحادثة"_s,
+         false},
         {"own last message", with([&](Conversation& c) {
              c.lastSenderSide = ChatSide::parse(u"provider"_s);
              c.lastBody = u"تم"_s;
