@@ -72,8 +72,8 @@ protected:
     ChatThreadScreen* open() {
         app.storeToken(u"tok"_s);
         screen = std::make_unique<ChatThreadScreen>(
-            app.container(), app.container().read(providerChatRepositoryProvider(4)), 9,
-            u"منى"_s, QColor(0x7B, 0x5C, 0xD6), kit::PageContext{});
+            app.container(), app.container().read(providerChatRepositoryProvider(4)), 9, u"منى"_s,
+            QColor(0x7B, 0x5C, 0xD6), kit::PageContext{});
         screen->resize(700, 600);
         screen->show();
         return screen.get();
@@ -99,8 +99,8 @@ protected:
     // Waits for the next settled() of the screen after run.
     template <class F> void settleAfter(F run) {
         bool done = false;
-        const auto c = QObject::connect(screen.get(), &ChatThreadScreen::settled,
-                                        [&] { done = true; });
+        const auto c =
+            QObject::connect(screen.get(), &ChatThreadScreen::settled, [&] { done = true; });
         run();
         EXPECT_TRUE(waitUntil([&] { return done; }));
         QObject::disconnect(c);
@@ -329,8 +329,7 @@ TEST(PickedImageTest, NamesTypesAndSizes) {
     EXPECT_EQ(QImage::fromData(scaled.bytes).width(), 2000);
     const QByteArray small = pngBytes(300, 100);
     EXPECT_EQ(chat_screens::pickedImage(u"small.png"_s, small).bytes, small) << "kept as it is";
-    EXPECT_THROW(chat_screens::pickedImage(u"a.png"_s, QByteArray("not an image")),
-                 std::exception);
+    EXPECT_THROW(chat_screens::pickedImage(u"a.png"_s, QByteArray("not an image")), std::exception);
 }
 
 TEST_F(ChatThreadTest, OnlyTheImagesInViewAreFetched) {
@@ -412,9 +411,8 @@ TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
                     realtime.authorisation(u"private-conversation.9"_s));
     app.server().on(get, path, pageOf(messagesFrom(3, 3)));
     loaded();
-    ASSERT_TRUE(waitUntil([&] {
-        return realtime.subscriptions().contains(u"private-conversation.9"_s);
-    }));
+    ASSERT_TRUE(
+        waitUntil([&] { return realtime.subscriptions().contains(u"private-conversation.9"_s); }));
     ASSERT_TRUE(waitUntil([&] { return app.container().read(realtimeProvider)->isConnected(); }));
 
     // Connected: the poll does nothing.
