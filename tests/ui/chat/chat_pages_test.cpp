@@ -61,7 +61,8 @@ TEST_F(ChatPagesTest, TheTabOpensAConversationAndASwitchLeavesNoneOfTheOldFacili
     for (auto* list : everywhere<ChatListScreen>())
         EXPECT_NE(list->repository() ? list->repository()->base() : QString(),
                   u"/provider/4/chat"_s);
-    EXPECT_TRUE(app().server().requestsTo(method("GET"), u"/provider/7/chat/41/messages"_s).isEmpty())
+    EXPECT_TRUE(
+        app().server().requestsTo(method("GET"), u"/provider/7/chat/41/messages"_s).isEmpty())
         << "conversation 41 is never asked for under facility 7";
 }
 

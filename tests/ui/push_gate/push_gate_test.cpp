@@ -24,7 +24,8 @@ namespace {
 class PushGateTest : public ::testing::Test {
 protected:
     PushGateTest()
-        : app({pushServiceProvider.overrideWithValue(std::static_pointer_cast<PushService>(push))}) {}
+        : app({pushServiceProvider.overrideWithValue(
+              std::static_pointer_cast<PushService>(push))}) {}
 
     PushGate* makeGate() {
         gate = std::make_unique<PushGate>(app.container(), new QWidget(),
@@ -110,7 +111,8 @@ TEST_F(PushGateTest, AnOpenedMessageOpensAfterTheNextTurn) {
 class AppPushGateTest : public ::testing::Test {
 protected:
     AppPushGateTest()
-        : app({pushServiceProvider.overrideWithValue(std::static_pointer_cast<PushService>(push))}) {
+        : app({pushServiceProvider.overrideWithValue(
+              std::static_pointer_cast<PushService>(push))}) {
         lab::forgetRememberedLink();
     }
     ~AppPushGateTest() override {

@@ -102,10 +102,12 @@ void ConversationDelegate::paintCard(QPainter* painter, const QRect& card, const
     const QRect subtitle = place(QRect(textStart, card.top() + 38, textEnd - textStart, 20));
     painter->setPen(palette.color(QPalette::WindowText));
     painter->setFont(sized(option.font, 16, unread ? QFont::ExtraBold : QFont::DemiBold));
-    drawLine(painter, title, c.name, dir);
+    // Names and messages keep the direction of their first strong letter.
+    const auto own = [](const QString& text) { return QChar(0x2068) + text + QChar(0x2069); };
+    drawLine(painter, title, own(c.name), dir);
     painter->setPen(palette.color(QPalette::PlaceholderText));
     painter->setFont(sized(option.font, 14));
-    drawLine(painter, subtitle, conversationSubtitle(c), dir);
+    drawLine(painter, subtitle, own(conversationSubtitle(c)), dir);
 
     // The time and the dot stand at the end side, aligned to it.
     const int endStart = inner.right() - kTimeWidth + 1;

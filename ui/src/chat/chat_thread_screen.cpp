@@ -73,6 +73,13 @@ QTextOption wrapping(Qt::LayoutDirection direction) {
 
 // The height and the widest line of text wrapped at width.
 QSize measure(const QString& text, const QFont& font, int width) {
+    // Most messages are one short line: measured without a layout.
+    const QFontMetrics metrics(font);
+    if (!text.contains(QChar::LineSeparator)) {
+        const int advance = metrics.horizontalAdvance(text);
+        if (advance + 2 <= width)
+            return {advance + 2, metrics.height()};
+    }
     QString whole = text;
     whole.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(whole, font);
@@ -89,7 +96,7 @@ QSize measure(const QString& text, const QFont& font, int width) {
         widest = qMax(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    return {int(std::ceil(widest)), int(std::ceil(height))};
+    return {qMin(width, int(std::ceil(widest)) + 2), int(std::ceil(height))};
 }
 
 bool isImage(const ChatAttachment& a) {
@@ -98,6 +105,13 @@ bool isImage(const ChatAttachment& a) {
 
 QString attachmentName(const ChatAttachment& a) {
     return a.name && !a.name->isEmpty() ? *a.name : u"ملف"_s;
+}
+
+// Text typed by either side keeps the direction of its first strong letter inside the
+// right-to-left paragraph ("Thank you!" stays as typed).
+QString ownDirection(QString text) {
+    text.replace(u'\n', QChar::LineSeparator);
+    return QChar(0x2068) + text + QChar(0x2069);
 }
 
 QString timeText(const ChatMessage& m) {
@@ -186,13 +200,16 @@ const BubbleDelegate::Bubble& BubbleDelegate::bubble(const ChatMessage& m) const
     Bubble b;
     b.maxWidth = maxWidth;
     if (m.hasText()) {
-        const QSize text = measure(*m.body, bodyFont(font), inner);
+        const QSize text = measure(ownDirection(*m.body), bodyFont(font), inner);
         width = qMax(width, text.width());
         b.textHeight = text.height();
         height += text.height();
     }
     const QFontMetrics small(smallFont(font));
-    width = qMax(width, small.horizontalAdvance(timeText(m)));
+    // The widest a time can be, without formatting every message's time while measuring.
+    static const QString widestTime = u"٢٨ سبتمبر، ١٢:٥٨ م"_s;
+    if (m.createdAt)
+        width = qMax(width, small.horizontalAdvance(widestTime));
     height += 2 + small.height();
     b.size = QSize(qMin(maxWidth, width + 2 * kPadX), height + 2 * kPadY);
     return *bubbles_.insert(m.id, b);
@@ -295,8 +312,7 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     }
     if (m.hasText()) {
         const int height = bubble(m).textHeight;
-        QString text = *m.body;
-        text.replace(u'\n', QChar::LineSeparator);
+        const QString text = ownDirection(*m.body);
         painter->setFont(bodyFont(option.font));
         painter->setPen(palette.color(QPalette::WindowText));
         painter->drawText(QRectF(QRect(content.left(), y, content.width(), height)), text,
@@ -477,6 +493,9 @@ QWidget* ChatThreadScreen::buildComposer() {
     field_->setObjectName(u"messageField"_s);
     field_->setPlaceholderText(u"اكتب رسالة"_s);
     field_->setTabChangesFocus(true);
+    // Compact: less padding than the form fields.
+    field_->setStyleSheet(u"QPlainTextEdit#messageField { padding: 6px 12px; }"
+                          u"QPlainTextEdit#messageField:focus { padding: 5px 11px; }"_s);
     field_->installEventFilter(this);
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
         if (field_->toPlainText().size() > kMaxLength) {
@@ -512,7 +531,8 @@ QWidget* ChatThreadScreen::buildComposer() {
 void ChatThreadScreen::fitField() {
     const QFontMetrics metrics(field_->font());
     const int lines = qBound(1, int(field_->document()->size().height()), 5);
-    const int frame = 2 * (field_->frameWidth() + int(field_->document()->documentMargin())) + 8;
+    // The compact padding of the field below, its border (2 px when focused) and the margin.
+    const int frame = 2 * (6 + 2 + int(field_->document()->documentMargin()));
     field_->setFixedHeight(lines * metrics.lineSpacing() + frame);
 }
 
@@ -700,13 +720,14 @@ QCoro::Task<> ChatThreadScreen::doSend(QPointer<ChatThreadScreen> self,
         self->pending_.clear();
         const bool listed = std::any_of(self->messages_.cbegin(), self->messages_.cend(),
                                         [&](const ChatMessage& m) { return m.id == sent->id; });
+        // The own message shows at the bottom at once: the list goes to its end first, and
+        // keeps it as the row comes in.
+        self->list_->scrollToBottom();
         if (!listed) {
             self->messages_.prepend(*sent);
             self->showRows();
             self->present();
         }
-        // The own message shows at the bottom at once.
-        self->list_->scrollToBottom();
     } else {
         showError(self, failure);
     }
