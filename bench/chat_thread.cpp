@@ -99,7 +99,8 @@ int shots(TimedApplication&, kit::ProviderContainer& container, ServerThread& se
     for (int i = 0; i < 5; ++i) {
         Json c{{"id", 9 + i}, {"patient", {{"name", names[i]}}}};
         if (lasts[i]) {
-            c["last_message"] = {{"body", lasts[i]}, {"sender_side", i == 1 ? "provider" : "patient"}};
+            c["last_message"] = {{"body", lasts[i]},
+                                 {"sender_side", i == 1 ? "provider" : "patient"}};
             c["last_message_at"] = stamp(now.addSecs(-3600 * i));
         }
         if (i == 3)
@@ -109,18 +110,29 @@ int shots(TimedApplication&, kit::ProviderContainer& container, ServerThread& se
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/chat"),
               Answer::json(Json{{"data", conversations}}));
     Json thread = Json::array();
-    thread.push_back({{"id", 6}, {"sender_side", "provider"}, {"body", "تمام، في انتظارك. Please bring your ID."},
+    thread.push_back({{"id", 6},
+                      {"sender_side", "provider"},
+                      {"body", "تمام، في انتظارك. Please bring your ID."},
                       {"created_at", stamp(now.addSecs(-60))}});
-    thread.push_back({{"id", 5}, {"sender_side", "patient"},
-                      {"attachments", Json::array({{{"id", 77}, {"mime", "image/jpeg"}, {"name", "r.jpg"}}})},
-                      {"created_at", stamp(now.addSecs(-300))}});
-    thread.push_back({{"id", 4}, {"sender_side", "patient"}, {"body", "Good morning, is my CBC report ready?"},
+    thread.push_back(
+        {{"id", 5},
+         {"sender_side", "patient"},
+         {"attachments", Json::array({{{"id", 77}, {"mime", "image/jpeg"}, {"name", "r.jpg"}}})},
+         {"created_at", stamp(now.addSecs(-300))}});
+    thread.push_back({{"id", 4},
+                      {"sender_side", "patient"},
+                      {"body", "Good morning, is my CBC report ready?"},
                       {"created_at", stamp(now.addSecs(-600))}});
-    thread.push_back({{"id", 3}, {"sender_side", "provider"},
-                      {"body", "صباح النور، نعم النتيجة جاهزة ويمكنك استلامها من الفرع."},
-                      {"attachments", Json::array({{{"id", 78}, {"mime", "application/pdf"}, {"name", "CBC-report.pdf"}}})},
-                      {"created_at", stamp(now.addSecs(-900))}});
-    thread.push_back({{"id", 2}, {"sender_side", "patient"}, {"body", "صباح الخير"},
+    thread.push_back(
+        {{"id", 3},
+         {"sender_side", "provider"},
+         {"body", "صباح النور، نعم النتيجة جاهزة ويمكنك استلامها من الفرع."},
+         {"attachments",
+          Json::array({{{"id", 78}, {"mime", "application/pdf"}, {"name", "CBC-report.pdf"}}})},
+         {"created_at", stamp(now.addSecs(-900))}});
+    thread.push_back({{"id", 2},
+                      {"sender_side", "patient"},
+                      {"body", "صباح الخير"},
                       {"created_at", stamp(now.addSecs(-1200))}});
     server.on(QStringLiteral("GET"), path, Answer::json(Json{{"data", thread}}));
 
@@ -178,7 +190,8 @@ int main(int argc, char** argv) {
     Figures f;
     for (int run = -1; run < runs; ++run) { // run -1 warms up
         server.on(QStringLiteral("GET"), path, messages(kNewest, kMessages));
-        server.on(QStringLiteral("GET"), path + QStringLiteral("?before=%1").arg(kNewest - kMessages + 1),
+        server.on(QStringLiteral("GET"),
+                  path + QStringLiteral("?before=%1").arg(kNewest - kMessages + 1),
                   messages(kNewest - kMessages, 50));
         runFor(std::chrono::milliseconds(100));
         const double rssBefore = residentMiB();
@@ -187,9 +200,8 @@ int main(int argc, char** argv) {
         window.resize(1000, 800);
         window.setLayoutDirection(Qt::RightToLeft);
         const double created = clockMs(CLOCK_MONOTONIC);
-        auto* screen = new zuvo::ChatThreadScreen(*container, repository, 9,
-                                                  QStringLiteral(u"منى"), QColor(0x7B, 0x5C, 0xD6),
-                                                  {}, &window);
+        auto* screen = new zuvo::ChatThreadScreen(*container, repository, 9, QStringLiteral(u"منى"),
+                                                  QColor(0x7B, 0x5C, 0xD6), {}, &window);
         screen->resize(1000, 800);
         double rowsIn = 0;
         double framed = 0;
