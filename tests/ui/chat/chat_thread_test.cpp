@@ -368,6 +368,36 @@ TEST_F(ChatThreadTest, AnOlderPageGoesInAboveWithoutMovingWhatIsShown) {
     })) << "the message at the top stays in place";
 }
 
+TEST_F(ChatThreadTest, ANewMessageKeepsTheBottomInViewAndLeavesAReaderAboveInPlace) {
+    app.server().on(get, path, pageOf(messagesFrom(200, 30)));
+    loaded();
+    auto* list = screen->listView();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    // At the bottom: the new message comes into view.
+    app.server().on(get, path, pageOf(messagesFrom(201, 30)));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    const QModelIndex newest = screen->model()->index(screen->model()->rowCount() - 1);
+    ASSERT_EQ(screen->model()->record(newest).id, 201);
+    ASSERT_TRUE(waitUntil([&] {
+        return bar->value() == bar->maximum() &&
+               list->viewport()->rect().contains(list->visualRect(newest).bottomLeft());
+    }));
+
+    // Scrolled up: what the reader sees stays where it is.
+    bar->setValue(bar->maximum() / 3);
+    const QModelIndex top = list->indexAt({list->viewport()->width() / 2, 5});
+    const qint64 topId = screen->model()->record(top).id;
+    const int topY = list->visualRect(top).top();
+    app.server().on(get, path, pageOf(messagesFrom(202, 30)));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    QTest::qWait(20);
+    const QModelIndex again = screen->model()->index(screen->model()->rowOf(topId));
+    EXPECT_EQ(list->visualRect(again).top(), topY);
+    EXPECT_LT(bar->value(), bar->maximum());
+}
+
 TEST(MessageModelTest, PassesTheModelTesterThroughRefreshesAndPages) {
     auto* model = chat_screens::messageModel(nullptr);
     std::unique_ptr<QObject> owner(model);
