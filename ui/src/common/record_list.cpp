@@ -168,6 +168,18 @@ void RecordListView::resizeEvent(QResizeEvent* event) {
         bar->setValue(bar->maximum());
 }
 
+void RecordListView::updateGeometries() {
+    QListView::updateGeometries();
+    if (!keepsEnd_)
+        return;
+    // The space above rows that do not fill the view, so that they sit at its bottom.
+    const int top = viewportMargins().top();
+    const int gap = viewport()->height() - contentsSize().height();
+    const int wanted = qMax(0, top + gap);
+    if (wanted != top)
+        setViewportMargins(0, wanted, 0, 0);
+}
+
 void RecordListView::doItemsLayout() {
     QListView::doItemsLayout();
     restoreAnchor();

@@ -121,7 +121,8 @@ public:
     // For lists read from the bottom up (a chat): while the list is scrolled to its end it stays
     // there when rows come, go or change height, and it starts at its end; otherwise the row
     // at the top of the view keeps its place, so rows put in above it move nothing on screen.
-    // Rows are then measured all at once, never in batches.
+    // Rows are then measured all at once, never in batches, and rows that do not fill the view
+    // sit at its bottom.
     void setKeepsEnd(bool keepsEnd);
     bool keepsEnd() const { return keepsEnd_; }
     void setModel(QAbstractItemModel* model) override;
@@ -142,6 +143,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void tick();
