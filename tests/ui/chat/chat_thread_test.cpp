@@ -398,6 +398,33 @@ TEST_F(ChatThreadTest, ANewMessageKeepsTheBottomInViewAndLeavesAReaderAboveInPla
     EXPECT_LT(bar->value(), bar->maximum());
 }
 
+TEST_F(ChatThreadTest, ADoubleClickOnTheTextMakesItSelectable) {
+    Json page = Json::array();
+    page.push_back(messageJson(2, "patient", "Good morning, النتيجة جاهزة؟"));
+    page.push_back(messageJson(1, "provider", "", {imageAttachment(5)}));
+    app.server().on(get, path, pageOf(page));
+    loaded();
+    auto* list = screen->listView();
+    auto* bubbles = static_cast<chat_screens::BubbleDelegate*>(list->itemDelegate());
+    const QModelIndex text = screen->model()->index(screen->model()->rowOf(2));
+    const QModelIndex image = screen->model()->index(screen->model()->rowOf(1));
+    ASSERT_TRUE(waitUntil([&] { return !list->visualRect(text).isEmpty(); }));
+    EXPECT_TRUE(bubbles->textRect(image, list->visualRect(image)).isEmpty())
+        << "attachments only: no text line";
+
+    const QRect at = bubbles->textRect(text, list->visualRect(text));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    QPlainTextEdit* selectable = list->selectable();
+    ASSERT_NE(selectable, nullptr);
+    EXPECT_TRUE(selectable->isReadOnly());
+    EXPECT_EQ(selectable->toPlainText(), u"Good morning, النتيجة جاهزة؟"_s);
+    selectable->selectAll();
+    EXPECT_EQ(selectable->textCursor().selectedText(), u"Good morning, النتيجة جاهزة؟"_s);
+
+    QTest::keyClick(selectable, Qt::Key_Escape);
+    EXPECT_EQ(list->selectable(), nullptr);
+}
+
 TEST(MessageModelTest, PassesTheModelTesterThroughRefreshesAndPages) {
     auto* model = chat_screens::messageModel(nullptr);
     std::unique_ptr<QObject> owner(model);

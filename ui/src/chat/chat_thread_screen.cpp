@@ -21,8 +21,10 @@
 #include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -234,6 +236,18 @@ QRect BubbleDelegate::bubbleRect(const ChatMessage& m, const QRect& row,
     return QStyle::visualRect(view()->layoutDirection(), card, logical);
 }
 
+QRect BubbleDelegate::textRect(const QModelIndex& index, const QRect& row) const {
+    const auto* model = static_cast<const MessageModel*>(index.model());
+    const ChatMessage& m = model->record(index);
+    if (m.id == kOlderRow || !m.hasText())
+        return {};
+    const QRect content = bubbleRect(m, row, index).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    int y = content.top();
+    for (const ChatAttachment& a : m.attachments)
+        y += (isImage(a) ? kImageSide : kChipHeight) + kAfterAttachment;
+    return QRect(content.left(), y, content.width(), bubble(m).textHeight);
+}
+
 QList<QPair<qint64, QRect>> BubbleDelegate::imageSquares(const QModelIndex& index,
                                                          const QRect& row) const {
     QList<QPair<qint64, QRect>> squares;
@@ -337,6 +351,10 @@ ThreadView::ThreadView(kit::ProviderContainer& container, QWidget* parent)
 void ThreadView::setBubbles(BubbleDelegate* delegate) {
     bubbles_ = delegate;
     setItemDelegate(delegate);
+    // Rows that move take the place of the text the selectable copy stands over.
+    for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), change, this, &ThreadView::closeSelectable);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ThreadView::closeSelectable);
     connect(model(), &QAbstractItemModel::modelReset, this, &ThreadView::schedulePlacing);
     connect(model(), &QAbstractItemModel::rowsInserted, this, &ThreadView::schedulePlacing);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ThreadView::schedulePlacing);
@@ -364,6 +382,60 @@ void ThreadView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     RecordListView::keyPressEvent(event);
+}
+
+void ThreadView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    const QRect text =
+        index.isValid() && bubbles_ ? bubbles_->textRect(index, visualRect(index)) : QRect();
+    if (!text.contains(at)) {
+        RecordListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    closeSelectable();
+    const auto* m = static_cast<const MessageModel*>(model());
+    auto* edit = new QPlainTextEdit(viewport());
+    edit->setObjectName(u"selectableText"_s);
+    edit->setReadOnly(true);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setStyleSheet(u"QPlainTextEdit#selectableText { background: transparent; border: none;"
+                        u" padding: 0px; }"_s);
+    edit->setFont(bodyFont(font()));
+    edit->document()->setDocumentMargin(0);
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setTextDirection(Qt::RightToLeft);
+    option.setAlignment(Qt::AlignLeading);
+    edit->document()->setDefaultTextOption(option);
+    edit->setPlainText(*m->record(index).body);
+    edit->setGeometry(text.adjusted(0, 0, 0, 4));
+    edit->installEventFilter(this);
+    edit->show();
+    edit->setFocus(Qt::MouseFocusReason);
+    selectable_ = edit;
+    event->accept();
+}
+
+bool ThreadView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == selectable_ && event->type() == QEvent::FocusOut)
+        closeSelectable();
+    else if (watched == selectable_ && event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        closeSelectable();
+    return RecordListView::eventFilter(watched, event);
+}
+
+QPlainTextEdit* ThreadView::selectable() const {
+    return selectable_.data();
+}
+
+void ThreadView::closeSelectable() {
+    if (selectable_)
+        selectable_->deleteLater();
+    selectable_ = nullptr;
 }
 
 void ThreadView::schedulePlacing() {

@@ -63,6 +63,8 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+    // Where the message's text stands in the row, in view coordinates; empty without text.
+    QRect textRect(const QModelIndex& index, const QRect& row) const;
     // The squares of the message's image attachments in the row, in view coordinates.
     QList<QPair<qint64, QRect>> imageSquares(const QModelIndex& index, const QRect& row) const;
     // Forgets the measured bubbles (their content changed).
@@ -89,7 +91,9 @@ private:
 
 // The messages of a thread from the oldest at the top to the newest at the bottom, kept at the
 // bottom while the user is there. Puts an AuthImage over each image square in view, so that
-// only the images in view are fetched. Ctrl+C copies the text of the current message.
+// only the images in view are fetched. A double click on a message's text puts a read-only
+// text over it, in which the text can be selected and copied; Ctrl+C copies the text of the
+// current message.
 class ThreadView : public RecordListView {
     Q_OBJECT
 
@@ -99,19 +103,25 @@ public:
     void setBubbles(BubbleDelegate* delegate);
     // The image widgets in place now, by attachment id.
     const QHash<qint64, QPointer<AuthImage>>& images() const { return images_; }
+    // The selectable text open now, if any.
+    QPlainTextEdit* selectable() const;
 
 protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void closeSelectable();
     void schedulePlacing();
     void placeImages();
 
     QPointer<kit::ProviderContainer> container_;
     BubbleDelegate* bubbles_ = nullptr;
     QHash<qint64, QPointer<AuthImage>> images_;
+    QPointer<QPlainTextEdit> selectable_;
     bool placing_ = false;
 };
 
