@@ -5,6 +5,8 @@
 #include "kit/widgets/router_view.h"
 #include "lab/main/app_look.h"
 #include "lab/router/router_provider.h"
+#include "lab/session/session_provider.h"
+#include "ui/src/push_gate/push_gate.h"
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
@@ -14,14 +16,21 @@ namespace zuvo::lab {
 ZuvoLabApp::ZuvoLabApp(kit::ProviderContainer& container,
                        std::unique_ptr<kit::ColorSchemeSource> scheme, QWidget* parent)
     : QWidget(parent), container_(container), scheme_(std::move(scheme)),
-      view_(new kit::RouterView(container.read(routerProvider).get(), this)) {
+      view_(new kit::RouterView(container.read(routerProvider).get(), this)),
+      gate_(new PushGate(
+          container, view_, [this](const Json& data) { openFromPush(data); }, this)) {
     setObjectName(QStringLiteral("zuvoLabApp"));
     setWindowTitle(QStringLiteral(u"زوفو لاب"));
     setLayoutDirection(Qt::RightToLeft);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(view_);
+    layout->addWidget(gate_);
+    const auto follow = [this] {
+        gate_->setActive(container_.read(sessionProvider).status == SessionStatus::signedIn);
+    };
+    signedIn_ = container.listen(sessionProvider, this, follow);
+    follow();
 
     applyTheme(*qApp, scheme_->current());
     connect(scheme_.get(), &kit::ColorSchemeSource::changed, this,

@@ -2,6 +2,7 @@
 
 #include "core/src/json/json.h"
 #include "kit/platform/color_scheme.h"
+#include "kit/state/subscription.h"
 
 #include <QtWidgets/QWidget>
 
@@ -11,6 +12,10 @@ namespace kit {
 class ProviderContainer;
 class RouterView;
 } // namespace kit
+
+namespace zuvo {
+class PushGate;
+}
 
 namespace zuvo::lab {
 
@@ -34,6 +39,9 @@ private:
     kit::ProviderContainer& container_;
     std::unique_ptr<kit::ColorSchemeSource> scheme_;
     kit::RouterView* view_;
+    // Around the pages for the whole run, active while signed in.
+    PushGate* gate_;
+    kit::Subscription signedIn_;
 };
 
 } // namespace zuvo::lab

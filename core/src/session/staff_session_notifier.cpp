@@ -2,6 +2,7 @@
 
 #include "core/src/json/record_reader.h"
 #include "core/src/providers.h"
+#include "core/src/providers_chat.h"
 #include "kit/async/detach.h"
 
 #include <QtCore/QPointer>
@@ -29,6 +30,7 @@ StaffSession StaffSessionNotifier::build(kit::Ref& ref) {
     m_tokens = ref.watch(tokenStorageProvider);
     m_api = ref.watch(apiClientProvider);
     m_auth = ref.watch(authRepositoryProvider);
+    stopPush = [push = ref.watch(pushServiceProvider)] { return push->stop(); };
     newEpoch();
     const QPointer<StaffSessionNotifier> self(this);
     m_api->onUnauthorized = [self] {

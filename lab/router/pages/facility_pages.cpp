@@ -5,6 +5,8 @@
 #include "kit/router/router.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/chat/chat_list_screen.h"
+#include "ui/src/chat/chat_thread_screen.h"
 #include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
@@ -221,11 +223,22 @@ ChatTabPage* chatTabPage(kit::ProviderContainer& container, const kit::PageConte
             args.accent = Colors::accent;
             return args;
         },
-        titled<ChatTabArgs>(QStringLiteral(u"المحادثات"), Leading::None), labIdProvider);
+        [](kit::ProviderContainer& c, const ChatTabArgs& args, const kit::PageContext& page) {
+            return new FacilityChatTab(
+                c, args.facilityId,
+                [open = args.open](const Conversation& conversation) {
+                    open(conversation.id, conversation.name);
+                },
+                args.accent, page);
+        },
+        labIdProvider);
 }
 
 ChatPage* chatPage(kit::ProviderContainer& container, const kit::PageContext& page,
                    qint64 conversationId) {
+    // A conversation belongs to the facility it was opened under: after a switch the page
+    // shows none of it.
+    const qint64 openedUnder = container.read(labIdProvider);
     return makePage<ChatArgs>(
         container, page, "chatPage",
         [conversationId](kit::ProviderContainer& c, const kit::PageContext& page) {
@@ -233,8 +246,12 @@ ChatPage* chatPage(kit::ProviderContainer& container, const kit::PageContext& pa
             return ChatArgs{c.read(labIdProvider), conversationId,
                             given ? *given : QStringLiteral(u"محادثة"), Colors::accent};
         },
-        [](kit::ProviderContainer&, const ChatArgs& args, const kit::PageContext& page) {
-            return new PlaceholderPage(args.title, page, Leading::Back);
+        [openedUnder](kit::ProviderContainer& c, const ChatArgs& args,
+                      const kit::PageContext& page) -> QWidget* {
+            if (args.facilityId != openedUnder || openedUnder == 0)
+                return new PlaceholderPage(QStringLiteral(u"محادثة"), page, Leading::BackOrHome);
+            return new FacilityChatPage(c, args.facilityId, args.conversationId, args.title,
+                                        args.accent, page);
         },
         labIdProvider);
 }

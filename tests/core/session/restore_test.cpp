@@ -18,7 +18,7 @@ TEST_F(RestoreTest, LabSessionIsConfiguredForTheLaboratory) {
     EXPECT_EQ(notifier().facilityType, FacilityType::lab);
     EXPECT_EQ(notifier().deviceName, QStringLiteral("lab-app"));
     EXPECT_EQ(notifier().wrongAppMessage, wrongApp);
-    EXPECT_FALSE(notifier().stopPush);
+    EXPECT_TRUE(notifier().stopPush); // the push service's stop
 }
 
 TEST_F(RestoreTest, StartsLoadingAndWithoutATokenSignsOut) {

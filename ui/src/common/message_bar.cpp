@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace zuvo {
 
@@ -49,6 +50,15 @@ void showInfo(QWidget* context, const QString& text) {
                      palette.color(QPalette::ToolTipText));
 }
 
+void showInfo(QWidget* context, const QString& text, MessageAction action) {
+    MessageBar* bar = MessageBar::of(context);
+    if (!bar)
+        return;
+    const QPalette& palette = bar->parentWidget()->palette();
+    bar->showMessage(text, palette.color(QPalette::ToolTipBase),
+                     palette.color(QPalette::ToolTipText), std::move(action));
+}
+
 MessageBar* MessageBar::of(QWidget* context) {
     if (!context)
         return nullptr;
@@ -66,7 +76,18 @@ MessageBar::MessageBar(QWidget* window) : QWidget(window) {
     label_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
-    layout->addWidget(label_);
+    layout->addWidget(label_, 1);
+    action_ = new QPushButton(this);
+    action_->setObjectName(QStringLiteral(u"messageAction"));
+    action_->setProperty("variant", QStringLiteral("text"));
+    action_->hide();
+    connect(action_, &QPushButton::clicked, this, [this] {
+        const auto run = std::exchange(run_, nullptr);
+        dismiss();
+        if (run)
+            run();
+    });
+    layout->addWidget(action_);
 
     timer_.setSingleShot(true);
     // A coarse timer may end up to 5 % early.
@@ -78,13 +99,16 @@ MessageBar::MessageBar(QWidget* window) : QWidget(window) {
 }
 
 void MessageBar::showMessage(const QString& text, const QColor& background,
-                             const QColor& foreground) {
+                             const QColor& foreground, std::optional<MessageAction> action) {
     dismiss();
     background_ = background;
     label_->setText(text);
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, foreground);
     label_->setPalette(palette);
+    run_ = action ? std::move(action->run) : nullptr;
+    action_->setText(action ? action->label : QString());
+    action_->setVisible(action.has_value());
     place();
     raise();
     show();
@@ -93,6 +117,7 @@ void MessageBar::showMessage(const QString& text, const QColor& background,
 
 void MessageBar::dismiss() {
     timer_.stop();
+    run_ = nullptr;
     hide();
 }
 

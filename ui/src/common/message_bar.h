@@ -7,8 +7,11 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
+#include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace zuvo {
 
@@ -27,6 +30,14 @@ void showError(QWidget* context, const std::exception& error);
 // The same with text on the theme's message background (its inverse surface).
 void showInfo(QWidget* context, const QString& text);
 
+// A button at the end of the bar; a press runs it and hides the bar.
+struct MessageAction {
+    QString label;
+    std::function<void()> run;
+};
+// showInfo with an action button.
+void showInfo(QWidget* context, const QString& text, MessageAction action);
+
 // The dynamic property that marks a page's bottom bar (its actions): the message bar shows above
 // it, never over it.
 inline constexpr char kPageBottomBar[] = "pageBottomBar";
@@ -42,7 +53,8 @@ public:
     static MessageBar* of(QWidget* context);
 
     // Hides whatever shows now and shows text on background for kMessageDuration.
-    void showMessage(const QString& text, const QColor& background, const QColor& foreground);
+    void showMessage(const QString& text, const QColor& background, const QColor& foreground,
+                     std::optional<MessageAction> action = std::nullopt);
     void dismiss();
     // Moves the bar of context's window, if one shows, after the page's bottom bar changed.
     static void reposition(QWidget* context);
@@ -61,6 +73,8 @@ private:
     void place();
 
     QLabel* label_;
+    QPushButton* action_;
+    std::function<void()> run_;
     QTimer timer_;
     QColor background_;
 };

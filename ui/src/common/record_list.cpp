@@ -7,6 +7,7 @@
 #include <QtGui/QPaintEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
 #include <QtWidgets/QScrollBar>
@@ -111,8 +112,81 @@ void RecordListView::hideEvent(QHideEvent* event) {
     QListView::hideEvent(event);
 }
 
+void RecordListView::setKeepsEnd(bool keepsEnd) {
+    keepsEnd_ = keepsEnd;
+    if (keepsEnd_)
+        setLayoutMode(QListView::SinglePass);
+}
+
+void RecordListView::setModel(QAbstractItemModel* model) {
+    for (const auto& c : std::as_const(modelConnections_))
+        disconnect(c);
+    modelConnections_.clear();
+    QListView::setModel(model);
+    if (!model)
+        return;
+    const auto hold = [this] { holdAnchor(); };
+    modelConnections_ = {
+        connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold),
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold),
+        connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this, hold),
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, hold),
+        connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, hold),
+    };
+}
+
+void RecordListView::holdAnchor() {
+    if (!keepsEnd_ || anchor_)
+        return;
+    Anchor anchor;
+    const QScrollBar* bar = verticalScrollBar();
+    anchor.atEnd = bar->value() >= bar->maximum();
+    if (!anchor.atEnd) {
+        const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0));
+        anchor.row = top;
+        anchor.top = top.isValid() ? visualRect(top).top() : 0;
+    }
+    anchor_ = anchor;
+}
+
+void RecordListView::restoreAnchor() {
+    const std::optional<Anchor> anchor = std::exchange(anchor_, std::nullopt);
+    if (!anchor)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    if (anchor->atEnd || !anchor->row.isValid()) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    bar->setValue(bar->value() + visualRect(anchor->row).top() - anchor->top);
+}
+
+void RecordListView::resizeEvent(QResizeEvent* event) {
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = keepsEnd_ && bar->value() >= bar->maximum();
+    // A new width measures the rows again, later.
+    if (event->oldSize().width() != event->size().width())
+        holdAnchor();
+    QListView::resizeEvent(event);
+    if (atEnd)
+        bar->setValue(bar->maximum());
+}
+
+void RecordListView::updateGeometries() {
+    QListView::updateGeometries();
+    if (!keepsEnd_)
+        return;
+    // The space above rows that do not fill the view, so that they sit at its bottom.
+    const int top = viewportMargins().top();
+    const int gap = viewport()->height() - contentsSize().height();
+    const int wanted = qMax(0, top + gap);
+    if (wanted != top)
+        setViewportMargins(0, wanted, 0, 0);
+}
+
 void RecordListView::doItemsLayout() {
     QListView::doItemsLayout();
+    restoreAnchor();
     // A batched layout starts with the rows of the first batch alone and would clamp the
     // scroll position to them: only the first layout goes in batches.
     if (layoutMode() == QListView::Batched && model() && model()->rowCount(rootIndex()) > 0)

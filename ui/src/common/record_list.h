@@ -16,6 +16,7 @@
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QTextOption;
@@ -117,6 +118,14 @@ public:
     explicit RecordListView(QWidget* parent = nullptr);
 
     void setTicking(std::function<bool(const QModelIndex&)> ticks);
+    // For lists read from the bottom up (a chat): while the list is scrolled to its end it stays
+    // there when rows come, go or change height, and it starts at its end; otherwise the row
+    // at the top of the view keeps its place, so rows put in above it move nothing on screen.
+    // Rows are then measured all at once, never in batches, and rows that do not fill the view
+    // sit at its bottom.
+    void setKeepsEnd(bool keepsEnd);
+    bool keepsEnd() const { return keepsEnd_; }
+    void setModel(QAbstractItemModel* model) override;
     void doItemsLayout() override;
     // The row under the left button while it is held down.
     QModelIndex pressedIndex() const { return pressed_; }
@@ -133,15 +142,28 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void tick();
+    // Notes what is in view before the rows change; restoreAnchor() brings it back.
+    void holdAnchor();
+    void restoreAnchor();
 
     std::function<bool(const QModelIndex&)> ticks_;
     QTimer* seconds_;
     QPersistentModelIndex pressed_;
     QPoint released_; // where the left button went up last
     QRegion region_;
+    bool keepsEnd_ = false;
+    struct Anchor {
+        bool atEnd = false;
+        QPersistentModelIndex row;
+        int top = 0; // the row's top in the viewport
+    };
+    std::optional<Anchor> anchor_;
+    QList<QMetaObject::Connection> modelConnections_;
 };
 
 // Paints each row of a RecordListView as a raised card in a centred column at most maxWidth

@@ -1,0 +1,502 @@
+#include "core/src/providers_chat.h"
+#include "core/src/repositories/chat_repository.h"
+#include "kit/async/detach.h"
+#include "kit/platform/file_picker.h"
+#include "kit/platform/image_loader.h"
+#include "tests/support/app_harness.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/run_task.h"
+#include "tests/support/stand_in_realtime_server.h"
+#include "tests/support/widget_helpers.h"
+#include "tests/ui/chat/chat_json.h"
+#include "ui/src/chat/chat_thread_screen.h"
+#include "ui/src/common/file_picker_provider.h"
+#include "ui/src/provider_orders/auth_image.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QTimer>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QTest>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace zuvo;
+using namespace zuvo::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString get = u"GET"_s;
+const QString post = u"POST"_s;
+const QString path = u"/provider/4/chat/9/messages"_s;
+
+QByteArray pngBytes(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QByteArray formatOf(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return QImageReader(&buffer).format();
+}
+
+class ChatThreadTest : public ::testing::Test {
+protected:
+    explicit ChatThreadTest(std::vector<kit::Override> more = {})
+        : app(withDoubles(std::move(more))) {}
+
+    std::vector<kit::Override> withDoubles(std::vector<kit::Override> more) {
+        more.push_back(filePickerProvider.overrideWithValue(
+            std::static_pointer_cast<kit::FilePicker>(picker)));
+        more.push_back(imageLoaderProvider.overrideWithValue(
+            std::static_pointer_cast<kit::ImageLoader>(images)));
+        return more;
+    }
+
+    ChatThreadScreen* open() {
+        app.storeToken(u"tok"_s);
+        screen = std::make_unique<ChatThreadScreen>(
+            app.container(), app.container().read(providerChatRepositoryProvider(4)), 9, u"منى"_s,
+            QColor(0x7B, 0x5C, 0xD6), kit::PageContext{});
+        screen->resize(700, 600);
+        screen->show();
+        return screen.get();
+    }
+    // Opens the thread and waits for its first load to end.
+    ChatThreadScreen* loaded() {
+        open();
+        EXPECT_TRUE(waitUntil([&] { return gets() >= 1 && settledOnce(); }));
+        return screen.get();
+    }
+    bool settledOnce() { return screen->isLoaded() || currentIsError(); }
+    bool currentIsError() {
+        return static_cast<QStackedWidget*>(screen->body())->currentIndex() == 1;
+    }
+    QWidget* showing() { return static_cast<QStackedWidget*>(screen->body())->currentWidget(); }
+    qsizetype gets() { return app.server().requestsTo(get, path).size(); }
+    std::vector<qint64> ids() {
+        std::vector<qint64> out;
+        for (const ChatMessage& m : screen->messages())
+            out.push_back(m.id);
+        return out;
+    }
+    // Waits for the next settled() of the screen after run.
+    template <class F> void settleAfter(F run) {
+        bool done = false;
+        const auto c =
+            QObject::connect(screen.get(), &ChatThreadScreen::settled, [&] { done = true; });
+        run();
+        EXPECT_TRUE(waitUntil([&] { return done; }));
+        QObject::disconnect(c);
+    }
+
+    std::shared_ptr<kit::ScriptedFilePicker> picker = std::make_shared<kit::ScriptedFilePicker>();
+    std::shared_ptr<kit::FakeImageLoader> images = std::make_shared<kit::FakeImageLoader>();
+    AppHarness app;
+    std::unique_ptr<ChatThreadScreen> screen;
+};
+
+TEST_F(ChatThreadTest, ShowsTheNewestPageWithTheNewestAtTheBottom) {
+    app.server().on(get, path, pageOf(messagesFrom(120, 3)));
+    loaded();
+    const auto sent = app.server().requestsTo(get, path);
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0].rawQuery, std::nullopt) << "no before, no query";
+    EXPECT_EQ(showing(), screen->listView());
+    EXPECT_FALSE(screen->hasOlder());
+    ASSERT_EQ(screen->model()->rowCount(), 3);
+    EXPECT_EQ(screen->model()->record(0).id, 118);
+    EXPECT_EQ(screen->model()->record(2).id, 120);
+    EXPECT_EQ(screen->pollTimer()->interval(), 6000);
+}
+
+TEST_F(ChatThreadTest, OlderPagesAndTheRefreshMerge) {
+    // A first page of exactly 50: older ones may exist.
+    app.server().on(get, path, pageOf(messagesFrom(200, 50)));
+    loaded();
+    EXPECT_TRUE(screen->hasOlder());
+    EXPECT_EQ(screen->model()->record(0).id, chat_screens::kOlderRow);
+
+    // An older page of exactly 50 keeps the row, one of fewer takes it away.
+    app.server().on(get, path + u"?before=151"_s, pageOf(messagesFrom(150, 50)));
+    settleAfter([&] { kit::detach(screen->loadOlder()); });
+    EXPECT_EQ(app.server().requestsTo(get, path).back().rawQuery, u"before=151"_s);
+    EXPECT_TRUE(screen->hasOlder());
+    app.server().on(get, path + u"?before=101"_s, pageOf(messagesFrom(100, 10)));
+    settleAfter([&] { kit::detach(screen->loadOlder()); });
+    EXPECT_FALSE(screen->hasOlder());
+    EXPECT_EQ(screen->messages().size(), 110);
+    EXPECT_NE(screen->model()->record(0).id, chat_screens::kOlderRow);
+
+    // The refresh replaces the newest page and keeps what is older than its oldest: 199 is gone
+    // from the server, 201 is new.
+    Json newest = messagesFrom(201, 1);
+    newest.push_back(messageJson(200, "patient", "x"));
+    for (const Json& m : messagesFrom(198, 48))
+        newest.push_back(m);
+    app.server().on(get, path, pageOf(newest));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    EXPECT_EQ(screen->messages().size(), 110);
+    const std::vector<qint64> now = ids();
+    EXPECT_EQ(now.front(), 201);
+    EXPECT_EQ(std::count(now.begin(), now.end(), 199), 0);
+    EXPECT_EQ(now.back(), 91);
+    EXPECT_FALSE(screen->hasOlder()) << "a refresh never sets the flag again";
+
+    // An empty newest page clears the thread.
+    app.server().on(get, path, pageOf(Json::array()));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    EXPECT_TRUE(screen->messages().isEmpty());
+    EXPECT_NE(findByText(showing(), u"أرسل أول رسالة."_s), nullptr);
+}
+
+TEST_F(ChatThreadTest, AShortFirstPageNeverShowsTheOlderButton) {
+    app.server().on(get, path, pageOf(messagesFrom(20, 10)));
+    loaded();
+    app.server().on(get, path, pageOf(messagesFrom(80, 50)));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    EXPECT_FALSE(screen->hasOlder());
+}
+
+TEST_F(ChatThreadTest, AFailedOlderPageShowsTheErrorAndKeepsTheButton) {
+    app.server().on(get, path, pageOf(messagesFrom(200, 50)));
+    loaded();
+    app.server().on(get, path + u"?before=151"_s,
+                    Answer::json(Json{{"message", "تعذّر التحميل"}}, 500));
+    settleAfter([&] { kit::detach(screen->loadOlder()); });
+    EXPECT_EQ(shownMessage(screen.get()), u"تعذّر التحميل"_s);
+    EXPECT_TRUE(screen->hasOlder());
+    EXPECT_EQ(screen->messages().size(), 50);
+}
+
+TEST_F(ChatThreadTest, AFailedFirstLoadShowsTheErrorUntilThePollSucceeds) {
+    app.server().on(get, path, Answer::json(Json{{"message", "الخادم مشغول"}}, 500));
+    loaded();
+    EXPECT_NE(findByText(showing(), u"الخادم مشغول"_s), nullptr);
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    screen->pollTimer()->setInterval(10); // the 6 seconds, shortened
+    ASSERT_TRUE(waitUntil([&] { return screen->isLoaded(); }));
+    EXPECT_EQ(showing(), screen->listView());
+
+    // Later failures are silent.
+    app.server().on(get, path, Answer::json(Json{{"message", "الخادم مشغول"}}, 500));
+    const qsizetype before = gets();
+    ASSERT_TRUE(waitUntil([&] { return gets() > before + 1; }));
+    EXPECT_EQ(showing(), screen->listView());
+    EXPECT_EQ(screen->messages().size(), 3);
+    EXPECT_TRUE(shownMessage(screen.get()).isEmpty());
+}
+
+TEST_F(ChatThreadTest, SendingIsOnceAtATimeAndShowsTheSentMessageOnce) {
+    app.server().on(get, path, pageOf(Json::array()));
+    loaded();
+    EXPECT_NE(findByText(showing(), u"أرسل أول رسالة."_s), nullptr);
+
+    Json sent = Json::object();
+    sent["data"] = messageJson(7, "provider", "مرحبا Omar");
+    app.server().on(post, path, Answer::json(sent).after(150ms));
+    screen->textField()->setPlainText(u"  مرحبا Omar  "_s);
+    ASSERT_TRUE(click(screen->sendButton()));
+    EXPECT_TRUE(screen->isSending());
+    EXPECT_FALSE(screen->sendButton()->isEnabled());
+    // Enter while the request runs sends nothing more.
+    QTest::keyClick(screen->textField(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !screen->isSending(); }));
+    const auto posts = app.server().requestsTo(post, path);
+    ASSERT_EQ(posts.size(), 1);
+    EXPECT_EQ(posts[0].json, Json::parse(R"({"body":"مرحبا Omar"})"));
+    EXPECT_TRUE(screen->textField()->toPlainText().isEmpty());
+    EXPECT_EQ(ids(), (std::vector<qint64>{7}));
+    EXPECT_EQ(showing(), screen->listView());
+    EXPECT_TRUE(screen->sendButton()->isEnabled());
+
+    // The next refresh brings it too: shown once.
+    app.server().on(get, path, pageOf({messageJson(7, "provider", "مرحبا Omar")}));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    EXPECT_EQ(ids(), (std::vector<qint64>{7}));
+}
+
+TEST_F(ChatThreadTest, AFailedSendKeepsTheTextAndTheFiles) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    picker->script({{u"scan.png"_s, pngBytes(20, 20)}});
+    settleAfter([&] { kit::detach(screen->pickImage()); });
+    app.server().on(post, path, Answer::json(Json{{"message", "تعذّر الإرسال"}}, 422));
+    screen->textField()->setPlainText(u"النتيجة"_s);
+    settleAfter([&] { kit::detach(screen->send()); });
+    EXPECT_EQ(shownMessage(screen.get()), u"تعذّر الإرسال"_s);
+    EXPECT_EQ(screen->textField()->toPlainText(), u"النتيجة"_s);
+    EXPECT_EQ(screen->pendingFiles().size(), 1);
+    EXPECT_TRUE(screen->sendButton()->isEnabled());
+}
+
+TEST_F(ChatThreadTest, SpacesAloneSendNothingAndWithAnImageSendTheImageWithoutBody) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    screen->textField()->setPlainText(u"   "_s);
+    runTask(screen->send());
+    EXPECT_TRUE(app.server().requestsTo(post, path).isEmpty());
+
+    picker->script({{u"scan.png"_s, pngBytes(20, 20)}});
+    settleAfter([&] { kit::detach(screen->pickImage()); });
+    Json sent = Json::object();
+    sent["data"] = messageJson(8, "provider", "", {imageAttachment(3)});
+    app.server().on(post, path, Answer::json(sent));
+    settleAfter([&] { kit::detach(screen->send()); });
+    const auto posts = app.server().requestsTo(post, path);
+    ASSERT_EQ(posts.size(), 1);
+    ASSERT_EQ(posts[0].parts.size(), 1);
+    EXPECT_EQ(posts[0].parts[0].name, u"files[]"_s);
+    EXPECT_EQ(posts[0].parts[0].fileName, u"scan.png"_s);
+    EXPECT_EQ(posts[0].parts[0].contentType, QByteArray("image/png"));
+    EXPECT_TRUE(screen->pendingFiles().isEmpty());
+}
+
+TEST_F(ChatThreadTest, FivePendingImagesDisableTheImageButtonUntilOneGoes) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(screen->imageButton()->isEnabled());
+        picker->script({{u"p%1.png"_s.arg(i), pngBytes(10, 10)}});
+        settleAfter([&] { kit::detach(screen->pickImage()); });
+    }
+    EXPECT_EQ(screen->pendingFiles().size(), 5);
+    EXPECT_FALSE(screen->imageButton()->isEnabled());
+    const auto removes = screen->findChildren<QToolButton*>(u"removePendingFile"_s);
+    ASSERT_EQ(removes.size(), 5);
+    ASSERT_TRUE(waitUntil([&] { return removes[2]->isVisible(); }));
+    ASSERT_TRUE(click(removes[2]));
+    EXPECT_EQ(screen->pendingFiles().size(), 4);
+    EXPECT_EQ(screen->pendingFiles()[2].name, u"p3.png"_s);
+    EXPECT_TRUE(screen->imageButton()->isEnabled());
+}
+
+TEST_F(ChatThreadTest, APickerFailureShowsTheInfoAndAddsNothing) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    for (const bool unreadable : {false, true}) {
+        SCOPED_TRACE(unreadable);
+        if (unreadable)
+            picker->script({{.name = u"a.png"_s, .bytes = {}, .unreadable = true}});
+        else
+            picker->scriptFailure();
+        settleAfter([&] { kit::detach(screen->pickImage()); });
+        EXPECT_EQ(shownMessage(screen.get()), u"تعذّر فتح الصور، تأكد من الأذونات."_s);
+        EXPECT_TRUE(screen->pendingFiles().isEmpty());
+        EXPECT_TRUE(screen->imageButton()->isEnabled());
+    }
+}
+
+TEST(PickedImageTest, NamesTypesAndSizes) {
+    struct Case {
+        QString picked;
+        QString name;
+        QString mime;
+        QByteArray format;
+    };
+    QImage gif(30, 30, QImage::Format_Indexed8);
+    const std::vector<Case> cases = {
+        {u"/home/u/scan"_s, u"scan.jpg"_s, u"image/jpeg"_s, "jpeg"},
+        {u"C:\\Users\\u\\SCAN.PNG"_s, u"SCAN.PNG"_s, u"image/png"_s, "png"},
+        {u"photo.gif"_s, u"photo.gif.jpg"_s, u"image/jpeg"_s, "jpeg"},
+        {u"x.JPeG"_s, u"x.JPeG"_s, u"image/jpeg"_s, "jpeg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked.toStdString());
+        const UploadFile file = chat_screens::pickedImage(c.picked, pngBytes(40, 30));
+        EXPECT_EQ(file.name, c.name);
+        EXPECT_EQ(file.mime, c.mime);
+        EXPECT_EQ(formatOf(file.bytes), c.format) << "the bytes are what the type says";
+    }
+    const QByteArray wide = pngBytes(3000, 100);
+    const UploadFile scaled = chat_screens::pickedImage(u"wide.png"_s, wide);
+    EXPECT_EQ(QImage::fromData(scaled.bytes).width(), 2000);
+    const QByteArray small = pngBytes(300, 100);
+    EXPECT_EQ(chat_screens::pickedImage(u"small.png"_s, small).bytes, small) << "kept as it is";
+    EXPECT_THROW(chat_screens::pickedImage(u"a.png"_s, QByteArray("not an image")), std::exception);
+}
+
+TEST_F(ChatThreadTest, OnlyTheImagesInViewAreFetched) {
+    Json page = Json::array();
+    for (int i = 0; i < 40; ++i)
+        page.push_back(messageJson(100 - i, "patient", "", {imageAttachment(1000 + i)}));
+    app.server().on(get, path, pageOf(page));
+    loaded();
+    ASSERT_TRUE(waitUntil([&] { return !images->requests().empty(); }));
+    QTest::qWait(20);
+    const auto shown = screen->listView()->images();
+    EXPECT_GT(shown.size(), 0);
+    EXPECT_LT(shown.size(), 6) << "a 600-pixel window shows a few 160-pixel images";
+    EXPECT_TRUE(shown.contains(1000)) << "the newest, at the bottom, is in view";
+    EXPECT_LE(images->requests().size(), size_t(shown.size()));
+    EXPECT_EQ(images->requests().front().headers.front().second, QByteArray("Bearer tok"));
+}
+
+TEST_F(ChatThreadTest, AnOlderPageGoesInAboveWithoutMovingWhatIsShown) {
+    app.server().on(get, path, pageOf(messagesFrom(200, 50)));
+    loaded();
+    auto* list = screen->listView();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }))
+        << "the thread opens at its newest message";
+    bar->setValue(bar->maximum() / 2);
+    const QModelIndex top = list->indexAt({list->viewport()->width() / 2, 5});
+    const qint64 topId = screen->model()->record(top).id;
+    const int topY = list->visualRect(top).top();
+
+    app.server().on(get, path + u"?before=151"_s, pageOf(messagesFrom(150, 50)));
+    settleAfter([&] { kit::detach(screen->loadOlder()); });
+    ASSERT_TRUE(waitUntil([&] {
+        const QModelIndex at = screen->model()->index(screen->model()->rowOf(topId));
+        return list->visualRect(at).top() == topY;
+    })) << "the message at the top stays in place";
+}
+
+TEST_F(ChatThreadTest, ANewMessageKeepsTheBottomInViewAndLeavesAReaderAboveInPlace) {
+    app.server().on(get, path, pageOf(messagesFrom(200, 30)));
+    loaded();
+    auto* list = screen->listView();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    // At the bottom: the new message comes into view.
+    app.server().on(get, path, pageOf(messagesFrom(201, 30)));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    const QModelIndex newest = screen->model()->index(screen->model()->rowCount() - 1);
+    ASSERT_EQ(screen->model()->record(newest).id, 201);
+    ASSERT_TRUE(waitUntil([&] {
+        return bar->value() == bar->maximum() &&
+               list->viewport()->rect().contains(list->visualRect(newest).bottomLeft());
+    }));
+
+    // Scrolled up: what the reader sees stays where it is.
+    bar->setValue(bar->maximum() / 3);
+    const QModelIndex top = list->indexAt({list->viewport()->width() / 2, 5});
+    const qint64 topId = screen->model()->record(top).id;
+    const int topY = list->visualRect(top).top();
+    app.server().on(get, path, pageOf(messagesFrom(202, 30)));
+    settleAfter([&] { kit::detach(screen->refresh()); });
+    QTest::qWait(20);
+    const QModelIndex again = screen->model()->index(screen->model()->rowOf(topId));
+    EXPECT_EQ(list->visualRect(again).top(), topY);
+    EXPECT_LT(bar->value(), bar->maximum());
+}
+
+TEST_F(ChatThreadTest, ADoubleClickOnTheTextMakesItSelectable) {
+    Json page = Json::array();
+    page.push_back(messageJson(2, "patient", "Good morning, النتيجة جاهزة؟"));
+    page.push_back(messageJson(1, "provider", "", {imageAttachment(5)}));
+    app.server().on(get, path, pageOf(page));
+    loaded();
+    auto* list = screen->listView();
+    auto* bubbles = static_cast<chat_screens::BubbleDelegate*>(list->itemDelegate());
+    const QModelIndex text = screen->model()->index(screen->model()->rowOf(2));
+    const QModelIndex image = screen->model()->index(screen->model()->rowOf(1));
+    ASSERT_TRUE(waitUntil([&] { return !list->visualRect(text).isEmpty(); }));
+    EXPECT_TRUE(bubbles->textRect(image, list->visualRect(image)).isEmpty())
+        << "attachments only: no text line";
+
+    const QRect at = bubbles->textRect(text, list->visualRect(text));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at.center());
+    QPlainTextEdit* selectable = list->selectable();
+    ASSERT_NE(selectable, nullptr);
+    EXPECT_TRUE(selectable->isReadOnly());
+    EXPECT_EQ(selectable->toPlainText(), u"Good morning, النتيجة جاهزة؟"_s);
+    selectable->selectAll();
+    EXPECT_EQ(selectable->textCursor().selectedText(), u"Good morning, النتيجة جاهزة؟"_s);
+
+    QTest::keyClick(selectable, Qt::Key_Escape);
+    EXPECT_EQ(list->selectable(), nullptr);
+}
+
+TEST(MessageModelTest, PassesTheModelTesterThroughRefreshesAndPages) {
+    auto* model = chat_screens::messageModel(nullptr);
+    std::unique_ptr<QObject> owner(model);
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto rows = [](bool older, std::vector<qint64> ids) {
+        QList<ChatMessage> out;
+        if (older) {
+            ChatMessage m;
+            m.id = chat_screens::kOlderRow;
+            out.append(m);
+        }
+        for (qint64 id : ids) {
+            ChatMessage m;
+            m.id = id;
+            m.body = u"رسالة"_s;
+            out.append(m);
+        }
+        return out;
+    };
+    model->setRecords(rows(true, {3, 4, 5}));
+    model->setRecords(rows(true, {1, 2, 3, 4, 5}));
+    model->setRecords(rows(false, {1, 2, 3, 4, 5, 6}));
+    model->setRecords(rows(false, {1, 3, 6}));
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(model->index(0).data().toString(), u"رسالة"_s);
+}
+
+// The realtime server comes up before the harness that points at it.
+struct RealtimeServerFirst {
+    StandInRealtimeServer realtime;
+};
+
+// Realtime switched on against a stand-in realtime server.
+class RealtimeThreadTest : public RealtimeServerFirst, public ChatThreadTest {
+protected:
+    RealtimeThreadTest() : ChatThreadTest({realtimeOn(realtime)}) {}
+};
+
+TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
+    app.server().on(post, u"/broadcasting/auth"_s,
+                    realtime.authorisation(u"private-conversation.9"_s));
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    ASSERT_TRUE(
+        waitUntil([&] { return realtime.subscriptions().contains(u"private-conversation.9"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return app.container().read(realtimeProvider)->isConnected(); }));
+
+    // Connected: the poll does nothing.
+    screen->pollTimer()->setInterval(10);
+    const qsizetype before = gets();
+    QTest::qWait(100);
+    EXPECT_EQ(gets(), before);
+
+    app.server().on(get, path, pageOf(messagesFrom(4, 4)));
+    realtime.trigger(u"private-conversation.9"_s, u"other.event"_s, Json::object());
+    realtime.trigger(u"private-conversation.9"_s, u"message.sent"_s, Json::object());
+    ASSERT_TRUE(waitUntil([&] { return ids().size() == 4; }));
+    EXPECT_EQ(gets(), before + 1) << "only message.sent reloads";
+
+    // Leaving the page ends the subscription.
+    screen.reset();
+    ASSERT_TRUE(waitUntil([&] { return realtime.subscriptions().isEmpty(); }));
+}
+
+TEST_F(ChatThreadTest, SwitchedOffNoSocketIsOpenedAndThePollRuns) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    EXPECT_FALSE(app.container().read(realtimeProvider)->isConnected());
+    screen->pollTimer()->setInterval(10);
+    const qsizetype before = gets();
+    ASSERT_TRUE(waitUntil([&] { return gets() > before; }));
+    EXPECT_TRUE(app.server().requestsTo(post, u"/broadcasting/auth"_s).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "core/src/api/upload_file.h"
+#include "core/src/models/chat_message.h"
+#include "core/src/realtime/realtime_stream.h"
+#include "ui/src/common/record_list.h"
+#include "ui/src/common/screen_page.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtGui/QColor>
+
+#include <exception>
+#include <limits>
+#include <memory>
+#include <optional>
+
+class QHBoxLayout;
+class QPlainTextEdit;
+class QScrollArea;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace kit {
+class ProviderContainer;
+}
+
+namespace zuvo {
+
+class AuthImage;
+class ChatRepository;
+class RealtimeClient;
+class Spinner;
+
+namespace chat_screens {
+
+// A picked image as it is sent: the name with ".jpg" added unless it ends in jpg, jpeg, png or
+// webp (in any case), the media type that the name says, and the bytes at most 2000 pixels
+// wide, encoded again (quality 85) when they are wider or not of that type. Throws when the
+// bytes are no image.
+UploadFile pickedImage(const QString& name, const QByteArray& bytes);
+
+// The id of the row "رسائل أقدم" at the top of a thread with older messages.
+inline constexpr qint64 kOlderRow = std::numeric_limits<qint64>::min();
+
+using MessageModel = RecordListModel<ChatMessage>;
+MessageModel* messageModel(QObject* parent);
+
+// Paints a message as a bubble: the facility's own at the start side on the accent at 16 %,
+// the patient's at the end side on the neutral surface; attachments (image squares, file
+// chips), the text and the time. The images themselves are AuthImage widgets that ThreadView
+// puts over the squares in view. Bubble sizes are kept per message and width.
+class BubbleDelegate : public RecordDelegate {
+    Q_OBJECT
+
+public:
+    static constexpr int kImageSide = 160;
+
+    BubbleDelegate(RecordListView* view, QColor accent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // Where the message's text stands in the row, in view coordinates; empty without text.
+    QRect textRect(const QModelIndex& index, const QRect& row) const;
+    // The squares of the message's image attachments in the row, in view coordinates.
+    QList<QPair<qint64, QRect>> imageSquares(const QModelIndex& index, const QRect& row) const;
+    // Forgets the measured bubbles (their content changed).
+    void forget() { bubbles_.clear(); }
+
+protected:
+    int cardHeight(const QModelIndex& index, int width) const override;
+    void paintCard(QPainter*, const QRect&, const QModelIndex&,
+                   const QStyleOptionViewItem&) const override {}
+
+private:
+    struct Bubble {
+        int maxWidth = 0; // measured for
+        QSize size;       // the whole bubble
+        int textHeight = 0;
+    };
+    const Bubble& bubble(const ChatMessage& message) const;
+    int maxBubbleWidth() const;
+    QRect bubbleRect(const ChatMessage& message, const QRect& row, const QModelIndex& index) const;
+
+    QColor accent_;
+    mutable QHash<qint64, Bubble> bubbles_;
+};
+
+// The messages of a thread from the oldest at the top to the newest at the bottom, kept at the
+// bottom while the user is there. Puts an AuthImage over each image square in view, so that
+// only the images in view are fetched. A double click on a message's text puts a read-only
+// text over it, in which the text can be selected and copied; Ctrl+C copies the text of the
+// current message.
+class ThreadView : public RecordListView {
+    Q_OBJECT
+
+public:
+    ThreadView(kit::ProviderContainer& container, QWidget* parent = nullptr);
+
+    void setBubbles(BubbleDelegate* delegate);
+    // The image widgets in place now, by attachment id.
+    const QHash<qint64, QPointer<AuthImage>>& images() const { return images_; }
+    // The selectable text open now, if any.
+    QPlainTextEdit* selectable() const;
+
+protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void closeSelectable();
+    void schedulePlacing();
+    void placeImages();
+
+    QPointer<kit::ProviderContainer> container_;
+    BubbleDelegate* bubbles_ = nullptr;
+    QHash<qint64, QPointer<AuthImage>> images_;
+    QPointer<QPlainTextEdit> selectable_;
+    bool placing_ = false;
+};
+
+} // namespace chat_screens
+
+// One conversation: the messages in bubbles, newest at the bottom, older pages on request, and
+// the composer for text and up to five images. Reloads the newest page on every "message.sent"
+// of the conversation's realtime channel, and every 6 seconds while realtime has no connection.
+class ChatThreadScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxPending = 5;
+    static constexpr int kPageSize = 50;
+
+    ChatThreadScreen(kit::ProviderContainer& container, std::shared_ptr<ChatRepository> repository,
+                     qint64 conversationId, const QString& title, QColor accent,
+                     const kit::PageContext& page, QWidget* parent = nullptr);
+    ~ChatThreadScreen() override;
+
+    QCoro::Task<> refresh();
+    QCoro::Task<> loadOlder();
+    QCoro::Task<> send();
+    QCoro::Task<> pickImage();
+    void removePending(int index);
+
+    // Newest first.
+    const QList<ChatMessage>& messages() const { return messages_; }
+    bool isLoaded() const { return loaded_; }
+    bool hasOlder() const { return hasOlder_; }
+    bool isSending() const { return sending_; }
+    const QList<UploadFile>& pendingFiles() const { return pending_; }
+
+    chat_screens::ThreadView* listView() const { return list_; }
+    chat_screens::MessageModel* model() const { return model_; }
+    QPlainTextEdit* textField() const { return field_; }
+    QToolButton* sendButton() const { return sendButton_; }
+    QToolButton* imageButton() const { return imageButton_; }
+    QTimer* pollTimer() const { return poll_; }
+
+Q_SIGNALS:
+    // A refresh, an older page or a send has ended (whatever its outcome).
+    void settled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static QCoro::Task<> doRefresh(QPointer<ChatThreadScreen> self,
+                                   std::shared_ptr<ChatRepository> repository, qint64 id);
+    static QCoro::Task<> doLoadOlder(QPointer<ChatThreadScreen> self,
+                                     std::shared_ptr<ChatRepository> repository, qint64 id,
+                                     qint64 before);
+    static QCoro::Task<> doSend(QPointer<ChatThreadScreen> self,
+                                std::shared_ptr<ChatRepository> repository, qint64 id, QString text,
+                                QList<UploadFile> files);
+    static QCoro::Task<> doPick(QPointer<ChatThreadScreen> self);
+    QWidget* buildComposer();
+    void updateComposer();
+    void showRows();
+    void present();
+    void fitField();
+
+    QPointer<kit::ProviderContainer> container_;
+    std::shared_ptr<ChatRepository> repository_;
+    qint64 conversationId_;
+    QColor accent_;
+    QList<ChatMessage> messages_;
+    QList<UploadFile> pending_;
+    bool loaded_ = false;
+    bool hasOlder_ = false;
+    bool sending_ = false;
+    bool loadingOlder_ = false;
+    bool picking_ = false;
+    std::exception_ptr error_;
+    std::shared_ptr<RealtimeClient> realtime_;
+    RealtimeSubscription subscription_;
+    QTimer* poll_;
+
+    QStackedWidget* stack_;
+    QWidget* spinner_;
+    QWidget* errorHolder_;
+    QWidget* empty_;
+    chat_screens::ThreadView* list_;
+    chat_screens::MessageModel* model_;
+    QScrollArea* strip_;
+    QHBoxLayout* chips_;
+    QToolButton* imageButton_;
+    QPlainTextEdit* field_;
+    QToolButton* sendButton_;
+    Spinner* sendSpinner_;
+};
+
+// The thread of one conversation on the facility's chat repository.
+class FacilityChatPage : public QWidget {
+    Q_OBJECT
+
+public:
+    FacilityChatPage(kit::ProviderContainer& container, qint64 facilityId, qint64 conversationId,
+                     const QString& title, QColor accent, const kit::PageContext& page,
+                     QWidget* parent = nullptr);
+
+    ChatThreadScreen* screen() const { return screen_; }
+
+private:
+    ChatThreadScreen* screen_;
+};
+
+} // namespace zuvo
