@@ -112,13 +112,8 @@ class AppPushGateTest : public ::testing::Test {
 protected:
     AppPushGateTest()
         : app({pushServiceProvider.overrideWithValue(
-              std::static_pointer_cast<PushService>(push))}) {
-        lab::forgetRememberedLink();
-    }
-    ~AppPushGateTest() override {
-        application.reset();
-        lab::forgetRememberedLink();
-    }
+              std::static_pointer_cast<PushService>(push))}) {}
+    ~AppPushGateTest() override { application.reset(); }
 
     StaffSessionNotifier& notifier() { return app.container().notifier(lab::sessionProvider); }
     SessionStatus status() { return app.container().read(lab::sessionProvider).status; }
