@@ -79,9 +79,8 @@ std::optional<Json> DeskCatalog::company(qint64 id) const {
 
 const QList<PaymentMethod>& paymentMethods() {
     static const QList<PaymentMethod> methods{
-        {u"cash"_s, u"نقدًا"_s},       {u"card"_s, u"بطاقة"_s},
-        {u"instapay"_s, u"إنستاباي"_s}, {u"wallet"_s, u"محفظة"_s},
-        {u"bank"_s, u"تحويل بنكي"_s},
+        {u"cash"_s, u"نقدًا"_s},    {u"card"_s, u"بطاقة"_s},      {u"instapay"_s, u"إنستاباي"_s},
+        {u"wallet"_s, u"محفظة"_s}, {u"bank"_s, u"تحويل بنكي"_s},
     };
     return methods;
 }
@@ -143,10 +142,11 @@ double total(const DeskCatalog& catalog, const DeskForm& form) {
     const double coverPercent = company ? n(field(*company, "cover_percent")) : 0.0;
     double sum = 0;
     for (const CatalogRow* row : chosenRows(catalog, form))
-        sum += row->price.value_or(0.0) * (1 - discountPercent / 100);
+        sum += row->price.value_or(0.0) * (100 - discountPercent) / 100;
     if (!company)
         sum -= n(form.discount);
-    return sum * (1 - coverPercent / 100);
+    // Hundredths multiplied before the division keep whole amounts whole (150 at 80 % is 27).
+    return sum * (100 - coverPercent) / 100;
 }
 
 std::optional<QString> formProblem(const DeskForm& form,
@@ -212,8 +212,7 @@ Json orderBody(const DeskForm& form, const Json& extras) {
 }
 
 QString newClientRef(const kit::Clock& clock, quint32 random) {
-    return QString::number(clock.microsSinceEpoch()) + u'-' +
-           QString::number(random % (1u << 30));
+    return QString::number(clock.microsSinceEpoch()) + u'-' + QString::number(random % (1u << 30));
 }
 
 } // namespace desk_screen

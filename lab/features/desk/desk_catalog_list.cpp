@@ -177,8 +177,8 @@ void CatalogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont titleFont = option.font;
     titleFont.setPixelSize(14);
     painter->setFont(titleFont);
-    painter->setPen(option.palette.color(enabled ? QPalette::Active : QPalette::Disabled,
-                                         QPalette::Text));
+    painter->setPen(
+        option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     drawLine(painter, title, ltr(row.name), direction);
 
     QFont subtitleFont = option.font;

@@ -148,8 +148,8 @@ DeskScreen::DeskScreen(kit::ProviderContainer& container, const kit::PageContext
     : ScreenPage(u"الشباك"_s, page, Leading::None, parent), container_(container), page_(page),
       extras_(new DeskExtrasController(this)) {
     setObjectName(u"deskScreen"_s);
-    form_.clientRef =
-        desk_screen::newClientRef(*container.read(clockProvider), QRandomGenerator::global()->generate());
+    form_.clientRef = desk_screen::newClientRef(*container.read(clockProvider),
+                                                QRandomGenerator::global()->generate());
     lookupTimer_ = container.read(debounceTimersProvider)->create();
     addAction(u"restart_alt"_s, u"امسح الخانات"_s, u"clearButton"_s, [this] { clear(); });
     session_ = container.listen(lab::sessionProvider, this, [this] { applyAccess(); });
@@ -238,7 +238,8 @@ QWidget* DeskScreen::buildShortcuts() {
                 kit::detach(scanSample(self));
             } else if (key == u"worklist"_s) {
                 openPage([](const kit::PageContext& page) -> QWidget* {
-                    return new PlaceholderPage(u"قائمة الشغل"_s, page, PlaceholderPage::Leading::Back);
+                    return new PlaceholderPage(u"قائمة الشغل"_s, page,
+                                               PlaceholderPage::Leading::Back);
                 });
             } else if (key == u"catalog"_s) {
                 openRoute(u"/lab-tests"_s);
@@ -254,8 +255,8 @@ QWidget* DeskScreen::buildShortcuts() {
                     return new PanelsScreen(*c, id, page);
                 });
             } else if (key == u"shift"_s) {
-                openPage([c = &container_, id, manage = access_.canManage](
-                             const kit::PageContext& page) -> QWidget* {
+                openPage([c = &container_, id,
+                          manage = access_.canManage](const kit::PageContext& page) -> QWidget* {
                     return new ShiftScreen(*c, id, manage, page);
                 });
             }
@@ -348,8 +349,9 @@ QWidget* DeskScreen::patientSection(QWidget* parent) {
     age_ = new FormField(age, newPatient_);
     ageRow->addWidget(age_, 1);
     ageRow->addWidget(new AgeUnitPicker(extras_, newPatient_), 0, Qt::AlignBottom);
-    gender_ = new ChoiceChips({{u"male"_s, u"ذكر"_s}, {u"female"_s, u"أنثى"_s}}, u"gender-"_s,
-                              {.canBeEmptied = true, .checkMark = true, .wrap = false}, newPatient_);
+    gender_ =
+        new ChoiceChips({{u"male"_s, u"ذكر"_s}, {u"female"_s, u"أنثى"_s}}, u"gender-"_s,
+                        {.canBeEmptied = true, .checkMark = true, .wrap = false}, newPatient_);
     gender_->setObjectName(u"gender"_s);
     ageRow->addWidget(gender_, 0, Qt::AlignBottom);
     connect(gender_, &ChoiceChips::chosen, this,
@@ -364,7 +366,8 @@ QWidget* DeskScreen::patientSection(QWidget* parent) {
     row->addWidget(iconLabel(u"person"_s, palette().color(QPalette::Highlight), 32, pickedCard_));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    pickedName_ = textLabel({}, u"pickedName"_s, pickedCard_, {.pixelSize = 16, .weight = QFont::DemiBold});
+    pickedName_ =
+        textLabel({}, u"pickedName"_s, pickedCard_, {.pixelSize = 16, .weight = QFont::DemiBold});
     pickedSubtitle_ = textLabel({}, u"pickedSubtitle"_s, pickedCard_, {.color = mutedColor(this)});
     texts->addWidget(pickedName_);
     texts->addWidget(pickedSubtitle_);
@@ -411,8 +414,8 @@ QWidget* DeskScreen::accountSection(QWidget* parent) {
     money->addWidget(discount_, 1);
     money->addWidget(paid_, 1);
     connect(discount_->input(), &QLineEdit::textEdited, this, [this] { refreshTotal(); });
-    QAction* all = paid_->input()->addAction(icon(u"done_all"_s, palette().color(QPalette::Highlight)),
-                                             QLineEdit::TrailingPosition);
+    QAction* all = paid_->input()->addAction(
+        icon(u"done_all"_s, palette().color(QPalette::Highlight)), QLineEdit::TrailingPosition);
     all->setObjectName(u"payAllButton"_s);
     all->setToolTip(u"الكل"_s);
     connect(all, &QAction::triggered, this, [this] {
@@ -424,8 +427,8 @@ QWidget* DeskScreen::accountSection(QWidget* parent) {
     QList<ChoiceChips::Option> methods;
     for (const PaymentMethod& method : paymentMethods())
         methods.append({method.key, method.label});
-    method_ = new ChoiceChips(methods, u"method-"_s, {.canBeEmptied = false, .checkMark = false, .wrap = true},
-                              section);
+    method_ = new ChoiceChips(methods, u"method-"_s,
+                              {.canBeEmptied = false, .checkMark = false, .wrap = true}, section);
     method_->setObjectName(u"paymentMethod"_s);
     method_->setSelected(form_.method);
     connect(method_, &ChoiceChips::chosen, this, [this](std::optional<QString> key) {
@@ -438,7 +441,8 @@ QWidget* DeskScreen::accountSection(QWidget* parent) {
     column->addWidget(total_);
 
     QPointer<DeskScreen> self(this);
-    saveButton_ = new BusyButton(u"سجّل الطلب"_s, [self] { return save(self); }, Colors::accent, section);
+    saveButton_ = new BusyButton(
+        u"سجّل الطلب"_s, [self] { return save(self); }, Colors::accent, section);
     saveButton_->setObjectName(u"saveButton"_s);
     column->addWidget(saveButton_);
     return section;
@@ -450,8 +454,7 @@ void DeskScreen::setCatalog(const DeskCatalog& catalog) {
     catalogEmpty_->setVisible(catalog_->tests.isEmpty());
 
     // The chosen company, read afresh from the new catalogue; gone when it is no longer there.
-    const std::optional<qint64> chosen =
-        form_.company ? companyIdOf(*form_.company) : std::nullopt;
+    const std::optional<qint64> chosen = form_.company ? companyIdOf(*form_.company) : std::nullopt;
     const std::optional<Json> before = form_.company;
     form_.company = chosen ? catalog_->company(*chosen) : std::nullopt;
     QSignalBlocker blocker(company_);
@@ -534,6 +537,7 @@ void DeskScreen::showLookupResults() {
         layout->addLayout(texts, 1);
         connect(row, &TapCard::clicked, this, [this, patient] { pick(patient); });
         resultRows_->addWidget(row);
+        row->show();
     }
     results_->setVisible(shown > 0);
 }
@@ -607,9 +611,11 @@ void DeskScreen::refreshChosen() {
         const qint64 id = row->id;
         connect(chip, &QPushButton::clicked, this, [this, kind, id] {
             (kind == CatalogRow::Kind::panel ? form_.panelIds : form_.testIds).removeAll(id);
-            QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
         });
         layout->addWidget(chip);
+        chip->show();
     }
     chosen_->setVisible(!rows.isEmpty());
     list_->refreshTicks();
@@ -652,7 +658,8 @@ void DeskScreen::clear() {
     form_.clientRef = desk_screen::newClientRef(*container_.read(clockProvider),
                                                 QRandomGenerator::global()->generate());
     if (formWidget_) {
-        for (FormField* field : {name_, phone_, age_, referredBy_, discount_, paid_, search_, memberNo_})
+        for (FormField* field :
+             {name_, phone_, age_, referredBy_, discount_, paid_, search_, memberNo_})
             field->setText({});
         gender_->setSelected(std::nullopt);
         company_->setCurrentIndex(0);
