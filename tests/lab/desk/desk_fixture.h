@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/src/providers_time.h"
 #include "core/src/platform_providers.h"
+#include "core/src/providers_time.h"
 #include "kit/platform/clock.h"
 #include "kit/platform/debounce_timer.h"
 #include "kit/platform/url_opener.h"
@@ -124,13 +124,15 @@ protected:
     bool tick(const QString& name);
 
     std::shared_ptr<kit::FakeDebounceTimers> timers = std::make_shared<kit::FakeDebounceTimers>();
-    std::shared_ptr<kit::FakeClock> clock = std::make_shared<kit::FakeClock>(
-        QDateTime(QDate(2026, 1, 1), QTime(8, 0)), 0);
+    std::shared_ptr<kit::FakeClock> clock =
+        std::make_shared<kit::FakeClock>(QDateTime(QDate(2026, 1, 1), QTime(8, 0)), 0);
     std::shared_ptr<kit::RecordingUrlOpener> opener = std::make_shared<kit::RecordingUrlOpener>();
-    std::optional<AppHarness> app{std::in_place, std::vector<kit::Override>{
-        debounceTimersProvider.overrideWithValue(std::shared_ptr<kit::DebounceTimers>(timers)),
-        clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(clock)),
-        urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(opener))}};
+    std::optional<AppHarness> app{
+        std::in_place,
+        std::vector<kit::Override>{
+            debounceTimersProvider.overrideWithValue(std::shared_ptr<kit::DebounceTimers>(timers)),
+            clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(clock)),
+            urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(opener))}};
     std::unique_ptr<kit::Router> router;
     std::unique_ptr<kit::RouterView> view;
 };

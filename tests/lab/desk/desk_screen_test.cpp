@@ -20,8 +20,9 @@ const QString post = u"POST"_s;
 Json patients(int n) {
     Json rows = Json::array();
     for (int i = 1; i <= n; ++i)
-        rows.push_back(
-            {{"id", i}, {"name", "مريض " + std::to_string(i)}, {"phone", "0100000000" + std::to_string(i)}});
+        rows.push_back({{"id", i},
+                        {"name", "مريض " + std::to_string(i)},
+                        {"phone", "0100000000" + std::to_string(i)}});
     return {{"data", rows}};
 }
 
@@ -45,14 +46,15 @@ protected:
         const auto sent = server().requestsTo(post, ordersPath);
         return sent.isEmpty() ? std::nullopt : sent.back().json;
     }
-    void answerOrders(const char* body = R"({"data":{"id":5,"code":"L-5","total":130,"paid_amount":"100"}})") {
+    void answerOrders(
+        const char* body = R"({"data":{"id":5,"code":"L-5","total":130,"paid_amount":"100"}})") {
         server().on(post, ordersPath, Answer::json(json(body)));
     }
 };
 
 TEST_F(DeskScreenTest, EachRoleSeesExactlyItsShortcuts) {
-    const std::set<QString> all{u"scan"_s, u"worklist"_s, u"catalog"_s, u"qc"_s,
-                                u"companies"_s, u"panels"_s, u"shift"_s};
+    const std::set<QString> all{u"scan"_s,      u"worklist"_s, u"catalog"_s, u"qc"_s,
+                                u"companies"_s, u"panels"_s,   u"shift"_s};
     const struct {
         const char* role;
         std::set<QString> shortcuts;
@@ -67,8 +69,8 @@ TEST_F(DeskScreenTest, EachRoleSeesExactlyItsShortcuts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.role);
-        app.emplace(std::vector<kit::Override>{
-            debounceTimersProvider.overrideWithValue(std::shared_ptr<kit::DebounceTimers>(timers))});
+        app.emplace(std::vector<kit::Override>{debounceTimersProvider.overrideWithValue(
+            std::shared_ptr<kit::DebounceTimers>(timers))});
         openDesk(c.role);
         auto* screen = desk();
         ASSERT_NE(screen, nullptr);
@@ -99,7 +101,8 @@ TEST_F(DeskScreenTest, TheLookupWaitsForAPauseAndListsFive) {
     timers->elapse(399ms);
     EXPECT_EQ(count(get, patientsPath), 0);
     timers->elapse(1ms);
-    ASSERT_TRUE(waitUntil([&] { return page()->findChildren<QWidget*>(u"lookupResult"_s).size() == 5; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return page()->findChildren<QWidget*>(u"lookupResult"_s).size() == 5; }));
     const auto sent = server().requestsTo(get, patientsPath);
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].query, (QList<QPair<QString, QString>>{{u"q"_s, u"012"_s}}));
@@ -134,7 +137,8 @@ TEST_F(DeskScreenTest, AnAnswerOvertakenByALaterQueryIsDropped) {
     timers->elapse(400ms);
     ASSERT_TRUE(waitUntil([&] { return count(get, patientsPath) == 3; }));
     ASSERT_TRUE(click(named(u"clearButton"_s)));
-    EXPECT_FALSE(waitUntil([&] { return !page()->findChildren<QWidget*>(u"lookupResult"_s).isEmpty(); }, 1000ms));
+    EXPECT_FALSE(waitUntil(
+        [&] { return !page()->findChildren<QWidget*>(u"lookupResult"_s).isEmpty(); }, 1000ms));
 }
 
 TEST_F(DeskScreenTest, APickedPatientIsShownAndClosingBringsTheFieldsBack) {
@@ -149,8 +153,7 @@ TEST_F(DeskScreenTest, APickedPatientIsShownAndClosingBringsTheFieldsBack) {
     ASSERT_TRUE(click(named(u"lookupResult"_s)));
     EXPECT_TRUE(named<QWidget>(u"pickedPatient"_s)->isVisible());
     EXPECT_EQ(label(u"pickedName"_s), ltr(u"مريض 1"_s));
-    EXPECT_EQ(label(u"pickedSubtitle"_s),
-              ltr(u"01000000001"_s) + u" · 30 سنة · عنده التطبيق"_s);
+    EXPECT_EQ(label(u"pickedSubtitle"_s), ltr(u"01000000001"_s) + u" · 30 سنة · عنده التطبيق"_s);
     EXPECT_FALSE(input(u"name"_s)->isVisible());
 
     // A picked patient skips the name check and the question, and is sent by id.
@@ -358,7 +361,10 @@ TEST_F(DeskScreenTest, ASavedOrderClearsTheFormAndOffersItsReceipt) {
     EXPECT_EQ(input(u"name"_s)->text(), u"منى علي"_s);
     ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"saveButton"_s)->isBusy(); }));
 
-    server().on(post, ordersPath, Answer::json(json(R"({"data":{"id":5,"code":"L-5","total":130,"paid_amount":"100"}})")).after(300ms));
+    server().on(
+        post, ordersPath,
+        Answer::json(json(R"({"data":{"id":5,"code":"L-5","total":130,"paid_amount":"100"}})"))
+            .after(300ms));
     ASSERT_TRUE(click(named(u"saveButton"_s)));
     // Busy while it sends: more presses send nothing more.
     auto* save = named<BusyButton>(u"saveButton"_s);
@@ -387,10 +393,13 @@ TEST_F(DeskScreenTest, ASavedOrderClearsTheFormAndOffersItsReceipt) {
     // A link that is not a web page is never opened.
     server().on(post, u"/provider/12/orders/5/receipt-link"_s,
                 Answer::json(json(R"({"url":"file:///etc/passwd"})")));
-    ASSERT_TRUE(waitUntil([&] { return findByName<QPushButton>(saved, u"printReceiptButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return findByName<QPushButton>(saved, u"printReceiptButton"_s)->isEnabled(); }));
     ASSERT_TRUE(click(findByName<QPushButton>(saved, u"printReceiptButton"_s)));
-    ASSERT_TRUE(waitUntil([&] { return count(post, u"/provider/12/orders/5/receipt-link"_s) == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return findByName<QPushButton>(saved, u"printReceiptButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return count(post, u"/provider/12/orders/5/receipt-link"_s) == 2; }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return findByName<QPushButton>(saved, u"printReceiptButton"_s)->isEnabled(); }));
     EXPECT_EQ(opener->opened.size(), 1);
 
     ASSERT_TRUE(click(findByName<QPushButton>(saved, u"openOrderButton"_s)));
@@ -416,7 +425,8 @@ TEST_F(DeskScreenTest, TheFormStaysUnderPushedPagesAndTheScanOpensResults) {
     router->pop();
     ASSERT_TRUE(waitUntil([&] { return desk() != nullptr; }));
 
-    server().on(get, u"/provider/12/lab-samples/find"_s, Answer::json(json(R"({"data":{"order_id":44}})")));
+    server().on(get, u"/provider/12/lab-samples/find"_s,
+                Answer::json(json(R"({"data":{"order_id":44}})")));
     ASSERT_TRUE(click(named(u"scanShortcut"_s)));
     QDialog* scan = openDialog(view.get());
     ASSERT_NE(scan, nullptr);
