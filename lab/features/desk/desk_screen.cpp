@@ -42,6 +42,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -216,7 +217,9 @@ void DeskScreen::applyAccess() {
 QWidget* DeskScreen::buildShortcuts() {
     shortcuts_->setObjectName(u"deskShortcuts"_s);
     shortcuts_->setFrameShape(QFrame::NoFrame);
-    shortcuts_->setFixedHeight(kShortcutsHeight);
+    // The row is 56 pixels high; a scroll bar, when the chips overflow, comes under it.
+    shortcuts_->setFixedHeight(kShortcutsHeight +
+                               shortcuts_->horizontalScrollBar()->sizeHint().height());
     shortcuts_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     shortcuts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     shortcuts_->setWidgetResizable(true);
@@ -230,6 +233,7 @@ QWidget* DeskScreen::buildShortcuts() {
             continue;
         auto* chip = outlinedButton(shortcut.label, shortcut.key + u"Shortcut"_s, row);
         chip->setIcon(icon(shortcut.icon, palette().color(QPalette::Highlight), 18));
+        chip->setFixedHeight(kShortcutsHeight - 16);
         layout->addWidget(chip);
         const QString key = shortcut.key;
         connect(chip, &QPushButton::clicked, this, [this, self, key] {
