@@ -54,8 +54,12 @@ TEST(DeskTotal, FollowsTheCompanyOrTheTypedDiscount) {
         {"discount without company", {1, 2}, {}, u"20"_s, nullptr, 130},
         {"arabic digits", {1, 2}, {}, u" ٢٠ "_s, nullptr, 130},
         {"discount not a number", {1, 2}, {}, u"x"_s, nullptr, 150},
-        {"company ignores the discount", {1, 2}, {}, u"20"_s,
-         R"({"id": 7, "discount_percent": 10, "cover_percent": "80"})", 27},
+        {"company ignores the discount",
+         {1, 2},
+         {},
+         u"20"_s,
+         R"({"id": 7, "discount_percent": 10, "cover_percent": "80"})",
+         27},
         {"panel and test of one id", {1}, {1}, {}, nullptr, 130},
         {"ids not in the catalogue", {9}, {9}, {}, nullptr, 0},
         {"discount beyond the sum", {2}, {}, u"80"_s, nullptr, -30},
@@ -97,8 +101,14 @@ TEST(DeskChecks, RunInTheirOrder) {
              f.testIds.clear();
              f.name.clear();
          },
-         {}, u"اختر تحليلًا واحدًا على الأقل."_s},
-        {"a panel alone is a choice", [](DeskForm& f) { f.testIds = {}; f.panelIds = {1}; }, {},
+         {},
+         u"اختر تحليلًا واحدًا على الأقل."_s},
+        {"a panel alone is a choice",
+         [](DeskForm& f) {
+             f.testIds = {};
+             f.panelIds = {1};
+         },
+         {},
          std::nullopt},
         {"one letter", [](DeskForm& f) { f.name = u" م "_s; }, {}, u"اكتب اسم المريض وموبايله."_s},
         {"blank phone", [](DeskForm& f) { f.phone = u"  "_s; }, {}, u"اكتب اسم المريض وموبايله."_s},
@@ -107,7 +117,8 @@ TEST(DeskChecks, RunInTheirOrder) {
              f.name.clear();
              f.picked = Json{{"id", 3}};
          },
-         {}, std::nullopt},
+         {},
+         std::nullopt},
         {"extras before numbers", [](DeskForm& f) { f.paid = u"x"_s; }, u"مشكلة"_s, u"مشكلة"_s},
         {"discount", [](DeskForm& f) { f.discount = u"1,5"_s; }, {}, numbers},
         {"not a finite number", [](DeskForm& f) { f.paid = u"NaN"_s; }, {}, numbers},
@@ -120,8 +131,15 @@ TEST(DeskChecks, RunInTheirOrder) {
              f.picked = Json{{"id", 3}};
              f.age = u"٢٫٥"_s; // the Arabic decimal sign is no number at all
          },
-         {}, numbers},
-        {"paid before age", [](DeskForm& f) { f.age = u"2.5"_s; f.paid = u"x"_s; }, {}, numbers},
+         {},
+         numbers},
+        {"paid before age",
+         [](DeskForm& f) {
+             f.age = u"2.5"_s;
+             f.paid = u"x"_s;
+         },
+         {},
+         numbers},
         {"age with letters", [](DeskForm& f) { f.age = u"ثلاثين"_s; }, {}, numbers},
     };
     for (const auto& c : cases) {
