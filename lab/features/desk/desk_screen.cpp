@@ -469,7 +469,7 @@ void DeskScreen::setCatalog(const DeskCatalog& catalog) {
         if (!id)
             continue;
         company_->addItem(ltr(textOf(row, "name")), *id);
-        if (form_.company && chosen == id)
+        if (chosen && *chosen == *id)
             company_->setCurrentIndex(company_->count() - 1);
     }
     companyBox_->setVisible(!catalog_->companies.empty());
