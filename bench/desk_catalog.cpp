@@ -46,8 +46,8 @@ constexpr int kTests = 1500;
 constexpr int kPanels = 100;
 
 Answer catalog() {
-    const char* names[] = {"صورة دم كاملة", "سكر صائم", "وظائف كبد", "Vitamin D", "TSH",
-                           "Ferritin", "مزرعة بول", "دهون ثلاثية"};
+    const char* names[] = {"صورة دم كاملة", "سكر صائم", "وظائف كبد", "Vitamin D",
+                           "TSH",           "Ferritin", "مزرعة بول", "دهون ثلاثية"};
     Json tests = Json::array();
     for (int i = 1; i <= kTests; ++i)
         tests.push_back({{"id", i},
@@ -88,8 +88,9 @@ public:
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override {
-        const bool reply = QThread::currentThread() == thread() &&
-                           QByteArray(receiver->metaObject()->className()).startsWith("QNetworkReply");
+        const bool reply =
+            QThread::currentThread() == thread() &&
+            QByteArray(receiver->metaObject()->className()).startsWith("QNetworkReply");
         const bool listPaint = event->type() == QEvent::Paint && receiver->parent() &&
                                qobject_cast<zuvo::lab::CatalogList*>(receiver->parent());
         const bool handled = QApplication::notify(receiver, event);
@@ -235,7 +236,8 @@ int main(int argc, char** argv) {
     report("one keystroke in the test search until the list is painted", keystrokes);
 
     delete container;
-    QMetaObject::invokeMethod(&inThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &inThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
     return 0;
