@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
     const QDateTime now = QDateTime::currentDateTime();
 
-    // The tab as the inbox builds it: the data view, and in it a scrolled column 900 wide.
+    // The tab as the inbox builds it: the data view, and in it the list of cards.
     QWidget window;
     window.resize(1366, 820);
     auto* outer = new QVBoxLayout(&window);
@@ -105,15 +106,12 @@ int main(int argc, char** argv) {
     QPointer<QWidget> home;
     auto* view = new View(
         [&home](const QList<Order>& list) -> QWidget* {
-            auto* body = new zuvo::BodyColumn(900, zuvo::BodyColumn::Scrolling::Yes, home);
-            body->column()->addWidget(
-                new zuvo::OrderTileList(list, nullptr, body->column()->parentWidget()));
-            return body;
+            return new zuvo::OrderTileList(list, nullptr, home);
         },
         {}, &window);
     home = view;
     view->setUpdater([](QWidget* shown, const QList<Order>& list) {
-        auto* tiles = shown->findChild<zuvo::OrderTileList*>();
+        auto* tiles = qobject_cast<zuvo::OrderTileList*>(shown);
         if (tiles)
             tiles->setOrders(list);
         return tiles != nullptr;
@@ -178,6 +176,16 @@ int main(int argc, char** argv) {
     });
     const int seconds = 5;
     last = probeClock.nsecsElapsed();
+    // The UI thread's own CPU time leaves out the waits for a CPU of a loaded machine.
+    const auto threadCpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    };
+    const double cpuBefore = threadCpuMs();
+    wait(seconds * 1000);
+    const double cpuPerSecond = (threadCpuMs() - cpuBefore) / seconds;
+    last = probeClock.nsecsElapsed();
     probe.start();
     wait(seconds * 1000);
     probe.stop();
@@ -190,7 +198,8 @@ int main(int argc, char** argv) {
                 median(oneChanged), *std::max_element(oneChanged.begin(), oneChanged.end()),
                 *std::max_element(oneChanged.begin(), oneChanged.end()) <= 16 ? "within"
                                                                               : "BEYOND");
-    std::printf("countdowns over %d s: longest stall %.1f ms, busy %.1f ms per second\n", seconds,
-                longest, busy / seconds);
+    std::printf("countdowns over %d s: UI thread CPU %.1f ms per second; with a 1 ms probe "
+                "timer: longest stall %.1f ms, busy %.1f ms per second\n",
+                seconds, cpuPerSecond, longest, busy / seconds);
     return 0;
 }

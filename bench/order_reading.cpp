@@ -1,6 +1,6 @@
 // Reading a page of 1,000 orders as the inbox receives it: the JSON text parsed alone, parsed
-// then read into Order records, and the reading alone. Prints the times and the ratio of the
-// first two.
+// then read into Order records (and freed), the reading and freeing of the records, and the
+// freeing alone. Prints the times and the ratio of the first two.
 
 #include "bench/bench_support.h"
 #include "core/src/json/json.h"
@@ -171,7 +171,8 @@ void parseAndRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 
-// fromJson alone, on a fresh copy of the parsed page each time (the copy is not timed).
+// fromJson, then freeing the records again as a reload frees the list it replaces, on a fresh
+// copy of the parsed page each time (the copy is not timed).
 void readOnly(benchmark::State& state) {
     const std::string& text = pageText();
     const Json parsed = *zuvo::parseJson(QByteArrayView(text.data(), qsizetype(text.size())));
@@ -181,15 +182,27 @@ void readOnly(benchmark::State& state) {
         state.ResumeTiming();
         auto page = zuvo::Paged<zuvo::Order>::fromJson(std::move(copy), zuvo::Order::fromJson);
         benchmark::DoNotOptimize(page);
-        state.PauseTiming();
         page = {};
+    }
+}
+
+// Freeing a page of records alone.
+void freeOnly(benchmark::State& state) {
+    const std::string& text = pageText();
+    const Json parsed = *zuvo::parseJson(QByteArrayView(text.data(), qsizetype(text.size())));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto page = zuvo::Paged<zuvo::Order>::fromJson(Json(parsed), zuvo::Order::fromJson);
         state.ResumeTiming();
+        page = {};
+        benchmark::DoNotOptimize(page);
     }
 }
 
 BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseAndRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(readOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(freeOnly)->Unit(benchmark::kMillisecond);
 
 // The console report, then the ratio of the two.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -206,6 +219,7 @@ public:
         const auto parse = times_.find("parseOnly");
         const auto read = times_.find("parseAndRead");
         const auto records = times_.find("readOnly");
+        const auto freeing = times_.find("freeOnly");
         if (parse == times_.end() || read == times_.end())
             return;
         std::printf("\npage of %d orders, %.1f MB of JSON\n", pageSize,
@@ -214,7 +228,9 @@ public:
         std::printf("parse + fromJson: %8.2f ms\n", read->second);
         std::printf("ratio:            %8.2f\n", read->second / parse->second);
         if (records != times_.end())
-            std::printf("fromJson alone:   %8.2f ms\n", records->second);
+            std::printf("fromJson + free:  %8.2f ms\n", records->second);
+        if (freeing != times_.end())
+            std::printf("free alone:       %8.2f ms\n", freeing->second);
     }
 
 private:

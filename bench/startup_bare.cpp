@@ -1,6 +1,7 @@
-// The baseline of the start-up benchmark: a bare Qt Widgets window (linked with Qt Widgets
-// only) that loads the same font files and shows one Arabic line in the text font. Prints
-// "frame <microseconds since main>" at its first paint event and quits.
+// The baseline of the start-up and memory benchmarks: a bare Qt Widgets window (linked with Qt
+// Widgets only) that loads the same font files and shows one Arabic line in the text font.
+// Prints "frame <microseconds since main>" at its first paint event and quits; with --rss it
+// prints "rss <MiB>" (its resident memory) once that frame is done instead.
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -11,20 +12,33 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
+#include "bench/bench_support.h"
+
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 QElapsedTimer sinceMain;
+bool reportMemory = false;
 
 class FirstFrame : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !done_) {
             done_ = true;
-            std::printf("frame %lld\n", static_cast<long long>(sinceMain.nsecsElapsed() / 1000));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            if (!reportMemory) {
+                std::printf("frame %lld\n",
+                            static_cast<long long>(sinceMain.nsecsElapsed() / 1000));
+                std::fflush(stdout);
+            }
+            QTimer::singleShot(0, qApp, [] {
+                if (reportMemory) {
+                    std::printf("rss %.2f\n", bench::residentMiB());
+                    std::fflush(stdout);
+                }
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -37,6 +51,8 @@ private:
 
 int main(int argc, char** argv) {
     sinceMain.start();
+    for (int i = 1; i < argc; ++i)
+        reportMemory = reportMemory || std::strcmp(argv[i], "--rss") == 0;
     QApplication app(argc, argv);
     const QDir fonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets/fonts"));
     for (const QString& name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))

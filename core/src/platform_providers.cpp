@@ -5,4 +5,7 @@ namespace zuvo {
 const kit::Provider<std::shared_ptr<kit::UrlOpener>> urlOpenerProvider{
     [](kit::Ref&) { return kit::systemUrlOpener(); }};
 
+const kit::Provider<std::shared_ptr<kit::PositionService>> positionServiceProvider{
+    [](kit::Ref&) { return kit::systemPositionService(); }};
+
 } // namespace zuvo

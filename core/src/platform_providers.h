@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/platform/position.h"
 #include "kit/platform/url_opener.h"
 #include "kit/state/provider.h"
 
@@ -12,5 +13,8 @@ namespace zuvo {
 
 // Opens links with the system's default handler.
 extern const kit::Provider<std::shared_ptr<kit::UrlOpener>> urlOpenerProvider;
+
+// The device's location services (Qt Positioning); tests override it with FakePositionService.
+extern const kit::Provider<std::shared_ptr<kit::PositionService>> positionServiceProvider;
 
 } // namespace zuvo

@@ -25,8 +25,12 @@ public:
     virtual QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) = 0;
 };
 
-// The real loader: a QNetworkAccessManager of its own and an in-memory cache of decoded images
-// keyed by the URL and the headers (an image fetched with one token is not served for another).
+// The real loader: one HTTP/1.1 connection per image, carrying the given headers and only what
+// HTTP itself needs (Host, Connection: close): no language, no compression offered, no cookies.
+// Redirects are followed up to five times, never from https to http; the given headers go only
+// to the first URL's scheme, host and port, so a hop elsewhere is followed without them. An
+// image over 48 MiB fails. Decoded images are kept in memory, keyed by the URL and the headers
+// (an image fetched with one token is not served for another).
 std::shared_ptr<ImageLoader> networkImageLoader();
 
 // A loader for tests: records each request and answers at once with the image set for its URL

@@ -1,5 +1,7 @@
 #include "lab/main/lab_main.h"
 
+#include "core/src/locations/egypt_locations.h"
+#include "kit/async/detach.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/state/provider_container.h"
 #include "lab/main/app_look.h"
@@ -19,6 +21,8 @@ int labMain(QWidget* view) {
     // ICU's locale data is linked in; initialising it up front keeps the first formatted date fast.
     UErrorCode status = U_ZERO_ERROR;
     u_init(&status);
+    // The address forms start on the built-in table; nothing waits for the server's lists.
+    kit::detach(EgyptLocations::refresh());
 
     prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
     view->setLayoutDirection(Qt::RightToLeft);

@@ -9,6 +9,7 @@
 #include "lab/router/redirect.h"
 #include "lab/router/session_refresh.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/auth/forgot_password_screen.h"
 
 namespace zuvo::lab {
 
@@ -45,7 +46,8 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
         route("/login", [c](const kit::PageContext&) { return new LoginPage(*c); }),
         route("/register", registerPage),
         route("/complete-profile", completeProfilePage),
-        route("/forgot-password", forgotPasswordPage),
+        route("/forgot-password",
+              [c](const kit::PageContext& page) { return new ForgotPasswordScreen(*c, page); }),
         route("/select", [c](const kit::PageContext&) { return new SelectPage(*c); }),
         route("/blocked", [c](const kit::PageContext&) { return new BlockedPage(*c); }),
         route("/connect", [c](const kit::PageContext& page) { return connectPage(*c, page); }),

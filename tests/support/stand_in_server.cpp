@@ -164,6 +164,11 @@ void writeAnswer(QTcpSocket* socket, const Answer& answer) {
         head += "Content-Type: " + answer.contentType + "\r\n";
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
+    if (answer.unsized) {
+        socket->write(head + "Connection: close\r\n\r\n" + answer.body);
+        socket->disconnectFromHost();
+        return;
+    }
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
     socket->write(head + answer.body);
 }
@@ -201,6 +206,16 @@ Answer Answer::withHeader(QByteArray name, QByteArray value) const {
     Answer answer = *this;
     answer.headers.append({std::move(name), std::move(value)});
     return answer;
+}
+
+Answer Answer::withoutLength() const {
+    Answer answer = *this;
+    answer.unsized = true;
+    return answer;
+}
+
+Answer Answer::redirect(int status, QByteArray location) {
+    return raw(status, {}, {}).withHeader("Location", std::move(location));
 }
 
 std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {

@@ -23,6 +23,7 @@ struct Answer {
     std::chrono::milliseconds delay{0};
     bool drop = false;                            // close the connection without answering
     QList<QPair<QByteArray, QByteArray>> headers; // further answer headers
+    bool unsized = false; // no Content-Length: the body ends when the connection closes
 
     static Answer json(const Json& body, int status = 200);
     static Answer raw(int status, QByteArray body, QByteArray contentType);
@@ -31,6 +32,9 @@ struct Answer {
     static Answer dropped();
     Answer after(std::chrono::milliseconds wait) const;
     Answer withHeader(QByteArray name, QByteArray value) const;
+    Answer withoutLength() const;
+    // A redirect to location (absolute or relative), with an empty body.
+    static Answer redirect(int status, QByteArray location);
 };
 
 // One part of a multipart/form-data body.

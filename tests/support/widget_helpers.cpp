@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 
 namespace zuvo::test {
 
@@ -36,6 +37,17 @@ QWidget* preferVisible(const QList<QWidget*>& candidates) {
 
 } // namespace detail
 
+void detail::sendCharacters(QWidget* target, const QString& text) {
+    // QTest::keyClicks sends Latin-1 characters only; send each character (or surrogate pair)
+    // as the text of its own key event.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text.mid(i, length),
+                            Qt::NoModifier);
+        i += length - 1;
+    }
+}
+
 bool typeText(QLineEdit* edit, const QString& text) {
     if (!edit) {
         ADD_FAILURE() << "typeText: no line edit";
@@ -49,14 +61,24 @@ bool typeText(QLineEdit* edit, const QString& text) {
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    // QTest::keyClicks sends Latin-1 characters only; send each character (or surrogate pair)
-    // as the text of its own key event.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text.mid(i, length),
-                            Qt::NoModifier);
-        i += length - 1;
+    detail::sendCharacters(edit, text);
+    return true;
+}
+
+bool typeText(QPlainTextEdit* edit, const QString& text) {
+    if (!edit) {
+        ADD_FAILURE() << "typeText: no text edit";
+        return false;
     }
+    if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()) {
+        ADD_FAILURE() << "typeText: " << edit->objectName().toStdString()
+                      << " is hidden, disabled or read-only";
+        return false;
+    }
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    detail::sendCharacters(edit, text);
     return true;
 }
 

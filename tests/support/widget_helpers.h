@@ -9,6 +9,7 @@
 class QAbstractButton;
 class QDialog;
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace zuvo::test {
 
@@ -16,6 +17,8 @@ namespace detail {
 QList<QWidget*> widgetsUnder(QWidget* root);
 bool hasText(const QWidget* widget, const QString& text);
 QWidget* preferVisible(const QList<QWidget*>& candidates);
+// Each character (or surrogate pair) as the text of its own key event.
+void sendCharacters(QWidget* target, const QString& text);
 } // namespace detail
 
 // The widget of type W under root (root included) with this object name; visible ones first.
@@ -41,6 +44,7 @@ template <typename W = QWidget> W* findByText(QWidget* root, const QString& text
 // Focuses the edit, clears it and types text key by key, as a user would (Arabic included).
 // Fails the test and returns false when the edit is missing, hidden, disabled or read-only.
 bool typeText(QLineEdit* edit, const QString& text);
+bool typeText(QPlainTextEdit* edit, const QString& text);
 
 // Clicks the button with the mouse. Fails the test and returns false when it is missing, hidden
 // or disabled, since a user could not click it either.

@@ -77,6 +77,43 @@ private:
     QTimer m_timer;
 };
 
+// Aborts a reply whose answer grows past kMaxAnswerBytes: as announced by Content-Length, as
+// received on the wire, or as decompressed and waiting to be read.
+class AnswerCap final : public QObject {
+public:
+    explicit AnswerCap(QNetworkReply* reply) : QObject(reply), m_reply(reply) {
+        connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
+        connect(reply, &QNetworkReply::readyRead, this, &AnswerCap::check);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
+            if (received > kMaxAnswerBytes)
+                refuse();
+            else
+                check();
+        });
+    }
+
+    bool exceeded() const { return m_exceeded; }
+
+private:
+    void check() {
+        bool announced = false;
+        const qint64 length =
+            m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if ((announced && length > kMaxAnswerBytes) || m_reply->bytesAvailable() > kMaxAnswerBytes)
+            refuse();
+    }
+    void refuse() {
+        if (m_exceeded)
+            return;
+        m_exceeded = true;
+        // Drops what was read; queued, so that the reply's own signal has finished first.
+        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+
+    QNetworkReply* m_reply;
+    bool m_exceeded = false;
+};
+
 // Deletes the reply (and with it its body and timers) once the request is over.
 struct ReplyOwner {
     QPointer<QNetworkReply> reply;
@@ -100,6 +137,7 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     case QNetworkReply::BackgroundRequestNotAllowedError:
     case QNetworkReply::TooManyRedirectsError:
     case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProtocolUnknownError: // a redirect to no HTTP URL
     case QNetworkReply::UnknownNetworkError:
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
@@ -121,11 +159,15 @@ bool isJsonMediaType(const QByteArray& contentType) {
     return essence == "application/json" || essence == "text/json" || essence.endsWith("+json");
 }
 
-// A JSON answer is decoded; any other body, or JSON that does not parse, stays text.
-Json decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
-    if (!bytes.isEmpty() && isJsonMediaType(contentType))
+// A JSON answer is decoded; any other body, or JSON that does not parse, stays text. Absent for
+// JSON nested deeper than kMaxJsonDepth: no reader could take it apart safely.
+std::optional<Json> decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
+    if (!bytes.isEmpty() && isJsonMediaType(contentType)) {
         if (auto value = parseJson(bytes))
             return std::move(*value);
+        if (nestsTooDeep(bytes))
+            return std::nullopt;
+    }
     return Json(QString::fromUtf8(bytes).toStdString());
 }
 
@@ -219,6 +261,10 @@ void callHook(const std::function<void()>& hook) {
 
 } // namespace
 
+// Mapped as an answer whose body is no JSON: the generic message, or the 401 one.
+AnswerTooLarge::AnswerTooLarge(int status)
+    : ApiException(ApiException::fromTransportError({status, Json()})) {}
+
 struct ApiClient::Received {
     int status = 0;
     QByteArray bytes;
@@ -267,7 +313,14 @@ QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<J
         co_await transfer(std::move(verb), std::move(path), std::move(query), std::move(body));
     if (!received.succeeded())
         fail(received);
-    co_return successAnswer(decodeBody(received.bytes, received.contentType));
+    co_return answerOf(received);
+}
+
+Json ApiClient::answerOf(const Received& received) {
+    std::optional<Json> body = decodeBody(received.bytes, received.contentType);
+    if (!body)
+        throw ApiException(ApiException::genericMessage(), received.status, std::nullopt, {});
+    return successAnswer(std::move(*body));
 }
 
 QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
@@ -278,10 +331,9 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
     // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
     // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.
     const QFuture<std::exception_ptr> done = QtConcurrent::run(
-        [bytes = std::move(received.bytes), contentType = std::move(received.contentType),
-         read = std::move(read)]() -> std::exception_ptr {
+        [received = std::move(received), read = std::move(read)]() -> std::exception_ptr {
             try {
-                read(successAnswer(decodeBody(bytes, contentType)));
+                read(answerOf(received));
                 return nullptr;
             } catch (...) {
                 return std::current_exception();
@@ -292,7 +344,8 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
 }
 
 void ApiClient::fail(const Received& received) {
-    Json answer = decodeBody(received.bytes, received.contentType);
+    // A body too deep to take apart counts as a body that is no JSON.
+    Json answer = decodeBody(received.bytes, received.contentType).value_or(Json());
     if (received.status == 401)
         callHook(onUnauthorized);
     throw ApiException::fromTransportError({received.status, std::move(answer)});
@@ -307,6 +360,11 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
     QNetworkRequest request(url);
     // HTTP/1.1 only: the time-outs read the connection's progress from its signals.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // The token is for the API's own origin: each hop must keep the scheme, host and port of the
+    // one before, so no hop leaves the base URL's origin (and https never falls to http).
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Accept-Language", "ar");
 
@@ -334,12 +392,18 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
         multipart.release()->setParent(reply);
     const ReplyOwner owner{reply};
     new ReplyTimeouts(reply, m_timeouts, hasBody);
+    const auto* cap = new AnswerCap(reply);
 
     co_await reply;
 
     // "An answer came" is decided by the status line, not by error(): Qt reports 4xx and 5xx as
     // errors too.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (cap->exceeded()) {
+        if (status.toInt() == 401)
+            callHook(onUnauthorized);
+        throw AnswerTooLarge(status.toInt());
+    }
     if (!status.isValid() || isConnectionFailure(reply->error()))
         throw ApiException::fromTransportError({std::nullopt, nullptr});
 

@@ -21,6 +21,22 @@ class QNetworkAccessManager;
 
 namespace zuvo {
 
+// The most bytes of one answer that the client reads. Answers of the web API are a few MB at
+// most; anything larger is refused before it is read in full.
+inline constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
+
+// Same-origin redirects followed for one request before it fails.
+inline constexpr int kMaxRedirects = 5;
+
+// An answer refused for its size (announced or received beyond kMaxAnswerBytes), mapped as an
+// answer whose body is no JSON: the generic message (the 401 one and the hook for a 401);
+// statusCode is the status of the refused answer.
+class AnswerTooLarge : public ApiException {
+public:
+    explicit AnswerTooLarge(int status);
+    const char* what() const noexcept override { return "answer larger than kMaxAnswerBytes"; }
+};
+
 struct ApiTimeouts {
     // Until the connection carries the request (first bytes sent).
     std::chrono::milliseconds connect{15'000};
@@ -34,6 +50,11 @@ struct ApiTimeouts {
 // returned as an object: a 2xx object body as it is, any other 2xx body as {"data": body}.
 // Failures of the HTTP layer arrive as ApiException; other errors (a bad media type, a failing
 // secure storage) arrive unchanged. Must outlive the requests it runs.
+// The token goes to the base URL's own scheme, host and port only: a redirect is followed (up to
+// kMaxRedirects) only within that origin; one elsewhere, or from https to http, fails the request
+// as no answer does. An answer over kMaxAnswerBytes fails with AnswerTooLarge; a JSON answer
+// nested deeper than kMaxJsonDepth fails with the generic message (as an error answer whose body
+// is no JSON does).
 class ApiClient {
 public:
     explicit ApiClient(std::shared_ptr<TokenStorage> tokens,
@@ -83,6 +104,8 @@ private:
                                    Body body);
     // Throws the ApiException of an answer outside 2xx, after the 401 hook.
     [[noreturn]] void fail(const Received& received);
+    // What a 2xx answer gives the caller; throws for a body that cannot be taken apart.
+    static Json answerOf(const Received& received);
 
     std::shared_ptr<TokenStorage> m_tokens;
     QString m_baseUrl;

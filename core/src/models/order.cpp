@@ -91,8 +91,7 @@ Order Order::fromJson(Json obj) {
     o.type = FacilityType::parse(optText(obj, "type"));
     o.status = textOr(obj, "status", QStringLiteral("pending"));
     o.fulfilment = textOr(obj, "fulfilment", QStringLiteral("delivery"));
-    const std::optional<QDateTime> createdAt = lenientDate(obj, "created_at");
-    o.createdAt = createdAt ? *createdAt : QDateTime::currentDateTime();
+    o.createdAt = lenientDate(obj, "created_at");
     o.notes = optText(obj, "notes");
     o.substitutes = textOr(obj, "substitutes", QStringLiteral("ask"));
     o.address = looseObject(obj, "address");

@@ -72,7 +72,9 @@ struct Order {
     FacilityType type = FacilityType::pharmacy;
     QString status = QStringLiteral("pending");
     QString fulfilment = QStringLiteral("delivery");
-    QDateTime createdAt; // the time of reading when the server sends none
+    // Absent when the server sends none or no date: the time of reading would make two reads
+    // of the same answer differ.
+    std::optional<QDateTime> createdAt;
     std::optional<QString> notes;
     QString substitutes = QStringLiteral("ask");
     std::optional<Json> address; // an object

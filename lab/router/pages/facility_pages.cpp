@@ -5,6 +5,7 @@
 #include "kit/router/router.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
@@ -190,8 +191,13 @@ SettingsPage* settingsPage(kit::ProviderContainer& container, const kit::PageCon
                 args.switchFacility = [n = &notifier] { n->switchFacility(); };
             args.openIntegrations = pushAction(page.router, QStringLiteral("/connect"));
             if (session.user)
-                args.openOwnData = pushPageAction(
-                    page.router, placeholderBuilder(QStringLiteral(u"تعديل بياناتي")));
+                args.openOwnData =
+                    pushPageAction(page.router,
+                                   [container = &c, user = *session.user,
+                                    n = &notifier](const kit::PageContext& mine) -> QWidget* {
+                                       return new MyDataScreen(
+                                           *container, user, [n] { return n->refresh(); }, mine);
+                                   });
             args.tiles = settingsTiles(m);
             return args;
         },

@@ -33,17 +33,14 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
 } // namespace
 
 TEST(OrderRecordTest, OrderWithOnlyAnIdTakesTheDefaults) {
-    const QDateTime before = QDateTime::currentDateTime();
     const Order o = Order::fromJson(parsed(R"({"id":7})"));
-    const QDateTime after = QDateTime::currentDateTime();
 
     EXPECT_EQ(o.id, 7);
     EXPECT_EQ(o.code, QString());
     EXPECT_EQ(o.type, FacilityType::pharmacy);
     EXPECT_EQ(o.status, QStringLiteral("pending"));
     EXPECT_EQ(o.fulfilment, QStringLiteral("delivery"));
-    EXPECT_GE(o.createdAt, before);
-    EXPECT_LE(o.createdAt, after);
+    EXPECT_EQ(o.createdAt, std::nullopt);
     EXPECT_EQ(o.substitutes, QStringLiteral("ask"));
     EXPECT_EQ(o.source, QStringLiteral("app"));
     EXPECT_EQ(o.deliveryFee, 0);
@@ -178,9 +175,12 @@ TEST(OrderRecordTest, DatesReadAsInstantsInLocalTime) {
         }
     }
 
-    const QDateTime before = QDateTime::currentDateTime();
-    const Order undated = orderWith(R"({"created_at":"yesterday"})");
-    EXPECT_GE(undated.createdAt, before);
+    // No date reads as none, so that two reads of the same answer are equal records (a reload
+    // would otherwise count every such order as changed).
+    for (const char* undated : {R"({"created_at":"yesterday"})", R"({"created_at":null})", "{}"}) {
+        EXPECT_EQ(orderWith(undated).createdAt, std::nullopt) << undated;
+        EXPECT_EQ(orderWith(undated), orderWith(undated)) << undated;
+    }
     EXPECT_EQ(orderWith(R"({"created_at":"2024-01-31T22:30:00Z"})").createdAt,
               utc(2024, 1, 31, 22, 30));
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -46,6 +47,13 @@ inline kit::RouteTable inboxRoutes() {
 inline QString textOf(QWidget* root, const char* name) {
     auto* label = findByName<QLabel>(root, QString::fromLatin1(name));
     return label ? label->text() : QString();
+}
+
+// Clicks the middle of row's card in a list of cards.
+inline void clickRow(OrderTileList* list, int row) {
+    const QModelIndex index = list->model()->index(row, 0);
+    const QRect card = list->tileDelegate()->cardRect(list->visualRect(index), index);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
 }
 
 // The colour a widget draws its text in.
@@ -102,10 +110,19 @@ protected:
 
     orders_screen::OrdersList* list(OrderGroup group) const { return screen->list(group); }
 
-    // The tiles a tab shows, top to bottom; none while it shows no list.
-    QList<OrderTile*> tiles(OrderGroup group) const {
-        auto* shown = list(group) ? list(group)->findChild<OrderTileList*>() : nullptr;
-        return shown && shown->isVisibleTo(list(group)) ? shown->tiles() : QList<OrderTile*>{};
+    // The list of cards a tab shows; none while it shows no list.
+    OrderTileList* tileList(OrderGroup group) const {
+        if (!list(group))
+            return nullptr;
+        for (OrderTileList* shown : list(group)->findChildren<OrderTileList*>())
+            if (shown->isVisibleTo(list(group)))
+                return shown;
+        return nullptr;
+    }
+    // The orders a tab shows as cards, top to bottom; none while it shows no list.
+    QList<Order> tiles(OrderGroup group) const {
+        OrderTileList* shown = tileList(group);
+        return shown ? shown->records()->records() : QList<Order>{};
     }
     // The tab's list has shown something other than the spinner.
     bool loaded(OrderGroup group) const {

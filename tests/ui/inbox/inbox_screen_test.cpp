@@ -5,6 +5,7 @@
 #include "ui/src/provider_orders/order_status.h"
 
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <vector>
@@ -18,17 +19,35 @@ using namespace Qt::StringLiterals;
 
 class InboxScreenTest : public InboxFixture {};
 
-QList<qint64> idsOf(const QList<OrderTile*>& tiles) {
+QList<qint64> idsOf(const QList<Order>& orders) {
     QList<qint64> ids;
-    for (const OrderTile* tile : tiles)
-        ids.append(tile->order().id);
+    for (const Order& order : orders)
+        ids.append(order.id);
     return ids;
 }
 
-QString countdownOf(QWidget* tile) {
-    auto* countdown = findByName<CountdownText>(tile, u"countdown"_s);
-    return countdown ? countdown->text() : QString();
-}
+// Every change a list model reports, to check that a reload touches only what changed.
+struct ModelChanges {
+    explicit ModelChanges(QAbstractItemModel* model)
+        : changed(model, &QAbstractItemModel::dataChanged),
+          inserted(model, &QAbstractItemModel::rowsInserted),
+          removed(model, &QAbstractItemModel::rowsRemoved),
+          moved(model, &QAbstractItemModel::rowsMoved),
+          reset(model, &QAbstractItemModel::modelReset),
+          layout(model, &QAbstractItemModel::layoutChanged) {}
+    qsizetype count() const {
+        return changed.size() + inserted.size() + removed.size() + moved.size() + reset.size() +
+               layout.size();
+    }
+    // The rows reported changed, first to last of each report.
+    QList<QPair<int, int>> changedRows() const {
+        QList<QPair<int, int>> rows;
+        for (const QList<QVariant>& report : changed)
+            rows.append({report[0].toModelIndex().row(), report[1].toModelIndex().row()});
+        return rows;
+    }
+    QSignalSpy changed, inserted, removed, moved, reset, layout;
+};
 
 TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
     const QDateTime now = QDateTime::currentDateTime();
@@ -97,21 +116,29 @@ TEST_F(InboxScreenTest, EachTabListsItsOrdersAsTheServerSendsThem) {
         select(c.group);
         ASSERT_TRUE(waitUntil([&] { return !tiles(c.group).isEmpty(); }));
         EXPECT_EQ(idsOf(tiles(c.group)), c.ids) << "the server's order, not sorted";
-        OrderTile* first = tiles(c.group).front();
-        EXPECT_TRUE(first->isVisible());
-        auto* chip = findByName<OrderStatusChip>(first, u"orderStatusChip"_s);
-        ASSERT_NE(chip, nullptr);
-        EXPECT_EQ(chip->text(), c.chip);
-        EXPECT_EQ(drawnColor(chip), orderStatusColor(first->order().status));
+        OrderTileList* shown = tileList(c.group);
+        const QModelIndex top = shown->model()->index(0, 0);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_TRUE(shown->viewport()->rect().contains(
+            shown->tileDelegate()->cardRect(shown->visualRect(top), top)))
+            << "the first card is in view";
+        const Order order = tiles(c.group).front();
+        const OrderTile first(order, QDateTime::currentDateTime());
+        EXPECT_EQ(first.status, c.chip);
+        EXPECT_EQ(first.statusColor, orderStatusColor(order.status));
         if (c.countdown.isEmpty())
-            EXPECT_EQ(findByName<CountdownText>(first, u"countdown"_s), nullptr);
+            EXPECT_EQ(first.countdown, QString());
         else
-            EXPECT_TRUE(countdownOf(first).startsWith(c.countdown))
-                << countdownOf(first).toStdString();
-        EXPECT_EQ(textOf(first, "tileFulfilment"), c.fulfilment);
-        EXPECT_EQ(textOf(first, "tileSummary"), c.summary);
-        EXPECT_EQ(textOf(first, "tileTotal"), c.total);
-        EXPECT_EQ(textOf(first, "tilePatient"), u"منى أحمد"_s);
+            EXPECT_TRUE(first.countdown.startsWith(c.countdown)) << first.countdown.toStdString();
+        EXPECT_EQ(first.way, c.fulfilment);
+        EXPECT_EQ(first.summary, c.summary);
+        EXPECT_EQ(first.total, c.total);
+        EXPECT_EQ(first.patient, u"منى أحمد"_s);
+        EXPECT_EQ(top.data(Qt::DisplayRole).toString(), u"منى أحمد"_s);
+        EXPECT_TRUE(top.data(Qt::AccessibleTextRole)
+                        .toString()
+                        .startsWith(u"منى أحمد، "_s + c.chip + u"، "_s))
+            << "read out with its patient and status";
         EXPECT_EQ(requestsOf(c.group), 1);
     }
     EXPECT_EQ(screen->title(), u"الطلبات"_s);
@@ -150,36 +177,51 @@ TEST_F(InboxScreenTest, TheFreshTabCountsItsOrdersInArabicDigits) {
     }
 }
 
-TEST_F(InboxScreenTest, TheRefreshButtonReloadsTheListsAndKeepsUnchangedTiles) {
-    answer(OrderGroup::fresh, Json::array({orderJson(1), orderJson(2), orderJson(3)}));
-    answer(OrderGroup::active, Json::array({orderJson(7, "accepted")}));
+TEST_F(InboxScreenTest, TheRefreshButtonReloadsTheListsAndChangesOnlyWhatChanged) {
+    Json orders = Json::array();
+    for (int id = 1; id <= 40; ++id)
+        orders.push_back(orderJson(id));
+    answer(OrderGroup::fresh, orders);
+    answer(OrderGroup::active, Json::array({orderJson(70, "accepted")}));
     open();
-    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == 40; }));
     select(OrderGroup::active);
     ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::active).size() == 1; }));
-    const QList<OrderTile*> before = tiles(OrderGroup::fresh);
+    select(OrderGroup::fresh);
+    OrderTileList* shown = tileList(OrderGroup::fresh);
+    ASSERT_NE(shown, nullptr);
+    // The user has scrolled down and picked the 21st order.
+    ASSERT_TRUE(waitUntil([&] { return shown->verticalScrollBar()->maximum() > 600; }));
+    shown->setCurrentIndex(shown->model()->index(20, 0));
+    shown->verticalScrollBar()->setValue(600);
+    const ModelChanges changes(shown->model());
 
-    Json changed = orderJson(2);
-    changed["notes"] = "صائم";
-    answer(OrderGroup::fresh, Json::array({orderJson(1), changed, orderJson(3), orderJson(4)}));
+    orders[1]["notes"] = "صائم";
+    orders.push_back(orderJson(41));
+    answer(OrderGroup::fresh, orders);
     ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
     ASSERT_TRUE(waitUntil([&] {
         return requestsOf(OrderGroup::fresh) == 2 && requestsOf(OrderGroup::active) == 2 &&
-               tiles(OrderGroup::fresh).size() == 4;
+               tiles(OrderGroup::fresh).size() == 41;
     }));
-    const QList<OrderTile*> after = tiles(OrderGroup::fresh);
-    EXPECT_EQ(idsOf(after), (QList<qint64>{1, 2, 3, 4}));
-    EXPECT_EQ(after[0], before[0]);
-    EXPECT_NE(after[1], before[1]) << "the changed order has a new tile";
-    EXPECT_EQ(textOf(after[1], "tileSummary"), u"صائم"_s);
-    EXPECT_EQ(after[2], before[2]);
-    EXPECT_EQ(freshLabel(), u"جديدة (٤)"_s);
+    EXPECT_EQ(tileList(OrderGroup::fresh), shown) << "the same list, not a new one";
+    EXPECT_EQ(changes.changedRows(), (QList<QPair<int, int>>{{1, 1}})) << "the changed order";
+    ASSERT_EQ(changes.inserted.size(), 1);
+    EXPECT_EQ(changes.inserted[0][1].toInt(), 40) << "the new order";
+    EXPECT_EQ(changes.count(), 2) << "nothing else";
+    EXPECT_EQ(OrderTile(tiles(OrderGroup::fresh)[1], QDateTime::currentDateTime()).summary,
+              u"صائم"_s);
+    EXPECT_EQ(freshLabel(), u"جديدة (٤١)"_s);
+    EXPECT_EQ(shown->verticalScrollBar()->value(), 600) << "the scroll position stays";
+    EXPECT_EQ(shown->currentIndex().data(RecordListModelBase::IdRole).toLongLong(), 21)
+        << "the current order stays";
+    EXPECT_TRUE(shown->selectionModel()->isRowSelected(20, {}));
 
-    // The same lists again leave every tile in place.
+    // The same lists again change no row.
     ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
     ASSERT_TRUE(waitUntil([&] { return requestsOf(OrderGroup::fresh) == 3; }));
     ASSERT_TRUE(waitUntil([&] { return loaded(OrderGroup::fresh); }));
-    EXPECT_EQ(tiles(OrderGroup::fresh), after);
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(InboxScreenTest, AFailingTabShowsItsErrorAndRetriesAloneWhileTheOthersLoad) {
@@ -225,13 +267,23 @@ TEST_F(InboxScreenTest, AnEmptyTabShowsItsText) {
     }
 }
 
-TEST_F(InboxScreenTest, ATileOpensItsOrder) {
+TEST_F(InboxScreenTest, ACardOpensItsOrderByClickOrEnter) {
     answer(OrderGroup::fresh, Json::array({orderJson(41), orderJson(42)}));
     open();
     ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == 2; }));
-    ASSERT_TRUE(click(tiles(OrderGroup::fresh)[1]));
+    OrderTileList* shown = tileList(OrderGroup::fresh);
+    clickRow(shown, 1);
     EXPECT_TRUE(waitUntil([&] { return router.location() == u"/orders/42"_s; }));
     EXPECT_TRUE(router.canPop()) << "pushed above the inbox";
+
+    router.pop();
+    ASSERT_TRUE(waitUntil([&] { return router.location() == u"/orders"_s; }));
+    shown->setFocus();
+    QTest::keyClick(shown, Qt::Key_Up);
+    QTest::keyClick(shown, Qt::Key_Up);
+    ASSERT_EQ(shown->currentIndex().row(), 0);
+    QTest::keyClick(shown, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return router.location() == u"/orders/41"_s; }));
 }
 
 } // namespace

@@ -2,15 +2,13 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/theme/colors.h"
-#include "ui/src/common/clamped_label.h"
-#include "ui/src/common/countdown_text.h"
-#include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/provider_orders/order_status.h"
 #include "ui/src/provider_orders/order_wording.h"
 
 #include <QtCore/QTimeZone>
 #include <QtGui/QImage>
+#include <QtTest/QAbstractItemModelTester>
 
 #include <functional>
 #include <optional>
@@ -26,31 +24,30 @@ class OrderTileTest : public ::testing::Test {
 protected:
     OrderTileTest() { QApplication::setLayoutDirection(Qt::RightToLeft); }
 
-    OrderTile* show(Json json) {
-        tile = std::make_unique<OrderTile>(Order::fromJson(std::move(json)), &router);
-        tile->resize(600, tile->heightForWidth(600));
-        tile->show();
-        return tile.get();
+    // The orders as a list of cards, 632 wide (cards of 600).
+    OrderTileList* show(const QList<Json>& orders) {
+        QList<Order> read;
+        for (const Json& json : orders)
+            read.append(Order::fromJson(json));
+        list = std::make_unique<OrderTileList>(read, &router);
+        list->resize(632, 900);
+        list->show();
+        EXPECT_TRUE(waitUntil([&] {
+            const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+            return list->visualRect(last).height() > 0;
+        }));
+        return list.get();
     }
+    QRect cardOf(int row) const {
+        const QModelIndex index = list->model()->index(row, 0);
+        return list->tileDelegate()->cardRect(list->visualRect(index), index);
+    }
+    // What the list paints, in the list's coordinates.
+    QImage shot() const { return list->viewport()->grab().toImage(); }
 
     kit::Router router{inboxRoutes(), QStringLiteral("/orders")};
-    std::unique_ptr<OrderTile> tile;
+    std::unique_ptr<OrderTileList> list;
 };
-
-// Whether the icon label shows the named icon in the given colour at 18 px.
-bool showsIcon(QLabel* label, const char* name, const QColor& color) {
-    if (!label)
-        return false;
-    const QPixmap expected = icon(QString::fromLatin1(name), color, 18).pixmap(QSize(18, 18));
-    return label->pixmap().toImage() == expected.toImage();
-}
-
-QLabel* wayIcon(QWidget* tile) {
-    for (QLabel* label : tile->findChildren<QLabel*>())
-        if (!label->pixmap().isNull() && label->width() == 18)
-            return label;
-    return nullptr;
-}
 
 TEST_F(OrderTileTest, ShowsWhatTheOrderHolds) {
     const QDateTime now = QDateTime::currentDateTime();
@@ -216,27 +213,41 @@ TEST_F(OrderTileTest, ShowsWhatTheOrderHolds) {
          "local_shipping",
          {}},
     };
+    QList<Json> all;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Json json = orderJson(7);
         c.change(json);
-        OrderTile* t = show(json);
-        EXPECT_EQ(textOf(t, "tilePatient"), c.patient);
-        auto* about = findByName<QLabel>(t, u"tilePatientSummary"_s);
-        EXPECT_EQ(about ? std::optional(about->text()) : std::nullopt, c.patientSummary);
-        EXPECT_EQ(textOf(t, "tileMeta"),
-                  ltr(u"LB-1007"_s) + u" · "_s + Fmt::dateTime(t->order().createdAt));
-        EXPECT_EQ(textOf(t, "tileTotal"), c.total);
-        EXPECT_EQ(textOf(t, "tileSchedule"), c.schedule);
-        EXPECT_EQ(textOf(t, "tileFulfilment"), c.fulfilment);
-        EXPECT_TRUE(showsIcon(wayIcon(t), c.icon, OrderWording::of(t->order().type).accent()));
-        auto* countdown = findByName<CountdownText>(t, u"countdown"_s);
-        EXPECT_EQ(countdown ? countdown->text() : QString(), c.countdown);
-        if (countdown) {
-            EXPECT_EQ(drawnColor(countdown), orderStatusColor(t->order().status));
+        all.append(json);
+        const Order order = Order::fromJson(json);
+        const OrderTile t(order, QDateTime::currentDateTime());
+        EXPECT_EQ(t.patient, c.patient);
+        EXPECT_EQ(t.patientSummary.isEmpty() ? std::nullopt : std::optional(t.patientSummary),
+                  c.patientSummary);
+        EXPECT_EQ(t.meta, ltr(u"LB-1007"_s) + u" · "_s + Fmt::dateTime(*order.createdAt));
+        EXPECT_EQ(t.metaColor, mutedColor());
+        EXPECT_EQ(t.total, c.total);
+        EXPECT_EQ(t.schedule, c.schedule);
+        if (!t.schedule.isEmpty()) {
+            EXPECT_EQ(t.scheduleColor, Colors::accent);
         }
-        EXPECT_EQ(drawnColor(findByName(t, u"tileMeta"_s)), mutedColor(t));
+        EXPECT_EQ(t.way, c.fulfilment);
+        EXPECT_EQ(t.wayIcon, QString::fromLatin1(c.icon));
+        EXPECT_EQ(t.wayColor, OrderWording::of(order.type).accent());
+        EXPECT_EQ(t.countdown, c.countdown);
+        if (!t.countdown.isEmpty()) {
+            EXPECT_EQ(t.countdownColor, orderStatusColor(order.status));
+        }
     }
+    // Without a creation date the code stands alone.
+    Json undated = orderJson(7);
+    undated.erase("created_at");
+    EXPECT_EQ(OrderTile(Order::fromJson(undated), QDateTime::currentDateTime()).meta,
+              ltr(u"LB-1007"_s));
+    all.append(undated);
+    // Every kind of card paints.
+    show(all);
+    EXPECT_FALSE(shot().isNull());
 }
 
 TEST_F(OrderTileTest, TheSummaryKeepsToTwoLines) {
@@ -245,77 +256,148 @@ TEST_F(OrderTileTest, TheSummaryKeepsToTwoLines) {
     for (int i = 0; i < 40; ++i)
         notes += u"عينة صائم "_s;
     json["notes"] = notes.toStdString();
-    OrderTile* t = show(json);
-    auto* summary = findByName<ClampedLabel>(t, u"tileSummary"_s);
-    ASSERT_NE(summary, nullptr);
-    EXPECT_EQ(summary->text(), notes.trimmed());
-    const QStringList lines = summary->linesAt(summary->contentsRect().width());
+    Json brief = orderJson(8);
+    brief["notes"] = "صائم";
+    show({json, brief});
+    const OrderTile t(list->records()->record(0), QDateTime::currentDateTime());
+    EXPECT_EQ(t.summary, notes.trimmed());
+    const QStringList lines = list->tileDelegate()->summaryLines(t.summary, cardOf(0).width());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(u'…'));
-    EXPECT_EQ(summary->height(), 2 * summary->fontMetrics().lineSpacing());
+    EXPECT_TRUE(notes.startsWith(lines[0])) << lines[0].toStdString();
+    EXPECT_EQ(cardOf(0).height() - cardOf(1).height(), list->fontMetrics().lineSpacing())
+        << "the card grows by the second line only";
+}
+
+// Whether a pixel is amber (the outline over the card's white).
+bool isAmber(const QColor& c) {
+    return qAbs(c.red() - Colors::warning.red()) < 40 &&
+           qAbs(c.green() - Colors::warning.green()) < 60 && c.blue() < 120;
 }
 
 TEST_F(OrderTileTest, OnlyAPendingCardHasTheAmberOutline) {
-    for (const char* status : {"pending", "quoted"}) {
-        SCOPED_TRACE(status);
-        OrderTile* t = show(orderJson(7, status));
-        const QImage shot = t->grab().toImage();
+    show({orderJson(7, "pending"), orderJson(8, "quoted")});
+    const QImage image = shot();
+    for (const auto& [row, pending] : {std::pair{0, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(row);
+        const QRect card = cardOf(row);
         // The middle of the top edge, where the outline runs.
-        const QColor edge = shot.pixelColor(shot.width() / 2, 1);
-        const bool amber = qAbs(edge.red() - Colors::warning.red()) < 40 &&
-                           qAbs(edge.green() - Colors::warning.green()) < 60 && edge.blue() < 120;
-        EXPECT_EQ(amber, QByteArrayView(status) == "pending") << edge.name().toStdString();
+        const QColor edge = image.pixelColor(card.center().x(), card.top() + 1);
+        EXPECT_EQ(isAmber(edge), pending) << edge.name().toStdString();
     }
 }
 
-TEST(OrderTileListTest, NewOrdersKeepTheTilesOfUnchangedOnes) {
+// The horizontal extent of the dark pixels of image between x0 and x1 in rows y0 to y1; an
+// empty pair when there are none.
+std::optional<std::pair<int, int>> inkBetween(const QImage& image, int x0, int x1, int y0, int y1) {
+    std::optional<std::pair<int, int>> ink;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (qGray(image.pixel(x, y)) < 110) {
+                if (!ink)
+                    ink = std::pair{x, x};
+                ink->first = qMin(ink->first, x);
+                ink->second = qMax(ink->second, x);
+            }
+    return ink;
+}
+
+TEST_F(OrderTileTest, TextsStartAtTheRightWhateverTheirFirstLetter) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Mona Ahmed", "CBC and TSH"},
+        {"منى أحمد", "سكر صائم"},
+        {"7 Mona", "12 ساعة صيام"},
+        {"Mona أحمد", "TSH ثم سكر"},
+    };
+    for (const auto& [name, notes] : cases) {
+        SCOPED_TRACE(name);
+        Json json = orderJson(7, "completed");
+        json["patient"] = Json{{"id", 3}, {"name", name}};
+        json["notes"] = notes;
+        show({json});
+        const QImage image = shot();
+        const QRect card = cardOf(0);
+        const int start = card.right() - 15; // the content's start in a right-to-left card
+        QFont bold = list->font();
+        bold.setWeight(QFont::Bold);
+        const int nameTop = card.top() + 15;
+        const int nameBottom = nameTop + QFontMetrics(bold).height() - 1;
+        // The name's band, left of it the status pill: the name hugs the start.
+        const auto nameInk = inkBetween(image, card.center().x(), start + 2, nameTop, nameBottom);
+        ASSERT_TRUE(nameInk);
+        EXPECT_GE(nameInk->second, start - 3) << "the name starts at the right";
+        // The summary's line, below the head: patient, code and the pill beside them.
+        QFont small = list->font();
+        small.setPixelSize(12);
+        QFont chip = small;
+        chip.setWeight(QFont::DemiBold);
+        const int head = qMax(QFontMetrics(bold).height() + 2 + QFontMetrics(small).height(),
+                              QFontMetrics(chip).height() + 8);
+        const int summaryTop = nameTop + head + 8;
+        const int step = list->fontMetrics().lineSpacing();
+        const auto summaryInk =
+            inkBetween(image, card.left() + 15, start + 2, summaryTop, summaryTop + step - 1);
+        ASSERT_TRUE(summaryInk);
+        EXPECT_GE(summaryInk->second, start - 3) << "the summary starts at the right";
+        EXPECT_GT(summaryInk->first, card.center().x()) << "a short summary stays at the right";
+    }
+}
+
+TEST_F(OrderTileTest, NewOrdersChangeOnlyTheRowsOfChangedOnes) {
     struct Case {
         const char* name;
         QList<qint64> after;
         qint64 changed; // 0: none
-        QList<qint64> kept;
+        QList<QPair<int, int>> changedRows;
+        int inserted;
+        int removed;
     };
     const std::vector<Case> cases = {
-        {"the same orders", {1, 2, 3}, 0, {1, 2, 3}},
-        {"one changed", {1, 2, 3}, 2, {1, 3}},
-        {"one new on top", {4, 1, 2, 3}, 0, {1, 2, 3}},
-        {"reordered, one gone", {3, 1}, 0, {3, 1}},
+        {"the same orders", {1, 2, 3}, 0, {}, 0, 0},
+        {"one changed", {1, 2, 3}, 2, {{1, 1}}, 0, 0},
+        {"one new on top", {4, 1, 2, 3}, 0, {}, 1, 0},
+        {"reordered, one gone", {3, 1}, 0, {}, 0, 1},
     };
     const auto orders = [](const QList<qint64>& ids, qint64 changed) {
-        QList<Order> list;
+        QList<Json> list;
         for (const qint64 id : ids) {
             Json json = orderJson(id);
             if (id == changed)
                 json["status"] = "quoted";
-            list.append(Order::fromJson(json));
+            list.append(json);
         }
         return list;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OrderTileList list(orders({1, 2, 3}, 0), nullptr);
-        list.resize(600, 800);
-        list.show();
-        QHash<qint64, OrderTile*> before;
-        for (OrderTile* tile : list.tiles())
-            before.insert(tile->order().id, tile);
+        show(orders({1, 2, 3}, 0));
+        QAbstractItemModelTester tester(list->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy changed(list->model(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(list->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+        QList<Order> next;
+        for (const Json& json : orders(c.after, c.changed))
+            next.append(Order::fromJson(json));
+        list->setOrders(next);
 
-        list.setOrders(orders(c.after, c.changed));
         QList<qint64> ids;
-        QList<qint64> kept;
-        for (OrderTile* tile : list.tiles()) {
-            ids.append(tile->order().id);
-            if (before.value(tile->order().id) == tile)
-                kept.append(tile->order().id);
-        }
+        for (const Order& order : list->records()->records())
+            ids.append(order.id);
         EXPECT_EQ(ids, c.after);
-        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(list->records()->records(), next);
+        QList<QPair<int, int>> rows;
+        for (const QList<QVariant>& report : changed)
+            rows.append({report[0].toModelIndex().row(), report[1].toModelIndex().row()});
+        EXPECT_EQ(rows, c.changedRows);
+        EXPECT_EQ(inserted.size(), c.inserted);
+        EXPECT_EQ(removed.size(), c.removed);
+        EXPECT_EQ(reset.size(), 0);
         // On screen in the same order, top to bottom.
         EXPECT_TRUE(waitUntil([&] {
-            const QList<OrderTile*>& shown = list.tiles();
-            for (qsizetype i = 0; i < shown.size(); ++i)
-                if (!shown[i]->isVisible() ||
-                    (i > 0 && shown[i - 1]->geometry().bottom() >= shown[i]->geometry().top()))
+            for (int row = 1; row < list->model()->rowCount(); ++row)
+                if (cardOf(row - 1).bottom() >= cardOf(row).top())
                     return false;
             return true;
         }));

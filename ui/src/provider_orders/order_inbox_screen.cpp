@@ -20,8 +20,6 @@ namespace zuvo {
 
 namespace {
 
-constexpr int kMaxWidth = 900;
-
 QCoro::Task<> refreshAll(QPointer<kit::ProviderContainer> container) {
     if (container && !container->isDisposed())
         refreshProviderOrders(*container);
@@ -57,24 +55,21 @@ OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& c
     layout->setContentsMargins(0, 0, 0, 0);
 
     QPointer<kit::Router> pusher(router);
-    // The widgets are made inside the view: moved into it afterwards, 500 tiles would all be
-    // styled once more.
+    // The list is made inside the view, which holds it from then on.
     auto home = std::make_shared<QPointer<QWidget>>();
     auto* view = AsyncView<QList<Order>>::watching(
         container, providerOrdersProvider(OrdersKey{group, context.orders}),
         [group, pusher, home](const QList<Order>& orders) -> QWidget* {
             if (orders.isEmpty())
                 return new EmptyState(u"inbox"_s, emptyText(group), *home);
-            auto* body = new BodyColumn(kMaxWidth, BodyColumn::Scrolling::Yes, *home);
-            body->column()->addWidget(
-                new OrderTileList(orders, pusher, body->column()->parentWidget()));
-            return body;
+            return new OrderTileList(orders, pusher, *home);
         },
         this);
     *home = view;
-    // A reload keeps the tiles of the orders that did not change, and the scroll position.
+    // A reload changes only the rows of the orders that changed, and keeps the scroll position
+    // and the selection.
     view->setUpdater([](QWidget* shown, const QList<Order>& orders) {
-        auto* tiles = shown->findChild<OrderTileList*>();
+        auto* tiles = qobject_cast<OrderTileList*>(shown);
         if (!tiles || orders.isEmpty())
             return false;
         tiles->setOrders(orders);

@@ -103,7 +103,8 @@ QWidget* header(const Order& order, QWidget* parent) {
     top->addWidget(text(u"طلب "_s + ltr(order.code), u"orderCode"_s, frame, 20, QFont::Bold), 1);
     top->addWidget(new OrderStatusChip(order, frame), 0, Qt::AlignTop);
     column->addLayout(top);
-    column->addWidget(small(Fmt::dateTime(order.createdAt), u"orderCreatedAt"_s, frame));
+    if (order.createdAt)
+        column->addWidget(small(Fmt::dateTime(*order.createdAt), u"orderCreatedAt"_s, frame));
 
     QFont emphasised = frame->font();
     emphasised.setWeight(QFont::DemiBold);

@@ -5,7 +5,6 @@
 #include "core/src/theme/zuvo_theme.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
-#include "ui/src/common/clamped_label.h"
 #include "ui/src/common/countdown_text.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
@@ -13,13 +12,12 @@
 #include "ui/src/provider_orders/order_status.h"
 #include "ui/src/provider_orders/order_wording.h"
 
-#include <QtCore/QMultiHash>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
+#include <QtGui/QTextOption>
+#include <QtWidgets/QStyle>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -28,191 +26,275 @@ namespace zuvo {
 
 namespace {
 
-// The appointment's calendar is violet whatever the facility.
-constexpr QColor kViolet{0x7B, 0x5C, 0xD6};
+// The card's padding (start and end, top, bottom) and the space between its blocks.
+constexpr int kPadding = 15;
+constexpr int kPaddingTop = 15;
+constexpr int kPaddingBottom = 16;
+constexpr int kGap = 8;
+constexpr int kWayIcon = 18;
+constexpr int kScheduleIcon = 16;
 
-QLabel* label(const QString& text, const QString& objectName, QWidget* parent, TextLook look = {},
-              bool wrap = true) {
-    look.wrap = wrap;
-    return textLabel(text, objectName, parent, look);
+bool hasCountdown(const Order& order) {
+    return (order.status == u"pending" && order.respondBy) ||
+           (order.status == u"quoted" && order.quoteExpiresAt);
 }
 
-// Holds a countdown without a layout: the text it writes every second then repaints that line
-// alone instead of laying out the card and the whole list again.
-class CountdownLine : public QWidget {
-public:
-    CountdownLine(const QDateTime& deadline, const QString& prefix, const QString& expired,
-                  const QColor& color, QWidget* parent)
-        : QWidget(parent) {
-        setObjectName(u"tileCountdown"_s);
-        QFont f = parent->font();
-        f.setWeight(QFont::DemiBold);
-        text_ = new CountdownText(deadline, prefix, expired, f, color, this);
-        setFixedHeight(text_->sizeHint().height());
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
+QString patientName(const Order& order) {
+    const bool named = order.patient && !order.patient->name.isEmpty();
+    return named ? order.patient->name : u"مريض"_s;
+}
 
-protected:
-    void resizeEvent(QResizeEvent*) override { text_->setGeometry(rect()); }
-
-private:
-    CountdownText* text_;
-};
-
-// The size hint of a widget whose height follows its width: the height at the width it has.
-// The layout's own hint asks for the height at the natural width of the texts, and with it every
-// card of a list would wrap its texts at two widths each time the list is laid out. Before the
-// first layout the width is not known yet, and the layout asks for the height at its width.
-QSize stableHint(const QWidget* widget) {
-    const QSize least = widget->minimumSizeHint();
-    if (!widget->testAttribute(Qt::WA_Resized))
-        return least;
-    const int width = qMax(widget->width(), least.width());
-    return {width, widget->heightForWidth(width)};
+int heightOf(const QFont& font) {
+    return QFontMetrics(font).height();
 }
 
 } // namespace
 
-OrderTile::OrderTile(Order order, kit::Router* router, QWidget* parent)
-    : TapCard(Look::Raised, parent), order_(std::move(order)), router_(router) {
-    setObjectName(u"orderTile"_s);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    build();
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (router_)
-            kit::detach(router_->push(u"/orders/%1"_s.arg(order_.id)));
-    });
-}
+OrderTile::OrderTile(const Order& order, const QDateTime& now, const QWidget* look) {
+    const OrderWording wording = OrderWording::of(order.type);
+    const bool radiology = order.type == FacilityType::radiology;
+    const bool lab = radiology || order.type == FacilityType::lab;
 
-void OrderTile::build() {
-    const OrderWording wording = OrderWording::of(order_.type);
-    const bool radiology = order_.type == FacilityType::radiology;
+    patient = patientName(order);
+    patientSummary = order.patient ? order.patient->summary() : QString();
+    meta = ltr(order.code);
+    if (order.createdAt)
+        meta += u" · "_s + Fmt::dateTime(*order.createdAt);
+    metaColor = mutedColor(look);
+    status = Fmt::orderStatus(order.status, order.fulfilment, lab, radiology);
+    statusColor = orderStatusColor(order.status);
+    summary = wording.summary(order);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(15, 15, 15, 16);
-    column->setSpacing(8);
+    const QString& method = order.fulfilment;
+    wayIcon =
+        method == u"pickup" || method == u"branch_visit" ? u"storefront"_s : u"local_shipping"_s;
+    wayColor = wording.accent();
+    way = Fmt::fulfilment(method, radiology);
+    if ((method == u"home_visit" || method == u"branch_visit") && order.scheduledFor)
+        schedule = Fmt::dateTime(*order.scheduledFor);
+    scheduleColor = Colors::accent;
+    if (order.total && !order.isFinal())
+        total = Fmt::money(*order.total);
 
-    auto* head = new QHBoxLayout;
-    head->setSpacing(12);
-    auto* who = new QVBoxLayout;
-    who->setSpacing(2);
-    const bool named = order_.patient && !order_.patient->name.isEmpty();
-    who->addWidget(label(named ? order_.patient->name : u"مريض"_s, u"tilePatient"_s, this,
-                         {0, QFont::Bold, {}}));
-    const QString about = order_.patient ? order_.patient->summary() : QString();
-    if (!about.isEmpty())
-        who->addWidget(label(about, u"tilePatientSummary"_s, this, {12, QFont::Normal, {}}, false));
-    who->addWidget(label(ltr(order_.code) + u" · "_s + Fmt::dateTime(order_.createdAt),
-                         u"tileMeta"_s, this, {12, QFont::Normal, mutedColor(this)}, false));
-    head->addLayout(who, 1);
-    head->addWidget(new OrderStatusChip(order_, this), 0, Qt::AlignTop);
-    column->addLayout(head);
-
-    auto* summary = new ClampedLabel(wording.summary(order_), 2, this);
-    summary->setObjectName(u"tileSummary"_s);
-    column->addWidget(summary);
-
-    const QString& way = order_.fulfilment;
-    auto* row = new QHBoxLayout;
-    row->setSpacing(6);
-    const bool atFacility = way == u"pickup" || way == u"branch_visit";
-    row->addWidget(
-        iconLabel(atFacility ? u"storefront"_s : u"local_shipping"_s, wording.accent(), 18, this));
-    row->addWidget(label(Fmt::fulfilment(way, radiology), u"tileFulfilment"_s, this, {}, false));
-    if ((way == u"home_visit" || way == u"branch_visit") && order_.scheduledFor) {
-        row->addSpacing(10);
-        row->addWidget(iconLabel(u"event"_s, kViolet, 16, this));
-        row->addWidget(label(Fmt::dateTime(*order_.scheduledFor), u"tileSchedule"_s, this,
-                             {0, QFont::DemiBold, {}}, false));
+    if (order.status == u"pending" && order.respondBy) {
+        countdown = CountdownText::textAt(*order.respondBy, now, u"مهلة التسعير:"_s,
+                                          u"انتهت المهلة، سيُلغى تلقائيًا"_s);
+        countdownColor = Colors::warning;
+    } else if (order.status == u"quoted" && order.quoteExpiresAt) {
+        countdown =
+            CountdownText::textAt(*order.quoteExpiresAt, now, u"العرض صالح لـ"_s, u"العرض انتهى"_s);
+        countdownColor = orderStatusColor(order.status);
     }
-    row->addStretch(1);
-    if (order_.total && !order_.isFinal())
-        row->addWidget(
-            label(Fmt::money(*order_.total), u"tileTotal"_s, this, {0, QFont::Bold, {}}, false));
-    column->addLayout(row);
-
-    if (order_.status == u"pending" && order_.respondBy)
-        column->addWidget(new CountdownLine(*order_.respondBy, u"مهلة التسعير:"_s,
-                                            u"انتهت المهلة، سيُلغى تلقائيًا"_s, Colors::warning,
-                                            this));
-    else if (order_.status == u"quoted" && order_.quoteExpiresAt)
-        column->addWidget(new CountdownLine(*order_.quoteExpiresAt, u"العرض صالح لـ"_s,
-                                            u"العرض انتهى"_s, orderStatusColor(order_.status),
-                                            this));
+    outlined = order.status == u"pending";
 }
 
-QSize OrderTile::sizeHint() const {
-    return stableHint(this);
+QString OrderTile::accessibleText() const {
+    QStringList parts{patient, status};
+    for (const QString& part : {patientSummary, meta, summary, way, schedule, total, countdown})
+        if (!part.isEmpty())
+            parts.append(part);
+    return parts.join(u"، "_s);
 }
 
-void OrderTile::paintEvent(QPaintEvent* event) {
-    TapCard::paintEvent(event);
-    if (order_.status == u"pending") {
-        // The outline is drawn inside the card's edge.
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = cardPath().boundingRect().adjusted(0.75, 0.75, -0.75, -0.75);
+struct OrderTileDelegate::Fonts {
+    explicit Fonts(const QFont& font) : base(font), bold(font), small(font), strong(font) {
+        bold.setWeight(QFont::Bold);
+        small.setPixelSize(12);
+        strong.setWeight(QFont::DemiBold);
+        chip = small;
+        chip.setWeight(QFont::DemiBold);
+        baseHeight = heightOf(base);
+        boldHeight = heightOf(bold);
+        smallHeight = heightOf(small);
+        strongHeight = heightOf(strong);
+        chipHeight = heightOf(chip);
+        lineSpacing = QFontMetrics(base).lineSpacing();
+        rowHeight = std::max({kWayIcon, baseHeight, strongHeight});
+    }
+    QFont base, bold, small, strong, chip;
+    int baseHeight, boldHeight, smallHeight, strongHeight, chipHeight, lineSpacing, rowHeight;
+};
+
+const OrderTileDelegate::Fonts& OrderTileDelegate::fonts() const {
+    if (!fonts_ || fonts_->base != view()->font())
+        fonts_ = std::make_shared<const Fonts>(view()->font());
+    return *fonts_;
+}
+
+OrderTileDelegate::OrderTileDelegate(RecordListView* view)
+    : RecordDelegate(view, Column{900, 16, 12}), now_(&QDateTime::currentDateTime) {}
+
+const Order& OrderTileDelegate::orderAt(const QModelIndex& index) const {
+    return static_cast<const RecordListModel<Order>*>(index.model())->record(index);
+}
+
+QStringList OrderTileDelegate::summaryLines(const QString& summary, int cardWidth) const {
+    return linesOf(summary, view()->font(), cardWidth - 2 * kPadding, 2);
+}
+
+int OrderTileDelegate::cardHeight(const QModelIndex& index, int width) const {
+    const Order& order = orderAt(index);
+    const Fonts& fonts = this->fonts();
+    if (width != measuredWidth_) {
+        summaryLineCount_.clear();
+        measuredWidth_ = width;
+    }
+    const QString summary = OrderWording::of(order.type).summary(order);
+    auto lines = summaryLineCount_.constFind(summary);
+    if (lines == summaryLineCount_.constEnd())
+        lines =
+            summaryLineCount_.insert(summary, qMax(1, int(summaryLines(summary, width).size())));
+
+    int who = fonts.boldHeight + 2 + fonts.smallHeight;
+    if (order.patient && !order.patient->summary().isEmpty())
+        who += 2 + fonts.smallHeight;
+    const int head = qMax(who, fonts.chipHeight + 8);
+    const int row = fonts.rowHeight;
+    int height =
+        kPaddingTop + head + kGap + *lines * fonts.lineSpacing + kGap + row + kPaddingBottom;
+    if (hasCountdown(order))
+        height += kGap + fonts.strongHeight;
+    return height;
+}
+
+QPixmap OrderTileDelegate::iconPixmap(const QString& name, const QColor& color, int size,
+                                      qreal ratio) const {
+    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size) +
+                        u'|' + QString::number(ratio);
+    auto found = icons_.constFind(key);
+    if (found == icons_.constEnd())
+        found = icons_.insert(key, icon(name, color, size).pixmap(QSize(size, size), ratio));
+    return *found;
+}
+
+void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                                  const QStyleOptionViewItem& option) const {
+    const Order& order = orderAt(index);
+    const OrderTile tile(order, now_(), view());
+    const Qt::LayoutDirection direction = view()->layoutDirection();
+    const Fonts& fonts = this->fonts();
+    const QColor text = option.palette.color(QPalette::WindowText);
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    // Every place below is worked out from the card's logical start and mapped to the screen.
+    const auto place = [&](const QRect& logical) {
+        return QStyle::visualRect(direction, card, logical);
+    };
+    const auto line = [&](const QRect& logical, const QString& s, const QFont& font,
+                          const QColor& color) {
+        painter->setFont(font);
+        painter->setPen(color);
+        drawLine(painter, place(logical), s, direction);
+    };
+
+    if (tile.outlined) {
+        painter->setRenderHint(QPainter::Antialiasing);
         QPainterPath outline;
-        outline.addRoundedRect(card, ZuvoTheme::radius, ZuvoTheme::radius);
-        painter.strokePath(outline, QPen(Colors::warning, 1.5));
+        outline.addRoundedRect(QRectF(card).adjusted(1.75, 1.75, -1.75, -2.75), ZuvoTheme::radius,
+                               ZuvoTheme::radius);
+        painter->strokePath(outline, QPen(Colors::warning, 1.5));
     }
+
+    const QRect content = card.adjusted(kPadding, kPaddingTop, -kPadding, -kPaddingBottom);
+    int y = content.top();
+
+    // The status pill at the end, the patient, the patient's summary and the code at the start.
+    const QFontMetrics chipMetrics(fonts.chip);
+    const int chipWidth = chipMetrics.horizontalAdvance(tile.status) + 20;
+    const int chipHeight = chipMetrics.height() + 8;
+    const QRect chip = place({content.right() - chipWidth + 1, y, chipWidth, chipHeight});
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor fill = tile.statusColor;
+        fill.setAlphaF(0.12f);
+        const qreal radius = qMin<qreal>(20, chip.height() / 2.0);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(chip), radius, radius);
+        painter->setFont(fonts.chip);
+        painter->setPen(tile.statusColor);
+        QTextOption centred(Qt::AlignCenter);
+        centred.setTextDirection(Qt::RightToLeft);
+        painter->drawText(QRectF(chip), tile.status, centred);
+        painter->restore();
+    }
+    const int whoWidth = content.width() - chipWidth - 12;
+    int who = y;
+    line({content.left(), who, whoWidth, fonts.boldHeight}, tile.patient, fonts.bold, text);
+    who += fonts.boldHeight + 2;
+    if (!tile.patientSummary.isEmpty()) {
+        line({content.left(), who, whoWidth, fonts.smallHeight}, tile.patientSummary, fonts.small,
+             text);
+        who += fonts.smallHeight + 2;
+    }
+    line({content.left(), who, whoWidth, fonts.smallHeight}, tile.meta, fonts.small,
+         tile.metaColor);
+    who += fonts.smallHeight;
+    y = qMax(who, y + chipHeight) + kGap;
+
+    // The summary, two lines at most.
+    const int step = fonts.lineSpacing;
+    for (const QString& s : summaryLines(tile.summary, card.width())) {
+        line({content.left(), y, content.width(), step}, s, fonts.base, text);
+        y += step;
+    }
+    y += kGap;
+
+    // Fulfilment, appointment, and the amount at the far end.
+    const int rowHeight = fonts.rowHeight;
+    int x = content.left();
+    painter->drawPixmap(place({x, y + (rowHeight - kWayIcon) / 2, kWayIcon, kWayIcon}),
+                        iconPixmap(tile.wayIcon, tile.wayColor, kWayIcon, ratio));
+    x += kWayIcon + 6;
+    int end = content.right() + 1;
+    if (!tile.total.isEmpty()) {
+        const int width = QFontMetrics(fonts.bold).horizontalAdvance(tile.total);
+        line({end - width, y, width, rowHeight}, tile.total, fonts.bold, text);
+        end -= width + 12;
+    }
+    const int wayWidth = qMin(QFontMetrics(fonts.base).horizontalAdvance(tile.way), end - x);
+    line({x, y, wayWidth, rowHeight}, tile.way, fonts.base, text);
+    x += wayWidth;
+    if (!tile.schedule.isEmpty() && end - x > 16 + kScheduleIcon) {
+        x += 16;
+        painter->drawPixmap(
+            place({x, y + (rowHeight - kScheduleIcon) / 2, kScheduleIcon, kScheduleIcon}),
+            iconPixmap(u"event"_s, tile.scheduleColor, kScheduleIcon, ratio));
+        x += kScheduleIcon + 6;
+        const int width =
+            qMin(QFontMetrics(fonts.strong).horizontalAdvance(tile.schedule), end - x);
+        line({x, y, width, rowHeight}, tile.schedule, fonts.strong, text);
+    }
+    y += rowHeight;
+
+    // The running deadline.
+    if (!tile.countdown.isEmpty())
+        line({content.left(), y + kGap, content.width(), fonts.strongHeight}, tile.countdown,
+             fonts.strong, tile.countdownColor);
 }
 
 OrderTileList::OrderTileList(const QList<Order>& orders, kit::Router* router, QWidget* parent)
-    : QWidget(parent), router_(router), column_(new QVBoxLayout(this)) {
+    : RecordListView(parent), router_(router),
+      model_(new RecordListModel<Order>(
+          {[](const Order& o) { return o.id; }, &patientName,
+           [](const Order& o) {
+               return OrderTile(o, QDateTime::currentDateTime()).accessibleText();
+           }},
+          this)),
+      delegate_(new OrderTileDelegate(this)) {
     setObjectName(u"orderTiles"_s);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(12);
-    column_->addStretch(1); // stays after the last tile
+    setItemDelegate(delegate_);
+    setModel(model_);
+    setTicking([this](const QModelIndex& index) { return hasCountdown(model_->record(index)); });
+    connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
+        if (router_)
+            kit::detach(router_->push(u"/orders/%1"_s.arg(model_->record(index).id)));
+    });
     setOrders(orders);
 }
 
-QSize OrderTileList::sizeHint() const {
-    return stableHint(this);
-}
-
 void OrderTileList::setOrders(const QList<Order>& orders) {
-    QMultiHash<qint64, OrderTile*> earlier;
-    for (OrderTile* tile : std::as_const(tiles_))
-        earlier.insert(tile->order().id, tile);
-
-    QList<OrderTile*> next;
-    next.reserve(orders.size());
-    for (const Order& order : orders) {
-        OrderTile* kept = nullptr;
-        for (auto it = earlier.find(order.id); it != earlier.end() && it.key() == order.id; ++it) {
-            if ((*it)->order() == order) {
-                kept = *it;
-                earlier.erase(it);
-                break;
-            }
-        }
-        next.append(kept ? kept : new OrderTile(order, router_, this));
-    }
-
-    // The list is laid out once, after the change: while the layout is off, neither a tile
-    // that goes nor one that comes lays out the others, and the tiles after a replaced one do
-    // not move up and back down.
-    column_->setEnabled(false);
-    for (OrderTile* gone : std::as_const(earlier)) {
-        column_->removeWidget(gone);
-        gone->hide();
-        // It may be the tile whose click led here.
-        gone->deleteLater();
-    }
-    // Only tiles out of place move; the stretch ends up after the last one.
-    for (int i = 0; i < next.size(); ++i) {
-        QLayoutItem* item = column_->itemAt(i);
-        if (item && item->widget() == next[i])
-            continue;
-        if (column_->indexOf(next[i]) >= 0)
-            column_->removeWidget(next[i]);
-        column_->insertWidget(i, next[i]);
-        next[i]->show();
-    }
-    column_->setEnabled(true);
-    column_->invalidate();
-    tiles_ = std::move(next);
+    model_->setRecords(orders);
 }
 
 } // namespace zuvo

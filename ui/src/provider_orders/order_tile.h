@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/src/models/order.h"
-#include "ui/src/common/tap_card.h"
+#include "ui/src/common/record_list.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
 
-class QVBoxLayout;
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace kit {
 class Router;
@@ -14,46 +19,87 @@ class Router;
 
 namespace zuvo {
 
-// The card of one order: patient, code and time, status chip, summary, fulfilment with the
-// appointment and the amount, and the running reply or quote deadline. Worded for the order's
-// own facility type. A click pushes "/orders/<id>" onto router.
-class OrderTile : public TapCard {
+// What the card of one order shows, worded for the order's own facility type: patient, patient
+// summary, code and time, status pill, summary, fulfilment with the appointment and the amount,
+// and the running reply or quote deadline. Empty texts are left out of the card. The muted
+// colour is that of look's palette (the application's without one).
+struct OrderTile {
+    OrderTile(const Order& order, const QDateTime& now, const QWidget* look = nullptr);
+
+    QString patient;
+    QString patientSummary;
+    QString meta; // code and creation time, in metaColor
+    QColor metaColor;
+    QString status;
+    QColor statusColor;
+    QString summary;
+    QString wayIcon; // the fulfilment's icon, in wayColor
+    QColor wayColor;
+    QString way;
+    QString schedule; // the appointment, after a calendar icon in scheduleColor
+    QColor scheduleColor;
+    QString total;
+    QString countdown;
+    QColor countdownColor;
+    bool outlined = false; // the amber outline of a pending order
+
+    // What assistive technology reads for the card.
+    QString accessibleText() const;
+};
+
+// Paints the OrderTile of each row of a list of orders.
+class OrderTileDelegate : public RecordDelegate {
     Q_OBJECT
 
 public:
-    OrderTile(Order order, kit::Router* router, QWidget* parent = nullptr);
+    using Clock = std::function<QDateTime()>;
 
-    const Order& order() const { return order_; }
+    explicit OrderTileDelegate(RecordListView* view);
 
-    QSize sizeHint() const override;
+    void setClock(Clock now) { now_ = std::move(now); }
+    QDateTime now() const { return now_(); }
+
+    // The lines of the summary at a card's width, as they are drawn.
+    QStringList summaryLines(const QString& summary, int cardWidth) const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    int cardHeight(const QModelIndex& index, int width) const override;
+    void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                   const QStyleOptionViewItem& option) const override;
 
 private:
-    void build();
+    struct Fonts;
+    // The card's fonts and their heights, for the list's font as it is now.
+    const Fonts& fonts() const;
+    const Order& orderAt(const QModelIndex& index) const;
+    QPixmap iconPixmap(const QString& name, const QColor& color, int size, qreal ratio) const;
 
-    Order order_;
-    QPointer<kit::Router> router_;
+    Clock now_;
+    mutable std::shared_ptr<const Fonts> fonts_;
+    // Lines of each summary at the width measured last: the only part of a card's height that
+    // needs the text laid out.
+    mutable int measuredWidth_ = -1;
+    mutable QHash<QString, int> summaryLineCount_;
+    mutable QHash<QString, QPixmap> icons_;
 };
 
-// Order tiles one under the other, 12 apart. New orders keep the tiles of the orders that did
-// not change (same id, equal record), so a reload builds only what is new.
-class OrderTileList : public QWidget {
+// The orders as cards one under the other in a column at most 900 wide, 12 apart and 16 from
+// the edges. Only the rows in view are painted; new orders change only the rows of the orders
+// that changed. A click or Enter on a card pushes "/orders/<id>" onto router.
+class OrderTileList : public RecordListView {
     Q_OBJECT
 
 public:
     OrderTileList(const QList<Order>& orders, kit::Router* router, QWidget* parent = nullptr);
 
     void setOrders(const QList<Order>& orders);
-    const QList<OrderTile*>& tiles() const { return tiles_; }
-
-    QSize sizeHint() const override;
+    RecordListModel<Order>* records() const { return model_; }
+    OrderTileDelegate* tileDelegate() const { return delegate_; }
 
 private:
     QPointer<kit::Router> router_;
-    QVBoxLayout* column_;
-    QList<OrderTile*> tiles_;
+    RecordListModel<Order>* model_;
+    OrderTileDelegate* delegate_;
 };
 
 } // namespace zuvo

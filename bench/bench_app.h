@@ -1,0 +1,243 @@
+#pragma once
+
+// What the benchmarks of the signed-in application share: orders as the inbox receives them, the
+// stand-in server on a thread of its own (so that only the client's work runs on the UI thread),
+// the root container signed in as the owner of laboratory 12, the event loop run as the
+// application runs it, and the UI thread's events timed one by one.
+
+#include "bench/bench_support.h"
+#include "core/src/api/api_client.h"
+#include "core/src/api/token_storage.h"
+#include "core/src/json/json.h"
+#include "core/src/providers.h"
+#include "kit/platform/alert_sound.h"
+#include "kit/platform/app_lifecycle.h"
+#include "kit/platform/secure_storage_memory.h"
+#include "kit/state/provider_container.h"
+#include "lab/features/shell/shell_screen.h"
+#include "lab/main/lab_overrides.h"
+#include "lab/session/session_provider.h"
+#include "tests/support/stand_in_server.h"
+#include "ui/src/shell/shell_facilities.h"
+
+#include <QtCore/QEventLoop>
+#include <QtCore/QThread>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using zuvo::Json;
+using zuvo::test::Answer;
+using zuvo::test::StandInServer;
+
+// A new order as the inbox receives it: tests, request lines, attachments, patient, address and
+// a running reply deadline.
+inline Json newOrder(int i, const QDateTime& now) {
+    const int id = 70'000 + i;
+    const char* tests[] = {"صورة دم كاملة CBC", "سكر صائم", "وظائف كبد", "وظائف كلى", "TSH"};
+    Json items = Json::array();
+    for (int k = 0; k < 3 + i % 3; ++k)
+        items.push_back({{"id", id * 10 + k},
+                         {"name", tests[k]},
+                         {"quantity", 1},
+                         {"unit_price", k % 2 ? Json("120.50") : Json(85)},
+                         {"available", true},
+                         {"line_total", 85.0 * (k + 1)}});
+    Json requested = Json::array();
+    for (int k = 0; k < 2 + i % 3; ++k)
+        requested.push_back({{"name", tests[k]}, {"quantity", 1}});
+    return Json{
+        {"id", id},
+        {"code", "LAB-" + std::to_string(id)},
+        {"type", "lab"},
+        {"status", "pending"},
+        {"fulfilment", i % 2 ? "home_visit" : "pickup"},
+        {"created_at", stamp(now.addSecs(-60 * i))},
+        {"updated_at", stamp(now.addSecs(-30 * i))},
+        {"notes", "المريض صائم منذ ١٢ ساعة"},
+        {"address",
+         {{"street", "شارع مصطفى النحاس"},
+          {"building", 12 + i % 40},
+          {"area", "مدينة نصر"},
+          {"city", "القاهرة"},
+          {"lat", 30.0561 + i * 1e-5},
+          {"lng", 31.3301}}},
+        {"contact_phone", "01012345678"},
+        {"scheduled_for", stamp(now.addSecs(3600 * (i % 48)))},
+        {"items_total", "455.50"},
+        {"delivery_fee", 30},
+        {"total", 485.5},
+        {"respond_by", stamp(now.addSecs(86'400))},
+        {"items", items},
+        {"request_items", requested},
+        {"attachments", Json::array({{{"id", id * 10}, {"kind", "file"}, {"mime", "image/jpeg"}}})},
+        {"patient",
+         {{"id", 9000 + i},
+          {"name", "منى أحمد"},
+          {"gender", "female"},
+          {"birth_date", "1990-04-01"},
+          {"allergies", Json::array({"بنسلين"})}}},
+        {"paid_amount", "0"},
+    };
+}
+
+// The first page of n new orders.
+inline Answer orderPage(int n) {
+    const QDateTime now = QDateTime::currentDateTime();
+    Json data = Json::array();
+    for (int i = 0; i < n; ++i)
+        data.push_back(newOrder(i, now));
+    return Answer::json(
+        Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", n}}}});
+}
+
+// The owner of laboratory 12, as /me answers.
+inline Answer me() {
+    Json membership = {{"provider_id", 12},
+                       {"provider_name", "معمل الشفاء"},
+                       {"provider_type", "lab"},
+                       {"provider_status", "active"},
+                       {"role", "owner"}};
+    return Answer::json(
+        Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}});
+}
+
+// The stand-in server, living in a thread of its own.
+class ServerThread {
+public:
+    ServerThread() {
+        thread_.start();
+        inThread_.moveToThread(&thread_);
+        run([this] { server_ = new StandInServer; });
+    }
+    ~ServerThread() {
+        run([this] { delete server_; });
+        thread_.quit();
+        thread_.wait();
+    }
+    void on(const QString& method, const QString& path, const Answer& answer) {
+        run([&] { server_->on(method, path, answer); });
+    }
+    QString baseUrl() const { return server_->baseUrl(); }
+
+private:
+    void run(const std::function<void()>& work) {
+        QMetaObject::invokeMethod(&inThread_, work, Qt::BlockingQueuedConnection);
+    }
+
+    QThread thread_;
+    QObject inThread_;
+    StandInServer* server_ = nullptr;
+};
+
+// The laboratory's root container on the server at baseUrl with a stored token (so the session
+// restores signed in), the alert sound and the lifecycle as doubles, and more overrides.
+inline std::unique_ptr<kit::ProviderContainer>
+signedInContainer(const QString& baseUrl, std::vector<kit::Override> more = {}) {
+    auto storage = std::make_shared<kit::MemorySecureStorage>();
+    storage->values.insert(QString::fromUtf16(zuvo::lab::kLabTokenKey), QStringLiteral("bench"));
+    std::vector<kit::Override> overrides = zuvo::lab::labOverrides();
+    overrides.push_back(zuvo::secureStorageProvider.overrideWithValue(
+        std::shared_ptr<kit::SecureStorage>(storage)));
+    overrides.push_back(zuvo::apiClientProvider.overrideWith([baseUrl](kit::Ref& ref) {
+        return std::make_shared<zuvo::ApiClient>(ref.watch(zuvo::tokenStorageProvider), baseUrl);
+    }));
+    overrides.push_back(zuvo::alertSoundProvider.overrideWithValue(
+        std::shared_ptr<kit::AlertSound>(std::make_shared<kit::RecordingAlertSound>())));
+    overrides.push_back(zuvo::appLifecycleProvider.overrideWithValue(
+        std::shared_ptr<kit::AppLifecycle>(std::make_shared<kit::ManualAppLifecycle>())));
+    for (kit::Override& o : more)
+        overrides.push_back(std::move(o));
+    return std::make_unique<kit::ProviderContainer>(std::move(overrides));
+}
+
+// Runs the event loop as the application does until done() holds or the time is up. (The test
+// library's waits sleep 10 ms between passes, which would count as stalls.)
+inline bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(2);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+inline void runFor(std::chrono::milliseconds time) {
+    (void)runUntil([] { return false; }, time);
+}
+
+inline double clockMs(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+inline double percentile(std::vector<double> values, double p) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
+}
+
+// Times each outermost event handled on the UI thread, in wall and in the thread's CPU time,
+// and keeps the longest since the last take; watch, when set, sees every event after it ran.
+class TimedApplication : public QApplication {
+public:
+    struct Longest {
+        double wall = 0;
+        double cpu = 0;
+        std::string what; // the receiver's class and the event type of the longest in CPU time
+    };
+
+    using QApplication::QApplication;
+
+    // Sees every event of the UI thread once it was handled; outermost: it came from the event
+    // loop itself. The receiver may be gone.
+    std::function<void(QObject* receiver, QEvent::Type type, bool outermost)> watch;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (depth_ > 0 || QThread::currentThread() != thread()) {
+            const bool handled = QApplication::notify(receiver, event);
+            if (watch && QThread::currentThread() == thread())
+                watch(receiver, type, false);
+            return handled;
+        }
+        ++depth_;
+        // Taken before: handling the event may delete its receiver.
+        const char* receiverClass = receiver->metaObject()->className();
+        const double wall = clockMs(CLOCK_MONOTONIC);
+        const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+        const bool handled = QApplication::notify(receiver, event);
+        --depth_;
+        longest_.wall = std::max(longest_.wall, clockMs(CLOCK_MONOTONIC) - wall);
+        if (const double used = clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu; used > longest_.cpu) {
+            longest_.cpu = used;
+            longest_.what = std::string(receiverClass) + " event " + std::to_string(int(type));
+        }
+        if (watch)
+            watch(receiver, type, true);
+        return handled;
+    }
+    Longest take() { return std::exchange(longest_, Longest{}); }
+
+private:
+    int depth_ = 0;
+    Longest longest_;
+};
+
+} // namespace bench

@@ -1,0 +1,18 @@
+#include "core/src/models/chat_side.h"
+
+namespace zuvo {
+
+ChatSide::ChatSide(Value value)
+    : m_value(value), m_text(value == provider  ? QStringLiteral("provider")
+                             : value == patient ? QStringLiteral("patient")
+                                                : QString()) {}
+
+ChatSide ChatSide::parse(const QString& text) {
+    if (text == u"patient")
+        return ChatSide(patient);
+    if (text == u"provider")
+        return ChatSide(provider);
+    return ChatSide(other, text);
+}
+
+} // namespace zuvo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "core/src/realtime/realtime_stream.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+#include <QtCore/QTimer>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+
+class QWebSocket;
+
+namespace zuvo {
+
+class ApiClient;
+
+// How the realtime client connects. The defaults are the build's: switched off unless the
+// build sets ZUVO_REALTIME, the socket at ZuvoConfig::realtimeUrl().
+struct RealtimeOptions {
+    // Whether this build speaks realtime at all (the CMake cache value ZUVO_REALTIME).
+    static bool builtIn();
+
+    bool enabled = builtIn();
+    QString url;    // ZuvoConfig::realtimeUrl()
+    QString appKey; // the CMake cache value ZUVO_REALTIME_APP_KEY, empty unless set
+    std::chrono::milliseconds reconnectDelay{1000};
+    // How long an answer to our keep-alive ping may take before the socket counts as dead.
+    std::chrono::milliseconds pongTimeout{30'000};
+
+    RealtimeOptions();
+
+    bool operator==(const RealtimeOptions&) const = default;
+};
+
+// Event streams of named private channels over one WebSocket that speaks the Pusher Channels
+// message format. A caller names a channel without prefix ("conversation.5"); on the wire it is
+// "private-conversation.5", authorised through POST /broadcasting/auth.
+//
+// The socket opens with the first listener of any channel and closes when the last channel
+// goes; a lost socket is opened again after the reconnect delay (longer with each failed
+// attempt) and every open channel subscribed again. Listeners never see a failure: a channel
+// without a socket simply carries no events. After dispose() nothing is sent and every stream
+// is empty. Lives on the UI thread.
+class RealtimeClient : public QObject {
+    Q_OBJECT
+public:
+    explicit RealtimeClient(std::shared_ptr<ApiClient> api, RealtimeOptions options = {});
+    ~RealtimeClient() override;
+
+    // The channel's stream: empty when realtime is switched off or the client disposed; else
+    // the channel's one broadcast stream, shared by every caller of the name until its last
+    // listener goes.
+    RealtimeStream channel(const QString& name);
+    // A socket is open and the server has given it its id.
+    bool isConnected() const { return m_socketId.has_value(); }
+    bool isDisposed() const { return m_disposed; }
+    // Connection attempts since the last socket that got its id.
+    int reconnectAttempts() const { return m_reconnectAttempts; }
+    // Closes the socket and every stream; for good.
+    void dispose();
+
+Q_SIGNALS:
+    // isConnected() changed.
+    void connectionChanged(bool connected);
+
+private:
+    friend struct detail::ChannelState;
+    friend class RealtimeStream;
+    friend class RealtimeSubscription;
+
+    void firstListener(const QString& name);
+    void lastListenerGone(const std::shared_ptr<detail::ChannelState>& channel);
+
+    void ensureConnected();
+    void subscribe(const QString& name);
+    // Sends the subscription when the authorisation gives a signature and the socket and the
+    // channel are still the same.
+    static QCoro::Task<> authoriseAndSubscribe(QPointer<RealtimeClient> self,
+                                               std::shared_ptr<ApiClient> api, QString socketId,
+                                               QString name);
+    void unsubscribe(const QString& name);
+    void closeSocket();
+    void send(const Json& message);
+
+    void received(QWebSocket* socket, const QString& text);
+    void socketGone(QWebSocket* socket);
+    void setSocketId(std::optional<QString> id);
+    void scheduleReconnect();
+    void restartActivityTimer();
+
+    std::shared_ptr<ApiClient> m_api;
+    RealtimeOptions m_options;
+    std::map<QString, std::shared_ptr<detail::ChannelState>> m_channels;
+    QPointer<QWebSocket> m_socket;
+    std::optional<QString> m_socketId;
+    QTimer m_reconnectTimer;
+    int m_reconnectAttempts = 0;
+    // Silence after which we ping; the server's activity timeout.
+    QTimer m_activityTimer;
+    QTimer m_pongTimer;
+    bool m_disposed = false;
+};
+
+} // namespace zuvo

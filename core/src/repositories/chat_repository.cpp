@@ -1,0 +1,74 @@
+#include "core/src/repositories/chat_repository.h"
+
+#include "core/src/json/record_reader.h"
+
+namespace zuvo {
+
+namespace {
+
+// Built outside the coroutines: GCC 12 miscompiles braced JSON lists inside them.
+Json oneKey(const char* key, Json value) {
+    Json obj = Json::object();
+    obj[key] = std::move(value);
+    return obj;
+}
+
+} // namespace
+
+ChatRepository::ChatRepository(std::shared_ptr<ApiClient> api, QString base, ChatSide side)
+    : m_api(std::move(api)), m_base(std::move(base)), m_side(std::move(side)) {}
+
+ChatRepository ChatRepository::provider(std::shared_ptr<ApiClient> api, qint64 facilityId) {
+    return ChatRepository(std::move(api),
+                          QStringLiteral("/provider/") + QString::number(facilityId) +
+                              QStringLiteral("/chat"),
+                          ChatSide(ChatSide::provider));
+}
+
+QString ChatRepository::messagesPath(qint64 conversationId) const {
+    return m_base + u'/' + QString::number(conversationId) + QStringLiteral("/messages");
+}
+
+QCoro::Task<Paged<Conversation>> ChatRepository::conversations() const {
+    const auto api = m_api;
+    co_return co_await api->getRead<Paged<Conversation>>(
+        m_base, oneKey("page", 1), [](Json answer) {
+            return Paged<Conversation>::fromJson(std::move(answer), Conversation::fromJson);
+        });
+}
+
+QCoro::Task<QList<ChatMessage>> ChatRepository::messages(qint64 conversationId,
+                                                         std::optional<qint64> before) const {
+    const auto api = m_api;
+    std::optional<Json> query;
+    if (before)
+        query = oneKey("before", *before);
+    // A thread runs to thousands of messages: read off the UI thread.
+    co_return co_await api->getRead<QList<ChatMessage>>(
+        messagesPath(conversationId), std::move(query), [](Json answer) {
+            QList<ChatMessage> messages;
+            for (const Json& message : requireObjectList(answer, "data"))
+                messages.append(ChatMessage::fromJson(message));
+            return messages;
+        });
+}
+
+QCoro::Task<ChatMessage> ChatRepository::send(qint64 conversationId, QString body,
+                                              QList<UploadFile> files) const {
+    const auto api = m_api;
+    const QString path = messagesPath(conversationId);
+    Json answer;
+    if (files.isEmpty()) {
+        answer = co_await api->post(path, oneKey("body", toStd(body)));
+    } else {
+        FormData form;
+        if (const QString trimmed = body.trimmed(); !trimmed.isEmpty())
+            form.addField(QStringLiteral("body"), trimmed);
+        for (UploadFile& file : files)
+            form.addFile(QStringLiteral("files[]"), std::move(file));
+        answer = co_await api->post(path, std::move(form));
+    }
+    co_return ChatMessage::fromJson(requireObject(answer, "data"));
+}
+
+} // namespace zuvo

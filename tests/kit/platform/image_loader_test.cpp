@@ -1,0 +1,112 @@
+#include "kit/platform/image_loader.h"
+
+#include "tests/support/run_task.h"
+#include "tests/support/stand_in_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QBuffer>
+#include <QtGui/QColor>
+
+namespace kit {
+namespace {
+
+using zuvo::test::Answer;
+using zuvo::test::RecordedRequest;
+using zuvo::test::runTask;
+using zuvo::test::StandInServer;
+
+QByteArray pngBytes(QColor colour) {
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ImageLoaderTest : public ::testing::Test {
+protected:
+    QUrl urlOf(const StandInServer& at, const QString& path) const {
+        return QUrl(at.baseUrl() + path);
+    }
+    QImage load(const QString& path, QByteArray token = "Bearer tok-1") {
+        return runTask(loader->load(urlOf(server, path), {{"Authorization", token}}));
+    }
+    QByteArray address(const StandInServer& at, const char* path) const {
+        return at.baseUrl().toLatin1() + path;
+    }
+
+    StandInServer server;
+    StandInServer elsewhere; // another origin: the same host on another port
+    std::shared_ptr<ImageLoader> loader = networkImageLoader();
+    QByteArray red = pngBytes(Qt::red);
+};
+
+TEST_F(ImageLoaderTest, SendsTheGivenHeaderAndOnlyWhatHttpNeeds) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/attachments/1"),
+              Answer::raw(200, red, "image/png"));
+    const QImage image = load(QStringLiteral("/attachments/1"));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
+    ASSERT_EQ(server.requests().size(), 1);
+    const RecordedRequest& request = server.requests().front();
+    QList<QByteArray> names;
+    for (const auto& [name, value] : request.headers)
+        names.append(name.toLower());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"authorization", "connection", "host"}));
+    EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer tok-1"));
+    EXPECT_EQ(request.header("Host"), "127.0.0.1:" + QByteArray::number(server.port()));
+}
+
+TEST_F(ImageLoaderTest, TheTokenStaysWithinTheFirstOrigin) {
+    // Within the origin the token goes along; a hop elsewhere (a signed storage link) is followed
+    // without it, and so is every later hop, even one back to the origin.
+    server.on(QStringLiteral("GET"), QStringLiteral("/attachments/1"),
+              Answer::redirect(302, "/api/attachments/1/file"));
+    server.on(QStringLiteral("GET"), QStringLiteral("/attachments/1/file"),
+              Answer::redirect(307, address(elsewhere, "/signed")));
+    elsewhere.on(QStringLiteral("GET"), QStringLiteral("/signed"),
+                 Answer::redirect(301, address(server, "/attachments/1/back")));
+    server.on(QStringLiteral("GET"), QStringLiteral("/attachments/1/back"),
+              Answer::raw(200, red, "image/png").withoutLength());
+
+    EXPECT_FALSE(load(QStringLiteral("/attachments/1")).isNull());
+    ASSERT_EQ(server.requests().size(), 3);
+    ASSERT_EQ(elsewhere.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].header("Authorization"), QByteArray("Bearer tok-1"));
+    EXPECT_EQ(server.requests()[1].header("Authorization"), QByteArray("Bearer tok-1"));
+    EXPECT_EQ(elsewhere.requests()[0].header("Authorization"), std::nullopt);
+    EXPECT_EQ(server.requests()[2].header("Authorization"), std::nullopt);
+}
+
+TEST_F(ImageLoaderTest, FailuresGiveANullImage) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        qsizetype requests;
+    };
+    const std::vector<Case> cases = {
+        {"not found", Answer::raw(404, "{}", "application/json"), 1},
+        {"no image", Answer::raw(200, "<html></html>", "text/html"), 1},
+        {"redirect loop", Answer::redirect(302, "/api/attachments/9"), 6},
+        {"redirect without a location", Answer::raw(302, {}, {}), 1},
+        {"redirect to no HTTP URL", Answer::redirect(302, "file:///etc/passwd"), 1},
+        {"dropped connection", Answer::dropped(), 1},
+        {"over the size limit",
+         Answer::raw(200, QByteArray(48 * 1024 * 1024 + 1, 'x'), "image/png"), 1},
+        {"over the size limit, unsized",
+         Answer::raw(200, QByteArray(48 * 1024 * 1024 + 1, 'x'), "image/png").withoutLength(), 1},
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        server.on(QStringLiteral("GET"), QStringLiteral("/attachments/9"), c.answer);
+        EXPECT_TRUE(load(QStringLiteral("/attachments/9")).isNull()) << c.name;
+        EXPECT_EQ(server.requests().size(), c.requests) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kit

@@ -1,0 +1,296 @@
+#include "ui/src/common/record_list.h"
+
+#include "tests/support/widget_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QAccessible>
+#include <QtGui/QPainter>
+#include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+#include <vector>
+
+namespace zuvo {
+namespace {
+
+using zuvo::test::waitUntil;
+using namespace Qt::StringLiterals;
+
+struct Row {
+    qint64 id = 0;
+    QString text;
+    bool operator==(const Row&) const = default;
+};
+
+using Model = RecordListModel<Row>;
+
+std::unique_ptr<Model> makeModel() {
+    return std::make_unique<Model>(
+        Model::Reading{[](const Row& r) { return r.id; }, [](const Row& r) { return r.text; },
+                       [](const Row& r) { return r.text + u"، صف "_s + QString::number(r.id); }});
+}
+
+// Rows of these ids, each with its id as text; ids in changed get another text.
+QList<Row> rows(const QList<qint64>& ids, const QList<qint64>& changed = {}) {
+    QList<Row> list;
+    for (const qint64 id : ids)
+        list.append({id, (changed.contains(id) ? u"جديد "_s : u"صف "_s) + QString::number(id)});
+    return list;
+}
+
+QList<qint64> idsOf(const Model& model) {
+    QList<qint64> ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids.append(model.index(row, 0).data(RecordListModelBase::IdRole).toLongLong());
+    return ids;
+}
+
+TEST(RecordListModel, ReloadsChangeOnlyTheRowsThatChanged) {
+    struct Case {
+        const char* name;
+        QList<qint64> before;
+        QList<qint64> after;
+        QList<qint64> changed;  // ids whose record is new
+        QList<qint64> reported; // ids reported by dataChanged
+        int inserted, removed, moved, resets;
+    };
+    const std::vector<Case> cases = {
+        {"the same", {1, 2, 3}, {1, 2, 3}, {}, {}, 0, 0, 0, 0},
+        {"one changed", {1, 2, 3}, {1, 2, 3}, {2}, {2}, 0, 0, 0, 0},
+        {"two apart changed", {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 4}, {1, 4}, 0, 0, 0, 0},
+        {"new on top", {1, 2, 3}, {5, 4, 1, 2, 3}, {}, {}, 1, 0, 0, 0},
+        {"new in between and at the end", {1, 2, 3}, {1, 7, 2, 3, 8}, {}, {}, 2, 0, 0, 0},
+        {"gone from the middle", {1, 2, 3, 4, 5}, {1, 4, 5}, {}, {}, 0, 1, 0, 0},
+        {"gone from both ends", {1, 2, 3, 4, 5}, {2, 3, 4}, {}, {}, 0, 2, 0, 0},
+        {"moved up and changed", {1, 2, 3}, {3, 1, 2}, {3}, {3}, 0, 0, 1, 0},
+        {"all gone", {1, 2, 3}, {}, {}, {}, 0, 1, 0, 0},
+        {"from none", {}, {1, 2}, {}, {}, 1, 0, 0, 0},
+        {"everything at once",
+         {1, 2, 3, 4, 5, 6},
+         {6, 9, 2, 5, 4, 10},
+         {2, 4},
+         {2, 4},
+         2,
+         2,
+         -1,
+         0},
+        {"repeated ids start afresh", {1, 2}, {1, 1, 2}, {}, {}, 0, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = makeModel();
+        model->setRecords(rows(c.before));
+        QAbstractItemModelTester tester(model.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        // Persistent indexes follow their records, as views' selections and current rows do.
+        std::vector<std::pair<qint64, QPersistentModelIndex>> kept;
+        for (int row = 0; row < model->rowCount(); ++row)
+            kept.emplace_back(c.before[row], model->index(row, 0));
+        QSignalSpy changed(model.get(), &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(model.get(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model.get(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(model.get(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+
+        const QList<Row> next = rows(c.after, c.changed);
+        model->setRecords(next);
+
+        EXPECT_EQ(model->records(), next);
+        EXPECT_EQ(idsOf(*model), c.after);
+        QList<qint64> reported;
+        for (const QList<QVariant>& report : changed) {
+            const int first = report[0].toModelIndex().row();
+            const int last = report[1].toModelIndex().row();
+            for (int row = first; row <= last; ++row)
+                reported.append(model->record(row).id);
+        }
+        EXPECT_EQ(reported, c.reported);
+        EXPECT_EQ(inserted.size(), c.inserted);
+        EXPECT_EQ(removed.size(), c.removed);
+        if (c.moved >= 0) {
+            EXPECT_EQ(moved.size(), c.moved);
+        }
+        EXPECT_EQ(resets.size(), c.resets);
+        if (c.resets == 0) {
+            for (const auto& [id, index] : kept) {
+                if (c.after.contains(id)) {
+                    ASSERT_TRUE(index.isValid()) << id;
+                    EXPECT_EQ(model->record(index.row()).id, id);
+                } else {
+                    EXPECT_FALSE(index.isValid()) << id;
+                }
+            }
+        }
+    }
+}
+
+TEST(RecordListModel, AnswersTheIdTheMainTextAndTheAccessibleText) {
+    auto model = makeModel();
+    model->setRecords(rows({4, 9}));
+    const QModelIndex second = model->index(1, 0);
+    EXPECT_EQ(second.data(RecordListModelBase::IdRole).toLongLong(), 9);
+    EXPECT_EQ(second.data(Qt::DisplayRole).toString(), u"صف 9"_s);
+    EXPECT_EQ(second.data(Qt::AccessibleTextRole).toString(), u"صف 9، صف 9"_s);
+    EXPECT_EQ(model->rowOf(9), 1);
+    EXPECT_EQ(model->rowOf(5), -1);
+    EXPECT_FALSE(model->data(model->index(2, 0), Qt::DisplayRole).isValid());
+}
+
+// Cards of a fixed height that count what they paint.
+class CountingDelegate : public RecordDelegate {
+public:
+    explicit CountingDelegate(RecordListView* view) : RecordDelegate(view, Column{}) {}
+
+    mutable QList<int> painted;
+
+protected:
+    // Changed rows (their text starts with "جديد") are taller.
+    int cardHeight(const QModelIndex& index, int) const override {
+        return index.data().toString().startsWith(u"جديد"_s) ? 90 : 60;
+    }
+    void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                   const QStyleOptionViewItem&) const override {
+        painted.append(index.row());
+        painter->setPen(Qt::black);
+        drawLine(painter, card.adjusted(8, 8, -8, -8), index.data().toString(),
+                 view()->layoutDirection());
+    }
+};
+
+class RecordListViewTest : public ::testing::Test {
+protected:
+    RecordListViewTest() {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+        model = makeModel();
+        QList<qint64> ids;
+        for (qint64 id = 1; id <= 2000; ++id)
+            ids.append(id);
+        model->setRecords(rows(ids));
+        view = std::make_unique<RecordListView>();
+        delegate = new CountingDelegate(view.get());
+        view->setItemDelegate(delegate);
+        view->setModel(model.get());
+        view->resize(500, 400);
+        view->show();
+        EXPECT_TRUE(waitUntil([&] { return !delegate->painted.isEmpty(); }));
+    }
+    ~RecordListViewTest() override {
+        view.reset();
+        model.reset();
+    }
+
+    QRect cardOf(int row) const {
+        const QModelIndex index = model->index(row, 0);
+        return delegate->cardRect(view->visualRect(index), index);
+    }
+
+    std::unique_ptr<Model> model;
+    std::unique_ptr<RecordListView> view;
+    CountingDelegate* delegate = nullptr;
+};
+
+TEST_F(RecordListViewTest, PaintsOnlyTheRowsInView) {
+    // 400 px hold five or six cards of 60 and their gaps; of 2,000 rows only those are painted.
+    EXPECT_LE(*std::max_element(delegate->painted.begin(), delegate->painted.end()), 7);
+    delegate->painted.clear();
+    view->verticalScrollBar()->setValue(72 * 1000);
+    ASSERT_TRUE(waitUntil([&] { return !delegate->painted.isEmpty(); }));
+    for (const int row : delegate->painted)
+        EXPECT_TRUE(row >= 990 && row <= 1010) << row;
+}
+
+TEST_F(RecordListViewTest, CardsSitInTheCentredColumnSpacedApart) {
+    const QRect first = cardOf(0);
+    const QRect second = cardOf(1);
+    EXPECT_EQ(first.top(), 16);
+    EXPECT_EQ(first.height(), 60);
+    EXPECT_EQ(second.top() - first.bottom() - 1, 12);
+    EXPECT_EQ(first.left(), 16);
+    EXPECT_EQ(view->viewport()->width() - 1 - first.right(), 16);
+    view->resize(1200, 400);
+    ASSERT_TRUE(waitUntil([&] { return cardOf(0).width() == 700 - 32; }));
+    EXPECT_EQ(cardOf(0).center().x(), view->viewport()->rect().center().x());
+}
+
+TEST_F(RecordListViewTest, KeysMoveBetweenRowsAndEnterOrAClickActivates) {
+    QSignalSpy activated(view.get(), &RecordListView::recordActivated);
+    view->setFocus();
+    view->setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex().row(), 2);
+    QTest::keyClick(view.get(), Qt::Key_Return);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0][0].toModelIndex().row(), 2);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cardOf(1).center());
+    ASSERT_EQ(activated.size(), 2);
+    EXPECT_EQ(activated[1][0].toModelIndex().row(), 1);
+    // The gap under a card and the margin beside the column belong to no card.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      {cardOf(1).center().x(), cardOf(1).bottom() + 6});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, {4, cardOf(1).center().y()});
+    EXPECT_EQ(activated.size(), 2);
+}
+
+TEST_F(RecordListViewTest, AssistiveTechnologyReadsEachRowsText) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_NE(list, nullptr);
+    bool found = false;
+    for (int i = 0; i < list->childCount() && !found; ++i) {
+        QAccessibleInterface* child = list->child(i);
+        found = child && child->text(QAccessible::Name) == u"صف 2، صف 2"_s;
+    }
+    EXPECT_TRUE(found) << "the second row is read with its accessible text";
+}
+
+TEST_F(RecordListViewTest, AReloadKeepsTheScrollPositionAndTheSelection) {
+    // Once every row is measured.
+    ASSERT_TRUE(waitUntil([&] { return view->verticalScrollBar()->maximum() > 2000 * 72 - 400; }));
+    view->setCurrentIndex(model->index(300, 0));
+    view->verticalScrollBar()->setValue(5000);
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 2000; ++id)
+        if (id != 1500)
+            ids.append(id);
+    ids.append(2001);
+    model->setRecords(rows(ids, {10, 301}));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->verticalScrollBar()->value(), 5000);
+    EXPECT_EQ(view->currentIndex().data(RecordListModelBase::IdRole).toLongLong(), 301);
+    EXPECT_TRUE(view->selectionModel()->isRowSelected(300, {}));
+}
+
+TEST_F(RecordListViewTest, AChangedRowTakesItsNewHeight) {
+    model->setRecords(rows({1, 2, 3}));
+    ASSERT_TRUE(waitUntil([&] { return cardOf(2).isValid() && cardOf(1).height() == 60; }));
+    model->setRecords(rows({1, 2, 3}, {2}));
+    EXPECT_TRUE(waitUntil([&] { return cardOf(1).height() == 90; }));
+    EXPECT_EQ(cardOf(2).top() - cardOf(1).bottom() - 1, 12) << "the next row moved down";
+}
+
+TEST_F(RecordListViewTest, TickingRowsInViewAreRepaintedAloneEverySecond) {
+    view->setTicking([](const QModelIndex& index) { return index.row() % 2 == 1; });
+    auto* timer = view->findChild<QTimer*>(u"tickTimer"_s);
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1000);
+    QSignalSpy ticked(timer, &QTimer::timeout);
+    delegate->painted.clear();
+    ASSERT_TRUE(ticked.wait(3000));
+    ASSERT_TRUE(waitUntil([&] { return !delegate->painted.isEmpty(); }));
+    for (const int row : delegate->painted)
+        EXPECT_EQ(row % 2, 1) << row;
+    EXPECT_LE(delegate->painted.size(), 4);
+
+    view->hide();
+    EXPECT_FALSE(timer->isActive()) << "no ticking while the list is not shown";
+}
+
+} // namespace
+} // namespace zuvo

@@ -1,0 +1,246 @@
+#include "ui/src/common/record_list.h"
+
+#include "core/src/theme/zuvo_theme.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QTextLayout>
+#include <QtGui/QTextOption>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+
+namespace zuvo {
+
+QHash<int, QByteArray> RecordListModelBase::roleNames() const {
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(IdRole, QByteArrayLiteral("id"));
+    return names;
+}
+
+Qt::ItemFlags RecordListModelBase::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+RecordListView::RecordListView(QWidget* parent) : QListView(parent), seconds_(new QTimer(this)) {
+    setObjectName(QStringLiteral(u"recordList"));
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalScrollBar()->setSingleStep(24);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
+    // Rows are measured a batch at a time: the first batch is painted before the rest are.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(40);
+    setUniformItemSizes(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // The cards stand on the page's background, as cards elsewhere do.
+    setBackgroundRole(QPalette::Window);
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setCursor(Qt::PointingHandCursor);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        // A click between two cards (or beside the column) opens neither.
+        auto* cards = qobject_cast<RecordDelegate*>(itemDelegate());
+        if (index.isValid() &&
+            (!cards || cards->cardRect(visualRect(index), index).contains(released_)))
+            Q_EMIT recordActivated(index);
+    });
+    seconds_->setObjectName(QStringLiteral(u"tickTimer"));
+    seconds_->setInterval(1000);
+    connect(seconds_, &QTimer::timeout, this, &RecordListView::tick);
+}
+
+void RecordListView::setTicking(std::function<bool(const QModelIndex&)> ticks) {
+    ticks_ = std::move(ticks);
+    if (ticks_ && isVisible())
+        seconds_->start();
+    else if (!ticks_)
+        seconds_->stop();
+}
+
+void RecordListView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && currentIndex().isValid()) {
+        Q_EMIT recordActivated(currentIndex());
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void RecordListView::paintEvent(QPaintEvent* event) {
+    // The list asks for every row across the bounding box of what is painted again; the
+    // delegate skips the rows outside the region itself (a second's countdowns, say).
+    region_ = event->region();
+    QListView::paintEvent(event);
+    region_ = {};
+}
+
+void RecordListView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = indexAt(event->position().toPoint());
+        if (pressed_.isValid())
+            viewport()->update(visualRect(pressed_));
+    }
+    QListView::mousePressEvent(event);
+}
+
+void RecordListView::mouseReleaseEvent(QMouseEvent* event) {
+    const QPersistentModelIndex pressed = std::exchange(pressed_, {});
+    if (pressed.isValid())
+        viewport()->update(visualRect(pressed));
+    released_ = event->position().toPoint();
+    QListView::mouseReleaseEvent(event);
+}
+
+void RecordListView::showEvent(QShowEvent* event) {
+    QListView::showEvent(event);
+    if (ticks_)
+        seconds_->start();
+}
+
+void RecordListView::hideEvent(QHideEvent* event) {
+    seconds_->stop();
+    QListView::hideEvent(event);
+}
+
+void RecordListView::doItemsLayout() {
+    QListView::doItemsLayout();
+    // A batched layout starts with the rows of the first batch alone and would clamp the
+    // scroll position to them: only the first layout goes in batches.
+    if (layoutMode() == QListView::Batched && model() && model()->rowCount(rootIndex()) > 0)
+        setLayoutMode(QListView::SinglePass);
+}
+
+void RecordListView::tick() {
+    if (!ticks_ || !model())
+        return;
+    const QRect shown = viewport()->rect();
+    const int x = shown.center().x();
+    QModelIndex first = indexAt({x, shown.top()});
+    if (!first.isValid())
+        first = model()->index(0, 0);
+    for (int row = first.row(); row >= 0 && row < model()->rowCount(); ++row) {
+        const QModelIndex index = model()->index(row, 0);
+        const QRect rect = visualRect(index);
+        if (rect.top() > shown.bottom())
+            break;
+        if (ticks_(index))
+            viewport()->update(rect);
+    }
+}
+
+RecordDelegate::RecordDelegate(RecordListView* view, Column column)
+    : QStyledItemDelegate(view), view_(view), column_(column) {}
+
+int RecordDelegate::cardWidth() const {
+    const int width = qMin(view_->viewport()->width(), column_.maxWidth);
+    return qMax(0, width - 2 * column_.margin);
+}
+
+QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const bool first = index.row() == 0;
+    const bool last = index.row() == index.model()->rowCount() - 1;
+    const int height = cardHeight(index, cardWidth()) + (first ? column_.margin : 0) +
+                       (last ? column_.margin : column_.spacing);
+    // As wide as the list, so that the list never scrolls sideways.
+    return {qMax(1, view_->viewport()->width() - 1), height};
+}
+
+QRect RecordDelegate::cardRect(const QRect& row, const QModelIndex& index) const {
+    const int full = view_->viewport()->width();
+    const int column = qMin(full, column_.maxWidth);
+    const int x = (full - column) / 2 + column_.margin;
+    const bool first = index.row() == 0;
+    const bool last = index.row() == index.model()->rowCount() - 1;
+    const int top = row.top() + (first ? column_.margin : 0);
+    const int bottom = row.bottom() - (last ? column_.margin : column_.spacing);
+    return QRect(QPoint(x, top), QPoint(x + cardWidth() - 1, bottom));
+}
+
+void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    if (!view_->paintRegion().isEmpty() && !view_->paintRegion().intersects(option.rect))
+        return;
+    const QRect card = cardRect(option.rect, index);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QPalette& palette = option.palette;
+    QPainterPath path;
+    // Room for the soft shadow under the card.
+    path.addRoundedRect(QRectF(card).adjusted(1, 1, -1, -2), ZuvoTheme::radius, ZuvoTheme::radius);
+    painter->fillPath(path.translated(0, 1), QColor(0, 0, 0, 24));
+    painter->fillPath(path, palette.color(QPalette::Base));
+    const bool pressed = view_->pressedIndex() == index;
+    if (pressed || (option.state & QStyle::State_MouseOver)) {
+        QColor layer = palette.color(QPalette::WindowText);
+        layer.setAlphaF(pressed ? 0.08f : 0.04f);
+        painter->fillPath(path, layer);
+    }
+    if (option.state & QStyle::State_HasFocus) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(card).adjusted(2, 2, -2, -3), ZuvoTheme::radius - 1,
+                            ZuvoTheme::radius - 1);
+        painter->strokePath(ring, QPen(palette.color(QPalette::Highlight), 2));
+    }
+    painter->restore();
+    painter->save();
+    paintCard(painter, card, index, option);
+    painter->restore();
+}
+
+QTextOption RecordDelegate::paragraph(Qt::LayoutDirection direction) {
+    QTextOption option(QStyle::visualAlignment(direction, Qt::AlignLeading | Qt::AlignVCenter) |
+                       Qt::AlignAbsolute);
+    option.setTextDirection(Qt::RightToLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
+QStringList RecordDelegate::linesOf(const QString& text, const QFont& font, int width,
+                                    int maxLines) {
+    QString whole = text;
+    whole.replace(u'\n', QChar::LineSeparator);
+    QStringList lines;
+    if (whole.isEmpty() || width <= 0)
+        return lines;
+    QTextLayout layout(whole, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    const QFontMetrics metrics(font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == maxLines - 1) {
+            // The last line allowed takes the rest of the text, cut to the width.
+            const QString rest = whole.mid(line.textStart());
+            lines.append(metrics.elidedText(rest.simplified(), Qt::ElideRight, width));
+            break;
+        }
+        lines.append(whole.mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    return lines;
+}
+
+void RecordDelegate::drawLine(QPainter* painter, const QRect& box, const QString& text,
+                              Qt::LayoutDirection direction) {
+    if (text.isEmpty() || box.width() <= 0)
+        return;
+    const QFontMetrics metrics(painter->font());
+    const QString shown = metrics.horizontalAdvance(text) <= box.width()
+                              ? text
+                              : metrics.elidedText(text, Qt::ElideRight, box.width());
+    painter->drawText(QRectF(box), shown, paragraph(direction));
+}
+
+} // namespace zuvo

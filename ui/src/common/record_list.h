@@ -1,0 +1,282 @@
+#pragma once
+
+// A long list of records shown as an item view: the records live in a RecordListModel keyed by
+// id, a RecordListView shows them and a RecordDelegate paints each row as a card, so that a list
+// of thousands of records costs what the few rows on screen cost. A reload changes only the rows
+// whose record changed, and the scroll position and the selection stay.
+
+#include <QtCore/QAbstractListModel>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QPersistentModelIndex>
+#include <QtCore/QSet>
+#include <QtCore/QTimer>
+#include <QtGui/QRegion>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QStyledItemDelegate>
+
+#include <functional>
+#include <utility>
+
+class QTextOption;
+
+namespace zuvo {
+
+// What every record list model answers besides its records: the id of a row (IdRole), its main
+// text (Qt::DisplayRole, also used by type-ahead) and what assistive technology reads for it
+// (Qt::AccessibleTextRole).
+class RecordListModelBase : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    enum Role { IdRole = Qt::UserRole + 1 };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    QHash<int, QByteArray> roleNames() const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // The row of the record with this id; -1 when there is none.
+    virtual int rowOf(qint64 id) const = 0;
+};
+
+// The records of a list in the order given, each keyed by the id that id() reads from it.
+// setRecords() brings the rows to the new list by removing, moving and inserting rows and by
+// reporting changed rows with dataChanged, so that views keep their scroll position, selection
+// and current row. T needs operator==. The model copies no record: it shares the lists it is
+// given (QList's implicit sharing) and its rows point into them.
+template <class T> class RecordListModel : public RecordListModelBase {
+public:
+    struct Reading {
+        std::function<qint64(const T&)> id;
+        std::function<QString(const T&)> display;
+        // Empty: the display text.
+        std::function<QString(const T&)> accessible = {};
+    };
+
+    explicit RecordListModel(Reading reading, QObject* parent = nullptr)
+        : RecordListModelBase(parent), reading_(std::move(reading)) {}
+
+    const QList<T>& records() const { return records_; }
+    const T& record(int row) const { return *rows_.at(row); }
+    const T& record(const QModelIndex& index) const { return *rows_.at(index.row()); }
+
+    void setRecords(QList<T> next);
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(rows_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const T& r = *rows_.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return reading_.display(r);
+        case Qt::AccessibleTextRole:
+            return reading_.accessible ? reading_.accessible(r) : reading_.display(r);
+        case IdRole:
+            return reading_.id(r);
+        default:
+            return {};
+        }
+    }
+
+    int rowOf(qint64 id) const override {
+        for (qsizetype i = 0; i < rows_.size(); ++i)
+            if (reading_.id(*rows_[i]) == id)
+                return int(i);
+        return -1;
+    }
+
+private:
+    // Points every row at its record in the list given last, once every row is there.
+    void settle(QList<T> next) {
+        records_ = std::move(next);
+        rows_.resize(records_.size());
+        for (qsizetype i = 0; i < records_.size(); ++i)
+            rows_[i] = &records_.at(i);
+    }
+
+    Reading reading_;
+    // The list given last, never changed here (so never copied); the rows point into it, and
+    // while setRecords works also into the list given before.
+    QList<T> records_;
+    QList<const T*> rows_;
+};
+
+// A vertical list of painted rows: no frame, scrolled by pixel, no horizontal scrolling. The
+// first layout goes in batches, so that the first rows show before the rest are measured; later
+// ones (a reload, a new width) measure every row at once, so that the scroll position stays. A
+// click or Enter on a row emits recordActivated. Rows for which setTicking's test holds (a running
+// countdown) are repainted once a second, each alone and only while the list is visible.
+class RecordListView : public QListView {
+    Q_OBJECT
+
+public:
+    explicit RecordListView(QWidget* parent = nullptr);
+
+    void setTicking(std::function<bool(const QModelIndex&)> ticks);
+    void doItemsLayout() override;
+    // The row under the left button while it is held down.
+    QModelIndex pressedIndex() const { return pressed_; }
+    // While the list paints: the part of it that is painted again.
+    const QRegion& paintRegion() const { return region_; }
+
+Q_SIGNALS:
+    void recordActivated(const QModelIndex& index);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void tick();
+
+    std::function<bool(const QModelIndex&)> ticks_;
+    QTimer* seconds_;
+    QPersistentModelIndex pressed_;
+    QPoint released_; // where the left button went up last
+    QRegion region_;
+};
+
+// Paints each row of a RecordListView as a raised card in a centred column at most maxWidth
+// wide, margin from the list's edges and spacing apart, with the hover and press shade and a
+// focus ring on the current row. Subclasses say how tall a card is at a width and paint its
+// content; the text helpers lay text out right to left from the card's logical start.
+class RecordDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
+public:
+    struct Column {
+        int maxWidth = 700; // the width of most screen bodies
+        int margin = 16;
+        int spacing = 12;
+    };
+
+    RecordDelegate(RecordListView* view, Column column);
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    // The card of a row: its rectangle inside the row's rectangle.
+    QRect cardRect(const QRect& row, const QModelIndex& index) const;
+    // The width a card has in the view as it is now.
+    int cardWidth() const;
+
+    // Lays text out as one right-to-left paragraph of at most maxLines lines at width, the last
+    // cut with an ellipsis when the text goes on; the lines as they are drawn.
+    static QStringList linesOf(const QString& text, const QFont& font, int width, int maxLines);
+    // Draws one line of text as a right-to-left paragraph in box, from the box's logical start
+    // (its right side in a right-to-left layout), cut with an ellipsis when it does not fit.
+    static void drawLine(QPainter* painter, const QRect& box, const QString& text,
+                         Qt::LayoutDirection direction);
+    // The paragraph option of every painted text: right to left, from the logical start.
+    static QTextOption paragraph(Qt::LayoutDirection direction);
+
+protected:
+    virtual int cardHeight(const QModelIndex& index, int width) const = 0;
+    // Paints the content of the card (its background is painted already); card is in the
+    // view's coordinates, the layout direction is that of the view.
+    virtual void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                           const QStyleOptionViewItem& option) const = 0;
+
+    RecordListView* view() const { return view_; }
+
+private:
+    RecordListView* view_;
+    Column column_;
+};
+
+template <class T> void RecordListModel<T>::setRecords(QList<T> given) {
+    // Read through const access only: a write would copy every record of a shared list.
+    const QList<T> next = std::move(given);
+    const QList<T> before = records_; // keeps the rows' records alive while they change
+    QSet<qint64> ids;
+    ids.reserve(next.size());
+    for (const T& r : next)
+        ids.insert(reading_.id(r));
+    // Ids repeated in the new list cannot be matched row for row: the rows start afresh.
+    if (ids.size() != next.size() || rows_.isEmpty()) {
+        if (rows_.isEmpty() && !next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            settle(next);
+            endInsertRows();
+        } else if (!rows_.isEmpty() || !next.isEmpty()) {
+            beginResetModel();
+            settle(next);
+            endResetModel();
+        } else {
+            settle(next);
+        }
+        return;
+    }
+    // The rows whose record is gone, from the last so that the rows before keep their place.
+    for (qsizetype row = rows_.size() - 1; row >= 0;) {
+        if (ids.contains(reading_.id(*rows_[row]))) {
+            --row;
+            continue;
+        }
+        qsizetype first = row;
+        while (first > 0 && !ids.contains(reading_.id(*rows_[first - 1])))
+            --first;
+        beginRemoveRows({}, int(first), int(row));
+        rows_.remove(first, row - first + 1);
+        endRemoveRows();
+        row = first - 1;
+    }
+    // Row by row, the one that belongs there: moved up from below, or inserted.
+    QSet<qint64> present;
+    present.reserve(rows_.size());
+    for (const T* r : std::as_const(rows_))
+        present.insert(reading_.id(*r));
+    QList<int> changed;
+    for (qsizetype i = 0; i < next.size(); ++i) {
+        const T& wanted = next.at(i);
+        const qint64 id = reading_.id(wanted);
+        if (i >= rows_.size() || reading_.id(*rows_[i]) != id) {
+            qsizetype from = -1;
+            for (qsizetype j = i + 1; j < rows_.size(); ++j) {
+                if (reading_.id(*rows_[j]) == id) {
+                    from = j;
+                    break;
+                }
+            }
+            if (from < 0) {
+                // A run of new records goes in at once.
+                qsizetype last = i;
+                while (last + 1 < next.size() && !present.contains(reading_.id(next.at(last + 1))))
+                    ++last;
+                beginInsertRows({}, int(i), int(last));
+                for (qsizetype k = i; k <= last; ++k)
+                    rows_.insert(k, &next.at(k));
+                endInsertRows();
+                i = last;
+                continue;
+            }
+            beginMoveRows({}, int(from), int(from), {}, int(i));
+            rows_.move(from, i);
+            endMoveRows();
+        }
+        const bool same = *rows_[i] == wanted;
+        rows_[i] = &wanted;
+        if (!same)
+            changed.append(int(i));
+    }
+    settle(next);
+    // Runs of changed rows, each reported once.
+    for (qsizetype k = 0; k < changed.size();) {
+        qsizetype end = k;
+        while (end + 1 < changed.size() && changed[end + 1] == changed[end] + 1)
+            ++end;
+        Q_EMIT dataChanged(index(changed[k]), index(changed[end]));
+        k = end + 1;
+    }
+}
+
+} // namespace zuvo

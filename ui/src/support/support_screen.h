@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "ui/src/common/screen_page.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+
+// moc reads only the class; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "kit/state/provider_container.h"
+#include "ui/src/common/async_view.h"
+#endif
+
+class QButtonGroup;
+class QLabel;
+class QPlainTextEdit;
+
+namespace zuvo {
+
+class BusyButton;
+
+namespace support_screen {
+
+struct Topic {
+    QString key; // sent
+    QString label;
+};
+// The topics offered, in order.
+const QList<Topic>& topics();
+
+// One message to support, as the list gives it.
+struct Ticket {
+    QString topic;                // a topic key, or any text the server holds
+    QString body;                 // "" when missing
+    std::optional<QString> reply; // absent (or null) while unanswered
+    bool operator==(const Ticket&) const = default;
+};
+
+// The tickets under "data" of GET /support, in order; an absent list reads as empty.
+QList<Ticket> readTickets(const Json& answer);
+// The topic's label for a known key, else the key itself.
+QString topicTitle(const QString& topic);
+
+// The user's tickets, loaded afresh on every opening (dropped when unwatched).
+extern const kit::AsyncProvider<QList<Ticket>> ticketsProvider;
+
+} // namespace support_screen
+
+// Writing to the platform's support by topic, and the earlier messages with their replies.
+class SupportScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    static constexpr int kMessageMaxLength = 2000;
+
+    SupportScreen(kit::ProviderContainer& container, const kit::PageContext& page,
+                  QWidget* parent = nullptr);
+
+    std::optional<QString> topic() const { return topic_; }
+
+private:
+    QCoro::Task<> send();
+    void limitMessage();
+    QWidget* ticketList(const QList<support_screen::Ticket>& tickets) const;
+
+    kit::ProviderContainer& container_;
+    std::optional<QString> topic_;
+    QButtonGroup* chips_;
+    QPlainTextEdit* message_;
+    QLabel* counter_;
+    BusyButton* send_;
+};
+
+} // namespace zuvo
