@@ -38,43 +38,26 @@ void drawLine(QPainter* painter, const QRect& box, const QString& text,
 
 } // namespace
 
-void CatalogModel::setRows(QList<CatalogRow> rows) {
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
-
-int CatalogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-QVariant CatalogModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const CatalogRow& r = rows_.at(index.row());
-    switch (role) {
-    case Qt::DisplayRole:
-        return r.name;
-    case Qt::AccessibleTextRole:
-        return r.name + u"، "_s + (r.price ? Fmt::money(*r.price) : noPriceText());
-    default:
-        return {};
-    }
-}
-
 CatalogList::CatalogList(IsChosen isChosen, QWidget* parent)
-    : QListView(parent), model_(new CatalogModel(this)), isChosen_(std::move(isChosen)) {
+    : RecordListView(parent),
+      model_(new CatalogModel({.id = [](const CatalogRow& row) { return row.key(); },
+                               .display = [](const CatalogRow& row) { return row.name; },
+                               .accessible =
+                                   [](const CatalogRow& row) {
+                                       return row.name + u"، "_s +
+                                              (row.price ? Fmt::money(*row.price) : noPriceText());
+                                   }},
+                              this)),
+      isChosen_(std::move(isChosen)) {
     setObjectName(u"catalogList"_s);
     setModel(model_);
     setItemDelegate(new CatalogDelegate(isChosen_, this));
+    // Every row is as high as the next: no row needs measuring.
     setUniformItemSizes(true);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
     setMaximumHeight(kMaxHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    connect(this, &QListView::clicked, this, &CatalogList::activate);
+    connect(this, &RecordListView::recordActivated, this, &CatalogList::activate);
 }
 
 void CatalogList::setCatalog(std::shared_ptr<const DeskCatalog> catalog) {
@@ -96,7 +79,7 @@ void CatalogList::refreshTicks() {
 
 QSize CatalogList::sizeHint() const {
     const int rows = model_->rowCount();
-    return {QListView::sizeHint().width(), qMin(kMaxHeight, rows * kRowHeight)};
+    return {RecordListView::sizeHint().width(), qMin(kMaxHeight, rows * kRowHeight)};
 }
 
 void CatalogList::keyPressEvent(QKeyEvent* event) {
@@ -104,7 +87,7 @@ void CatalogList::keyPressEvent(QKeyEvent* event) {
         activate(currentIndex());
         return;
     }
-    QListView::keyPressEvent(event);
+    RecordListView::keyPressEvent(event);
 }
 
 void CatalogList::filter() {
@@ -116,14 +99,14 @@ void CatalogList::filter() {
                 if (row.matches(query_))
                     shown.append(row);
     }
-    model_->setRows(std::move(shown));
+    model_->setRecords(std::move(shown));
     updateGeometry();
 }
 
 void CatalogList::activate(const QModelIndex& index) {
     if (!index.isValid())
         return;
-    const CatalogRow& row = model_->row(index.row());
+    const CatalogRow& row = model_->record(index);
     if (!row.price)
         return;
     Q_EMIT toggled(row.kind, row.id);
@@ -142,7 +125,7 @@ void CatalogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const auto* list = qobject_cast<const CatalogList*>(option.widget);
     if (!list)
         return;
-    const CatalogRow& row = list->rows()->row(index.row());
+    const CatalogRow& row = list->rows()->record(index);
     const Qt::LayoutDirection direction = option.direction;
     const bool enabled = row.price.has_value();
     painter->save();

@@ -2,8 +2,8 @@
 
 #include "lab/features/desk/desk_catalog.h"
 
-#include <QtCore/QAbstractListModel>
-#include <QtWidgets/QListView>
+#include "ui/src/common/record_list.h"
+
 #include <QtWidgets/QStyledItemDelegate>
 
 #include <functional>
@@ -11,28 +11,14 @@
 
 namespace zuvo::lab {
 
-// The rows of the catalogue that match the search: panels first, then tests.
-class CatalogModel : public QAbstractListModel {
-    Q_OBJECT
-
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void setRows(QList<CatalogRow> rows);
-    const CatalogRow& row(int index) const { return rows_.at(index); }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-
-private:
-    QList<CatalogRow> rows_;
-};
+// The rows of the catalogue that match the search: panels first, then tests, keyed by kind and id.
+using CatalogModel = RecordListModel<CatalogRow>;
 
 // The desk's catalogue (object name "catalogList"): one painted check row per panel and test
 // that matches the search, at most 320 pixels high, scrolling by itself. A row with a price
 // shows it and is ticked by a click or the space bar; a row without one says so in amber and
 // cannot be ticked.
-class CatalogList : public QListView {
+class CatalogList : public RecordListView {
     Q_OBJECT
 
 public:

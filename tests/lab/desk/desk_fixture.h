@@ -69,8 +69,10 @@ protected:
         }));
     }
 
+    // catalog: the catalogue's answer; nullptr leaves it to the test and waits for nothing.
     void openDesk(const char* role = "receptionist", const char* catalog = kCatalog) {
-        server().on(u"GET"_s, catalogPath, Answer::json(json(catalog)));
+        if (catalog)
+            server().on(u"GET"_s, catalogPath, Answer::json(json(catalog)));
         signIn(role);
         kit::RouteTable table;
         const auto titled = [](QString title) {
@@ -90,7 +92,7 @@ protected:
         view = std::make_unique<kit::RouterView>(router.get());
         view->resize(900, 1000);
         view->show();
-        if (lab::isDeskRole(QString::fromLatin1(role))) {
+        if (catalog && lab::isDeskRole(QString::fromLatin1(role))) {
             ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"catalogList"_s) != nullptr; }));
         }
     }
@@ -142,7 +144,7 @@ inline bool DeskFixture::tick(const QString& name) {
     if (!list)
         return false;
     for (int r = 0; r < list->rows()->rowCount(); ++r) {
-        if (list->rows()->row(r).name != name)
+        if (list->rows()->record(r).name != name)
             continue;
         const QModelIndex index = list->rows()->index(r);
         list->scrollTo(index);

@@ -13,8 +13,9 @@ class DeskRouteTest : public RouterFixture {};
 TEST_F(DeskRouteTest, TheDeskTabFollowsTheSelectedMembershipsRole) {
     signedInAs(namedUser({labMember(4, "cashier"), labMember(5, "accountant")}));
     notifier().select(session().memberships.at(0));
-    app().server().on(u"GET"_s, u"/provider/4/lab-desk/catalog"_s,
-                      Answer::json(Json{{"tests", Json::array({{{"id", 1}, {"name", "CBC"}, {"price", 90}}})}}));
+    app().server().on(
+        u"GET"_s, u"/provider/4/lab-desk/catalog"_s,
+        Answer::json(Json{{"tests", Json::array({{{"id", 1}, {"name", "CBC"}, {"price", 90}}})}}));
     start();
     router().go(u"/desk"_s);
     ASSERT_TRUE(lands(u"/desk"_s));

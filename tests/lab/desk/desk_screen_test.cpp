@@ -3,6 +3,7 @@
 #include "ui/src/common/ltr.h"
 
 #include <QtGui/QAction>
+#include <QtTest/QAbstractItemModelTester>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 
@@ -178,8 +179,10 @@ TEST_F(DeskScreenTest, APickedPatientIsShownAndClosingBringsTheFieldsBack) {
 TEST_F(DeskScreenTest, TicksTotalsChipsAndThePayAllButton) {
     openDesk();
     auto* list = named<lab::CatalogList>(u"catalogList"_s);
+    QAbstractItemModelTester tester(list->rows(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(list->rows()->rowCount(), 4);
-    EXPECT_EQ(list->rows()->row(0).name, u"باقة الكلى"_s); // panels first
+    EXPECT_EQ(list->rows()->record(0).name, u"باقة الكلى"_s); // panels first
     EXPECT_FALSE(tick(u"nothing"_s));
     ASSERT_TRUE(tick(u"Vitamin D"_s)); // no price: cannot be ticked
     ASSERT_TRUE(tick(u"سكر صائم"_s));
@@ -191,7 +194,7 @@ TEST_F(DeskScreenTest, TicksTotalsChipsAndThePayAllButton) {
     // The search looks in names, codes and aliases.
     ASSERT_TRUE(typeText(input(u"search"_s), u" SUGAR "_s));
     ASSERT_EQ(list->rows()->rowCount(), 1);
-    EXPECT_EQ(list->rows()->row(0).name, u"سكر صائم"_s);
+    EXPECT_EQ(list->rows()->record(0).name, u"سكر صائم"_s);
     ASSERT_TRUE(typeText(input(u"search"_s), u"hem"_s));
     ASSERT_EQ(list->rows()->rowCount(), 1);
     ASSERT_TRUE(typeText(input(u"search"_s), QString()));
@@ -223,6 +226,37 @@ TEST_F(DeskScreenTest, TicksTotalsChipsAndThePayAllButton) {
     for (auto* chip : page()->findChildren<QPushButton*>(u"chosenChip"_s))
         chips.append(chip->text());
     EXPECT_EQ(chips, (QStringList{ltr(u"باقة الكلى"_s), ltr(u"سكر صائم"_s)}));
+}
+
+TEST_F(DeskScreenTest, AFailedCatalogueOffersARetryAndTheFormComesWithIt) {
+    server().queue(get, catalogPath, Answer::json(json(R"({"message":"تعذر التحميل"})"), 500));
+    server().on(get, catalogPath, Answer::json(json(kCatalog)));
+    openDesk("receptionist", nullptr);
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"errorRetry"_s) != nullptr; }));
+    EXPECT_EQ(named<QWidget>(u"deskForm"_s), nullptr);
+    ASSERT_TRUE(click(named(u"retryButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"catalogList"_s) != nullptr; }));
+    EXPECT_EQ(count(get, catalogPath), 2);
+}
+
+TEST_F(DeskScreenTest, AnotherCompanySendsNoGradeOfTheFirst) {
+    openDesk();
+    answerOrders();
+    ASSERT_TRUE(tick(u"CBC"_s));
+    fillPatient();
+    auto* company = named<QComboBox>(u"companyChoice"_s);
+    company->setCurrentIndex(1);
+    Q_EMIT company->activated(1);
+    auto* grade = named<QComboBox>(u"grade-7"_s);
+    ASSERT_NE(grade, nullptr);
+    grade->setCurrentIndex(0);
+    Q_EMIT grade->activated(0);
+    company->setCurrentIndex(2);
+    Q_EMIT company->activated(2);
+    ASSERT_TRUE(click(named(u"saveButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return lastOrder().has_value(); }));
+    EXPECT_EQ(lastOrder()->at("company_id"), 8);
+    EXPECT_FALSE(lastOrder()->contains("company_grade"));
 }
 
 TEST_F(DeskScreenTest, TheChecksRunInTheirOrderAndStopTheSave) {
