@@ -95,6 +95,15 @@ FieldOptions fieldOptions(const QString& key, const QString& label) {
     return options;
 }
 
+// A pill of the theme's chips, as the choice chips draw theirs.
+QPushButton* chipButton(const QString& text, const QString& objectName, QWidget* parent) {
+    auto* chip = new QPushButton(text, parent);
+    chip->setObjectName(objectName);
+    chip->setProperty("chip", true);
+    chip->setAutoDefault(false);
+    return chip;
+}
+
 QString textOf(const Json& row, std::string_view key) {
     const Json* value = field(row, key);
     return value ? textForm(*value) : QString();
@@ -231,9 +240,8 @@ QWidget* DeskScreen::buildShortcuts() {
     for (const Shortcut& shortcut : shortcuts()) {
         if (!shortcut.roles.contains(access_.role))
             continue;
-        auto* chip = outlinedButton(shortcut.label, shortcut.key + u"Shortcut"_s, row);
+        auto* chip = chipButton(shortcut.label, shortcut.key + u"Shortcut"_s, row);
         chip->setIcon(icon(shortcut.icon, palette().color(QPalette::Highlight), 18));
-        chip->setFixedHeight(kShortcutsHeight - 16);
         layout->addWidget(chip);
         const QString key = shortcut.key;
         connect(chip, &QPushButton::clicked, this, [this, self, key] {
@@ -608,7 +616,7 @@ void DeskScreen::refreshChosen() {
         delete item;
     }
     for (const CatalogRow* row : rows) {
-        auto* chip = outlinedButton(ltr(row->name), u"chosenChip"_s, chosen_);
+        auto* chip = chipButton(ltr(row->name), u"chosenChip"_s, chosen_);
         chip->setIcon(icon(u"close"_s, mutedColor(this), 16));
         chip->setLayoutDirection(layoutDirection());
         const CatalogRow::Kind kind = row->kind;
