@@ -469,6 +469,18 @@ TEST_F(DeskScreenTest, TheFormStaysUnderPushedPagesAndTheScanOpensResults) {
     ASSERT_TRUE(waitUntil([&] { return router->location() == u"/lab-results/44"_s; }));
     EXPECT_EQ(server().requestsTo(get, u"/provider/12/lab-samples/find"_s)[0].query,
               (QList<QPair<QString, QString>>{{u"code"_s, u"S-9"_s}}));
+
+    // An answer without the order's id opens nothing and says so.
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return desk() != nullptr; }));
+    server().on(get, u"/provider/12/lab-samples/find"_s, Answer::json(json(R"({"data":{}})")));
+    ASSERT_TRUE(click(named(u"scanShortcut"_s)));
+    scan = openDialog(view.get());
+    ASSERT_NE(scan, nullptr);
+    ASSERT_TRUE(typeText(scan->findChild<QLineEdit*>(), u"S-10"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(scan, u"doneButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"حدثت مشكلة. حاول مرة أخرى."_s; }));
+    EXPECT_EQ(router->location(), u"/"_s);
 }
 
 } // namespace
