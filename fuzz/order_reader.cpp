@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!order)
         return 0;
     checkCopyEqual(*order);
-    FUZZ_CHECK(order->createdAt.isValid());
+    FUZZ_CHECK(!order->createdAt || order->createdAt->isValid());
 
     (void)order->isQuoted();
     (void)order->isFinal();

@@ -2,6 +2,7 @@
 
 #include "core/src/theme/zuvo_theme.h"
 #include "ui/src/common/fonts.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
@@ -29,9 +30,14 @@ void prepareApplication(QApplication& application, const QString& dataDir) {
 void applyTheme(QApplication& application, kit::ColorScheme scheme) {
     const ZuvoTheme theme =
         scheme == kit::ColorScheme::Dark ? ZuvoTheme::dark() : ZuvoTheme::light();
+    // The style first: installing one resets the palette. Fonts and palette are set once here;
+    // the style draws the theme's controls, so no style sheet is matched against every widget.
+    application.setStyle(new ZuvoStyle(theme));
     application.setPalette(theme.palette);
     application.setFont(theme.text.bodyMedium);
-    application.setStyleSheet(theme.styleSheet);
+    QFont buttons = theme.text.labelLarge;
+    buttons.setWeight(QFont::DemiBold);
+    application.setFont(buttons, "QPushButton");
 }
 
 } // namespace zuvo::lab

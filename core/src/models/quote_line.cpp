@@ -45,6 +45,19 @@ double quoteTotal(const QList<QuoteLine>& lines, double deliveryFee) {
     return total + deliveryFee;
 }
 
+QuoteTotals quoteTotals(const QList<QuoteLine>& lines, double deliveryFee,
+                        const std::optional<ContractShare>& accepted) {
+    QuoteTotals totals;
+    totals.total = quoteTotal(lines, deliveryFee);
+    if (accepted) {
+        const double lineSum = totals.total - deliveryFee;
+        totals.discount = (lineSum * accepted->discountPercent) / 100;
+        totals.cover = ((lineSum - totals.discount) * accepted->coverPercent) / 100;
+    }
+    totals.patientAmount = totals.total - totals.discount - totals.cover;
+    return totals;
+}
+
 std::optional<QString> quoteProblem(const QList<QuoteLine>& lines) {
     if (lines.isEmpty())
         return QStringLiteral(u"أضف صنفًا واحدًا على الأقل.");

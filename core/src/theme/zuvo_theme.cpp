@@ -175,7 +175,7 @@ QFrame[card="true"] {
 QWidget[chip="true"] {
     min-height: 32px;
     padding: 0px 16px;
-    border: none;
+    border: 1px solid @outlineVariant@;
     border-radius: @radius@px;
     background-color: transparent;
     color: @onSurfaceVariant@;
@@ -183,7 +183,11 @@ QWidget[chip="true"] {
     font-weight: 500;
 }
 QWidget[chip="true"]:hover { background-color: @onSurfaceVariantHoverLayer@; }
-QWidget[chip="true"]:checked { background-color: @secondaryContainer@; color: @onSecondaryContainer@; }
+QWidget[chip="true"]:checked {
+    border-color: transparent;
+    background-color: @secondaryContainer@;
+    color: @onSecondaryContainer@;
+}
 
 QWidget#appBar { background-color: @appBarBackground@; border: none; }
 QWidget#appBar QLabel, QWidget#appBar QToolButton { color: @appBarForeground@; }
@@ -238,14 +242,14 @@ QString styleSheetOf(const ZuvoTheme& theme) {
 } // namespace
 
 ZuvoTheme ZuvoTheme::light() {
-    return _build(Brightness::light);
+    return build(Brightness::light);
 }
 
 ZuvoTheme ZuvoTheme::dark() {
-    return _build(Brightness::dark);
+    return build(Brightness::dark);
 }
 
-ZuvoTheme ZuvoTheme::_build(Brightness brightness) {
+ZuvoTheme ZuvoTheme::build(Brightness brightness) {
     initThemeResources();
     const bool light = brightness == Brightness::light;
     ZuvoTheme theme;

@@ -20,9 +20,14 @@ struct TextTheme {
 };
 
 // The application's theme of one brightness: the colour roles generated from the seed with the
-// brand's fixed ones over them, the text styles, a QPalette and the style sheet of the controls.
+// brand's fixed ones over them, the text styles and a QPalette. The application draws its
+// controls with ZuvoStyle (ui/src/common/zuvo_style.h) from these, with the palette and fonts set
+// once; no style sheet is installed application-wide, since every widget would be polished and
+// matched against it.
 //
-// Style sheet hooks:
+// styleSheet states the same looks as style-sheet rules, for the few widgets that the style
+// leaves to its base (combo boxes, spin boxes and date edits, with the arrow images): scope it
+// onto such a widget, never onto the application. Hooks:
 //   QPushButton                     filled button, 52 px high, primary colours
 //   QPushButton[variant="outlined"] outlined button, 52 px high
 //   QPushButton[variant="text"]     text button
@@ -31,7 +36,6 @@ struct TextTheme {
 //   QFrame[card="true"]             card
 //   QWidget[chip="true"]            chip
 //   QWidget#appBar, QLabel#appBarTitle  app bar and its centred title
-// A property set after the widget was shown needs style()->unpolish(w) and polish(w) to apply.
 class ZuvoTheme {
 public:
     static constexpr QStringView fontFamily = u"IBM Plex Sans Arabic";
@@ -57,7 +61,7 @@ public:
     QString styleSheet;
 
 private:
-    static ZuvoTheme _build(Brightness brightness);
+    static ZuvoTheme build(Brightness brightness);
 };
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 #include "kit/state/provider_container.h"
 #include "lab/main/app_look.h"
 #include "lab/main/zuvo_lab_app.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,16 @@ TEST(AppLook, StartsWithTheSystemsBrightnessAndFollowsItsChanges) {
     auto* scheme = source.get();
     ZuvoLabApp app(container, std::move(source));
 
+    // The style draws the theme; no sheet is matched against every widget.
     EXPECT_EQ(windowColor(), ZuvoTheme::dark().palette.color(QPalette::Window));
-    EXPECT_EQ(qApp->styleSheet(), ZuvoTheme::dark().styleSheet);
+    ASSERT_NE(ZuvoStyle::current(), nullptr);
+    EXPECT_EQ(ZuvoStyle::current()->brightness, Brightness::dark);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
 
     scheme->set(kit::ColorScheme::Light);
     EXPECT_EQ(windowColor(), ZuvoTheme::light().palette.color(QPalette::Window));
-    EXPECT_EQ(qApp->styleSheet(), ZuvoTheme::light().styleSheet);
+    EXPECT_EQ(ZuvoStyle::current()->brightness, Brightness::light);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
 }
 
 TEST(AppLook, ArabicEgyptRightToLeftWithTheTitle) {

@@ -2,11 +2,15 @@
 
 #include "tests/ui/common/common_helpers.h"
 
+#include "core/src/theme/zuvo_theme.h"
+#include "ui/src/common/fonts.h"
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 
 #include <functional>
 
@@ -200,6 +204,38 @@ TEST_F(DialogsTest, ReasonStopsAtThreeHundredCharactersWithItsCounter) {
     click(buttonWithText(dialog, QStringLiteral(u"رفض")));
     ASSERT_TRUE(finishes(outcome));
     EXPECT_EQ(outcome.get(), QString(295, u'ب') + QStringLiteral(u"12345"));
+}
+
+// The field is two lines high inside the theme's padding: no scroll bar until a third line.
+TEST_F(DialogsTest, ReasonFieldIsTwoLinesHighInsideTheThemesPadding) {
+    ASSERT_TRUE(loadAppFonts(dataDir()));
+    for (const ZuvoTheme& theme : {ZuvoTheme::light(), ZuvoTheme::dark()}) {
+        window->setFont(theme.text.bodyMedium);
+        window->setStyleSheet(theme.styleSheet);
+        auto outcome = reason(false);
+        QDialog* dialog = openDialog(window.get());
+        ASSERT_NE(dialog, nullptr);
+        auto* field = dialog->findChild<QPlainTextEdit*>();
+        QScrollBar* bar = field->verticalScrollBar();
+        const auto settled = [&] {
+            QApplication::processEvents();
+            return field->viewport()->height() >= 2 * field->fontMetrics().lineSpacing();
+        };
+        EXPECT_TRUE(waitUntil(settled));
+        EXPECT_FALSE(bar->isVisible()) << "empty";
+        type(field, QStringLiteral(u"سطر"));
+        QTest::keyClick(field, Qt::Key_Return);
+        type(field, QStringLiteral(u"سطر"));
+        QApplication::processEvents();
+        EXPECT_FALSE(bar->isVisible()) << "two lines";
+        QTest::keyClick(field, Qt::Key_Return);
+        type(field, QStringLiteral(u"سطر"));
+        EXPECT_TRUE(waitUntil([&] { return bar->isVisible(); })) << "a third line scrolls";
+        click(buttonWithText(dialog, kBack));
+        ASSERT_TRUE(finishes(outcome));
+    }
+    window->setStyleSheet({});
+    window->setFont({});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/src/common/screen_page.h"
 
+#include "ui/src/common/message_bar.h"
+
 #include "tests/support/gate.h"
 #include "tests/support/widget_helpers.h"
 
@@ -9,7 +11,9 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <stdexcept>
 
@@ -59,6 +63,35 @@ TEST(ScreenPageTest, ReplacesBodyAndBottomBar) {
     EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
     EXPECT_EQ(page.bottomBar(), nullptr);
     EXPECT_EQ(qobject_cast<QLabel*>(page.body())->text(), QStringLiteral("2"));
+}
+
+// The message bar stands above the page's actions, never over them.
+TEST(ScreenPageTest, MessagesShowAboveTheBottomBar) {
+    QWidget window;
+    window.resize(480, 640);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* page = new ScreenPage(QStringLiteral(u"تسعير الطلب"), kit::PageContext{},
+                                ScreenPage::Leading::None);
+    layout->addWidget(page);
+    page->setBody(new QLabel(QStringLiteral("body")));
+    window.show();
+    showInfo(page, QStringLiteral(u"اكتب سعر CBC."));
+    MessageBar* bar = MessageBar::of(page);
+    EXPECT_EQ(bar->geometry().bottom(), window.height() - 1) << "no bottom bar: at the bottom";
+
+    auto* actions = new QPushButton(QStringLiteral(u"إرسال العرض للمريض"));
+    actions->setMinimumHeight(52);
+    page->setBottomBar(actions);
+    const auto above = [&] {
+        const int top = actions->mapTo(&window, QPoint(0, 0)).y();
+        return actions->isVisible() && bar->geometry().bottom() < top;
+    };
+    EXPECT_TRUE(waitUntil(above)) << "a bar added while the message shows";
+    showInfo(page, QStringLiteral(u"تم إرسال العرض للمريض."));
+    EXPECT_TRUE(above()) << "a new message";
+    window.resize(480, 500);
+    EXPECT_TRUE(waitUntil(above)) << "after a resize";
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "core/src/api/api_exception.h"
 #include "core/src/theme/colors.h"
 #include "core/src/theme/zuvo_theme.h"
+#include "lab/main/app_look.h"
 #include "tests/support/widget_helpers.h"
 #include "tests/ui/helpers/helpers_fixture.h"
 #include "ui/src/common/async_view.h"
 
 #include <gtest/gtest.h>
+
+#include <QtWidgets/QApplication>
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -28,13 +31,14 @@ protected:
     void TearDown() override {
         screen.reset();
         runs.finishAll();
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(QPalette());
+        QApplication::setFont(QFont());
     }
 
     void makeScreen(std::optional<QColor> background = {}) {
         screen = std::make_unique<QWidget>();
-        const ZuvoTheme theme = ZuvoTheme::light();
-        screen->setPalette(theme.palette);
-        screen->setStyleSheet(theme.styleSheet);
+        lab::applyTheme(*qApp, kit::ColorScheme::Light);
         auto* layout = new QVBoxLayout(screen.get());
         button = new BusyButton(
             u"حفظ"_s, [this] { return runs.next(); }, background);

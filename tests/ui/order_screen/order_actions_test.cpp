@@ -1,5 +1,6 @@
 #include "ui/src/provider_orders/order_actions.h"
 
+#include "core/src/theme/colors.h"
 #include "tests/ui/order_screen/order_screen_fixture.h"
 #include "ui/src/common/busy_button.h"
 
@@ -28,7 +29,7 @@ QStringList buttonTexts(QWidget* root) {
 }
 
 bool drawnInRed(QPushButton* button) {
-    return button->styleSheet().contains(u"#d93f3f"_s, Qt::CaseInsensitive);
+    return button->palette().color(QPalette::ButtonText) == Colors::error;
 }
 
 TEST_F(OrderScreenTest, WhatThePageOffersFollowsTheStatus) {

@@ -139,7 +139,8 @@ TEST_F(OrderPageTest, EdgeCasesOfTheCards) {
              ASSERT_EQ(photos.size(), 2);
              EXPECT_EQ(photos.at(0)->url().path(), u"/api/attachments/31"_s);
              EXPECT_EQ(photos.at(0)->sizeHint(), QSize(120, 120));
-             EXPECT_EQ(labelText(u"patientNotes"_s), u"ملاحظات المريض: صائم من الليل"_s);
+             EXPECT_EQ(labelText(u"patientNotes"_s),
+                       u"ملاحظات المريض: "_s + rtl(u"صائم من الليل"_s));
          }},
         {"a home visit without an address",
          [](Json& o) {
@@ -159,7 +160,7 @@ TEST_F(OrderPageTest, EdgeCasesOfTheCards) {
          },
          [&] {
              EXPECT_EQ(count(u"address"_s), 1);
-             EXPECT_EQ(labelText(u"addressDetail"_s), u"علامة مميزة: بجوار المسجد"_s);
+             EXPECT_EQ(labelText(u"addressDetail"_s), u"علامة مميزة: "_s + rtl(u"بجوار المسجد"_s));
              EXPECT_EQ(labelText(u"scheduleText"_s), u"الميعاد المطلوب"_s);
              EXPECT_EQ(
                  labelText(u"scheduleDetail"_s),
@@ -237,9 +238,12 @@ TEST_F(OrderPageTest, TheQuoteListsEachLineWithWhatHappenedToIt) {
     order["provider_note"] = "النتيجة بعد ٢٤ ساعة";
     open(order);
 
-    EXPECT_EQ(labelTexts(u"quoteRowText"_s),
-              (QStringList{u"صورة دم كاملة"_s, u"سكر صائم × 2"_s, u"سكر تراكمي (بديل)"_s,
-                           u"فيتامين د (غير متاح)"_s, u"وظائف كلى (شاله المريض)"_s}));
+    EXPECT_EQ(
+        labelTexts(u"quoteRowText"_s),
+        (QStringList{rtl(u"صورة دم كاملة"_s), rtl(u"سكر صائم"_s) + u" × 2"_s,
+                     rtl(u"سكر تراكمي"_s) + u" (بديل)"_s, rtl(u"فيتامين د"_s) + u" (غير متاح)"_s,
+                     rtl(u"وظائف كلى"_s) + u" (شاله المريض)"_s}))
+        << "the item's name is isolated from the words after it";
     EXPECT_EQ(labelTexts(u"quoteRowAmount"_s), (QStringList{u"٦٠ ج.م"_s, u"٨٠ ج.م"_s, u"٩٠ ج.م"_s}))
         << "lines not done show no amount";
     const auto rows = screen->findChildren<QLabel*>(u"quoteRowText"_s);
@@ -248,7 +252,7 @@ TEST_F(OrderPageTest, TheQuoteListsEachLineWithWhatHappenedToIt) {
     EXPECT_TRUE(rows.at(4)->font().strikeOut());
     EXPECT_EQ(count(u"feeLine"_s), 0) << "a branch visit has no fee";
     EXPECT_EQ(labelTexts(u"totalLineLabel"_s), QStringList{u"الإجمالي (نقدًا)"_s});
-    EXPECT_EQ(labelText(u"providerNote"_s), u"ملاحظتك: النتيجة بعد ٢٤ ساعة"_s);
+    EXPECT_EQ(labelText(u"providerNote"_s), u"ملاحظتك: "_s + rtl(u"النتيجة بعد ٢٤ ساعة"_s));
 }
 
 TEST_F(OrderPageTest, TheContractCardNamesTheCompanyAndTheShares) {
@@ -264,10 +268,10 @@ TEST_F(OrderPageTest, TheContractCardNamesTheCompanyAndTheShares) {
         Json::array({Json{{"id", 41}, {"kind", "insurance"}, {"mime", "image/jpeg"}},
                      Json{{"id", 42}, {"kind", "insurance"}, {"mime", "application/pdf"}}});
     open(order);
-    EXPECT_EQ(labelText(u"contractText"_s), u"شركة النيل · بانتظار مراجعة التعاقد"_s);
-    EXPECT_EQ(
-        labelText(u"contractDetail"_s),
-        u"رقم العضوية A-77 · VIP\nعلى التعاقد ٣٠٠ ج.م · على المريض ٥٠ ج.م\nيلزم ختم الشركة"_s);
+    EXPECT_EQ(labelText(u"contractText"_s), rtl(u"شركة النيل"_s) + u" · بانتظار مراجعة التعاقد"_s);
+    EXPECT_EQ(labelText(u"contractDetail"_s),
+              u"رقم العضوية "_s + ltr(u"A-77"_s) + u" · "_s + rtl(u"VIP"_s) +
+                  u"\nعلى التعاقد ٣٠٠ ج.م · على المريض ٥٠ ج.م\nيلزم ختم الشركة"_s);
     const auto tiles = find(u"insuranceCards"_s)->findChildren<AuthFileTile*>();
     ASSERT_EQ(tiles.size(), 2);
     EXPECT_EQ(tiles.at(0)->size(), QSize(90, 90));

@@ -10,8 +10,8 @@ namespace zuvo {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-using quote_screen::_money;
-using quote_screen::_parse;
+using quote_screen::amountText;
+using quote_screen::parseAmount;
 
 TEST(QuoteAmounts, ParseReadsPlainDecimalsInEitherDigitsAndNothingElse) {
     struct Row {
@@ -38,7 +38,7 @@ TEST(QuoteAmounts, ParseReadsPlainDecimalsInEitherDigitsAndNothingElse) {
         {u"۱۲"_s, std::nullopt}, // Persian digits are not converted
     };
     for (const Row& row : rows)
-        EXPECT_EQ(_parse(row.typed), row.read) << row.typed.toStdString();
+        EXPECT_EQ(parseAmount(row.typed), row.read) << row.typed.toStdString();
 }
 
 TEST(QuoteAmounts, MoneyWritesTheShortestPlainText) {
@@ -58,8 +58,8 @@ TEST(QuoteAmounts, MoneyWritesTheShortestPlainText) {
         {1e20, u"100000000000000000000"_s},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(_money(row.amount), row.text) << row.amount;
-        EXPECT_EQ(_parse(_money(row.amount)), row.amount == 0 ? 0.0 : row.amount)
+        EXPECT_EQ(amountText(row.amount), row.text) << row.amount;
+        EXPECT_EQ(parseAmount(amountText(row.amount)), row.amount == 0 ? 0.0 : row.amount)
             << "a prefilled field reads back as the same amount";
     }
 }

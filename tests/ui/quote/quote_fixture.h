@@ -26,8 +26,8 @@
 namespace zuvo::test {
 
 using namespace Qt::Literals::StringLiterals;
-using quote_screen::_Editor;
-using quote_screen::_LineCard;
+using quote_screen::LineCard;
+using quote_screen::QuoteEditor;
 
 inline constexpr qint64 kFacility = 12;
 inline constexpr qint64 kOrder = 7;
@@ -100,22 +100,22 @@ protected:
         return view ? findByName<ProviderQuoteScreen>(view.get(), u"providerQuoteScreen"_s)
                     : nullptr;
     }
-    _Editor* editor() const { return screen() ? screen()->editor() : nullptr; }
+    QuoteEditor* editor() const { return screen() ? screen()->editor() : nullptr; }
     QWidget* emptyState() const {
         QWidget* found = screen() ? findByName(screen(), u"emptyState"_s) : nullptr;
         return found && found->isVisible() ? found : nullptr;
     }
 
     // The line cards on screen, in order.
-    std::vector<_LineCard*> cards() const {
-        std::vector<_LineCard*> shown;
+    std::vector<LineCard*> cards() const {
+        std::vector<LineCard*> shown;
         if (editor())
-            for (_LineCard* card : editor()->findChildren<_LineCard*>())
+            for (LineCard* card : editor()->findChildren<LineCard*>())
                 if (card->isVisible())
                     shown.push_back(card);
         return shown;
     }
-    _LineCard* card(std::size_t index) const {
+    LineCard* card(std::size_t index) const {
         const auto all = cards();
         return index < all.size() ? all[index] : nullptr;
     }

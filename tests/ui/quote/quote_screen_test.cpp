@@ -2,6 +2,8 @@
 #include "core/src/theme/colors.h"
 #include "tests/ui/quote/quote_fixture.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QLabel>
@@ -182,9 +184,9 @@ TEST_F(QuoteScreenTest, TheContractCardShowsWhileTheContractIsPending) {
     open(withContract(labOrder(), contract));
     auto* card = findByName<QWidget>(editor(), u"contractCard"_s);
     ASSERT_TRUE(card && card->isVisible());
-    EXPECT_EQ(shownText(u"contractName"_s), u"على تعاقد: شركة النيل"_s);
+    EXPECT_EQ(shownText(u"contractName"_s), u"على تعاقد: "_s + rtl(u"شركة النيل"_s));
     EXPECT_EQ(shownText(u"contractDetail"_s),
-              u"رقم العضوية \u2066A-17\u2069 · ممتاز · خصم 10% · تحمّل 50%"_s);
+              u"رقم العضوية \u2066A-17\u2069 · \u2067ممتاز\u2069 · خصم 10% · تحمّل 50%"_s);
     EXPECT_EQ(fee()->text(), u"0"_s) << "an order without a fee starts from 0";
 
     // A newer record without the grade; the reason field shows only under "reject".
@@ -199,6 +201,18 @@ TEST_F(QuoteScreenTest, TheContractCardShowsWhileTheContractIsPending) {
     ASSERT_TRUE(choose("reject"));
     EXPECT_TRUE(reason()->isVisible());
     EXPECT_EQ(reason()->maxLength(), 200);
+}
+
+// A check's message must not cover the send button the user is about to press again.
+TEST_F(QuoteScreenTest, ACheckMessageShowsAboveTheSendButton) {
+    open(orderJson(kOrder));
+    send();
+    MessageBar* bar = MessageBar::of(view.get());
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible(); }));
+    EXPECT_EQ(bar->text(), u"يجب أن يكون لكل صنف اسم."_s);
+    const QWidget* window = view->window();
+    const int panelTop = findByName(editor(), u"quotePanel"_s)->mapTo(window, QPoint(0, 0)).y();
+    EXPECT_LE(bar->geometry().bottom(), panelTop);
 }
 
 TEST_F(QuoteScreenTest, TheNoteKeepsAtMost500Characters) {
@@ -424,7 +438,7 @@ TEST_F(QuoteScreenTest, AFailedSendShowsTheErrorRefreshesAndKeepsWhatWasTyped) {
     Json newer = withContract(labOrder(), contractJson(10, 50));
     newer["delivery_fee"] = 50;
     serve(newer);
-    QPointer<_Editor> first = editor();
+    QPointer<QuoteEditor> first = editor();
     ASSERT_TRUE(price(0, u"120"_s));
     ASSERT_TRUE(price(1, u"40"_s));
     ASSERT_TRUE(typeText(fee(), u"30"_s));
@@ -487,7 +501,7 @@ TEST_F(QuoteScreenTest, OnlyOneOfSeveralLinesCanBeDeleted) {
     EXPECT_TRUE(deletable(1));
     auto* requested = findByName<QLabel>(card(0), u"requestedName"_s);
     ASSERT_NE(requested, nullptr);
-    EXPECT_EQ(requested->text(), u"المريض طلب: "_s + q(kBlood));
+    EXPECT_EQ(requested->text(), u"المريض طلب: "_s + rtl(q(kBlood)));
     EXPECT_EQ(findByName(card(1), u"requestedName"_s), nullptr) << "an added line asked nothing";
     EXPECT_EQ(button<QToolButton>(card(0), u"deleteLineButton"_s)->toolTip(), u"حذف الصنف"_s);
 

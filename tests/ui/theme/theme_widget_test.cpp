@@ -1,4 +1,5 @@
 #include "core/src/theme/zuvo_theme.h"
+#include "lab/main/app_look.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <QtGui/QFontInfo>
 #include <QtGui/QImage>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -32,10 +34,9 @@ protected:
         static const int loaded = ZuvoTheme::loadFonts(fonts);
         ASSERT_EQ(loaded, 5) << fonts.toStdString();
 
+        // The theme as the application installs it: palette, fonts and style, no style sheet.
+        lab::applyTheme(*qApp, kit::ColorScheme::Light);
         form = std::make_unique<QWidget>();
-        form->setPalette(theme.palette);
-        form->setFont(theme.text.bodyMedium);
-        form->setStyleSheet(theme.styleSheet);
         auto* layout = new QVBoxLayout(form.get());
         layout->setContentsMargins(24, 24, 24, 24);
         first = new QLineEdit(form.get());
@@ -51,6 +52,13 @@ protected:
         form->resize(420, 400);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void TearDown() override {
+        form.reset();
+        QApplication::setStyle(u"Fusion"_s);
+        QApplication::setPalette(QPalette());
+        QApplication::setFont(QFont());
     }
 
     // The colour of the field's outline in the middle of its top edge.

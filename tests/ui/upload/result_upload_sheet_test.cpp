@@ -12,6 +12,7 @@
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/result_upload_sheet_state.h"
@@ -271,14 +272,15 @@ TEST_F(ResultUploadSheetTest, RefusesFilesAboveTwentyMebibytesByName) {
             File{.name = u"unknown.png"_s, .bytes = "c", .unknownSize = true}});
     ASSERT_TRUE(waitUntil([&] { return rows().size() == 2; }));
     EXPECT_EQ(names(), (QStringList{u"exact.pdf"_s, u"unknown.png"_s}));
-    EXPECT_EQ(barText(), u"كبير.pdf أكبر من 20 ميجا."_s);
+    EXPECT_EQ(barText(), ltr(u"كبير.pdf"_s) + u" أكبر من 20 ميجا."_s);
     EXPECT_EQ(picker->reads(), 2) << "a refused file is not read";
 
     // A refused file still takes its place: with one place left, the next is ignored.
     choose({file(u"3.pdf"_s), file(u"4.pdf"_s)});
     ASSERT_TRUE(waitUntil([&] { return rows().size() == 4; }));
     choose({File{.name = u"huge.pdf"_s, .bytes = "d", .size = 30'000'000}, file(u"5.pdf"_s)});
-    EXPECT_TRUE(waitUntil([&] { return barText() == u"huge.pdf أكبر من 20 ميجا."_s; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return barText() == ltr(u"huge.pdf"_s) + u" أكبر من 20 ميجا."_s; }));
     EXPECT_EQ(rows().size(), 4);
 }
 

@@ -57,7 +57,7 @@ StaffLoginScreen::StaffLoginScreen(StaffLoginConfig config, QWidget* parent)
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
-    setTextColour(title, QColor(0x12, 0x35, 0x5B));
+    setTextColour(title, Colors::navy);
     column->addWidget(title);
 
     QLabel* subtitle = centred(config_.subtitle, QStringLiteral(u"loginSubtitle"), 16, this);

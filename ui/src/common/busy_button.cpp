@@ -2,21 +2,9 @@
 
 #include "kit/async/detach.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/common/zuvo_style.h"
 
 namespace zuvo {
-
-namespace {
-
-QString css(const QColor& colour) {
-    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
-QColor mixWithWhite(const QColor& colour, double amount) {
-    const auto mix = [&](int c) { return qRound(c + (255 - c) * amount); };
-    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
-}
-
-} // namespace
 
 BusyButton::BusyButton(const QString& label, Action action, std::optional<QColor> background,
                        QWidget* parent)
@@ -90,25 +78,12 @@ void BusyButton::setBusy(bool busy) {
 }
 
 void BusyButton::restyle() {
-    // The button's own sheet wins over the application's whatever the selectors, so with a
-    // colour of its own it states every state. A busy button keeps its fill, so that the white
-    // spinner stays visible on it (the theme's disabled fill is pale grey).
-    QString sheet;
-    if (background_) {
-        sheet = QStringLiteral(u"QPushButton { background-color: %1; }"
-                               u"QPushButton:hover { background-color: %2; }"
-                               u"QPushButton:pressed { background-color: %3; }")
-                    .arg(css(*background_), css(mixWithWhite(*background_, 0.08)),
-                         css(mixWithWhite(*background_, 0.10)));
-    }
-    if (busy_) {
-        const QColor fill = background_.value_or(palette().color(QPalette::Highlight));
-        sheet += QStringLiteral(u"QPushButton:disabled { background-color: %1; }").arg(css(fill));
-    } else if (background_) {
-        const QColor fill = palette().color(QPalette::Disabled, QPalette::Highlight);
-        sheet += QStringLiteral(u"QPushButton:disabled { background-color: %1; }").arg(css(fill));
-    }
-    setStyleSheet(sheet);
+    // A busy button keeps its fill, so that the white spinner stays visible on it (the theme's
+    // disabled fill is pale grey).
+    setButtonAccent(this,
+                    background_.value_or(palette().color(QPalette::Active, QPalette::Highlight)));
+    setProperty("keepFill", busy_);
+    update();
 }
 
 } // namespace zuvo

@@ -1,5 +1,7 @@
 #include "ui/src/common/clamped_label.h"
 
+#include "ui/src/common/ltr.h"
+
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QStyle>
@@ -68,8 +70,8 @@ void ClampedLabel::paintEvent(QPaintEvent*) {
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), Qt::AlignLeading);
     int y = box.top();
     for (const QString& line : linesAt(box.width())) {
-        painter.drawText(QRect(box.left(), y, box.width(), step), int(align | Qt::AlignVCenter),
-                         line);
+        painter.drawText(QRect(box.left(), y, box.width(), step),
+                         int(align | Qt::AlignVCenter) | paragraphDirection(this), line);
         y += step;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/modal.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QDialog>
@@ -18,8 +19,7 @@ namespace {
 constexpr int kReasonMaxLength = 300;
 
 void drawInRed(QPushButton* button) {
-    button->setStyleSheet(
-        QStringLiteral(u"QPushButton { color: %1; }").arg(errorColor().name(QColor::HexRgb)));
+    setButtonAccent(button, errorColor());
 }
 
 QPushButton* backButton(QDialog* dialog) {
@@ -39,27 +39,14 @@ public:
         field_->setObjectName(QStringLiteral(u"reason"));
         field_->setPlaceholderText(hint);
         field_->setTabChangesFocus(true);
-        const QFontMetrics metrics(field_->font());
-        field_->setFixedHeight(2 * metrics.lineSpacing() +
-                               2 * int(field_->document()->documentMargin()) +
-                               2 * field_->frameWidth() + 4);
+        fitToLines(field_, 2);
         layout.content->addWidget(field_);
 
         auto* below = new QHBoxLayout;
-        error_ = new QLabel(this);
-        error_->setObjectName(QStringLiteral(u"message"));
-        error_->setTextFormat(Qt::PlainText);
-        error_->setWordWrap(true);
-        QPalette red = error_->palette();
-        red.setColor(QPalette::WindowText, errorColor());
-        error_->setPalette(red);
-        error_->hide();
+        error_ = new ErrorLine(QStringLiteral(u"message"), this);
         below->addWidget(error_, 1);
-        counter_ = new QLabel(this);
-        counter_->setObjectName(QStringLiteral(u"counter"));
-        QPalette muted = counter_->palette();
-        muted.setColor(QPalette::WindowText, mutedColor(this));
-        counter_->setPalette(muted);
+        counter_ = mutedText({}, QStringLiteral(u"counter"), this, 0);
+        counter_->setWordWrap(false);
         below->addWidget(counter_, 0, Qt::AlignTop);
         layout.content->addLayout(below);
 
@@ -94,14 +81,12 @@ private:
             return; // the removal comes back here through textChanged
         }
         counter_->setText(QStringLiteral(u"%1/%2").arg(text.size()).arg(kReasonMaxLength));
-        error_->clear();
-        error_->hide();
+        error_->showText({});
     }
 
     void confirm() {
         if (requiredReason_ && field_->toPlainText().trimmed().size() < 3) {
-            error_->setText(QStringLiteral(u"اكتب السبب (٣ حروف على الأقل)."));
-            error_->show();
+            error_->showText(QStringLiteral(u"اكتب السبب (٣ حروف على الأقل)."));
             return;
         }
         done(QDialog::Accepted);
@@ -109,7 +94,7 @@ private:
 
     bool requiredReason_;
     QPlainTextEdit* field_;
-    QLabel* error_;
+    ErrorLine* error_;
     QLabel* counter_;
 };
 
@@ -119,10 +104,7 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString message, QString confi
                                 QString title, bool danger) {
     auto* dialog = new QDialog(context);
     const DialogLayout layout = layOutDialog(dialog, title);
-    auto* text = new QLabel(message, dialog);
-    text->setObjectName(QStringLiteral(u"message"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
+    QLabel* text = textLabel(message, QStringLiteral(u"message"), dialog);
     layout.content->addWidget(text);
 
     auto* back = backButton(dialog);

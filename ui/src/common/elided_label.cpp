@@ -1,5 +1,7 @@
 #include "ui/src/common/elided_label.h"
 
+#include "ui/src/common/ltr.h"
+
 #include <QtGui/QPainter>
 
 namespace zuvo {
@@ -13,7 +15,10 @@ void ElidedLabel::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::WindowText));
     const QRect box = contentsRect();
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, box.width());
-    painter.drawText(box, int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine, shown);
+    painter.drawText(box,
+                     int(Qt::AlignVCenter | Qt::AlignLeading) | Qt::TextSingleLine |
+                         paragraphDirection(this),
+                     shown);
 }
 
 } // namespace zuvo

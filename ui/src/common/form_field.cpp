@@ -2,15 +2,78 @@
 
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/text_label.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtGui/QAction>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zuvo {
+
+namespace {
+
+// QLineEdit lays its paragraph out by the first strong letter of its text; the direction keys
+// are its one public way to fix the paragraph's direction.
+void fixParagraphDirection(QLineEdit* edit, Qt::LayoutDirection direction) {
+    QKeyEvent key(QEvent::KeyPress,
+                  direction == Qt::RightToLeft ? Qt::Key_Direction_R : Qt::Key_Direction_L,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &key);
+}
+
+// Amounts start where the line starts, as the rest of the form does, although digits alone
+// would run left to right.
+void alignToStart(QLineEdit* edit) {
+    const Qt::Alignment start =
+        edit->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    edit->setAlignment(Qt::AlignAbsolute | start | Qt::AlignVCenter);
+}
+
+// A muted text inside the end of the edit (the currency after an amount).
+class Suffix : public QLabel {
+public:
+    Suffix(const QString& text, QLineEdit* edit) : QLabel(text, edit), edit_(edit) {
+        setObjectName(QStringLiteral(u"suffix"));
+        setTextFormat(Qt::PlainText);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setTextColor(this, mutedColor(edit));
+        edit->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == edit_ &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange ||
+             event->type() == QEvent::StyleChange || event->type() == QEvent::Polish))
+            place();
+        return QLabel::eventFilter(watched, event);
+    }
+
+private:
+    void place() {
+        const int width = sizeHint().width();
+        const int gap = 12;
+        const bool rtl = edit_->layoutDirection() == Qt::RightToLeft;
+        QMargins margins = edit_->textMargins();
+        margins.setLeft(rtl ? width + 4 : 0);
+        margins.setRight(rtl ? 0 : width + 4);
+        edit_->setTextMargins(margins);
+        const int y = (edit_->height() - sizeHint().height()) / 2;
+        move(rtl ? gap : edit_->width() - gap - width, y);
+        resize(width, sizeHint().height());
+    }
+
+    QLineEdit* edit_;
+};
+
+} // namespace
 
 FormField::FormField(FieldOptions options, QWidget* parent)
     : QWidget(parent), options_(std::move(options)) {
@@ -19,9 +82,8 @@ FormField::FormField(FieldOptions options, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
 
-    auto* label = new QLabel(options_.label, this);
+    auto* label = new TextLabel(options_.label, this);
     label->setObjectName(QStringLiteral(u"label"));
-    label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
 
     input_ = new QLineEdit(this);
@@ -33,6 +95,8 @@ FormField::FormField(FieldOptions options, QWidget* parent)
         input_->setMaxLength(options_.maxLength);
     if (options_.numeric)
         input_->setInputMethodHints(Qt::ImhDigitsOnly);
+    if (options_.amount)
+        input_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     if (options_.obscured)
         input_->setEchoMode(QLineEdit::Password);
 
@@ -41,6 +105,11 @@ FormField::FormField(FieldOptions options, QWidget* parent)
     const Qt::LayoutDirection ambient = QGuiApplication::layoutDirection();
     const Qt::LayoutDirection direction = options_.leftToRight ? Qt::LeftToRight : ambient;
     input_->setLayoutDirection(direction);
+    fixParagraphDirection(input_, direction);
+    if (options_.amount)
+        alignToStart(input_);
+    if (!options_.suffix.isEmpty())
+        new Suffix(options_.suffix, input_);
     const bool same = direction == ambient;
     const auto start = same ? QLineEdit::LeadingPosition : QLineEdit::TrailingPosition;
     const auto end = same ? QLineEdit::TrailingPosition : QLineEdit::LeadingPosition;
@@ -57,16 +126,13 @@ FormField::FormField(FieldOptions options, QWidget* parent)
     below_ = new QWidget(this);
     auto* row = new QHBoxLayout(below_);
     row->setContentsMargins(0, 0, 0, 0);
-    message_ = new QLabel(below_);
+    message_ = new TextLabel({}, below_);
     message_->setObjectName(QStringLiteral(u"message"));
-    message_->setTextFormat(Qt::PlainText);
     message_->setWordWrap(true);
     row->addWidget(message_, 1);
     counter_ = new QLabel(below_);
     counter_->setObjectName(QStringLiteral(u"counter"));
-    QPalette mutedPalette = counter_->palette();
-    mutedPalette.setColor(QPalette::WindowText, mutedColor(this));
-    counter_->setPalette(mutedPalette);
+    setTextColor(counter_, mutedColor(this));
     row->addWidget(counter_, 0, Qt::AlignTop);
     layout->addWidget(below_);
 
@@ -129,9 +195,7 @@ void FormField::showMessage(const std::optional<QString>& message) {
 }
 
 void FormField::updateBelow() {
-    QPalette palette = message_->palette();
-    palette.setColor(QPalette::WindowText, error_ ? errorColor() : mutedColor(this));
-    message_->setPalette(palette);
+    setTextColor(message_, error_ ? errorColor() : mutedColor(this));
     message_->setText(error_ ? *error_ : help_);
     message_->setVisible(!message_->text().isEmpty());
     const bool counting = options_.counter && options_.maxLength > 0;

@@ -29,12 +29,16 @@ struct FieldOptions {
     int maxLength = 0;                  // 0: no limit
     bool counter = false;               // with maxLength: "n/max" under the field
     bool numeric = false;               // digits-only keyboard hint
+    bool amount = false;                // a decimal amount: number keyboard, starts at the start
+    QString suffix;                     // muted text inside the end of the input ("ج.م")
     std::function<bool(QChar)> accepts; // when set, other typed or pasted characters are dropped
     FieldValidator validator;           // none: always valid
 };
 
 // One labelled line input of a form with its message line. Messages change only when the form
-// is validated or the server's errors are applied, never while the user types.
+// is validated or the server's errors are applied, never while the user types. The input's
+// paragraph runs in the field's direction (right to left unless leftToRight) whatever is typed,
+// so "T4 حر" reads in the order it was typed.
 class FormField : public QWidget {
     Q_OBJECT
 public:

@@ -3,13 +3,23 @@
 #include "core/src/theme/colors.h"
 
 #include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QPainter>
+#include <QtGui/QTextDocument>
+#include <QtGui/QTextLayout>
 #include <QtWidgets/QFrame>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
 #include <utility>
 
 namespace zuvo {
@@ -27,7 +37,7 @@ QPushButton* button(const QString& text, const QString& objectName, const char* 
 }
 
 QLabel* centredText(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new TextLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
@@ -120,9 +130,8 @@ QPushButton* textButton(const QString& text, const QString& objectName, QWidget*
 }
 
 SectionTitle::SectionTitle(const QString& text, int horizontalPadding, QWidget* parent)
-    : QLabel(text, parent) {
+    : TextLabel(text, parent) {
     setObjectName(QStringLiteral(u"sectionTitle"));
-    setTextFormat(Qt::PlainText);
     setWordWrap(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     setContentsMargins(horizontalPadding, 20, horizontalPadding, 8);
@@ -166,9 +175,7 @@ EmptyState::EmptyState(const QString& iconName, const QString& text, QWidget* pa
     layout->addWidget(iconLabel(iconName, mutedColor(this), 56), 0, Qt::AlignHCenter);
     layout->addSpacing(12);
     auto* label = centredText(text, this);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, mutedColor(this));
-    label->setPalette(palette);
+    label->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(label);
     layout->addStretch();
 }
@@ -201,9 +208,8 @@ QFrame* card(const QString& objectName, QWidget* parent) {
 }
 
 QLabel* textLabel(const QString& text, const QString& objectName, QWidget* parent, TextLook look) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new TextLabel(text, parent);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(look.wrap);
     if (look.pixelSize > 0 || look.weight != QFont::Normal) {
         QFont f = label->font();
@@ -212,12 +218,149 @@ QLabel* textLabel(const QString& text, const QString& objectName, QWidget* paren
         f.setWeight(look.weight);
         label->setFont(f);
     }
-    if (look.color.isValid()) {
-        QPalette p = label->palette();
-        p.setColor(QPalette::WindowText, look.color);
-        label->setPalette(p);
-    }
+    if (look.color.isValid())
+        setTextColor(label, look.color);
     return label;
+}
+
+QLabel* mutedText(const QString& text, const QString& objectName, QWidget* parent, int pixelSize) {
+    // The palette's muted role, not a palette of its own: it follows the theme in force.
+    QLabel* label = textLabel(text, objectName, parent, {.pixelSize = pixelSize});
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+ErrorLine::ErrorLine(const QString& objectName, QWidget* parent) : QLabel(parent) {
+    setObjectName(objectName);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    setTextColor(this, errorColor());
+    hide();
+}
+
+void ErrorLine::showText(const QString& text) {
+    setText(text);
+    setVisible(!text.isEmpty());
+}
+
+void ErrorLine::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                      paragraphDirection(this) | Qt::TextWordWrap;
+    style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(),
+                          foregroundRole());
+}
+
+void setTextColor(QWidget* widget, const QColor& colour) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, colour);
+    p.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(p);
+}
+
+namespace {
+
+// Sets the edit's height once the theme's padding and border are known (after polish and
+// layout), and again when they change.
+class LineFit : public QObject {
+public:
+    LineFit(QPlainTextEdit* edit, int lines) : QObject(edit), edit_(edit), lines_(lines) {
+        edit->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Resize:
+            // The viewport takes its place when the edit has handled the event.
+            QTimer::singleShot(0, this, [this] { fit(); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void fit() {
+        if (!edit_)
+            return;
+        const int chrome = edit_->height() - edit_->viewport()->height();
+        // The height of one laid-out line of Arabic text in the edit's font, as the plain-text
+        // layout stacks them; the edit scrolls once they pass the viewport less a pixel.
+        QTextLayout probe(QStringLiteral(u"سطر"), edit_->font());
+        probe.beginLayout();
+        QTextLine probeLine = probe.createLine();
+        probeLine.setLineWidth(1000);
+        const qreal line = probeLine.height();
+        probe.endLayout();
+        const int text =
+            lines_ * int(std::ceil(line)) + 2 * int(edit_->document()->documentMargin()) + 1;
+        if (edit_->height() != text + chrome)
+            edit_->setFixedHeight(text + chrome);
+    }
+
+private:
+    QPointer<QPlainTextEdit> edit_;
+    int lines_;
+};
+
+} // namespace
+
+void fitToLines(QPlainTextEdit* edit, int lines) {
+    // The plain-text layout takes its alignment literally: the start is the right here.
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setTextDirection(edit->layoutDirection());
+    option.setAlignment(QStyle::visualAlignment(edit->layoutDirection(), Qt::AlignLeading));
+    edit->document()->setDefaultTextOption(option);
+    auto* fit = new LineFit(edit, lines);
+    fit->fit();
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setObjectName(QStringLiteral(u"divider"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette p = line->palette();
+    p.setColor(QPalette::WindowText, p.color(QPalette::Mid));
+    line->setPalette(p);
+    return line;
+}
+
+QToolButton* iconButton(const QString& iconName, const QString& toolTip, const QString& objectName,
+                        QWidget* parent, int size, const QColor& colour) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(toolTip);
+    const QColor shown = colour.isValid() ? colour
+                         : parent         ? parent->palette().color(QPalette::ButtonText)
+                                          : QGuiApplication::palette().color(QPalette::ButtonText);
+    button->setIcon(icon(iconName, shown, size));
+    button->setIconSize({size, size});
+    return button;
+}
+
+QPushButton* chip(const QString& label, const QString& iconName, ChipIcon shows,
+                  const QString& objectName, QWidget* parent) {
+    auto* button = new QPushButton(label, parent);
+    button->setObjectName(objectName);
+    // The theme draws it: outlined while not selected, so that it reads as a control.
+    button->setProperty("chip", true);
+    button->setCheckable(true);
+    button->setAutoDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIconSize({18, 18});
+    const QIcon mark = icon(iconName, button->palette().color(QPalette::ButtonText), 18);
+    if (shows == ChipIcon::Always)
+        button->setIcon(mark);
+    else
+        QObject::connect(button, &QPushButton::toggled, button,
+                         [button, mark](bool on) { button->setIcon(on ? mark : QIcon()); });
+    return button;
 }
 
 } // namespace zuvo

@@ -5,10 +5,14 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include "ui/src/common/text_label.h"
+
 #include <functional>
 
 class QFrame;
+class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zuvo {
@@ -40,16 +44,56 @@ struct TextLook {
     bool wrap = true;
 };
 
-// A label that shows text as plain text (never as rich text), with this object name.
+// A label that shows text as plain text (never as rich text), with this object name. Its
+// paragraph runs right to left in the right-to-left layout whatever the text's first letter
+// (TextLabel); data inside a longer text is isolated by the caller with ltr().
 QLabel* textLabel(const QString& text, const QString& objectName, QWidget* parent = nullptr,
                   TextLook look = {});
+
+// Secondary text: the palette's muted role (PlaceholderText) at the small size (12 px) unless
+// another is given.
+QLabel* mutedText(const QString& text, const QString& objectName, QWidget* parent = nullptr,
+                  int pixelSize = 12);
+
+// The red line of a refusal under a field or in a dialog; hidden while it has no text.
+class ErrorLine : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ErrorLine(const QString& objectName, QWidget* parent = nullptr);
+    // Shows text, or hides the line when it is empty.
+    void showText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Draws widget's text (its WindowText and ButtonText roles) in colour.
+void setTextColor(QWidget* widget, const QColor& colour);
+
+// Keeps edit exactly lines lines of text high inside whatever padding and border the theme gives
+// it (longer text scrolls inside); its paragraphs run in its layout direction.
+void fitToLines(QPlainTextEdit* edit, int lines);
+
+// A hairline across the column, in the theme's divider colour.
+QFrame* divider(QWidget* parent = nullptr);
+
+// A flat button that shows one Material icon of size, in colour (invalid: the palette's button
+// text); toolTip names what it does.
+QToolButton* iconButton(const QString& iconName, const QString& toolTip, const QString& objectName,
+                        QWidget* parent, int size = 22, const QColor& colour = {});
+
+// A selectable pill. Its icon shows always, or only while it is selected (a check mark).
+enum class ChipIcon { Always, WhenSelected };
+QPushButton* chip(const QString& label, const QString& iconName, ChipIcon shows,
+                  const QString& objectName, QWidget* parent = nullptr);
 
 // A card of the page (the style sheet's QFrame[card=true]) with this object name.
 QFrame* card(const QString& objectName, QWidget* parent = nullptr);
 
 // A section heading: medium title, weight 600, filling the row, horizontalPadding on both sides,
 // 20 px above and 8 below.
-class SectionTitle : public QLabel {
+class SectionTitle : public TextLabel {
     Q_OBJECT
 
 public:

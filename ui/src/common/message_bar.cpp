@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_exception.h"
 #include "core/src/theme/colors.h"
+#include "ui/src/common/text_label.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -59,9 +60,8 @@ MessageBar* MessageBar::of(QWidget* context) {
 
 MessageBar::MessageBar(QWidget* window) : QWidget(window) {
     setObjectName(QStringLiteral(u"messageBar"));
-    label_ = new QLabel(this);
+    label_ = new TextLabel({}, this);
     label_->setObjectName(QStringLiteral(u"messageText"));
-    label_->setTextFormat(Qt::PlainText);
     label_->setWordWrap(true);
     label_->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     auto* layout = new QHBoxLayout(this);
@@ -127,12 +127,27 @@ void MessageBar::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), background_);
 }
 
+void MessageBar::reposition(QWidget* context) {
+    if (!context)
+        return;
+    QWidget* window = context->window();
+    auto* bar = window->findChild<MessageBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bar && bar->isVisible())
+        bar->place();
+}
+
 void MessageBar::place() {
-    const QWidget* window = parentWidget();
+    QWidget* window = parentWidget();
     const int width = window->width();
     const int height = qMax(48, layout()->hasHeightForWidth() ? layout()->heightForWidth(width)
                                                               : layout()->sizeHint().height());
-    setGeometry(0, window->height() - height, width, height);
+    // Above the shown page's bottom bar, so that its actions stay in reach.
+    int bottom = window->height();
+    for (const QWidget* pageBar : window->findChildren<QWidget*>()) {
+        if (pageBar->property(kPageBottomBar).toBool() && pageBar->isVisible())
+            bottom = qMin(bottom, pageBar->mapTo(window, QPoint(0, 0)).y());
+    }
+    setGeometry(0, qMax(0, bottom - height), width, height);
 }
 
 } // namespace zuvo

@@ -27,8 +27,13 @@ void showError(QWidget* context, const std::exception& error);
 // The same with text on the theme's message background (its inverse surface).
 void showInfo(QWidget* context, const QString& text);
 
-// The message bar of one top-level window: across the bottom of the window, over its content.
-// It belongs to the window, so it outlives the page that showed the message.
+// The dynamic property that marks a page's bottom bar (its actions): the message bar shows above
+// it, never over it.
+inline constexpr char kPageBottomBar[] = "pageBottomBar";
+
+// The message bar of one top-level window: across the bottom of the window, over its content
+// but above the shown page's bottom bar. It belongs to the window, so it outlives the page that
+// showed the message.
 class MessageBar : public QWidget {
     Q_OBJECT
 
@@ -39,6 +44,8 @@ public:
     // Hides whatever shows now and shows text on background for kMessageDuration.
     void showMessage(const QString& text, const QColor& background, const QColor& foreground);
     void dismiss();
+    // Moves the bar of context's window, if one shows, after the page's bottom bar changed.
+    static void reposition(QWidget* context);
 
     QString text() const;
     QColor background() const { return background_; }

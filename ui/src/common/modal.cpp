@@ -1,6 +1,7 @@
 #include "ui/src/common/modal.h"
 
 #include "kit/async/once_signal.h"
+#include "ui/src/common/form_kit.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -18,14 +19,8 @@ DialogLayout layOutDialog(QDialog* dialog, const QString& title) {
     auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(24, 20, 24, 16);
     outer->setSpacing(16);
-    auto* heading = new QLabel(title, dialog);
-    heading->setObjectName(QStringLiteral(u"dialogTitle"));
-    heading->setTextFormat(Qt::PlainText);
-    heading->setWordWrap(true);
-    QFont font = heading->font();
-    font.setPixelSize(20);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
+    QLabel* heading = textLabel(title, QStringLiteral(u"dialogTitle"), dialog,
+                                {.pixelSize = 20, .weight = QFont::DemiBold});
     outer->addWidget(heading);
     auto* content = new QVBoxLayout;
     content->setSpacing(8);

@@ -3,9 +3,12 @@
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "ui/src/common/back_or_home.h"
+#include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/message_bar.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QHBoxLayout>
@@ -17,21 +20,10 @@ namespace zuvo {
 
 namespace {
 
-QToolButton* iconButton(const QString& iconName, const QString& toolTip, const QString& objectName,
-                        QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(objectName);
-    button->setAutoRaise(true);
-    button->setToolTip(toolTip);
-    button->setIcon(icon(iconName, parent->palette().color(QPalette::ButtonText)));
-    button->setIconSize({24, 24});
-    return button;
-}
-
 QToolButton* backButton(const kit::PageContext& page, QWidget* parent) {
     // The back arrow points to the start of the line, which is the right in this layout.
     auto* button =
-        iconButton(QStringLiteral("arrow_forward"), {}, QStringLiteral("appBarBack"), parent);
+        iconButton(QStringLiteral("arrow_forward"), {}, QStringLiteral("appBarBack"), parent, 24);
     QPointer<kit::Router> router(page.router);
     QObject::connect(button, &QToolButton::clicked, button, [router] {
         if (router)
@@ -54,7 +46,7 @@ QCoro::Task<> runRefresh(QPointer<QToolButton> button, std::function<QCoro::Task
 
 ScreenPage::ScreenPage(const QString& title, const kit::PageContext& page, Leading leading,
                        QWidget* parent)
-    : QWidget(parent), title_(new QLabel(title)), actions_(new QHBoxLayout),
+    : QWidget(parent), title_(new TextLabel(title)), actions_(new QHBoxLayout),
       layout_(new QVBoxLayout(this)) {
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
@@ -91,7 +83,7 @@ void ScreenPage::setTitle(const QString& title) {
 
 QToolButton* ScreenPage::addAction(const QString& iconName, const QString& toolTip,
                                    const QString& objectName, std::function<void()> triggered) {
-    auto* button = iconButton(iconName, toolTip, objectName, title_->parentWidget());
+    auto* button = iconButton(iconName, toolTip, objectName, title_->parentWidget(), 24);
     if (triggered)
         connect(button, &QToolButton::clicked, button, std::move(triggered));
     actions_->addWidget(button);
@@ -127,8 +119,12 @@ void ScreenPage::setBottomBar(QWidget* bar) {
         bottomBar_->deleteLater();
     }
     bottomBar_ = bar;
-    if (bar)
+    if (bar) {
+        bar->setProperty(kPageBottomBar, true);
         layout_->addWidget(bar);
+    }
+    // Once the layout has placed the new bar.
+    QTimer::singleShot(0, this, [this] { MessageBar::reposition(this); });
 }
 
 } // namespace zuvo

@@ -64,11 +64,9 @@ EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) 
     subtitle->setPalette(muted);
     column->addWidget(subtitle);
 
-    auto* divider = new QFrame(this);
-    divider->setObjectName(u"ePrescriptionDivider"_s);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    column->addWidget(divider);
+    QFrame* line = divider(this);
+    line->setObjectName(u"ePrescriptionDivider"_s);
+    column->addWidget(line);
 
     const Json* items = field(prescription, "items");
     if (items && items->is_array()) {

@@ -10,6 +10,7 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/facility/tinted_box.h"
 #include "ui/src/provider_orders/order_data.h"
 
@@ -104,11 +105,10 @@ QWidget* actionsBar(const BarContent& content, const OrderWording& wording,
         break;
     case BarContent::Kind::pending: {
         QPushButton* price = filledButton(u"سعّر الطلب"_s, u"priceButton"_s, inner);
-        price->setStyleSheet(u"QPushButton { background-color: %1; }"_s.arg(css(wording.accent())));
+        setButtonAccent(price, wording.accent());
         QObject::connect(price, &QPushButton::clicked, price, handlers.price);
         QPushButton* reject = outlinedButton(u"رفض"_s, u"rejectButton"_s, inner);
-        reject->setStyleSheet(
-            u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(css(Colors::error)));
+        setButtonAccent(reject, Colors::error);
         QObject::connect(reject, &QPushButton::clicked, reject, handlers.reject);
         for (QPushButton* button : {price, reject})
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -218,7 +218,7 @@ QCoro::Task<> cancelOrder(QWidget* context, kit::ProviderContainer& container, O
 QPushButton* cancelButton(std::function<void()> cancel, QWidget* parent) {
     QPushButton* button = textButton(u"إلغاء الطلب"_s, u"cancelOrderButton"_s, parent, u"cancel"_s);
     button->setIcon(icon(u"cancel"_s, Colors::error, 18));
-    button->setStyleSheet(u"QPushButton { color: %1; }"_s.arg(css(Colors::error)));
+    setButtonAccent(button, Colors::error);
     QObject::connect(button, &QPushButton::clicked, button, std::move(cancel));
     return button;
 }
@@ -254,12 +254,12 @@ QWidget* closedNote(const Order& order, QWidget* parent) {
 
 QPushButton* uploadResultButton(const Order& order, std::function<void()> upload, QWidget* parent) {
     const QColor colour =
-        order.type == FacilityType::radiology ? QColor::fromRgb(0x2C7DA0) : Colors::accent;
+        order.type == FacilityType::radiology ? Colors::radiology : Colors::accent;
     QPushButton* button =
         outlinedButton(order.results.isEmpty() ? u"رفع نتيجة"_s : u"رفع نتيجة أخرى"_s,
                        u"uploadResultButton"_s, parent);
     button->setIcon(icon(u"upload"_s, colour, 20));
-    button->setStyleSheet(u"QPushButton { color: %1; border: 1px solid %1; }"_s.arg(css(colour)));
+    setButtonAccent(button, colour);
     QObject::connect(button, &QPushButton::clicked, button, std::move(upload));
     return button;
 }

@@ -1,6 +1,7 @@
 #include "ui/src/provider_orders/order_status.h"
 
 #include "core/src/fmt/fmt.h"
+#include "core/src/theme/colors.h"
 
 #include <QtGui/QPainter>
 
@@ -10,14 +11,14 @@ namespace zuvo {
 
 QColor orderStatusColor(const QString& status) {
     if (status == u"pending")
-        return QColor::fromRgba(0xFFF2A900);
+        return Colors::Status::waiting;
     if (status == u"quoted")
-        return QColor::fromRgba(0xFFFF7A59);
+        return Colors::Status::quoted;
     if (status == u"completed")
-        return QColor::fromRgba(0xFF1FA35B);
+        return Colors::Status::completed;
     if (status == u"accepted" || status == u"preparing" || status == u"dispatched")
-        return QColor::fromRgba(0xFF0E9F8E);
-    return QColor::fromRgba(0xFFD93F3F);
+        return Colors::Status::inHand;
+    return Colors::Status::closed;
 }
 
 OrderStatusChip::OrderStatusChip(const Order& order, QWidget* parent)

@@ -1,5 +1,7 @@
 #include "ui/src/provider_orders/order_wording.h"
 
+#include "core/src/theme/colors.h"
+
 #include <QtCore/QStringList>
 
 using namespace Qt::StringLiterals;
@@ -86,13 +88,13 @@ QString OrderWording::quoteHint() const {
 QColor OrderWording::accent() const {
     switch (m_kind) {
     case Kind::lab:
-        return QColor::fromRgba(0xFF7B5CD6);
+        return Colors::accent;
     case Kind::radiology:
-        return QColor::fromRgba(0xFF2C7DA0);
+        return Colors::radiology;
     case Kind::pharmacy:
         break;
     }
-    return QColor::fromRgba(0xFF1FA35B);
+    return Colors::success;
 }
 
 QString OrderWording::itemIcon() const {

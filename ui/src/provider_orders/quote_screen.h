@@ -6,6 +6,7 @@
 #include "ui/src/common/screen_page.h"
 #include "ui/src/provider_orders/order_wording.h"
 #include "ui/src/provider_orders/orders_context.h"
+#include "ui/src/provider_orders/quote_line_card.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -40,55 +41,15 @@ class FormField;
 
 namespace quote_screen {
 
-// A typed amount: trimmed, Arabic-Indic digits read as ASCII ones, then a plain decimal number
-// (the Arabic decimal separator does not read); absent when it does not read.
-std::optional<double> _parse(const QString& text);
-
-// The plain text of an amount for a field: "12" for 12.0, else the shortest decimal text
-// ("12.5"); ASCII digits, no grouping, no currency.
-QString _money(double x);
-
-// One editable line of the quote. It writes to its line as the user types: the name untrimmed
-// (without telling the editor), the price through _parse, the availability and, for a pharmacy,
-// the quantity (each of these three tells the editor).
-class _LineCard : public QFrame {
-    Q_OBJECT
-
-public:
-    _LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording, std::function<void()> changed,
-              QWidget* parent = nullptr);
-
-    const std::shared_ptr<QuoteLine>& line() const { return line_; }
-    // The delete button shows only while a remove callback is given.
-    void setRemove(std::function<void()> remove);
-
-private:
-    void refresh();
-
-    std::shared_ptr<QuoteLine> line_;
-    OrderWording w_;
-    std::function<void()> changed_;
-    std::function<void()> remove_;
-    QString initialName_; // the line's name when the card was made
-    FormField* name_;
-    FormField* price_;
-    QToolButton* delete_;
-    QPushButton* available_;
-    QToolButton* minus_ = nullptr;
-    QToolButton* plus_ = nullptr;
-    QLabel* quantity_ = nullptr;
-    QLabel* lineTotal_ = nullptr;
-};
-
 // The priced lines, the fee, the contract decision and the note of one pending order, with the
 // totals under them and the send button. Its lines, texts and decision stay when it is given a
 // newer record of the order.
-class _Editor : public QWidget {
+class QuoteEditor : public QWidget {
     Q_OBJECT
 
 public:
-    _Editor(kit::ProviderContainer& container, OrdersContext context, Order order,
-            QPointer<kit::Router> router, QWidget* parent = nullptr);
+    QuoteEditor(kit::ProviderContainer& container, OrdersContext context, Order order,
+                QPointer<kit::Router> router, QWidget* parent = nullptr);
 
     const Order& order() const { return order_; }
     // A newer record of the same order: photos, fee field, contract card and totals follow it.
@@ -96,19 +57,27 @@ public:
 
     QList<QuoteLine> lines() const;
     double feeValue() const { return feeValue_; }
-    double total() const { return total_; }
-    double discount() const { return discount_; }
-    double cover() const { return cover_; }
-    double patientAmount() const { return total_ - discount_ - cover_; }
+    const QuoteTotals& totals() const { return totals_; }
+    double total() const { return totals_.total; }
+    double discount() const { return totals_.discount; }
+    double cover() const { return totals_.cover; }
+    double patientAmount() const { return totals_.patientAmount; }
     bool contractPending() const { return contractPending_; }
     // "accept", "reject" or none.
     const std::optional<QString>& decision() const { return decision_; }
 
     // The send button's action: the checks in order (the first that fails is shown and nothing
     // is sent), then the quote.
-    QCoro::Task<> _send();
+    QCoro::Task<> send();
 
 private:
+    // The parts of the editor, top to bottom; each keeps its controls in the members.
+    void buildPhotos(QVBoxLayout* column);
+    void buildLines(QVBoxLayout* column);
+    void buildContract(QVBoxLayout* column);
+    void buildNote(QVBoxLayout* column);
+    QWidget* buildPanel();
+
     void addLine(bool substitute);
     void addCard(const std::shared_ptr<QuoteLine>& line);
     void removeLine(const std::shared_ptr<QuoteLine>& line);
@@ -119,7 +88,8 @@ private:
     // Derived values and everything that shows them.
     void rebuild();
 
-    static QCoro::Task<> deliver(QPointer<_Editor> self, QPointer<kit::ProviderContainer> container,
+    static QCoro::Task<> deliver(QPointer<QuoteEditor> self,
+                                 QPointer<kit::ProviderContainer> container,
                                  QPointer<kit::Router> router,
                                  std::shared_ptr<ProviderOrderRepository> repo, qint64 orderId,
                                  QList<QuoteLine> lines, std::optional<Json> contract,
@@ -132,13 +102,11 @@ private:
     OrderWording w_;
 
     std::vector<std::shared_ptr<QuoteLine>> lines_;
-    std::vector<QPointer<_LineCard>> cards_;
+    std::vector<QPointer<LineCard>> cards_;
     std::optional<QString> decision_;
 
     double feeValue_ = 0;
-    double total_ = 0;
-    double discount_ = 0;
-    double cover_ = 0;
+    QuoteTotals totals_;
     bool contractPending_ = false;
 
     QList<OrderAttachment> shownPhotos_;
@@ -174,7 +142,7 @@ public:
                         const kit::PageContext& page, QWidget* parent = nullptr);
 
     // The editor on screen; nullptr while the order loads, failed or is no longer pending.
-    quote_screen::_Editor* editor() const { return editor_; }
+    quote_screen::QuoteEditor* editor() const { return editor_; }
 
 private:
     QWidget* build(const Order& order);
@@ -182,7 +150,7 @@ private:
     kit::ProviderContainer& container_;
     OrdersContext context_;
     QPointer<kit::Router> router_;
-    QPointer<quote_screen::_Editor> editor_;
+    QPointer<quote_screen::QuoteEditor> editor_;
 };
 
 } // namespace zuvo

@@ -12,6 +12,7 @@
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/result_upload_sheet_state.h"
@@ -129,7 +130,7 @@ private:
             for (const kit::PickedFile& file : chosen.mid(0, room)) {
                 if (file.size() && *file.size() > kResultMaxFileBytes) {
                     if (self && self->isOpen())
-                        showInfo(self, file.name() + u" أكبر من 20 ميجا."_s);
+                        showInfo(self, ltr(file.name()) + u" أكبر من 20 ميجا."_s);
                     continue;
                 }
                 taken.append(
