@@ -7,7 +7,6 @@
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QTextOption>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
@@ -23,17 +22,6 @@ constexpr int kPadding = 16;
 
 QString noPriceText() {
     return u"بدون سعر، حدّده في الكتالوج"_s;
-}
-
-// One line from the box's logical start, cut with an ellipsis, as a right-to-left paragraph.
-void drawLine(QPainter* painter, const QRect& box, const QString& text,
-              Qt::LayoutDirection direction) {
-    const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, box.width());
-    QTextOption option(Qt::AlignVCenter | Qt::AlignAbsolute |
-                       (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
-    painter->drawText(QRectF(box), shown, option);
 }
 
 } // namespace
@@ -162,17 +150,17 @@ void CatalogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setFont(titleFont);
     painter->setPen(
         option.palette.color(enabled ? QPalette::Active : QPalette::Disabled, QPalette::Text));
-    drawLine(painter, title, ltr(row.name), direction);
+    RecordDelegate::drawLine(painter, title, rtl(row.name), direction);
 
     QFont subtitleFont = option.font;
     subtitleFont.setPixelSize(12);
     painter->setFont(subtitleFont);
     if (row.price) {
         painter->setPen(mutedColor(option.widget));
-        drawLine(painter, subtitle, Fmt::money(*row.price), direction);
+        RecordDelegate::drawLine(painter, subtitle, Fmt::money(*row.price), direction);
     } else {
         painter->setPen(Colors::warning);
-        drawLine(painter, subtitle, noPriceText(), direction);
+        RecordDelegate::drawLine(painter, subtitle, noPriceText(), direction);
     }
     painter->restore();
 }

@@ -95,15 +95,6 @@ FieldOptions fieldOptions(const QString& key, const QString& label) {
     return options;
 }
 
-// A pill of the theme's chips, as the choice chips draw theirs.
-QPushButton* chipButton(const QString& text, const QString& objectName, QWidget* parent) {
-    auto* chip = new QPushButton(text, parent);
-    chip->setObjectName(objectName);
-    chip->setProperty("chip", true);
-    chip->setAutoDefault(false);
-    return chip;
-}
-
 QString textOf(const Json& row, std::string_view key) {
     const Json* value = field(row, key);
     return value ? textForm(*value) : QString();
@@ -240,8 +231,9 @@ QWidget* DeskScreen::buildShortcuts() {
     for (const Shortcut& shortcut : shortcuts()) {
         if (!shortcut.roles.contains(access_.role))
             continue;
-        auto* chip = chipButton(shortcut.label, shortcut.key + u"Shortcut"_s, row);
-        chip->setIcon(icon(shortcut.icon, palette().color(QPalette::Highlight), 18));
+        auto* chip = zuvo::chip(shortcut.label, shortcut.icon, ChipIcon::Always,
+                                shortcut.key + u"Shortcut"_s, row);
+        chip->setCheckable(false); // it opens something; nothing stays selected
         layout->addWidget(chip);
         const QString key = shortcut.key;
         connect(chip, &QPushButton::clicked, this, [this, self, key] {
@@ -302,8 +294,8 @@ QWidget* DeskScreen::buildForm() {
     search.icon = u"search"_s;
     search_ = new FormField(search, body);
     column->addWidget(search_);
-    catalogEmpty_ = textLabel(u"الكتالوج فارغ. أضف التحاليل من الإعدادات."_s, u"catalogEmpty"_s,
-                              body, {.color = mutedColor(this)});
+    catalogEmpty_ =
+        textLabel(u"الكتالوج فارغ. أضف التحاليل من الإعدادات."_s, u"catalogEmpty"_s, body);
     column->addWidget(catalogEmpty_);
     list_ = new CatalogList(
         [this](const CatalogRow& row) {
@@ -380,15 +372,11 @@ QWidget* DeskScreen::patientSection(QWidget* parent) {
     texts->setSpacing(2);
     pickedName_ =
         textLabel({}, u"pickedName"_s, pickedCard_, {.pixelSize = 16, .weight = QFont::DemiBold});
-    pickedSubtitle_ = textLabel({}, u"pickedSubtitle"_s, pickedCard_, {.color = mutedColor(this)});
+    pickedSubtitle_ = mutedText({}, u"pickedSubtitle"_s, pickedCard_, 13);
     texts->addWidget(pickedName_);
     texts->addWidget(pickedSubtitle_);
     row->addLayout(texts, 1);
-    auto* close = new QToolButton(pickedCard_);
-    close->setObjectName(u"unpickButton"_s);
-    close->setAutoRaise(true);
-    close->setIcon(icon(u"close"_s, mutedColor(this)));
-    close->setToolTip(u"إغلاق"_s);
+    auto* close = iconButton(u"close"_s, u"إغلاق"_s, u"unpickButton"_s, pickedCard_);
     connect(close, &QToolButton::clicked, this, &DeskScreen::unpick);
     row->addWidget(close);
     pickedCard_->hide();
@@ -476,7 +464,7 @@ void DeskScreen::setCatalog(const DeskCatalog& catalog) {
         const std::optional<qint64> id = companyIdOf(row);
         if (!id)
             continue;
-        company_->addItem(ltr(textOf(row, "name")), *id);
+        company_->addItem(rtl(textOf(row, "name")), *id);
         if (chosen && *chosen == *id)
             company_->setCurrentIndex(company_->count() - 1);
     }
@@ -543,9 +531,8 @@ void DeskScreen::showLookupResults() {
         layout->addWidget(iconLabel(u"history"_s, mutedColor(this), 20, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(textLabel(ltr(textOf(patient, "name")), u"lookupName"_s, row));
-        texts->addWidget(textLabel(ltr(textOf(patient, "phone")), u"lookupPhone"_s, row,
-                                   {.pixelSize = 12, .color = mutedColor(this)}));
+        texts->addWidget(textLabel(rtl(textOf(patient, "name")), u"lookupName"_s, row));
+        texts->addWidget(mutedText(ltr(textOf(patient, "phone")), u"lookupPhone"_s, row));
         layout->addLayout(texts, 1);
         connect(row, &TapCard::clicked, this, [this, patient] { pick(patient); });
         resultRows_->addWidget(row);
@@ -594,7 +581,7 @@ void DeskScreen::refreshPatient() {
     if (!picked)
         return;
     const Json& patient = *form_.picked;
-    pickedName_->setText(ltr(textOf(patient, "name")));
+    pickedName_->setText(rtl(textOf(patient, "name")));
     QStringList parts;
     if (const Json* phone = field(patient, "phone"); phone && !phone->is_null())
         parts.append(ltr(textForm(*phone)));
@@ -616,9 +603,9 @@ void DeskScreen::refreshChosen() {
         delete item;
     }
     for (const CatalogRow* row : rows) {
-        auto* chip = chipButton(ltr(row->name), u"chosenChip"_s, chosen_);
-        chip->setIcon(icon(u"close"_s, mutedColor(this), 16));
-        chip->setLayoutDirection(layoutDirection());
+        auto* chip =
+            zuvo::chip(rtl(row->name), u"close"_s, ChipIcon::Always, u"chosenChip"_s, chosen_);
+        chip->setCheckable(false);
         const CatalogRow::Kind kind = row->kind;
         const qint64 id = row->id;
         connect(chip, &QPushButton::clicked, this, [this, kind, id] {

@@ -128,9 +128,9 @@ TEST_F(DeskScreenTest, AnAnswerOvertakenByALaterQueryIsDropped) {
     ASSERT_TRUE(waitUntil([&] { return count(get, patientsPath) == 1; }));
     QTest::keyClicks(input(u"phone"_s), u"2"_s);
     timers->elapse(400ms);
-    ASSERT_TRUE(waitUntil([&] { return label(u"lookupName"_s) == ltr(u"جديد"_s); }));
+    ASSERT_TRUE(waitUntil([&] { return label(u"lookupName"_s) == rtl(u"جديد"_s); }));
     // The first answer arrives 300 ms after its query, later than the second: it must not win.
-    EXPECT_FALSE(waitUntil([&] { return label(u"lookupName"_s) == ltr(u"قديم"_s); }, 1500ms));
+    EXPECT_FALSE(waitUntil([&] { return label(u"lookupName"_s) == rtl(u"قديم"_s); }, 1500ms));
 
     // Cleared while an answer is on its way: the empty form stays empty.
     server().on(get, patientsPath + u"?q=0100"_s, Answer::json(first).after(200ms));
@@ -153,7 +153,7 @@ TEST_F(DeskScreenTest, APickedPatientIsShownAndClosingBringsTheFieldsBack) {
     ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"lookupResult"_s) != nullptr; }));
     ASSERT_TRUE(click(named(u"lookupResult"_s)));
     EXPECT_TRUE(named<QWidget>(u"pickedPatient"_s)->isVisible());
-    EXPECT_EQ(label(u"pickedName"_s), ltr(u"مريض 1"_s));
+    EXPECT_EQ(label(u"pickedName"_s), rtl(u"مريض 1"_s));
     EXPECT_EQ(label(u"pickedSubtitle"_s), ltr(u"01000000001"_s) + u" · 30 سنة · عنده التطبيق"_s);
     EXPECT_FALSE(input(u"name"_s)->isVisible());
 
@@ -217,7 +217,7 @@ TEST_F(DeskScreenTest, TicksTotalsChipsAndThePayAllButton) {
     EXPECT_EQ(label(u"testsTitle"_s), u"التحاليل (3)"_s);
     QPushButton* cbc = nullptr;
     for (auto* chip : page()->findChildren<QPushButton*>(u"chosenChip"_s))
-        if (chip->text() == ltr(u"CBC"_s))
+        if (chip->text() == rtl(u"CBC"_s))
             cbc = chip;
     ASSERT_NE(cbc, nullptr) << chips(page()).join(u'|').toStdString();
     ASSERT_TRUE(click(cbc));
@@ -225,7 +225,7 @@ TEST_F(DeskScreenTest, TicksTotalsChipsAndThePayAllButton) {
     QStringList chips;
     for (auto* chip : page()->findChildren<QPushButton*>(u"chosenChip"_s))
         chips.append(chip->text());
-    EXPECT_EQ(chips, (QStringList{ltr(u"باقة الكلى"_s), ltr(u"سكر صائم"_s)}));
+    EXPECT_EQ(chips, (QStringList{rtl(u"باقة الكلى"_s), rtl(u"سكر صائم"_s)}));
 }
 
 TEST_F(DeskScreenTest, AFailedCatalogueOffersARetryAndTheFormComesWithIt) {
