@@ -175,6 +175,8 @@ void DeskScreen::applyAccess() {
     const Access access = currentAccess();
     if (access == access_ && (view_ || !open_) && body())
         return;
+    // Another facility: the tests ticked and the company chosen were the other one's.
+    const bool otherFacility = view_ && access.facilityId != access_.facilityId;
     access_ = access;
     open_ = isDeskRole(access.role);
     if (auto* clearButton = findChild<QToolButton*>(u"clearButton"_s))
@@ -212,6 +214,8 @@ void DeskScreen::applyAccess() {
         setBody(content);
     }
     shortcuts_->setWidget(buildShortcuts());
+    if (otherFacility)
+        clear();
 }
 
 QWidget* DeskScreen::buildShortcuts() {
