@@ -1,6 +1,7 @@
 #include "lab/router/router_provider.h"
 
 #include "kit/state/provider_container.h"
+#include "lab/features/desk/desk_screen.h"
 #include "lab/features/shell/shell_screen.h"
 #include "lab/router/pages/facility_pages.h"
 #include "lab/router/pages/placeholder_page.h"
@@ -84,7 +85,7 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
     shell.branches = {
         branch("/", [c](const kit::PageContext& page) { return todayPage(*c, page); }),
         branch("/orders", [c](const kit::PageContext& page) { return ordersPage(*c, page); }),
-        branch("/desk", titled(QStringLiteral(u"الشباك"), Leading::None)),
+        branch("/desk", [c](const kit::PageContext& page) { return deskPage(*c, page); }),
         branch("/chat", [c](const kit::PageContext& page) { return chatTabPage(*c, page); }),
         branch("/settings", [c](const kit::PageContext& page) { return settingsPage(*c, page); }),
     };

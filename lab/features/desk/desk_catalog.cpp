@@ -1,0 +1,220 @@
+#include "lab/features/desk/desk_catalog.h"
+
+#include "core/src/api/api_client.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "kit/platform/clock.h"
+#include "lab/data/orders_context.h"
+#include "ui/src/common/validators.h"
+
+namespace zuvo::lab {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The lower-case text form of a key, empty when it is absent.
+QString searchKey(const Json& row, std::string_view key) {
+    const Json* value = field(row, key);
+    return value ? textForm(*value).toLower() : QString();
+}
+
+QList<CatalogRow> readRows(const Json& answer, std::string_view key, CatalogRow::Kind kind) {
+    QList<CatalogRow> rows;
+    const std::vector<Json> objects = desk_screen::list(field(answer, key));
+    rows.reserve(qsizetype(objects.size()));
+    for (const Json& object : objects) {
+        const Json* id = field(object, "id");
+        const std::optional<qint64> value =
+            id && id->is_number_integer() ? std::optional(id->get<qint64>()) : std::nullopt;
+        if (!value)
+            continue;
+        CatalogRow row;
+        row.kind = kind;
+        row.id = *value;
+        const Json* name = field(object, "name");
+        row.name = name ? textForm(*name) : QString();
+        if (const Json* price = field(object, "price"); price && !price->is_null())
+            row.price = desk_screen::n(price);
+        row.nameKey = row.name.toLower();
+        row.codeKey = searchKey(object, "code");
+        row.aliasesKey = searchKey(object, "aliases");
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+QCoro::Task<DeskCatalog> loadCatalog(std::shared_ptr<ApiClient> api, qint64 facilityId) {
+    co_return co_await api->getRead<DeskCatalog>(
+        u"/provider/%1/lab-desk/catalog"_s.arg(facilityId), std::nullopt,
+        [](Json answer) { return desk_screen::readCatalog(answer); });
+}
+
+QString trimmedDigits(const QString& text) {
+    return asciiDigits(text.trimmed());
+}
+
+} // namespace
+
+bool CatalogRow::matches(const QString& query) const {
+    return query.isEmpty() || nameKey.contains(query) || codeKey.contains(query) ||
+           aliasesKey.contains(query);
+}
+
+const CatalogRow* DeskCatalog::find(CatalogRow::Kind kind, qint64 id) const {
+    for (const CatalogRow& row : kind == CatalogRow::Kind::panel ? panels : tests)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+std::optional<Json> DeskCatalog::company(qint64 id) const {
+    for (const Json& row : companies) {
+        const Json* value = field(row, "id");
+        if (value && value->is_number_integer() && value->get<qint64>() == id)
+            return row;
+    }
+    return std::nullopt;
+}
+
+const QList<PaymentMethod>& paymentMethods() {
+    static const QList<PaymentMethod> methods{
+        {u"cash"_s, u"نقدًا"_s},    {u"card"_s, u"بطاقة"_s},      {u"instapay"_s, u"إنستاباي"_s},
+        {u"wallet"_s, u"محفظة"_s}, {u"bank"_s, u"تحويل بنكي"_s},
+    };
+    return methods;
+}
+
+namespace desk_screen {
+
+const kit::AsyncProvider<DeskCatalog> catalogProvider{[](kit::Ref& ref) {
+    return loadCatalog(ref.watch(apiClientProvider), ref.watch(labIdProvider));
+}};
+
+DeskCatalog readCatalog(const Json& answer) {
+    DeskCatalog catalog;
+    catalog.tests = readRows(answer, "tests", CatalogRow::Kind::test);
+    catalog.panels = readRows(answer, "panels", CatalogRow::Kind::panel);
+    catalog.companies = list(field(answer, "companies"));
+    return catalog;
+}
+
+std::vector<Json> list(const Json* value) {
+    std::vector<Json> objects;
+    if (!value || !value->is_array())
+        return objects;
+    objects.reserve(value->size());
+    for (const Json& element : *value)
+        if (element.is_object())
+            objects.push_back(element);
+    return objects;
+}
+
+double n(const Json* value) {
+    return value ? lenientDouble(*value).value_or(0.0) : 0.0;
+}
+
+double n(const QString& text) {
+    return typedNumber(text).value_or(0.0);
+}
+
+std::optional<double> typedNumber(const QString& text) {
+    const QString digits = trimmedDigits(text);
+    if (digits.isEmpty())
+        return std::nullopt;
+    return lenientDouble(Json(digits.toStdString()));
+}
+
+QList<const CatalogRow*> chosenRows(const DeskCatalog& catalog, const DeskForm& form) {
+    QList<const CatalogRow*> rows;
+    for (const qint64 id : form.panelIds)
+        if (const CatalogRow* row = catalog.find(CatalogRow::Kind::panel, id))
+            rows.append(row);
+    for (const qint64 id : form.testIds)
+        if (const CatalogRow* row = catalog.find(CatalogRow::Kind::test, id))
+            rows.append(row);
+    return rows;
+}
+
+double total(const DeskCatalog& catalog, const DeskForm& form) {
+    const Json* company = form.company ? &*form.company : nullptr;
+    const double discountPercent = company ? n(field(*company, "discount_percent")) : 0.0;
+    const double coverPercent = company ? n(field(*company, "cover_percent")) : 0.0;
+    double sum = 0;
+    for (const CatalogRow* row : chosenRows(catalog, form))
+        sum += row->price.value_or(0.0) * (100 - discountPercent) / 100;
+    if (!company)
+        sum -= n(form.discount);
+    // Hundredths multiplied before the division keep whole amounts whole (150 at 80 % is 27).
+    return sum * (100 - coverPercent) / 100;
+}
+
+std::optional<QString> formProblem(const DeskForm& form,
+                                   const std::optional<QString>& extrasProblem) {
+    if (form.testIds.isEmpty() && form.panelIds.isEmpty())
+        return u"اختر تحليلًا واحدًا على الأقل."_s;
+    if (!form.picked && (form.name.trimmed().size() < 2 || form.phone.trimmed().isEmpty()))
+        return u"اكتب اسم المريض وموبايله."_s;
+    if (extrasProblem)
+        return extrasProblem;
+    // Hidden fields count too: a company hides the discount, a picked patient the age.
+    for (const QString* text : {&form.discount, &form.paid, &form.age})
+        if (!text->trimmed().isEmpty() && !typedNumber(*text))
+            return u"توجد خانة أرقام مكتوبة بشكل غير صحيح."_s;
+    // An age that is a number but not a whole one would be dropped from the body silently.
+    if (!form.age.trimmed().isEmpty() && !lenientInt(Json(trimmedDigits(form.age).toStdString())))
+        return u"اكتب السن رقمًا صحيحًا."_s;
+    return std::nullopt;
+}
+
+bool asksForAgeAndGender(const DeskForm& form) {
+    return !form.picked && !(form.gender && !form.age.trimmed().isEmpty());
+}
+
+Json orderBody(const DeskForm& form, const Json& extras) {
+    Json body = Json::object();
+    if (!form.picked) {
+        body["name"] = form.name.trimmed().toStdString();
+        body["phone"] = trimmedDigits(form.phone).toStdString();
+        if (form.gender)
+            body["gender"] = form.gender->toStdString();
+        if (const auto age = lenientInt(Json(trimmedDigits(form.age).toStdString())))
+            body["age"] = *age;
+    } else {
+        const Json* id = field(*form.picked, "id");
+        body["patient_id"] = id ? *id : Json();
+    }
+    Json tests = Json::array();
+    for (const qint64 id : form.testIds)
+        tests.push_back(id);
+    body["test_ids"] = std::move(tests);
+    Json panels = Json::array();
+    for (const qint64 id : form.panelIds)
+        panels.push_back(id);
+    body["panel_ids"] = std::move(panels);
+    if (form.company) {
+        const Json* id = field(*form.company, "id");
+        body["company_id"] = id ? *id : Json();
+        if (const QString memberNo = form.memberNo.trimmed(); !memberNo.isEmpty())
+            body["member_no"] = memberNo.toStdString();
+    }
+    if (!form.company && !form.discount.trimmed().isEmpty())
+        body["discount"] = double(n(form.discount));
+    if (!form.paid.trimmed().isEmpty())
+        body["paid"] = double(n(form.paid));
+    body["method"] = form.method.toStdString();
+    if (const QString referredBy = form.referredBy.trimmed(); !referredBy.isEmpty())
+        body["referred_by"] = referredBy.toStdString();
+    body["client_ref"] = form.clientRef.toStdString();
+    for (const auto& [key, value] : extras.items())
+        body[key] = value;
+    return body;
+}
+
+QString newClientRef(const kit::Clock& clock, quint32 random) {
+    return QString::number(clock.microsSinceEpoch()) + u'-' + QString::number(random % (1u << 30));
+}
+
+} // namespace desk_screen
+
+} // namespace zuvo::lab

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "kit/state/async_provider.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <optional>
+#include <vector>
+
+namespace kit {
+class Clock;
+}
+
+// The data of the desk registration: its catalogue, the form's values, and what the form makes
+// of them (the total, the checks and the order body). Pure, so that tables can test them.
+namespace zuvo::lab {
+
+// One test or panel of the desk catalogue.
+struct CatalogRow {
+    enum class Kind { test, panel };
+
+    Kind kind = Kind::test;
+    qint64 id = 0;
+    QString name;
+    std::optional<double> price; // absent: the row has no price and cannot be chosen
+    // The lower-case text forms the search looks in.
+    QString nameKey;
+    QString codeKey;
+    QString aliasesKey;
+
+    // One key over both kinds: a test and a panel may share an id.
+    qint64 key() const { return id * 2 + (kind == Kind::panel ? 1 : 0); }
+    // The search text, trimmed and in lower case, found in the name, code or aliases; an empty
+    // query matches every row.
+    bool matches(const QString& query) const;
+
+    bool operator==(const CatalogRow&) const = default;
+};
+
+// The answer of the desk catalogue, read: panels and tests in the server's order, and the
+// company rows as sent.
+struct DeskCatalog {
+    QList<CatalogRow> panels;
+    QList<CatalogRow> tests;
+    std::vector<Json> companies;
+
+    // The row of this kind and id; nullptr when the catalogue has none.
+    const CatalogRow* find(CatalogRow::Kind kind, qint64 id) const;
+    // The first company with this id.
+    std::optional<Json> company(qint64 id) const;
+
+    bool operator==(const DeskCatalog&) const = default;
+};
+
+// The form of one visit as the receptionist has filled it.
+struct DeskForm {
+    QString name;
+    QString phone;
+    QString age;
+    QString referredBy;
+    QString discount;
+    QString paid;
+    QString memberNo;
+    std::optional<QString> gender; // "male" or "female"
+    QString method = QStringLiteral("cash");
+    std::optional<Json> picked;  // a row of the patient lookup
+    std::optional<Json> company; // a row of the catalogue's companies
+    // In the order of ticking.
+    QList<qint64> testIds;
+    QList<qint64> panelIds;
+    QString clientRef;
+};
+
+struct PaymentMethod {
+    QString key;
+    QString label;
+};
+// In the order they are offered.
+const QList<PaymentMethod>& paymentMethods();
+
+namespace desk_screen {
+
+// GET P + "/lab-desk/catalog", read on the thread pool; dropped when no screen watches it.
+extern const kit::AsyncProvider<DeskCatalog> catalogProvider;
+
+// The answer read into the catalogue. Rows without an integer id are left out.
+DeskCatalog readCatalog(const Json& answer);
+
+// The value as a list of objects; empty when it is absent or not a list of objects.
+std::vector<Json> list(const Json* value);
+// The value's text form read as a decimal number; 0 when it does not read (absence too).
+double n(const Json* value);
+double n(const QString& text);
+
+// The typed text read as an integer or a real number (after trimming and with ASCII digits);
+// absent when it is neither.
+std::optional<double> typedNumber(const QString& text);
+
+// The rows chosen in the form that the catalogue holds: panels, then tests, each in the order
+// of ticking.
+QList<const CatalogRow*> chosenRows(const DeskCatalog& catalog, const DeskForm& form);
+// What the visit costs: the chosen prices less the company's discount percentage, less the
+// typed discount without a company, times what the company leaves to the patient.
+double total(const DeskCatalog& catalog, const DeskForm& form);
+
+// The first of the checks that run before anything is sent, with its message; extrasProblem is
+// the visit extras' own problem.
+std::optional<QString> formProblem(const DeskForm& form,
+                                   const std::optional<QString>& extrasProblem);
+// No patient is picked and the gender or the age is missing: the save asks first.
+bool asksForAgeAndGender(const DeskForm& form);
+// The order body in its key order; extras are the visit extras' keys for the form's company.
+Json orderBody(const DeskForm& form, const Json& extras);
+
+// The client reference of a new visit: microseconds since the epoch, "-", random below 2^30.
+QString newClientRef(const kit::Clock& clock, quint32 random);
+
+} // namespace desk_screen
+
+} // namespace zuvo::lab

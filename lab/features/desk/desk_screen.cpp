@@ -1,0 +1,773 @@
+#include "lab/features/desk/desk_screen.h"
+
+#include "core/src/api/api_client.h"
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/providers_time.h"
+#include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
+#include "kit/platform/debounce_timer.h"
+#include "kit/router/router.h"
+#include "lab/data/orders_context.h"
+#include "lab/features/desk/desk_catalog_list.h"
+#include "lab/router/pages/placeholder_page.h"
+#include "lab/session/session_provider.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/barcode.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/flow_layout.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/modal.h"
+#include "ui/src/common/tap_card.h"
+#include "ui/src/common/validators.h"
+#include "ui/src/desk_extras/choice_chips.h"
+#include "ui/src/desk_extras/desk_extras_controller.h"
+#include "ui/src/desk_extras/desk_extras_fields.h"
+#include "ui/src/market/panels_screen.h"
+#include "ui/src/market/shift_screen.h"
+#include "ui/src/provider_orders/order_data.h"
+
+#include <QtCore/QRandomGenerator>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <chrono>
+
+namespace zuvo::lab {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kShortcutsHeight = 56;
+constexpr int kLookupShown = 5;
+constexpr int kOpenOrder = 2; // the saved dialog's result for "افتح الطلب"
+
+const QStringList& deskRoles() {
+    static const QStringList roles{u"owner"_s, u"manager"_s, u"receptionist"_s, u"cashier"_s,
+                                   u"technician"_s};
+    return roles;
+}
+
+struct Shortcut {
+    QString key;
+    QString label;
+    QString icon;
+    QStringList roles;
+};
+
+const QList<Shortcut>& shortcuts() {
+    const QStringList all = deskRoles();
+    const QStringList lab{u"owner"_s, u"manager"_s, u"technician"_s};
+    const QStringList managers{u"owner"_s, u"manager"_s};
+    static const QList<Shortcut> list{
+        {u"scan"_s, u"سكانر عينة"_s, u"qr_code_scanner"_s, all},
+        {u"worklist"_s, u"قائمة الشغل"_s, u"checklist"_s, lab},
+        {u"catalog"_s, u"كتالوج التحاليل"_s, u"science"_s, lab},
+        {u"qc"_s, u"ضبط الجودة"_s, u"verified"_s, lab},
+        {u"companies"_s, u"الشركات والمحوّلين"_s, u"business"_s, managers},
+        {u"panels"_s, u"الباقات"_s, u"inventory_2"_s, managers},
+        {u"shift"_s, u"الوردية"_s, u"point_of_sale"_s, all},
+    };
+    return list;
+}
+
+FieldOptions fieldOptions(const QString& key, const QString& label) {
+    FieldOptions options;
+    options.key = key;
+    options.label = label;
+    return options;
+}
+
+QString textOf(const Json& row, std::string_view key) {
+    const Json* value = field(row, key);
+    return value ? textForm(*value) : QString();
+}
+
+// Holds the form inside the catalogue's view; hands it back to the screen when the view drops
+// this content (a reload's spinner, an error), so the form outlives it.
+class FormHolder : public QWidget {
+public:
+    FormHolder(QWidget* form, QWidget* home) : form_(form), home_(home) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(form);
+        form->show();
+    }
+    ~FormHolder() override {
+        if (form_ && home_) {
+            form_->hide();
+            form_->setParent(home_);
+        }
+    }
+
+private:
+    QPointer<QWidget> form_;
+    QPointer<QWidget> home_;
+};
+
+QCoro::Task<Json> getJson(std::shared_ptr<ApiClient> api, QString path, Json query) {
+    co_return co_await api->get(std::move(path), std::move(query));
+}
+
+// Keeps the print button off while its link is asked for and opened.
+QCoro::Task<> printReceipt(kit::ProviderContainer* container, QPointer<QDialog> dialog,
+                           QPointer<QPushButton> button, QString path) {
+    if (!dialog)
+        co_return;
+    if (button)
+        button->setEnabled(false);
+    co_await openPrintLink(*container, dialog, std::move(path));
+    if (button)
+        button->setEnabled(true);
+}
+
+} // namespace
+
+bool isDeskRole(const QString& role) {
+    return deskRoles().contains(role);
+}
+
+DeskScreen::DeskScreen(kit::ProviderContainer& container, const kit::PageContext& page,
+                       QWidget* parent)
+    : ScreenPage(u"الشباك"_s, page, Leading::None, parent), container_(container), page_(page),
+      extras_(new DeskExtrasController(this)) {
+    setObjectName(u"deskScreen"_s);
+    form_.clientRef = desk_screen::newClientRef(*container.read(clockProvider),
+                                                QRandomGenerator::global()->generate());
+    lookupTimer_ = container.read(debounceTimersProvider)->create();
+    addAction(u"restart_alt"_s, u"امسح الخانات"_s, u"clearButton"_s, [this] { clear(); });
+    session_ = container.listen(lab::sessionProvider, this, [this] { applyAccess(); });
+    applyAccess();
+}
+
+DeskScreen::~DeskScreen() {
+    lookupTimer_->cancel();
+    // The form may sit in the view's content, which would otherwise hand it back to this
+    // screen while the screen is being destroyed.
+    delete formWidget_;
+}
+
+DeskScreen::Access DeskScreen::currentAccess() const {
+    const auto& membership = container_.read(lab::sessionProvider).membership;
+    if (!membership)
+        return {};
+    return {membership->role, membership->providerId, membership->canManage()};
+}
+
+void DeskScreen::applyAccess() {
+    const Access access = currentAccess();
+    if (access == access_ && (view_ || !open_) && body())
+        return;
+    // Another facility: the tests ticked and the company chosen were the other one's.
+    const bool otherFacility = view_ && access.facilityId != access_.facilityId;
+    access_ = access;
+    open_ = isDeskRole(access.role);
+    if (auto* clearButton = findChild<QToolButton*>(u"clearButton"_s))
+        clearButton->setVisible(open_);
+    if (!open_) {
+        delete formWidget_;
+        view_ = nullptr;
+        shortcuts_ = nullptr;
+        auto* empty = new QWidget;
+        empty->setObjectName(u"deskClosed"_s);
+        setBody(empty);
+        return;
+    }
+    if (!view_) {
+        auto* content = new QWidget;
+        content->setObjectName(u"deskBody"_s);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        shortcuts_ = new QScrollArea(content);
+        column->addWidget(shortcuts_);
+        view_ = AsyncView<DeskCatalog>::watching(
+            container_, desk_screen::catalogProvider,
+            [this](const DeskCatalog& catalog) {
+                QWidget* holder = holdForm();
+                setCatalog(catalog);
+                return holder;
+            },
+            content);
+        view_->setUpdater([this](QWidget*, const DeskCatalog& catalog) {
+            setCatalog(catalog);
+            return true;
+        });
+        column->addWidget(view_, 1);
+        setBody(content);
+    }
+    shortcuts_->setWidget(buildShortcuts());
+    if (otherFacility)
+        clear();
+}
+
+QWidget* DeskScreen::buildShortcuts() {
+    shortcuts_->setObjectName(u"deskShortcuts"_s);
+    shortcuts_->setFrameShape(QFrame::NoFrame);
+    // The row is 56 pixels high; a scroll bar, when the chips overflow, comes under it.
+    shortcuts_->setFixedHeight(kShortcutsHeight +
+                               shortcuts_->horizontalScrollBar()->sizeHint().height());
+    shortcuts_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    shortcuts_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    shortcuts_->setWidgetResizable(true);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(8);
+    QPointer<DeskScreen> self(this);
+    for (const Shortcut& shortcut : shortcuts()) {
+        if (!shortcut.roles.contains(access_.role))
+            continue;
+        auto* chip = zuvo::chip(shortcut.label, shortcut.icon, ChipIcon::Always,
+                                shortcut.key + u"Shortcut"_s, row);
+        chip->setCheckable(false); // it opens something; nothing stays selected
+        layout->addWidget(chip);
+        const QString key = shortcut.key;
+        connect(chip, &QPushButton::clicked, this, [this, self, key] {
+            const qint64 id = access_.facilityId;
+            if (key == u"scan"_s) {
+                kit::detach(scanSample(self));
+            } else if (key == u"worklist"_s) {
+                openPage([](const kit::PageContext& page) -> QWidget* {
+                    return new PlaceholderPage(u"قائمة الشغل"_s, page,
+                                               PlaceholderPage::Leading::Back);
+                });
+            } else if (key == u"catalog"_s) {
+                openRoute(u"/lab-tests"_s);
+            } else if (key == u"qc"_s) {
+                openRoute(u"/lab-qc"_s);
+            } else if (key == u"companies"_s) {
+                openPage([](const kit::PageContext& page) -> QWidget* {
+                    return new PlaceholderPage(u"الشركات والتحويلات"_s, page,
+                                               PlaceholderPage::Leading::Back);
+                });
+            } else if (key == u"panels"_s) {
+                openPage([c = &container_, id](const kit::PageContext& page) -> QWidget* {
+                    return new PanelsScreen(*c, id, page);
+                });
+            } else if (key == u"shift"_s) {
+                openPage([c = &container_, id,
+                          manage = access_.canManage](const kit::PageContext& page) -> QWidget* {
+                    return new ShiftScreen(*c, id, manage, page);
+                });
+            }
+        });
+    }
+    layout->addStretch();
+    return row;
+}
+
+QWidget* DeskScreen::holdForm() {
+    if (!formWidget_)
+        formWidget_ = buildForm();
+    return new FormHolder(formWidget_, this);
+}
+
+QWidget* DeskScreen::buildForm() {
+    auto* body = new BodyColumn(700);
+    body->setObjectName(u"deskForm"_s);
+    QVBoxLayout* column = body->column();
+    auto* patientTitle = new SectionTitle(u"المريض"_s, 0, body);
+    column->addWidget(patientTitle);
+    column->addWidget(patientSection(body));
+
+    referredBy_ = new FormField(fieldOptions(u"referredBy"_s, u"محوَّل من طبيب (اختياري)"_s), body);
+    column->addWidget(referredBy_);
+
+    testsTitle_ = new SectionTitle(u"التحاليل (0)"_s, 0, body);
+    testsTitle_->setObjectName(u"testsTitle"_s);
+    column->addWidget(testsTitle_);
+    FieldOptions search = fieldOptions(u"search"_s, u"ابحث"_s);
+    search.icon = u"search"_s;
+    search_ = new FormField(search, body);
+    column->addWidget(search_);
+    catalogEmpty_ =
+        textLabel(u"الكتالوج فارغ. أضف التحاليل من الإعدادات."_s, u"catalogEmpty"_s, body);
+    column->addWidget(catalogEmpty_);
+    list_ = new CatalogList(
+        [this](const CatalogRow& row) {
+            return (row.kind == CatalogRow::Kind::panel ? form_.panelIds : form_.testIds)
+                .contains(row.id);
+        },
+        body);
+    column->addWidget(list_);
+    chosen_ = new QWidget(body);
+    chosen_->setObjectName(u"chosenRows"_s);
+    new FlowLayout(chosen_);
+    column->addWidget(chosen_);
+    connect(search_->input(), &QLineEdit::textEdited, list_, &CatalogList::setQuery);
+    connect(list_, &CatalogList::toggled, this, &DeskScreen::toggle);
+
+    auto* accountTitle = new SectionTitle(u"الحساب"_s, 0, body);
+    column->addWidget(accountTitle);
+    column->addWidget(accountSection(body));
+    column->addStretch();
+    return body;
+}
+
+QWidget* DeskScreen::patientSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    newPatient_ = new QWidget(section);
+    auto* fields = new QVBoxLayout(newPatient_);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(12);
+    FieldOptions phone = fieldOptions(u"phone"_s, u"الموبايل"_s);
+    phone.leftToRight = true;
+    phone.numeric = true;
+    phone_ = new FormField(phone, newPatient_);
+    name_ = new FormField(fieldOptions(u"name"_s, u"الاسم"_s), newPatient_);
+    fields->addWidget(phone_);
+    fields->addWidget(name_);
+    connect(phone_->input(), &QLineEdit::textEdited, this, &DeskScreen::lookup);
+    connect(name_->input(), &QLineEdit::textEdited, this, &DeskScreen::lookup);
+
+    results_ = new QWidget(newPatient_);
+    results_->setObjectName(u"lookupResults"_s);
+    resultRows_ = new QVBoxLayout(results_);
+    resultRows_->setContentsMargins(0, 0, 0, 0);
+    resultRows_->setSpacing(0);
+    results_->hide();
+    fields->addWidget(results_);
+
+    auto* ageRow = new QHBoxLayout;
+    ageRow->setSpacing(12);
+    FieldOptions age = fieldOptions(u"age"_s, u"السن"_s);
+    age.numeric = true;
+    age_ = new FormField(age, newPatient_);
+    ageRow->addWidget(age_, 1);
+    ageRow->addWidget(new AgeUnitPicker(extras_, newPatient_), 0, Qt::AlignBottom);
+    gender_ =
+        new ChoiceChips({{u"male"_s, u"ذكر"_s}, {u"female"_s, u"أنثى"_s}}, u"gender-"_s,
+                        {.canBeEmptied = true, .checkMark = true, .wrap = false}, newPatient_);
+    gender_->setObjectName(u"gender"_s);
+    ageRow->addWidget(gender_, 0, Qt::AlignBottom);
+    connect(gender_, &ChoiceChips::chosen, this,
+            [this](std::optional<QString> key) { form_.gender = std::move(key); });
+    fields->addLayout(ageRow);
+    column->addWidget(newPatient_);
+
+    pickedCard_ = card(u"pickedPatient"_s, section);
+    auto* row = new QHBoxLayout(pickedCard_);
+    row->setContentsMargins(16, 12, 8, 12);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(u"person"_s, palette().color(QPalette::Highlight), 32, pickedCard_));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    pickedName_ =
+        textLabel({}, u"pickedName"_s, pickedCard_, {.pixelSize = 16, .weight = QFont::DemiBold});
+    pickedSubtitle_ = mutedText({}, u"pickedSubtitle"_s, pickedCard_, 13);
+    texts->addWidget(pickedName_);
+    texts->addWidget(pickedSubtitle_);
+    row->addLayout(texts, 1);
+    auto* close = iconButton(u"close"_s, u"إغلاق"_s, u"unpickButton"_s, pickedCard_);
+    connect(close, &QToolButton::clicked, this, &DeskScreen::unpick);
+    row->addWidget(close);
+    pickedCard_->hide();
+    column->addWidget(pickedCard_);
+    return section;
+}
+
+QWidget* DeskScreen::accountSection(QWidget* parent) {
+    auto* section = new QWidget(parent);
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    companyBox_ = new QWidget(section);
+    auto* companyColumn = new QVBoxLayout(companyBox_);
+    companyColumn->setContentsMargins(0, 0, 0, 0);
+    companyColumn->setSpacing(4);
+    company_ = new QComboBox(companyBox_);
+    company_->setObjectName(u"companyChoice"_s);
+    companyColumn->addWidget(textLabel(u"على حساب شركة"_s, u"companyChoiceLabel"_s, companyBox_));
+    companyColumn->addWidget(company_);
+    connect(company_, &QComboBox::activated, this, &DeskScreen::chooseCompany);
+    column->addWidget(companyBox_);
+    memberNo_ = new FormField(fieldOptions(u"memberNo"_s, u"رقم العضوية"_s), section);
+    memberNo_->hide();
+    column->addWidget(memberNo_);
+
+    extrasFields_ = new DeskExtrasFields(container_, extras_, std::nullopt, section);
+    column->addWidget(extrasFields_);
+
+    auto* money = new QHBoxLayout;
+    money->setSpacing(12);
+    discount_ = new FormField(fieldOptions(u"discount"_s, u"خصم"_s), section);
+    paid_ = new FormField(fieldOptions(u"paid"_s, u"المدفوع"_s), section);
+    money->addWidget(discount_, 1);
+    money->addWidget(paid_, 1);
+    connect(discount_->input(), &QLineEdit::textEdited, this, [this] { refreshTotal(); });
+    QAction* all = paid_->input()->addAction(
+        icon(u"done_all"_s, palette().color(QPalette::Highlight)), QLineEdit::TrailingPosition);
+    all->setObjectName(u"payAllButton"_s);
+    all->setToolTip(u"الكل"_s);
+    connect(all, &QAction::triggered, this, [this] {
+        if (catalog_)
+            paid_->setText(QString::number(desk_screen::total(*catalog_, readForm()), 'f', 2));
+    });
+    column->addLayout(money);
+
+    QList<ChoiceChips::Option> methods;
+    for (const PaymentMethod& method : paymentMethods())
+        methods.append({method.key, method.label});
+    method_ = new ChoiceChips(methods, u"method-"_s,
+                              {.canBeEmptied = false, .checkMark = false, .wrap = true}, section);
+    method_->setObjectName(u"paymentMethod"_s);
+    method_->setSelected(form_.method);
+    connect(method_, &ChoiceChips::chosen, this, [this](std::optional<QString> key) {
+        if (key)
+            form_.method = *key;
+    });
+    column->addWidget(method_);
+
+    total_ = textLabel({}, u"totalLine"_s, section, {.pixelSize = 22});
+    column->addWidget(total_);
+
+    QPointer<DeskScreen> self(this);
+    saveButton_ = new BusyButton(
+        u"سجّل الطلب"_s, [self] { return save(self); }, Colors::accent, section);
+    saveButton_->setObjectName(u"saveButton"_s);
+    column->addWidget(saveButton_);
+    return section;
+}
+
+void DeskScreen::setCatalog(const DeskCatalog& catalog) {
+    catalog_ = std::make_shared<const DeskCatalog>(catalog);
+    list_->setCatalog(catalog_);
+    catalogEmpty_->setVisible(catalog_->tests.isEmpty());
+
+    // The chosen company, read afresh from the new catalogue; gone when it is no longer there.
+    const std::optional<qint64> chosen = form_.company ? companyIdOf(*form_.company) : std::nullopt;
+    const std::optional<Json> before = form_.company;
+    form_.company = chosen ? catalog_->company(*chosen) : std::nullopt;
+    QSignalBlocker blocker(company_);
+    company_->clear();
+    company_->addItem(u"لأ، المريض"_s);
+    for (const Json& row : catalog_->companies) {
+        const std::optional<qint64> id = companyIdOf(row);
+        if (!id)
+            continue;
+        company_->addItem(rtl(textOf(row, "name")), *id);
+        if (chosen && *chosen == *id)
+            company_->setCurrentIndex(company_->count() - 1);
+    }
+    companyBox_->setVisible(!catalog_->companies.empty());
+    if (form_.company != before)
+        extrasFields_->setCompany(form_.company);
+    refresh();
+}
+
+void DeskScreen::chooseCompany(int index) {
+    const QVariant id = company_->itemData(index);
+    form_.company = id.isValid() && catalog_ ? catalog_->company(id.toLongLong()) : std::nullopt;
+    extrasFields_->setCompany(form_.company);
+    refresh();
+}
+
+void DeskScreen::lookup(const QString& text) {
+    lookupTimer_->cancel();
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() < 3) {
+        ++lookupSerial_; // an answer still on its way is no longer wanted
+        lookupResults_.clear();
+        showLookupResults();
+        return;
+    }
+    lookupTimer_->start(400ms, [this, query = asciiDigits(trimmed)] {
+        kit::detach(runLookup(this, base() + u"/lab-desk/patients"_s, query, ++lookupSerial_));
+    });
+}
+
+QCoro::Task<> DeskScreen::runLookup(QPointer<DeskScreen> self, QString path, QString query,
+                                    quint64 serial) {
+    Json q = Json::object();
+    q["q"] = query.toStdString();
+    Json answer;
+    try {
+        answer = co_await getJson(self->container_.read(apiClientProvider), std::move(path),
+                                  std::move(q));
+    } catch (...) {
+        co_return; // the results stay as they were
+    }
+    // Only the latest query's answer, and only while nobody was picked or the form cleared.
+    if (!self || serial != self->lookupSerial_ || self->form_.picked)
+        co_return;
+    self->lookupResults_ = desk_screen::list(field(answer, "data"));
+    self->showLookupResults();
+}
+
+void DeskScreen::showLookupResults() {
+    if (!resultRows_)
+        return;
+    while (QLayoutItem* item = resultRows_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const qsizetype shown = qMin<qsizetype>(kLookupShown, qsizetype(lookupResults_.size()));
+    for (qsizetype i = 0; i < shown; ++i) {
+        const Json patient = lookupResults_[std::size_t(i)];
+        auto* row = new TapCard(TapCard::Look::Flat, results_);
+        row->setObjectName(u"lookupResult"_s);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(12, 6, 12, 6);
+        layout->setSpacing(12);
+        layout->addWidget(iconLabel(u"history"_s, mutedColor(this), 20, row));
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        texts->addWidget(textLabel(rtl(textOf(patient, "name")), u"lookupName"_s, row));
+        texts->addWidget(mutedText(ltr(textOf(patient, "phone")), u"lookupPhone"_s, row));
+        layout->addLayout(texts, 1);
+        connect(row, &TapCard::clicked, this, [this, patient] { pick(patient); });
+        resultRows_->addWidget(row);
+        row->show();
+    }
+    results_->setVisible(shown > 0);
+}
+
+void DeskScreen::pick(const Json& patient) {
+    form_.picked = patient;
+    lookupResults_.clear();
+    showLookupResults();
+    refreshPatient();
+}
+
+void DeskScreen::unpick() {
+    form_.picked.reset();
+    refreshPatient();
+}
+
+void DeskScreen::toggle(CatalogRow::Kind kind, qint64 id) {
+    QList<qint64>& ids = kind == CatalogRow::Kind::panel ? form_.panelIds : form_.testIds;
+    if (ids.contains(id))
+        ids.removeAll(id);
+    else
+        ids.append(id);
+    refresh();
+}
+
+void DeskScreen::refresh() {
+    if (!formWidget_)
+        return;
+    refreshPatient();
+    refreshChosen();
+    memberNo_->setVisible(form_.company.has_value());
+    discount_->setVisible(!form_.company);
+    refreshTotal();
+}
+
+void DeskScreen::refreshPatient() {
+    if (!newPatient_)
+        return;
+    const bool picked = form_.picked.has_value();
+    newPatient_->setVisible(!picked);
+    pickedCard_->setVisible(picked);
+    if (!picked)
+        return;
+    const Json& patient = *form_.picked;
+    pickedName_->setText(rtl(textOf(patient, "name")));
+    QStringList parts;
+    if (const Json* phone = field(patient, "phone"); phone && !phone->is_null())
+        parts.append(ltr(textForm(*phone)));
+    if (const Json* age = field(patient, "age"); age && !age->is_null())
+        parts.append(textForm(*age) + u" سنة"_s);
+    if (isExactlyTrue(patient, "has_app"))
+        parts.append(u"عنده التطبيق"_s);
+    pickedSubtitle_->setText(parts.join(u" · "_s));
+}
+
+void DeskScreen::refreshChosen() {
+    if (!catalog_)
+        return;
+    const QList<const CatalogRow*> rows = desk_screen::chosenRows(*catalog_, form_);
+    testsTitle_->setText(u"التحاليل ("_s + QString::number(rows.size()) + u')');
+    QLayout* layout = chosen_->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const CatalogRow* row : rows) {
+        auto* chip =
+            zuvo::chip(rtl(row->name), u"close"_s, ChipIcon::Always, u"chosenChip"_s, chosen_);
+        chip->setCheckable(false);
+        const CatalogRow::Kind kind = row->kind;
+        const qint64 id = row->id;
+        connect(chip, &QPushButton::clicked, this, [this, kind, id] {
+            (kind == CatalogRow::Kind::panel ? form_.panelIds : form_.testIds).removeAll(id);
+            QMetaObject::invokeMethod(
+                this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+        layout->addWidget(chip);
+        chip->show();
+    }
+    chosen_->setVisible(!rows.isEmpty());
+    list_->refreshTicks();
+}
+
+void DeskScreen::refreshTotal() {
+    if (!catalog_)
+        return;
+    const double amount = desk_screen::total(*catalog_, readForm());
+    total_->setText((form_.company ? u"على المريض"_s : u"الإجمالي"_s) + u' ' + Fmt::money(amount));
+}
+
+DeskForm DeskScreen::readForm() const {
+    DeskForm form = form_;
+    if (!formWidget_)
+        return form;
+    form.name = name_->text();
+    form.phone = phone_->text();
+    form.age = age_->text();
+    form.referredBy = referredBy_->text();
+    form.discount = discount_->text();
+    form.paid = paid_->text();
+    form.memberNo = memberNo_->text();
+    return form;
+}
+
+QString DeskScreen::base() const {
+    return u"/provider/"_s + QString::number(container_.read(labIdProvider));
+}
+
+void DeskScreen::clear() {
+    lookupTimer_->cancel();
+    ++lookupSerial_;
+    lookupResults_.clear();
+    form_.testIds.clear();
+    form_.panelIds.clear();
+    form_.gender.reset();
+    form_.picked.reset();
+    form_.company.reset();
+    form_.clientRef = desk_screen::newClientRef(*container_.read(clockProvider),
+                                                QRandomGenerator::global()->generate());
+    if (formWidget_) {
+        for (FormField* field :
+             {name_, phone_, age_, referredBy_, discount_, paid_, search_, memberNo_})
+            field->setText({});
+        gender_->setSelected(std::nullopt);
+        company_->setCurrentIndex(0);
+        extrasFields_->setCompany(std::nullopt);
+        list_->setQuery({});
+        showLookupResults();
+    }
+    extras_->clear();
+    refresh();
+}
+
+QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
+    if (!self || !self->catalog_)
+        co_return;
+    const DeskForm form = self->readForm();
+    if (const auto problem = desk_screen::formProblem(form, self->extras_->problem())) {
+        showInfo(self, *problem);
+        co_return;
+    }
+    if (desk_screen::asksForAgeAndGender(form)) {
+        const bool go = co_await confirmDialog(
+            self, u"التحاليل التي تُحدَّد بالسن أو النوع ستظهر «تحتاج مراجعة»."_s,
+            u"متابعة على أي حال"_s, u"بدون سن أو نوع؟"_s, false);
+        if (!go || !self)
+            co_return;
+    }
+    const Json body = desk_screen::orderBody(form, self->extras_->toJson(form.company));
+    kit::ProviderContainer* container = &self->container_;
+    Json order;
+    try {
+        const Json answer = co_await container->read(apiClientProvider)
+                                ->post(self->base() + u"/lab-desk/orders"_s, body);
+        order = requireObject(answer, "data");
+        requireInt(order, "id");
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (self)
+        self->clear();
+    refreshProviderOrders(*container);
+    if (!self)
+        co_return;
+    co_await showSaved(self, std::move(order));
+}
+
+QCoro::Task<> DeskScreen::showSaved(QPointer<DeskScreen> self, Json order) {
+    const QString id = QString::number(requireInt(order, "id"));
+    auto* dialog = new QDialog(self);
+    dialog->setObjectName(u"savedDialog"_s);
+    const DialogLayout layout = layOutDialog(dialog, u"سُجِّل "_s + ltr(textOf(order, "code")));
+    layout.content->addWidget(textLabel(u"الإجمالي "_s + ltr(textOf(order, "total")) +
+                                            u" ج · المدفوع "_s + ltr(textOf(order, "paid_amount")) +
+                                            u" ج"_s,
+                                        u"savedAmounts"_s, dialog));
+    auto* print = textButton(u"اطبع الإيصال"_s, u"printReceiptButton"_s, dialog);
+    auto* open = textButton(u"افتح الطلب"_s, u"openOrderButton"_s, dialog);
+    auto* next = filledButton(u"مريض جديد"_s, u"newPatientButton"_s, dialog);
+    layout.actions->addWidget(print);
+    layout.actions->addWidget(open);
+    layout.actions->addWidget(next);
+    const QString receipt = self->base() + u"/orders/"_s + id + u"/receipt-link"_s;
+    kit::ProviderContainer* container = &self->container_;
+    QObject::connect(print, &QPushButton::clicked, dialog, [container, dialog, print, receipt] {
+        kit::detach(printReceipt(container, dialog, print, receipt));
+    });
+    QObject::connect(open, &QPushButton::clicked, dialog, [dialog] { dialog->done(kOpenOrder); });
+    QObject::connect(next, &QPushButton::clicked, dialog, &QDialog::accept);
+    const int result = co_await runModal(dialog);
+    if (result == kOpenOrder && self)
+        self->openRoute(u"/orders/"_s + id);
+}
+
+QCoro::Task<> DeskScreen::scanSample(QPointer<DeskScreen> self) {
+    const std::optional<QString> code = co_await scanBarcode(self);
+    if (!code || !self)
+        co_return;
+    Json query = Json::object();
+    query["code"] = code->trimmed().toStdString();
+    try {
+        const Json answer = co_await getJson(self->container_.read(apiClientProvider),
+                                             self->base() + u"/lab-samples/find"_s, query);
+        // A missing order id fails here, not as a page for no order.
+        const qint64 orderId = requireInt(requireObject(answer, "data"), "order_id");
+        if (self)
+            self->openRoute(u"/lab-results/"_s + QString::number(orderId));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+    }
+}
+
+void DeskScreen::openPage(kit::PageBuilder build) {
+    if (page_.router)
+        kit::detach(page_.router->pushPage(std::move(build)));
+}
+
+void DeskScreen::openRoute(const QString& location) {
+    if (page_.router)
+        kit::detach(page_.router->push(location));
+}
+
+QWidget* deskPage(kit::ProviderContainer& container, const kit::PageContext& page) {
+    return new DeskScreen(container, page);
+}
+
+} // namespace zuvo::lab
