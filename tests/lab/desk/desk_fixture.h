@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QPointer>
+#include <QtWidgets/QDialog>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -98,6 +101,13 @@ protected:
     }
 
     void TearDown() override {
+        // A save whose answer is still on its way would leave its coroutine waiting on a reply
+        // that the closing client never finishes: let it reach its saved dialog first.
+        if (QPointer<BusyButton> save = desk() ? named<BusyButton>(u"saveButton"_s) : nullptr)
+            waitUntil([&] {
+                return !save || !save->isBusy() ||
+                       desk()->findChild<QDialog*>(u"savedDialog"_s) != nullptr;
+            });
         view.reset();
         router.reset();
         app.reset();
