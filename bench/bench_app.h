@@ -17,7 +17,7 @@
 #include "lab/features/shell/shell_screen.h"
 #include "lab/main/lab_overrides.h"
 #include "lab/session/session_provider.h"
-#include "tests/support/stand_in_server.h"
+#include "tests/support/core/stand_in_server.h"
 #include "ui/src/shell/shell_facilities.h"
 
 #include <QtCore/QEventLoop>

@@ -18,7 +18,7 @@
 #include "lab/features/desk/desk_catalog_list.h"
 #include "lab/features/desk/desk_screen.h"
 #include "lab/session/session_provider.h"
-#include "tests/support/stand_in_server.h"
+#include "tests/support/core/stand_in_server.h"
 #include "ui/src/common/fonts.h"
 #include "ui/src/common/form_field.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/src/api/api_client.h"
 #include "kit/platform/secure_storage_memory.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/run_task.h"
-#include "tests/support/stand_in_server.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/core/run_task.h"
+#include "tests/support/core/stand_in_server.h"
 
 #include <gtest/gtest.h>
 

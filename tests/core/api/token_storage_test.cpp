@@ -1,7 +1,7 @@
 #include "core/src/api/token_storage.h"
 #include "kit/platform/secure_storage_memory.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/run_task.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/core/run_task.h"
 
 #include <gtest/gtest.h>
 

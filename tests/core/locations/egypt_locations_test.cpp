@@ -1,8 +1,8 @@
 #include "core/src/locations/egypt_locations.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/run_task.h"
-#include "tests/support/stand_in_server.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/core/run_task.h"
+#include "tests/support/core/stand_in_server.h"
 
 #include <QtNetwork/QTcpServer>
 

@@ -1,7 +1,7 @@
 #include "core/src/api/api_exception.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/models/app_user.h"
-#include "tests/support/qt_printers.h"
+#include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/membership.h"
-#include "tests/support/qt_printers.h"
+#include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
 

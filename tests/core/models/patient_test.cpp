@@ -1,7 +1,7 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/facility.h"
 #include "core/src/models/patient.h"
-#include "tests/support/qt_printers.h"
+#include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
 

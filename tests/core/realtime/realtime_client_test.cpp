@@ -1,9 +1,9 @@
 #include "core/src/providers_chat.h"
 #include "core/src/realtime/realtime_client.h"
-#include "tests/core/orders/repository_fixture.h"
-#include "tests/support/app_harness.h"
-#include "tests/support/stand_in_realtime_server.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/core/repositories/repository_fixture.h"
+#include "tests/support/core/app_harness.h"
+#include "tests/support/core/stand_in_realtime_server.h"
+#include "tests/support/core/wait_until.h"
 
 #include <QtCore/QCoreApplication>
 

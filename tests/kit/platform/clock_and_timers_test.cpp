@@ -1,8 +1,8 @@
 #include "kit/platform/clock.h"
 #include "kit/platform/debounce_timer.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/core/wait_until.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kit/platform/image_loader.h"
 
-#include "tests/support/run_task.h"
-#include "tests/support/stand_in_server.h"
+#include "tests/support/core/run_task.h"
+#include "tests/support/core/stand_in_server.h"
 
 #include <gtest/gtest.h>
 

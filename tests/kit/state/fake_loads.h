@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/support/gate.h"
+#include "tests/support/core/gate.h"
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>

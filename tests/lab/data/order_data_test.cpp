@@ -2,8 +2,8 @@
 #include "core/src/providers_orders.h"
 #include "lab/data/orders_context.h"
 #include "lab/session/session_provider.h"
-#include "tests/core/orders/repository_fixture.h"
-#include "tests/support/run_task.h"
+#include "tests/core/repositories/repository_fixture.h"
+#include "tests/support/core/run_task.h"
 #include "ui/src/provider_orders/order_data.h"
 
 #include <QtTest/QTest>

@@ -2,7 +2,7 @@
 #include "kit/platform/secure_storage_memory.h"
 #include "kit/state/provider_container.h"
 #include "lab/main/lab_overrides.h"
-#include "tests/support/run_task.h"
+#include "tests/support/core/run_task.h"
 
 #include <QtCore/QLibrary>
 #include <gtest/gtest.h>

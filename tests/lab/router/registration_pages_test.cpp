@@ -1,5 +1,6 @@
 #include "kit/async/detach.h"
 #include "tests/lab/router/router_fixture.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/location/location_picker.h"

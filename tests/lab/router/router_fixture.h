@@ -4,7 +4,7 @@
 #include "kit/widgets/router_view.h"
 #include "lab/router/redirect.h"
 #include "lab/router/router_provider.h"
-#include "tests/core/session/session_fixture.h"
+#include "tests/lab/session/session_fixture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>

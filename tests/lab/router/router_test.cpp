@@ -2,6 +2,7 @@
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/router/pages/settings_tiles.h"
 #include "tests/lab/router/router_fixture.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/facility/facility_blocked_screen.h"
 

@@ -1,5 +1,6 @@
 #include "lab/router/pages/facility_pages.h"
 #include "tests/lab/router/router_fixture.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
 

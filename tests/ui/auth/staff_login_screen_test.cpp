@@ -1,7 +1,8 @@
 #include "ui/src/auth/staff_login_screen.h"
 
 #include "core/src/theme/colors.h"
-#include "tests/core/session/session_fixture.h"
+#include "tests/lab/session/session_fixture.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/message_bar.h"

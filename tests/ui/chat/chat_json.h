@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
-#include "tests/support/stand_in_server.h"
+#include "tests/support/core/stand_in_server.h"
 
 #include <string>
 

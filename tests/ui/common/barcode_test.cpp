@@ -1,5 +1,6 @@
 #include "ui/src/common/barcode.h"
 
+#include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/common/common_helpers.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 // Small helpers of this test folder: a task's outcome, waiting, and finding controls.
 
-#include "tests/support/outcome.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/outcome.h"
+#include "tests/support/widgets/widget_helpers.h"
 
 #include <qcoro/qcorotask.h>
 

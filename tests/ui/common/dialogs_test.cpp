@@ -1,5 +1,6 @@
 #include "ui/src/common/dialogs.h"
 
+#include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/common/common_helpers.h"
 
 #include "core/src/theme/zuvo_theme.h"

@@ -1,6 +1,6 @@
 #include "ui/src/common/record_list.h"
 
-#include "tests/support/widget_helpers.h"
+#include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "ui/src/common/message_bar.h"
 
-#include "tests/support/gate.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/gate.h"
+#include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 

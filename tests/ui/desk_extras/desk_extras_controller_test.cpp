@@ -1,4 +1,4 @@
-#include "tests/support/qt_printers.h"
+#include "tests/support/core/qt_printers.h"
 #include "ui/src/desk_extras/desk_extras_controller.h"
 
 #include <gtest/gtest.h>

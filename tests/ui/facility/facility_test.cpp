@@ -3,8 +3,8 @@
 #include "ui/src/facility/pending_approval_banner.h"
 #include "ui/src/facility/select_facility_screen.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 #include "ui/src/location/ask_my_position.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/run_task.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/core/run_task.h"
+#include "tests/support/ui/shown_message.h"
+#include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 

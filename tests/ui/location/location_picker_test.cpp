@@ -1,7 +1,7 @@
 #include "ui/src/location/location_picker.h"
 
-#include "tests/support/qt_printers.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 

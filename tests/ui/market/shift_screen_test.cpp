@@ -1,5 +1,6 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/theme/colors.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"

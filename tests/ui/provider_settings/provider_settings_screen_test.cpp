@@ -2,9 +2,10 @@
 
 #include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
-#include "tests/support/app_harness.h"
-#include "tests/support/qt_printers.h"
-#include "tests/support/widget_helpers.h"
+#include "tests/support/core/app_harness.h"
+#include "tests/support/core/qt_printers.h"
+#include "tests/support/ui/shown_message.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_field.h"

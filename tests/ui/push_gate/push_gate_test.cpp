@@ -2,8 +2,10 @@
 #include "kit/platform/color_scheme.h"
 #include "lab/main/zuvo_lab_app.h"
 #include "lab/router/redirect.h"
-#include "tests/core/session/session_fixture.h"
-#include "tests/support/fake_push_service.h"
+#include "tests/lab/session/session_fixture.h"
+#include "tests/support/core/fake_push_service.h"
+#include "tests/support/ui/shown_message.h"
+#include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/push_gate/push_gate.h"
 

@@ -1,0 +1,175 @@
+#include "core/src/json/record_reader.h"
+#include "core/src/providers_chat.h"
+#include "core/src/repositories/chat_repository.h"
+#include "core/src/repositories/device_repository.h"
+#include "tests/core/repositories/repository_fixture.h"
+
+#include <vector>
+
+using namespace zuvo;
+using namespace zuvo::test;
+
+namespace {
+
+using Pairs = QList<QPair<QString, QString>>;
+
+const QString get = QStringLiteral("GET");
+const QString post = QStringLiteral("POST");
+const QString messagesPath = QStringLiteral("/provider/12/chat/17/messages");
+
+class ChatRepositoryTest : public RepositoryFixture {
+protected:
+    ChatRepository repo = ChatRepository::provider(api, 12);
+};
+
+class DeviceRepositoryTest : public RepositoryFixture {};
+class ChatProvidersTest : public RepositoryFixture {};
+
+UploadFile jpeg(const char* name) {
+    return {q(name), QByteArray("\xff\xd8\xff") + name, QStringLiteral("image/jpeg")};
+}
+
+// Fields and files of a multipart body as (name, value) pairs; a file's value is its name.
+Pairs partsOf(const RecordedRequest& request) {
+    Pairs parts;
+    for (const RecordedPart& p : request.parts)
+        parts.append({p.name, p.fileName ? *p.fileName : QString::fromUtf8(p.bytes)});
+    return parts;
+}
+
+const char* sentAnswer = R"({"data":{"id":121,"conversation_id":17,"sender_side":"provider"}})";
+
+} // namespace
+
+TEST_F(ChatRepositoryTest, ConversationsAskForPageOne) {
+    server.on(get, QStringLiteral("/provider/12/chat"),
+              Answer::json(parsed(R"({"data":[{"id":3,"patient":{"name":"منى"}},{"id":"4"}],
+                                      "meta":{"current_page":1,"last_page":2}})")));
+    const Paged<Conversation> page = runTask(repo.conversations());
+    ASSERT_EQ(page.items.size(), 2);
+    EXPECT_EQ(page.items[0].id, 3);
+    EXPECT_EQ(page.items[0].name, q("منى"));
+    EXPECT_EQ(page.items[1].id, 4);
+    EXPECT_EQ(page.lastPage, 2);
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.method, get);
+    EXPECT_EQ(request.path, QStringLiteral("/provider/12/chat"));
+    EXPECT_EQ(request.rawQuery, QStringLiteral("page=1"));
+    EXPECT_EQ(repo.side(), ChatSide::provider);
+}
+
+TEST_F(ChatRepositoryTest, MessagesAskForOlderOnesOnlyWithBefore) {
+    server.on(get, messagesPath,
+              Answer::json(parsed(R"({"data":[{"id":119,"body":"b"},{"id":118,"body":"a"}]})")));
+    for (const std::optional<qint64> before :
+         {std::optional<qint64>(), std::optional<qint64>(120)}) {
+        server.clearRequests();
+        const QList<ChatMessage> messages = runTask(repo.messages(17, before));
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0].id, 119); // the server's order
+        EXPECT_EQ(messages[1].id, 118);
+        const RecordedRequest request = onlyRequest();
+        EXPECT_EQ(request.path, messagesPath);
+        EXPECT_EQ(request.rawQuery,
+                  before ? std::optional<QString>(QStringLiteral("before=120")) : std::nullopt);
+    }
+}
+
+TEST_F(ChatRepositoryTest, SendWithoutFilesSendsTheTextAsTyped) {
+    server.on(post, messagesPath, Answer::json(parsed(sentAnswer)));
+    for (const char* text : {"  النتيجة جاهزة  ", "   ", ""}) {
+        server.clearRequests();
+        const ChatMessage sent = runTask(repo.send(17, q(text)));
+        EXPECT_EQ(sent.id, 121);
+        EXPECT_EQ(sent.senderSide, ChatSide::provider);
+        const RecordedRequest request = onlyRequest();
+        EXPECT_EQ(request.method, post);
+        EXPECT_EQ(request.path, messagesPath);
+        EXPECT_EQ(request.body, QByteArray(R"({"body":")") + text + R"("})");
+        EXPECT_TRUE(request.parts.isEmpty());
+    }
+}
+
+TEST_F(ChatRepositoryTest, SendWithFilesSendsAFormWithTheTrimmedText) {
+    struct Case {
+        const char* text;
+        Pairs parts;
+    };
+    const std::vector<Case> cases = {
+        {"   ",
+         {{QStringLiteral("files[]"), QStringLiteral("scan.jpg")},
+          {QStringLiteral("files[]"), q("صورة.jpg")}}},
+        {" شوف الصورة ",
+         {{QStringLiteral("body"), q("شوف الصورة")},
+          {QStringLiteral("files[]"), QStringLiteral("scan.jpg")},
+          {QStringLiteral("files[]"), q("صورة.jpg")}}},
+    };
+    server.on(post, messagesPath, Answer::json(parsed(sentAnswer)));
+    for (const Case& c : cases) {
+        server.clearRequests();
+        EXPECT_EQ(runTask(repo.send(17, q(c.text), {jpeg("scan.jpg"), jpeg("صورة.jpg")})).id, 121);
+        const RecordedRequest request = onlyRequest();
+        EXPECT_EQ(request.path, messagesPath);
+        EXPECT_TRUE(request.header("content-type")->startsWith("multipart/form-data"));
+        EXPECT_EQ(partsOf(request), c.parts) << c.text;
+        ASSERT_EQ(request.parts.size(), c.parts.size());
+        EXPECT_EQ(request.parts.back().contentType, QByteArray("image/jpeg"));
+        EXPECT_EQ(request.parts.back().bytes, jpeg("صورة.jpg").bytes);
+    }
+}
+
+TEST_F(ChatRepositoryTest, AFileWithABadMediaTypeSendsNothing) {
+    UploadFile bad = jpeg("x.jpg");
+    bad.mime = QStringLiteral("jpeg");
+    EXPECT_THROW(runTask(repo.send(17, q("x"), {jpeg("a.jpg"), bad})), FormatError);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ChatRepositoryTest, MalformedAnswersFailTheReading) {
+    for (const char* body : {R"({})", R"({"data":{"id":1}})", R"({"data":[1,2]})"}) {
+        server.queue(get, messagesPath, Answer::json(parsed(body)));
+        EXPECT_THROW(runTask(repo.messages(17)), RecordError) << body;
+    }
+    for (const char* body : {R"({})", R"({"data":[{"id":1}]})", R"({"data":"sent"})"}) {
+        server.queue(post, messagesPath, Answer::json(parsed(body)));
+        EXPECT_THROW(runTask(repo.send(17, q("x"))), RecordError) << body;
+    }
+    server.queue(get, QStringLiteral("/provider/12/chat"), Answer::json(parsed(R"({"data":{}})")));
+    EXPECT_THROW(runTask(repo.conversations()), RecordError);
+}
+
+TEST_F(ChatRepositoryTest, FailuresReachTheCallerAsApiException) {
+    server.on(post, messagesPath, Answer::json(parsed(R"({"message":"المحادثة مغلقة"})"), 403));
+    try {
+        runTask(repo.send(17, q("x")));
+        ADD_FAILURE() << "expected an ApiException";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.statusCode(), 403);
+        EXPECT_EQ(e.message(), q("المحادثة مغلقة"));
+    }
+}
+
+TEST_F(DeviceRepositoryTest, UnregisterDeletesTheToken) {
+    server.on(QStringLiteral("DELETE"), QStringLiteral("/devices"),
+              Answer::json(parsed(R"({"message":"ok"})")));
+    const Json answer = runTask(DeviceRepository(api).unregister(QStringLiteral("tok-1")));
+    EXPECT_EQ(answer, parsed(R"({"message":"ok"})"));
+    const RecordedRequest request = onlyRequest();
+    EXPECT_EQ(request.method, QStringLiteral("DELETE"));
+    EXPECT_EQ(request.path, QStringLiteral("/devices"));
+    EXPECT_EQ(request.body, QByteArray(R"({"token":"tok-1"})"));
+}
+
+TEST_F(ChatProvidersTest, OneInstanceForTheWholeRun) {
+    kit::ProviderContainer container{{apiClientProvider.overrideWithValue(api)}};
+    const auto chat = container.read(providerChatRepositoryProvider(12));
+    const auto other = container.read(providerChatRepositoryProvider(13));
+    QCoreApplication::processEvents(); // nothing is dropped when unwatched
+    EXPECT_EQ(container.read(providerChatRepositoryProvider(12)), chat);
+    EXPECT_NE(other, chat);
+    EXPECT_EQ(chat->base(), QStringLiteral("/provider/12/chat"));
+    EXPECT_EQ(other->base(), QStringLiteral("/provider/13/chat"));
+    EXPECT_EQ(container.read(deviceRepositoryProvider), container.read(deviceRepositoryProvider));
+    EXPECT_EQ(container.read(pushServiceProvider), container.read(pushServiceProvider));
+    EXPECT_EQ(container.read(realtimeProvider), container.read(realtimeProvider));
+}

@@ -1,0 +1,252 @@
+#include "core/src/json/record_reader.h"
+#include "core/src/providers_office.h"
+#include "core/src/repositories/facility_office_repository.h"
+#include "core/src/repositories/lab_office_repository.h"
+#include "tests/core/repositories/repository_fixture.h"
+#include "tests/support/core/app_harness.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+using namespace zuvo;
+using namespace zuvo::test;
+
+namespace {
+
+using Pairs = QList<QPair<QString, QString>>;
+
+// One call of a repository and the request it must send.
+struct Case {
+    const char* name;
+    std::function<QCoro::Task<>()> call;
+    QString method;
+    QString path;
+    std::optional<Pairs> query; // absent: no query string at all
+    QByteArray body;            // empty: no body at all
+    const char* answer = R"({"data":[]})";
+};
+
+template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
+    return [call]() -> QCoro::Task<> { co_await call(); };
+}
+
+class OfficeRepositoriesTest : public RepositoryFixture {
+protected:
+    void runCases(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            server.clearRequests();
+            server.on(c.method, c.path, Answer::json(parsed(c.answer)));
+            runTask(c.call());
+            const RecordedRequest request = onlyRequest();
+            EXPECT_EQ(request.method, c.method) << c.name;
+            EXPECT_EQ(request.path, c.path) << c.name;
+            if (c.query) {
+                EXPECT_TRUE(request.rawQuery) << c.name;
+                EXPECT_EQ(request.query, *c.query) << c.name;
+            } else {
+                EXPECT_FALSE(request.rawQuery) << c.name << ": " << request.rawQuery->toStdString();
+            }
+            EXPECT_EQ(request.body, c.body) << c.name;
+        }
+    }
+
+    LabOfficeRepository lab{api, 12};
+    FacilityOfficeRepository office{api, 12};
+};
+
+const QString get = QStringLiteral("GET");
+const QString post = QStringLiteral("POST");
+const QString patch = QStringLiteral("PATCH");
+const QString del = QStringLiteral("DELETE");
+
+} // namespace
+
+TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
+    using Rows = std::vector<Json>;
+    const char* object = R"({"data":{"id":4}})";
+    const std::vector<Case> cases = {
+        {"tests",
+         dropping<Rows>([&] { return lab.tests(); }),
+         get,
+         QStringLiteral("/provider/12/lab-tests"),
+         std::nullopt,
+         {}},
+        {"new test",
+         dropping<Json>([&] { return lab.saveTest(parsed(R"({"name":"CBC","price":80})")); }), post,
+         QStringLiteral("/provider/12/lab-tests"), std::nullopt, R"({"name":"CBC","price":80})"},
+        {"changed test",
+         dropping<Json>([&] { return lab.saveTest(parsed(R"({"name":"CBC","price":80})"), 7); }),
+         patch, QStringLiteral("/provider/12/lab-tests/7"), std::nullopt,
+         R"({"name":"CBC","price":80})"},
+        {"delete test",
+         dropping<Json>([&] { return lab.deleteTest(7); }),
+         del,
+         QStringLiteral("/provider/12/lab-tests/7"),
+         std::nullopt,
+         {}},
+        {"values",
+         dropping<Rows>([&] { return lab.values(31); }),
+         get,
+         QStringLiteral("/provider/12/orders/31/values"),
+         std::nullopt,
+         {}},
+        {"approve",
+         dropping<Rows>([&] { return lab.approve(31); }),
+         post,
+         QStringLiteral("/provider/12/orders/31/values/approve"),
+         std::nullopt,
+         {}},
+        {"samples",
+         dropping<Rows>([&] { return lab.samples(31); }),
+         get,
+         QStringLiteral("/provider/12/orders/31/samples"),
+         std::nullopt,
+         {}},
+        {"new sample", dropping<Json>([&] { return lab.createSample(31); }), post,
+         QStringLiteral("/provider/12/orders/31/samples"), std::nullopt, R"({"kind":"دم"})",
+         object},
+        {"advance sample",
+         dropping<Json>([&] { return lab.advanceSample(9); }),
+         post,
+         QStringLiteral("/provider/12/samples/9/advance"),
+         std::nullopt,
+         {},
+         object},
+        {"qc runs",
+         dropping<Json>([&] { return lab.qcRuns(); }),
+         get,
+         QStringLiteral("/provider/12/lab-qc"),
+         std::nullopt,
+         {}},
+        {"qc runs of a test",
+         dropping<Json>([&] { return lab.qcRuns(7); }),
+         get,
+         QStringLiteral("/provider/12/lab-qc"),
+         Pairs{{QStringLiteral("test_id"), QStringLiteral("7")}},
+         {}},
+    };
+    runCases(cases);
+}
+
+TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
+    NewStaffMember bare{q("a@lab.eg"), q("technician")};
+    bare.permissions = {q("attendance.view")};
+    NewStaffMember full = bare;
+    full.name = q("منى");
+    full.password = q("s3cret pw");
+    full.phone = q("01000000000");
+    full.biometricCode = q("17");
+    full.shiftId = 3;
+    full.salary = 3500.5;
+    full.doctorId = 8;
+    StaffChanges inactive;
+    inactive.active = false;
+    StaffChanges every;
+    every.role = q("manager");
+    every.active = true;
+    every.permissions = QStringList{};
+    every.biometricCode = QString();
+    every.shiftId = 2;
+    every.salary = 4000;
+    every.doctorId = 5;
+
+    const std::vector<Case> cases = {
+        {"staff",
+         dropping<Json>([&] { return office.staff(); }),
+         get,
+         QStringLiteral("/provider/12/staff"),
+         std::nullopt,
+         {}},
+        {"add with the bare minimum", dropping<Json>([&] { return office.addStaff(bare); }), post,
+         QStringLiteral("/provider/12/staff"), std::nullopt,
+         R"({"email":"a@lab.eg","role":"technician","permissions":["attendance.view"]})"},
+        {"add with everything", dropping<Json>([&] { return office.addStaff(full); }), post,
+         QStringLiteral("/provider/12/staff"), std::nullopt,
+         R"({"email":"a@lab.eg","role":"technician","name":"منى","password":"s3cret pw",)"
+         R"("phone":"01000000000","permissions":["attendance.view"],"biometric_code":"17",)"
+         R"("shift_id":3,"salary":3500.5,"doctor_id":8})"},
+        {"update the active flag only",
+         dropping<Json>([&] { return office.updateStaff(40, inactive); }), patch,
+         QStringLiteral("/provider/12/staff/40"), std::nullopt, R"({"is_active":false})"},
+        {"update nothing", dropping<Json>([&] { return office.updateStaff(40, {}); }), patch,
+         QStringLiteral("/provider/12/staff/40"), std::nullopt, "{}"},
+        {"update everything", dropping<Json>([&] { return office.updateStaff(40, every); }), patch,
+         QStringLiteral("/provider/12/staff/40"), std::nullopt,
+         R"({"role":"manager","is_active":true,"permissions":[],"biometric_code":"",)"
+         R"("shift_id":2,"salary":4000.0,"doctor_id":5})"},
+        {"report",
+         dropping<Json>([&] { return office.report(q("2025-03-01"), q("2025-03-31")); }),
+         get,
+         QStringLiteral("/provider/12/reports/summary"),
+         Pairs{{QStringLiteral("from"), QStringLiteral("2025-03-01")},
+               {QStringLiteral("to"), QStringLiteral("2025-03-31")}},
+         {},
+         R"({"data":{"orders":3}})"},
+    };
+    runCases(cases);
+}
+
+TEST_F(OfficeRepositoriesTest, AnswersAreReadAsRowsObjectsOrWhole) {
+    const QString tests = QStringLiteral("/provider/12/lab-tests");
+    struct RowsCase {
+        const char* answer;
+        std::size_t rows;
+    };
+    for (const RowsCase& c : {RowsCase{R"({"message":"ok"})", 0}, RowsCase{R"({"data":[]})", 0},
+                              RowsCase{R"({"data":null})", 0},
+                              RowsCase{R"({"data":[{"id":1,"name":"CBC"},{"id":2}]})", 2}}) {
+        server.on(get, tests, Answer::json(parsed(c.answer)));
+        const std::vector<Json> rows = runTask(lab.tests());
+        EXPECT_EQ(rows.size(), c.rows) << c.answer;
+    }
+
+    // A wrong shape is a reading failure, not an ApiException.
+    for (const char* answer : {R"({"data":{"id":1}})", R"({"data":[1,2]})", R"({"data":"x"})"}) {
+        server.on(get, tests, Answer::json(parsed(answer)));
+        EXPECT_THROW(runTask(lab.tests()), RecordError) << answer;
+    }
+    const QString sample = QStringLiteral("/provider/12/samples/9/advance");
+    for (const char* answer : {R"({"message":"ok"})", R"({"data":null})", R"({"data":[]})"}) {
+        server.on(post, sample, Answer::json(parsed(answer)));
+        EXPECT_THROW(runTask(lab.advanceSample(9)), RecordError) << answer;
+    }
+
+    server.on(post, sample, Answer::json(parsed(R"({"data":{"id":9,"status":"received"}})")));
+    EXPECT_EQ(runTask(lab.advanceSample(9)), parsed(R"({"id":9,"status":"received"})"));
+    server.on(get, QStringLiteral("/provider/12/lab-qc"),
+              Answer::json(parsed(R"({"data":[{"id":1}],"stats":{"runs":1}})")));
+    EXPECT_EQ(runTask(lab.qcRuns()), parsed(R"({"data":[{"id":1}],"stats":{"runs":1}})"));
+}
+
+TEST_F(OfficeRepositoriesTest, FailuresReachTheCallerAsApiExceptions) {
+    server.on(
+        post, QStringLiteral("/provider/12/staff"),
+        Answer::json(parsed(R"({"message":"البريد مستخدم","errors":{"email":["مستخدم"]}})"), 422));
+    try {
+        runTask(office.addStaff(NewStaffMember{q("a@lab.eg"), q("cashier")}));
+        FAIL() << "no exception";
+    } catch (const ApiException& e) {
+        EXPECT_EQ(e.statusCode(), 422);
+    }
+    EXPECT_EQ(server.requests().size(), 1); // no retry
+}
+
+TEST(OfficeProvidersTest, OneRepositoryPerFacility) {
+    AppHarness app;
+    auto& container = app.container();
+    const auto lab12 = container.read(labOfficeProvider(12));
+    EXPECT_EQ(lab12, container.read(labOfficeProvider(12)));
+    const auto lab13 = container.read(labOfficeProvider(13));
+    EXPECT_NE(lab12, lab13);
+    EXPECT_EQ(lab13->facilityId(), 13);
+    const auto office12 = container.read(facilityOfficeProvider(12));
+    EXPECT_EQ(office12, container.read(facilityOfficeProvider(12)));
+    EXPECT_EQ(office12->facilityId(), 12);
+
+    app.server().on(get, QStringLiteral("/provider/13/lab-tests"),
+                    Answer::json(parsed(R"({"data":[{"id":1}]})")));
+    EXPECT_EQ(runTask(lab13->tests()).size(), 1U);
+    ASSERT_EQ(app.server().requests().size(), 1);
+    EXPECT_EQ(app.server().requests().front().path, QStringLiteral("/provider/13/lab-tests"));
+}
