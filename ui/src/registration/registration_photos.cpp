@@ -20,7 +20,7 @@ QString photoName(const QString& path) {
 }
 
 QString photoMediaType(const QString& name) {
-    return name.toLower().endsWith(u".png"_s) ? u"image/png"_s : u"image/jpeg"_s;
+    return name.endsWith(u".png"_s, Qt::CaseInsensitive) ? u"image/png"_s : u"image/jpeg"_s;
 }
 
 UploadFile preparePhoto(const kit::PickedFile& file) {
