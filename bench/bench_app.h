@@ -12,7 +12,7 @@
 #include "core/src/providers.h"
 #include "kit/platform/alert_sound.h"
 #include "kit/platform/app_lifecycle.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "kit/state/provider_container.h"
 #include "lab/features/shell/shell_screen.h"
 #include "lab/main/lab_overrides.h"
@@ -143,7 +143,7 @@ private:
 // restores signed in), the alert sound and the lifecycle as doubles, and more overrides.
 inline std::unique_ptr<kit::ProviderContainer>
 signedInContainer(const QString& baseUrl, std::vector<kit::Override> more = {}) {
-    auto storage = std::make_shared<kit::MemorySecureStorage>();
+    auto storage = std::make_shared<kit::FakeSecureStorage>();
     storage->values.insert(QString::fromUtf16(zuvo::lab::kLabTokenKey), QStringLiteral("bench"));
     std::vector<kit::Override> overrides = zuvo::lab::labOverrides();
     overrides.push_back(zuvo::secureStorageProvider.overrideWithValue(
@@ -152,9 +152,9 @@ signedInContainer(const QString& baseUrl, std::vector<kit::Override> more = {}) 
         return std::make_shared<zuvo::ApiClient>(ref.watch(zuvo::tokenStorageProvider), baseUrl);
     }));
     overrides.push_back(zuvo::alertSoundProvider.overrideWithValue(
-        std::shared_ptr<kit::AlertSound>(std::make_shared<kit::RecordingAlertSound>())));
+        std::shared_ptr<kit::AlertSound>(std::make_shared<kit::FakeAlertSound>())));
     overrides.push_back(zuvo::appLifecycleProvider.overrideWithValue(
-        std::shared_ptr<kit::AppLifecycle>(std::make_shared<kit::ManualAppLifecycle>())));
+        std::shared_ptr<kit::AppLifecycle>(std::make_shared<kit::FakeAppLifecycle>())));
     for (kit::Override& o : more)
         overrides.push_back(std::move(o));
     return std::make_unique<kit::ProviderContainer>(std::move(overrides));

@@ -11,7 +11,7 @@
 #include "core/src/api/token_storage.h"
 #include "core/src/json/json.h"
 #include "core/src/providers.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
 #include "kit/widgets/router_view.h"
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf("catalogue answer: %lld KiB, %d tests, %d panels\n",
                 static_cast<long long>(answer.body.size() / 1024), kTests, kPanels);
 
-    auto storage = std::make_shared<kit::MemorySecureStorage>();
+    auto storage = std::make_shared<kit::FakeSecureStorage>();
     storage->values.insert(QStringLiteral("zuvo.token.lab"), QStringLiteral("bench-token"));
     auto* container = new kit::ProviderContainer(std::vector<kit::Override>{
         zuvo::secureStorageProvider.overrideWithValue(std::shared_ptr<kit::SecureStorage>(storage)),

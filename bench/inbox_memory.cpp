@@ -37,7 +37,7 @@ int child(int argc, char** argv, const QString& url) {
     zuvo::lab::prepareApplication(app, dataDir());
     const auto container = signedInContainer(url);
     zuvo::lab::ZuvoLabApp root(*container,
-                               std::make_unique<kit::FixedColorScheme>(kit::ColorScheme::Light));
+                               std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     root.resize(1366, 820);
     root.show();
     if (!runUntil(

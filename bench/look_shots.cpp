@@ -172,8 +172,8 @@ int main(int argc, char** argv) {
             window.resize(1366, 820);
             auto* layout = new QVBoxLayout(&window);
             layout->setContentsMargins(0, 0, 0, 0);
-            auto* whole = new zuvo::lab::ZuvoLabApp(
-                harness.container(), std::make_unique<kit::FixedColorScheme>(scheme));
+            auto* whole = new zuvo::lab::ZuvoLabApp(harness.container(),
+                                                    std::make_unique<kit::FakeColorScheme>(scheme));
             layout->addWidget(whole);
             window.show();
             settle(2000);

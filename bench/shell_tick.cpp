@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
         server.baseUrl(),
         {zuvo::lab::shellTickPeriodProvider.overrideWithValue(std::chrono::milliseconds(kPeriod))});
     auto* root = new zuvo::lab::ZuvoLabApp(
-        *container, std::make_unique<kit::FixedColorScheme>(kit::ColorScheme::Light));
+        *container, std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     root->resize(1366, 820);
     root->show();
     if (!runUntil(

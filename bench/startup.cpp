@@ -9,7 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "core/src/providers.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "kit/state/provider_container.h"
 #include "lab/main/app_look.h"
 #include "lab/main/lab_overrides.h"
@@ -90,10 +90,10 @@ int signInPage(int argc, char** argv) {
     app.installEventFilter(&probe);
     std::vector<kit::Override> overrides = zuvo::lab::labOverrides();
     overrides.push_back(zuvo::secureStorageProvider.overrideWithValue(
-        std::shared_ptr<kit::SecureStorage>(std::make_shared<kit::MemorySecureStorage>())));
+        std::shared_ptr<kit::SecureStorage>(std::make_shared<kit::FakeSecureStorage>())));
     kit::ProviderContainer container(std::move(overrides));
     zuvo::lab::ZuvoLabApp root(container,
-                               std::make_unique<kit::FixedColorScheme>(kit::ColorScheme::Light));
+                               std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     phase("container, application object, theme");
     root.resize(1366, 820);
     root.show();

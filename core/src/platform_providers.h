@@ -7,7 +7,7 @@
 #include <memory>
 
 // The platform facilities that cannot run in a test. Tests override them with the doubles of
-// kit/platform (RecordingUrlOpener); the file picker, which needs widgets, is
+// kit/platform (FakeUrlOpener); the file picker, which needs widgets, is
 // ui/src/common/file_picker_provider.h.
 namespace zuvo {
 

@@ -10,13 +10,13 @@ public:
 };
 
 // Counts the sounds instead of playing them (tests).
-class RecordingAlertSound final : public AlertSound {
+class FakeAlertSound final : public AlertSound {
 public:
-    void play() override { ++m_plays; }
-    int plays() const { return m_plays; }
+    void play() override { ++plays_; }
+    int plays() const { return plays_; }
 
 private:
-    int m_plays = 0;
+    int plays_ = 0;
 };
 
 } // namespace kit

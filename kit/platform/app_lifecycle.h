@@ -35,7 +35,7 @@ private:
 };
 
 // Returns to the foreground when told to (tests).
-class ManualAppLifecycle final : public AppLifecycle {
+class FakeAppLifecycle final : public AppLifecycle {
     Q_OBJECT
 public:
     using AppLifecycle::AppLifecycle;

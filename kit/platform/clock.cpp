@@ -22,18 +22,18 @@ std::shared_ptr<Clock> systemClock() {
 }
 
 FakeClock::FakeClock(QDateTime start, qint64 extraMicros)
-    : m_micros(start.toMSecsSinceEpoch() * 1000 + extraMicros) {}
+    : micros_(start.toMSecsSinceEpoch() * 1000 + extraMicros) {}
 
 QDateTime FakeClock::now() const {
     // Floor division, so that a time before the epoch keeps its millisecond.
-    qint64 ms = m_micros / 1000;
-    if (m_micros % 1000 < 0)
+    qint64 ms = micros_ / 1000;
+    if (micros_ % 1000 < 0)
         --ms;
     return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
 }
 
 void FakeClock::set(const QDateTime& time) {
-    m_micros = time.toMSecsSinceEpoch() * 1000;
+    micros_ = time.toMSecsSinceEpoch() * 1000;
 }
 
 } // namespace kit

@@ -27,13 +27,13 @@ public:
     explicit FakeClock(QDateTime start, qint64 extraMicros = 0);
 
     QDateTime now() const override;
-    qint64 microsSinceEpoch() const override { return m_micros; }
+    qint64 microsSinceEpoch() const override { return micros_; }
 
     void set(const QDateTime& time);
-    void advance(std::chrono::microseconds by) { m_micros += by.count(); }
+    void advance(std::chrono::microseconds by) { micros_ += by.count(); }
 
 private:
-    qint64 m_micros;
+    qint64 micros_;
 };
 
 } // namespace kit

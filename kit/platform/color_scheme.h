@@ -22,10 +22,10 @@ Q_SIGNALS:
 std::unique_ptr<ColorSchemeSource> systemColorScheme(QObject* parent = nullptr);
 
 // A settable source for tests.
-class FixedColorScheme : public ColorSchemeSource {
+class FakeColorScheme : public ColorSchemeSource {
     Q_OBJECT
 public:
-    explicit FixedColorScheme(ColorScheme scheme, QObject* parent = nullptr)
+    explicit FakeColorScheme(ColorScheme scheme, QObject* parent = nullptr)
         : ColorSchemeSource(parent), scheme_(scheme) {}
     ColorScheme current() const override { return scheme_; }
     void set(ColorScheme scheme) {

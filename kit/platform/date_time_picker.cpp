@@ -6,14 +6,14 @@ QCoro::Task<std::optional<QDate>> FakeDateTimePicker::pickDate(QWidget*, DatePic
     dateRequests.append(request);
     if (onPick)
         onPick();
-    co_return m_dates.isEmpty() ? std::nullopt : m_dates.takeFirst();
+    co_return dates_.isEmpty() ? std::nullopt : dates_.takeFirst();
 }
 
 QCoro::Task<std::optional<QTime>> FakeDateTimePicker::pickTime(QWidget*, QTime initial) {
     timeRequests.append(initial);
     if (onPick)
         onPick();
-    co_return m_times.isEmpty() ? std::nullopt : m_times.takeFirst();
+    co_return times_.isEmpty() ? std::nullopt : times_.takeFirst();
 }
 
 } // namespace kit

@@ -35,8 +35,8 @@ public:
 // none scripted: cancels too) and records what it was asked.
 class FakeDateTimePicker final : public DateTimePicker {
 public:
-    void scriptDate(std::optional<QDate> answer) { m_dates.append(answer); }
-    void scriptTime(std::optional<QTime> answer) { m_times.append(answer); }
+    void scriptDate(std::optional<QDate> answer) { dates_.append(answer); }
+    void scriptTime(std::optional<QTime> answer) { times_.append(answer); }
 
     QCoro::Task<std::optional<QDate>> pickDate(QWidget* parent, DatePickRequest request) override;
     QCoro::Task<std::optional<QTime>> pickTime(QWidget* parent, QTime initial) override;
@@ -47,8 +47,8 @@ public:
     std::function<void()> onPick;
 
 private:
-    QList<std::optional<QDate>> m_dates;
-    QList<std::optional<QTime>> m_times;
+    QList<std::optional<QDate>> dates_;
+    QList<std::optional<QTime>> times_;
 };
 
 } // namespace kit

@@ -11,29 +11,29 @@ namespace {
 class EventLoopTimer final : public DebounceTimer {
 public:
     EventLoopTimer() {
-        m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] {
             // Moved out first: the callback may start the timer again.
-            auto callback = std::move(m_callback);
-            m_callback = nullptr;
+            auto callback = std::move(callback_);
+            callback_ = nullptr;
             if (callback)
                 callback();
         });
     }
 
     void start(std::chrono::milliseconds delay, std::function<void()> callback) override {
-        m_callback = std::move(callback);
-        m_timer.start(delay);
+        callback_ = std::move(callback);
+        timer_.start(delay);
     }
     void cancel() override {
-        m_timer.stop();
-        m_callback = nullptr;
+        timer_.stop();
+        callback_ = nullptr;
     }
-    bool isPending() const override { return m_timer.isActive(); }
+    bool isPending() const override { return timer_.isActive(); }
 
 private:
-    QTimer m_timer;
-    std::function<void()> m_callback;
+    QTimer timer_;
+    std::function<void()> callback_;
 };
 
 class EventLoopTimers final : public DebounceTimers {
@@ -58,63 +58,63 @@ struct FakeDebounceTimers::State {
 class FakeTimer final : public DebounceTimer {
 public:
     explicit FakeTimer(std::shared_ptr<FakeDebounceTimers::State> state)
-        : m_state(std::move(state)) {
-        m_state->timers.push_back(this);
+        : state_(std::move(state)) {
+        state_->timers.push_back(this);
     }
-    ~FakeTimer() override { std::erase(m_state->timers, this); }
+    ~FakeTimer() override { std::erase(state_->timers, this); }
 
     void start(std::chrono::milliseconds delay, std::function<void()> callback) override {
-        m_due = m_state->now + delay;
-        m_callback = std::move(callback);
-        m_state->lastDelay = delay;
+        due_ = state_->now + delay;
+        callback_ = std::move(callback);
+        state_->lastDelay = delay;
     }
-    void cancel() override { m_callback = nullptr; }
-    bool isPending() const override { return static_cast<bool>(m_callback); }
+    void cancel() override { callback_ = nullptr; }
+    bool isPending() const override { return static_cast<bool>(callback_); }
 
-    std::chrono::milliseconds due() const { return m_due; }
+    std::chrono::milliseconds due() const { return due_; }
     void fire() {
-        auto callback = std::move(m_callback);
-        m_callback = nullptr;
+        auto callback = std::move(callback_);
+        callback_ = nullptr;
         callback();
     }
 
 private:
-    std::shared_ptr<FakeDebounceTimers::State> m_state;
-    std::chrono::milliseconds m_due{0};
-    std::function<void()> m_callback;
+    std::shared_ptr<FakeDebounceTimers::State> state_;
+    std::chrono::milliseconds due_{0};
+    std::function<void()> callback_;
 };
 
-FakeDebounceTimers::FakeDebounceTimers() : m_state(std::make_shared<State>()) {}
+FakeDebounceTimers::FakeDebounceTimers() : state_(std::make_shared<State>()) {}
 FakeDebounceTimers::~FakeDebounceTimers() = default;
 
 std::unique_ptr<DebounceTimer> FakeDebounceTimers::create() {
-    return std::make_unique<FakeTimer>(m_state);
+    return std::make_unique<FakeTimer>(state_);
 }
 
 void FakeDebounceTimers::elapse(std::chrono::milliseconds by) {
-    const auto end = m_state->now + by;
+    const auto end = state_->now + by;
     for (;;) {
         // The earliest due timer; a callback may start, cancel or destroy timers.
         FakeTimer* next = nullptr;
-        for (FakeTimer* timer : m_state->timers) {
+        for (FakeTimer* timer : state_->timers) {
             if (timer->isPending() && timer->due() <= end && (!next || timer->due() < next->due()))
                 next = timer;
         }
         if (!next)
             break;
-        m_state->now = std::max(m_state->now, next->due());
+        state_->now = std::max(state_->now, next->due());
         next->fire();
     }
-    m_state->now = end;
+    state_->now = end;
 }
 
 int FakeDebounceTimers::pending() const {
     return static_cast<int>(std::ranges::count_if(
-        m_state->timers, [](const FakeTimer* timer) { return timer->isPending(); }));
+        state_->timers, [](const FakeTimer* timer) { return timer->isPending(); }));
 }
 
 std::chrono::milliseconds FakeDebounceTimers::lastDelay() const {
-    return m_state->lastDelay;
+    return state_->lastDelay;
 }
 
 } // namespace kit

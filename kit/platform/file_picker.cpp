@@ -37,15 +37,15 @@ bool hasExtension(const QString& name, const QStringList& extensions) {
     return false;
 }
 
-void ScriptedFilePicker::script(QList<File> files) {
+void FakeFilePicker::script(QList<File> files) {
     answers_.append(Answer{std::move(files), false});
 }
 
-void ScriptedFilePicker::scriptFailure() {
+void FakeFilePicker::scriptFailure() {
     answers_.append(Answer{{}, true});
 }
 
-QCoro::Task<QList<PickedFile>> ScriptedFilePicker::pick(QWidget*, FilePickRequest request) {
+QCoro::Task<QList<PickedFile>> FakeFilePicker::pick(QWidget*, FilePickRequest request) {
     requests.append(request);
     if (answers_.isEmpty())
         co_return QList<PickedFile>{};

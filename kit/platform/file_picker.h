@@ -70,7 +70,7 @@ bool hasExtension(const QString& name, const QStringList& extensions);
 
 // Test double: each pick takes the next scripted answer; with none left the user leaves
 // without choosing. Records every request.
-class ScriptedFilePicker final : public FilePicker {
+class FakeFilePicker final : public FilePicker {
 public:
     struct File {
         QString name;

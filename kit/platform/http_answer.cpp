@@ -51,40 +51,40 @@ std::optional<qint64> chunkSizeOf(QByteArrayView line) {
 } // namespace
 
 std::optional<QByteArray> HttpAnswerReader::header(QByteArrayView name) const {
-    for (const auto& [key, value] : m_headers)
+    for (const auto& [key, value] : headers_)
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return std::nullopt;
 }
 
 HttpAnswerReader::State HttpAnswerReader::fail() {
-    m_state = State::failed;
-    m_phase = Phase::over;
-    m_pending.clear();
-    m_body.clear();
-    return m_state;
+    state_ = State::failed;
+    phase_ = Phase::over;
+    pending_.clear();
+    body_.clear();
+    return state_;
 }
 
 HttpAnswerReader::State HttpAnswerReader::finish() {
-    m_state = State::done;
-    m_phase = Phase::over;
-    m_pending.clear();
-    return m_state;
+    state_ = State::done;
+    phase_ = Phase::over;
+    pending_.clear();
+    return state_;
 }
 
 bool HttpAnswerReader::append(QByteArrayView bytes) {
-    if (m_body.size() + bytes.size() > m_maxBody)
+    if (body_.size() + bytes.size() > maxBody_)
         return false;
-    m_body.append(bytes);
+    body_.append(bytes);
     return true;
 }
 
 std::optional<QByteArray> HttpAnswerReader::takeLine(qsizetype limit) {
-    const qsizetype end = m_pending.indexOf("\r\n");
+    const qsizetype end = pending_.indexOf("\r\n");
     if (end < 0 || end > limit)
         return std::nullopt;
-    QByteArray line = m_pending.first(end);
-    m_pending.remove(0, end + 2);
+    QByteArray line = pending_.first(end);
+    pending_.remove(0, end + 2);
     return line;
 }
 
@@ -105,133 +105,133 @@ bool HttpAnswerReader::readHead(QByteArrayView head) {
     if (!statusLine.startsWith("HTTP/1.") || statusLine.size() < 12 || statusLine[8] != ' ' ||
         !isDigits(statusLine.sliced(9, 3)) || (statusLine.size() > 12 && statusLine[12] != ' '))
         return false;
-    m_status = statusLine.sliced(9, 3).toInt();
-    m_headers.clear();
+    status_ = statusLine.sliced(9, 3).toInt();
+    headers_.clear();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArrayView line = lines[i];
         const qsizetype colon = line.indexOf(':');
         // No folded lines, no space before the colon.
         if (colon <= 0 || line.first(colon).contains(' ') || line.first(colon).contains('\t'))
             return false;
-        m_headers.append(
+        headers_.append(
             {line.first(colon).toByteArray(), line.sliced(colon + 1).trimmed().toByteArray()});
     }
     return true;
 }
 
 HttpAnswerReader::State HttpAnswerReader::close() {
-    if (m_state != State::reading)
-        return m_state;
-    if (m_phase == Phase::untilClose)
+    if (state_ != State::reading)
+        return state_;
+    if (phase_ == Phase::untilClose)
         return finish();
     return fail();
 }
 
 HttpAnswerReader::State HttpAnswerReader::feed(QByteArrayView bytes) {
-    if (m_state != State::reading)
-        return m_state;
-    m_pending.append(bytes);
-    while (m_state == State::reading) {
-        switch (m_phase) {
+    if (state_ != State::reading)
+        return state_;
+    pending_.append(bytes);
+    while (state_ == State::reading) {
+        switch (phase_) {
         case Phase::head: {
             // Bytes already searched are not searched again.
-            const qsizetype end = m_pending.indexOf("\r\n\r\n", qMax<qsizetype>(0, m_searched - 3));
-            m_searched = m_pending.size();
+            const qsizetype end = pending_.indexOf("\r\n\r\n", qMax<qsizetype>(0, searched_ - 3));
+            searched_ = pending_.size();
             if (end < 0 || end > kMaxHead) {
-                if (end > kMaxHead || m_pending.size() > kMaxHead + 4)
+                if (end > kMaxHead || pending_.size() > kMaxHead + 4)
                     return fail();
-                return m_state;
+                return state_;
             }
-            if (!readHead(QByteArrayView(m_pending).first(end)))
+            if (!readHead(QByteArrayView(pending_).first(end)))
                 return fail();
-            m_pending.remove(0, end + 4);
-            m_searched = 0;
-            if (m_status < 200) {
-                if (m_status == 101 || m_status < 100)
+            pending_.remove(0, end + 4);
+            searched_ = 0;
+            if (status_ < 200) {
+                if (status_ == 101 || status_ < 100)
                     return fail();
                 break; // an interim answer: the real one follows
             }
             const std::optional<QByteArray> coding = header("Transfer-Encoding");
             const std::optional<QByteArray> length = header("Content-Length");
-            if (m_status == 204 || m_status == 304)
+            if (status_ == 204 || status_ == 304)
                 return finish();
             if (coding) {
                 if (coding->trimmed().compare("chunked", Qt::CaseInsensitive) != 0 || length)
                     return fail();
-                m_phase = Phase::chunkSize;
+                phase_ = Phase::chunkSize;
             } else if (length) {
                 const std::optional<qint64> count = countOf(*length);
-                if (!count || *count > m_maxBody)
+                if (!count || *count > maxBody_)
                     return fail();
-                m_left = *count;
-                m_phase = Phase::sized;
+                left_ = *count;
+                phase_ = Phase::sized;
             } else {
-                m_phase = Phase::untilClose;
+                phase_ = Phase::untilClose;
             }
             break;
         }
         case Phase::sized: {
-            const qsizetype take = qsizetype(qMin<qint64>(m_left, m_pending.size()));
-            m_body.append(QByteArrayView(m_pending).first(take));
-            m_pending.remove(0, take);
-            m_left -= take;
-            if (m_left == 0)
+            const qsizetype take = qsizetype(qMin<qint64>(left_, pending_.size()));
+            body_.append(QByteArrayView(pending_).first(take));
+            pending_.remove(0, take);
+            left_ -= take;
+            if (left_ == 0)
                 return finish();
-            return m_state;
+            return state_;
         }
         case Phase::untilClose:
-            if (!append(m_pending))
+            if (!append(pending_))
                 return fail();
-            m_pending.clear();
-            return m_state;
+            pending_.clear();
+            return state_;
         case Phase::chunkSize: {
             const std::optional<QByteArray> line = takeLine(kMaxChunkLine);
             if (!line) {
-                if (m_pending.size() > kMaxChunkLine + 2)
+                if (pending_.size() > kMaxChunkLine + 2)
                     return fail();
-                return m_state;
+                return state_;
             }
             const std::optional<qint64> size = chunkSizeOf(*line);
-            if (!size || m_body.size() + *size > m_maxBody)
+            if (!size || body_.size() + *size > maxBody_)
                 return fail();
-            m_left = *size;
-            m_phase = *size == 0 ? Phase::trailers : Phase::chunkData;
+            left_ = *size;
+            phase_ = *size == 0 ? Phase::trailers : Phase::chunkData;
             break;
         }
         case Phase::chunkData: {
-            const qsizetype take = qsizetype(qMin<qint64>(m_left, m_pending.size()));
-            m_body.append(QByteArrayView(m_pending).first(take));
-            m_pending.remove(0, take);
-            m_left -= take;
-            if (m_left > 0)
-                return m_state;
-            m_phase = Phase::chunkEnd;
+            const qsizetype take = qsizetype(qMin<qint64>(left_, pending_.size()));
+            body_.append(QByteArrayView(pending_).first(take));
+            pending_.remove(0, take);
+            left_ -= take;
+            if (left_ > 0)
+                return state_;
+            phase_ = Phase::chunkEnd;
             break;
         }
         case Phase::chunkEnd:
-            if (m_pending.size() < 2)
-                return m_state;
-            if (!m_pending.startsWith("\r\n"))
+            if (pending_.size() < 2)
+                return state_;
+            if (!pending_.startsWith("\r\n"))
                 return fail();
-            m_pending.remove(0, 2);
-            m_phase = Phase::chunkSize;
+            pending_.remove(0, 2);
+            phase_ = Phase::chunkSize;
             break;
         case Phase::trailers: {
             const std::optional<QByteArray> line = takeLine(kMaxHead);
             if (!line) {
-                if (m_pending.size() > kMaxHead + 2)
+                if (pending_.size() > kMaxHead + 2)
                     return fail();
-                return m_state;
+                return state_;
             }
             if (line->isEmpty())
                 return finish();
             break;
         }
         case Phase::over:
-            return m_state;
+            return state_;
         }
     }
-    return m_state;
+    return state_;
 }
 
 } // namespace kit

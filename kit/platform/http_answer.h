@@ -16,7 +16,7 @@ class HttpAnswerReader {
 public:
     enum class State { reading, done, failed };
 
-    explicit HttpAnswerReader(qint64 maxBody) : m_maxBody(maxBody) {}
+    explicit HttpAnswerReader(qint64 maxBody) : maxBody_(maxBody) {}
 
     // Takes the next bytes of the connection; the state after them. Bytes after a complete
     // answer are ignored.
@@ -24,11 +24,11 @@ public:
     // The connection closed: a body that runs to the close is complete, anything else failed.
     State close();
 
-    State state() const { return m_state; }
-    int status() const { return m_status; }
+    State state() const { return state_; }
+    int status() const { return status_; }
     // The first value of a header (name case-insensitive); absent when the answer has none.
     std::optional<QByteArray> header(QByteArrayView name) const;
-    const QByteArray& body() const { return m_body; }
+    const QByteArray& body() const { return body_; }
 
 private:
     enum class Phase { head, sized, chunkSize, chunkData, chunkEnd, trailers, untilClose, over };
@@ -37,18 +37,18 @@ private:
     State finish();
     bool readHead(QByteArrayView head);
     bool append(QByteArrayView bytes);
-    // Takes a line ended by CRLF from m_pending; absent while none is complete.
+    // Takes a line ended by CRLF from pending_; absent while none is complete.
     std::optional<QByteArray> takeLine(qsizetype limit);
 
-    qint64 m_maxBody;
-    State m_state = State::reading;
-    Phase m_phase = Phase::head;
-    QByteArray m_pending;
-    int m_status = 0;
-    QList<QPair<QByteArray, QByteArray>> m_headers;
-    QByteArray m_body;
-    qint64 m_left = 0;        // of the sized body or the current chunk
-    qsizetype m_searched = 0; // of m_pending, for the end of the head
+    qint64 maxBody_;
+    State state_ = State::reading;
+    Phase phase_ = Phase::head;
+    QByteArray pending_;
+    int status_ = 0;
+    QList<QPair<QByteArray, QByteArray>> headers_;
+    QByteArray body_;
+    qint64 left_ = 0;        // of the sized body or the current chunk
+    qsizetype searched_ = 0; // of pending_, for the end of the head
 };
 
 } // namespace kit

@@ -35,7 +35,7 @@ class ImageFetch final : public QObject {
     Q_OBJECT
 
 public:
-    ImageFetch(const QUrl& url, const RequestHeaders& headers) : m_reader(kMaxImageBytes) {
+    ImageFetch(const QUrl& url, const RequestHeaders& headers) : reader_(kMaxImageBytes) {
         QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
         if (target.isEmpty())
             target = "/";
@@ -48,72 +48,72 @@ public:
             host = '[' + host + ']';
         if (url.port() != -1)
             host += ':' + QByteArray::number(port);
-        m_request = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+        request_ = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
         for (const auto& [name, value] : headers)
-            m_request += name + ": " + value + "\r\n";
-        m_request += "Connection: close\r\n\r\n";
+            request_ += name + ": " + value + "\r\n";
+        request_ += "Connection: close\r\n\r\n";
 
-        m_silence.setSingleShot(true);
-        connect(&m_silence, &QTimer::timeout, this, [this] { end(false); });
-        connect(&m_socket, &QSslSocket::readyRead, this, [this] {
-            m_silence.start(kSilenceMs);
-            if (m_reader.feed(m_socket.readAll()) != HttpAnswerReader::State::reading)
+        silence_.setSingleShot(true);
+        connect(&silence_, &QTimer::timeout, this, [this] { end(false); });
+        connect(&socket_, &QSslSocket::readyRead, this, [this] {
+            silence_.start(kSilenceMs);
+            if (reader_.feed(socket_.readAll()) != HttpAnswerReader::State::reading)
                 end(true);
         });
-        connect(&m_socket, &QSslSocket::disconnected, this, &ImageFetch::closed);
-        connect(&m_socket, &QSslSocket::errorOccurred, this,
+        connect(&socket_, &QSslSocket::disconnected, this, &ImageFetch::closed);
+        connect(&socket_, &QSslSocket::errorOccurred, this,
                 [this](QAbstractSocket::SocketError error) {
-                    if (error == QAbstractSocket::RemoteHostClosedError && m_sent)
+                    if (error == QAbstractSocket::RemoteHostClosedError && sent_)
                         closed(); // the end of a body that runs to the close
                     else
                         end(false);
                 });
-        connect(&m_socket, secure ? &QSslSocket::encrypted : &QSslSocket::connected, this, [this] {
-            m_sent = true;
-            m_socket.write(m_request);
+        connect(&socket_, secure ? &QSslSocket::encrypted : &QSslSocket::connected, this, [this] {
+            sent_ = true;
+            socket_.write(request_);
         });
-        m_silence.start(kSilenceMs);
+        silence_.start(kSilenceMs);
         if (secure)
-            m_socket.connectToHostEncrypted(url.host(), quint16(port));
+            socket_.connectToHostEncrypted(url.host(), quint16(port));
         else
-            m_socket.connectToHost(url.host(), quint16(port));
+            socket_.connectToHost(url.host(), quint16(port));
     }
 
-    bool over() const { return m_over; }
+    bool over() const { return over_; }
     bool succeeded() const {
-        return m_succeeded && m_reader.state() == HttpAnswerReader::State::done;
+        return succeeded_ && reader_.state() == HttpAnswerReader::State::done;
     }
-    const HttpAnswerReader& answer() const { return m_reader; }
+    const HttpAnswerReader& answer() const { return reader_; }
 
 Q_SIGNALS:
     void finished();
 
 private:
     void closed() {
-        if (m_over)
+        if (over_)
             return;
-        m_reader.feed(m_socket.readAll());
-        m_reader.close();
+        reader_.feed(socket_.readAll());
+        reader_.close();
         end(true);
     }
 
     void end(bool answered) {
-        if (m_over)
+        if (over_)
             return;
-        m_over = true;
-        m_succeeded = answered;
-        m_silence.stop();
-        m_socket.abort();
+        over_ = true;
+        succeeded_ = answered;
+        silence_.stop();
+        socket_.abort();
         Q_EMIT finished();
     }
 
-    QByteArray m_request;
-    QSslSocket m_socket;
-    QTimer m_silence;
-    HttpAnswerReader m_reader;
-    bool m_sent = false;
-    bool m_over = false;
-    bool m_succeeded = false;
+    QByteArray request_;
+    QSslSocket socket_;
+    QTimer silence_;
+    HttpAnswerReader reader_;
+    bool sent_ = false;
+    bool over_ = false;
+    bool succeeded_ = false;
 };
 
 struct LaterDeleter {
@@ -122,11 +122,11 @@ struct LaterDeleter {
 
 class NetworkImageLoader final : public ImageLoader {
 public:
-    NetworkImageLoader() : m_cache(kCacheBytes) {}
+    NetworkImageLoader() : cache_(kCacheBytes) {}
 
     QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) override {
         const QByteArray key = cacheKey(url, headers);
-        if (const QImage* cached = m_cache.object(key))
+        if (const QImage* cached = cache_.object(key))
             co_return *cached;
 
         // The caller's headers (its token) are for the first URL's origin only: a redirect
@@ -163,7 +163,7 @@ public:
             QImage image = QImage::fromData(answer.body());
             if (image.isNull())
                 co_return QImage();
-            m_cache.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+            cache_.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
             co_return image;
         }
     }
@@ -182,7 +182,7 @@ private:
         return hash.result();
     }
 
-    QCache<QByteArray, QImage> m_cache;
+    QCache<QByteArray, QImage> cache_;
 };
 
 } // namespace
@@ -192,8 +192,8 @@ std::shared_ptr<ImageLoader> networkImageLoader() {
 }
 
 QCoro::Task<QImage> FakeImageLoader::load(QUrl url, RequestHeaders headers) {
-    m_requests.push_back({url, headers});
-    for (const auto& [known, image] : m_images) {
+    requests_.push_back({url, headers});
+    for (const auto& [known, image] : images_) {
         if (known == url)
             co_return image;
     }
@@ -201,13 +201,13 @@ QCoro::Task<QImage> FakeImageLoader::load(QUrl url, RequestHeaders headers) {
 }
 
 void FakeImageLoader::setImage(const QUrl& url, QImage image) {
-    for (auto& entry : m_images) {
+    for (auto& entry : images_) {
         if (entry.first == url) {
             entry.second = std::move(image);
             return;
         }
     }
-    m_images.append({url, std::move(image)});
+    images_.append({url, std::move(image)});
 }
 
 } // namespace kit

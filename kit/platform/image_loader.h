@@ -45,11 +45,11 @@ public:
     QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) override;
 
     void setImage(const QUrl& url, QImage image);
-    const std::vector<Request>& requests() const { return m_requests; }
+    const std::vector<Request>& requests() const { return requests_; }
 
 private:
-    QList<QPair<QUrl, QImage>> m_images;
-    std::vector<Request> m_requests;
+    QList<QPair<QUrl, QImage>> images_;
+    std::vector<Request> requests_;
 };
 
 } // namespace kit

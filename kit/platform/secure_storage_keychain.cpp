@@ -26,10 +26,10 @@ QCoro::Task<QKeychain::Error> run(QKeychain::Job* job) {
 
 } // namespace
 
-KeychainSecureStorage::KeychainSecureStorage(QString service) : m_service(std::move(service)) {}
+KeychainSecureStorage::KeychainSecureStorage(QString service) : service_(std::move(service)) {}
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key) {
-    JobPointer job(new QKeychain::ReadPasswordJob(m_service));
+    JobPointer job(new QKeychain::ReadPasswordJob(service_));
     job->setKey(key);
     const QKeychain::Error error = co_await run(job.data());
     if (error == QKeychain::EntryNotFound)
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key) {
 }
 
 QCoro::Task<> KeychainSecureStorage::write(QString key, QString value) {
-    auto* writeJob = new QKeychain::WritePasswordJob(m_service);
+    auto* writeJob = new QKeychain::WritePasswordJob(service_);
     JobPointer job(writeJob);
     writeJob->setKey(key);
     writeJob->setTextData(value);
@@ -49,7 +49,7 @@ QCoro::Task<> KeychainSecureStorage::write(QString key, QString value) {
 }
 
 QCoro::Task<> KeychainSecureStorage::remove(QString key) {
-    JobPointer job(new QKeychain::DeletePasswordJob(m_service));
+    JobPointer job(new QKeychain::DeletePasswordJob(service_));
     job->setKey(key);
     const QKeychain::Error error = co_await run(job.data());
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)

@@ -15,7 +15,7 @@ public:
     QCoro::Task<> remove(QString key) override;
 
 private:
-    QString m_service;
+    QString service_;
 };
 
 } // namespace kit

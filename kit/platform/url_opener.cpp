@@ -17,7 +17,7 @@ std::shared_ptr<UrlOpener> systemUrlOpener() {
     return std::make_shared<DesktopUrlOpener>();
 }
 
-bool RecordingUrlOpener::open(const QUrl& url) {
+bool FakeUrlOpener::open(const QUrl& url) {
     opened.append(url);
     if (failure)
         std::rethrow_exception(failure);

@@ -21,7 +21,7 @@ public:
 std::shared_ptr<UrlOpener> systemUrlOpener();
 
 // Test double: records every link it is asked to open and answers as scripted.
-class RecordingUrlOpener final : public UrlOpener {
+class FakeUrlOpener final : public UrlOpener {
 public:
     bool open(const QUrl& url) override;
 

@@ -35,9 +35,9 @@ public:
 class ReplyTimeouts final : public QObject {
 public:
     ReplyTimeouts(QNetworkReply* reply, ApiTimeouts timeouts, bool hasBody)
-        : QObject(reply), m_receive(timeouts.receive), m_hasBody(hasBody) {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, reply, &QNetworkReply::abort);
+        : QObject(reply), receive_(timeouts.receive), hasBody_(hasBody) {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, reply, &QNetworkReply::abort);
         connect(reply, &QNetworkReply::requestSent, this, &ReplyTimeouts::connected);
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
             if (total > 0 && sent == total)
@@ -48,40 +48,40 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyTimeouts::awaitAnswer);
         connect(reply, &QNetworkReply::readyRead, this, &ReplyTimeouts::awaitAnswer);
         connect(reply, &QNetworkReply::downloadProgress, this, &ReplyTimeouts::awaitAnswer);
-        m_timer.start(timeouts.connect);
+        timer_.start(timeouts.connect);
     }
 
 private:
     enum class Phase { Connecting, Sending, Receiving };
 
     void connected() {
-        if (m_phase != Phase::Connecting)
+        if (phase_ != Phase::Connecting)
             return;
-        if (!m_hasBody) {
+        if (!hasBody_) {
             awaitAnswer();
             return;
         }
-        m_phase = Phase::Sending;
-        m_timer.stop();
+        phase_ = Phase::Sending;
+        timer_.stop();
     }
 
     // Every sign of the answer restarts the silence limit.
     void awaitAnswer() {
-        m_phase = Phase::Receiving;
-        m_timer.start(m_receive);
+        phase_ = Phase::Receiving;
+        timer_.start(receive_);
     }
 
-    std::chrono::milliseconds m_receive;
-    bool m_hasBody;
-    Phase m_phase = Phase::Connecting;
-    QTimer m_timer;
+    std::chrono::milliseconds receive_;
+    bool hasBody_;
+    Phase phase_ = Phase::Connecting;
+    QTimer timer_;
 };
 
 // Aborts a reply whose answer grows past kMaxAnswerBytes: as announced by Content-Length, as
 // received on the wire, or as decompressed and waiting to be read.
 class AnswerCap final : public QObject {
 public:
-    explicit AnswerCap(QNetworkReply* reply) : QObject(reply), m_reply(reply) {
+    explicit AnswerCap(QNetworkReply* reply) : QObject(reply), reply_(reply) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
@@ -92,26 +92,26 @@ public:
         });
     }
 
-    bool exceeded() const { return m_exceeded; }
+    bool exceeded() const { return exceeded_; }
 
 private:
     void check() {
         bool announced = false;
         const qint64 length =
-            m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if ((announced && length > kMaxAnswerBytes) || m_reply->bytesAvailable() > kMaxAnswerBytes)
+            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        if ((announced && length > kMaxAnswerBytes) || reply_->bytesAvailable() > kMaxAnswerBytes)
             refuse();
     }
     void refuse() {
-        if (m_exceeded)
+        if (exceeded_)
             return;
-        m_exceeded = true;
+        exceeded_ = true;
         // Drops what was read; queued, so that the reply's own signal has finished first.
-        QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(reply_, &QNetworkReply::abort, Qt::QueuedConnection);
     }
 
-    QNetworkReply* m_reply;
-    bool m_exceeded = false;
+    QNetworkReply* reply_;
+    bool exceeded_ = false;
 };
 
 // Deletes the reply (and with it its body and timers) once the request is over.
@@ -274,9 +274,9 @@ struct ApiClient::Received {
 };
 
 ApiClient::ApiClient(std::shared_ptr<TokenStorage> tokens, QString baseUrl, ApiTimeouts timeouts)
-    : m_tokens(std::move(tokens)), m_baseUrl(std::move(baseUrl)), m_timeouts(timeouts),
-      m_network(std::make_unique<QNetworkAccessManager>()) {
-    m_network->setCookieJar(new NoCookieJar(m_network.get()));
+    : tokens_(std::move(tokens)), baseUrl_(std::move(baseUrl)), timeouts_(timeouts),
+      network_(std::make_unique<QNetworkAccessManager>()) {
+    network_->setCookieJar(new NoCookieJar(network_.get()));
 }
 
 ApiClient::~ApiClient() = default;
@@ -353,7 +353,7 @@ void ApiClient::fail(const Received& received) {
 
 QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString path,
                                                      std::optional<Json> query, Body body) {
-    QUrl url(m_baseUrl + path);
+    QUrl url(baseUrl_ + path);
     if (const auto encoded = cleanQuery(query))
         url.setQuery(QString::fromLatin1(*encoded), QUrl::StrictMode);
 
@@ -379,19 +379,19 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
         multipart = buildMultipart(*form);
     }
 
-    const auto tokens = m_tokens;
+    const auto tokens = tokens_;
     const std::optional<QString> token = co_await tokens->read();
     if (token && !token->isEmpty())
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     const bool hasBody = hasJson || multipart;
-    QNetworkReply* reply = multipart ? m_network->sendCustomRequest(request, verb, multipart.get())
-                           : hasJson ? m_network->sendCustomRequest(request, verb, payload)
-                                     : m_network->sendCustomRequest(request, verb);
+    QNetworkReply* reply = multipart ? network_->sendCustomRequest(request, verb, multipart.get())
+                           : hasJson ? network_->sendCustomRequest(request, verb, payload)
+                                     : network_->sendCustomRequest(request, verb);
     if (multipart)
         multipart.release()->setParent(reply);
     const ReplyOwner owner{reply};
-    new ReplyTimeouts(reply, m_timeouts, hasBody);
+    new ReplyTimeouts(reply, timeouts_, hasBody);
     const auto* cap = new AnswerCap(reply);
 
     co_await reply;

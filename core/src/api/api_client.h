@@ -90,8 +90,8 @@ public:
         co_return std::move(**result);
     }
 
-    const QString& baseUrl() const { return m_baseUrl; }
-    const std::shared_ptr<TokenStorage>& tokenStorage() const { return m_tokens; }
+    const QString& baseUrl() const { return baseUrl_; }
+    const std::shared_ptr<TokenStorage>& tokenStorage() const { return tokens_; }
 
 private:
     using Body = std::variant<std::monostate, Json, FormData>;
@@ -107,10 +107,10 @@ private:
     // What a 2xx answer gives the caller; throws for a body that cannot be taken apart.
     static Json answerOf(const Received& received);
 
-    std::shared_ptr<TokenStorage> m_tokens;
-    QString m_baseUrl;
-    ApiTimeouts m_timeouts;
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::shared_ptr<TokenStorage> tokens_;
+    QString baseUrl_;
+    ApiTimeouts timeouts_;
+    std::unique_ptr<QNetworkAccessManager> network_;
 };
 
 } // namespace zuvo

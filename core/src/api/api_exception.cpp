@@ -19,11 +19,11 @@ ApiException::ApiException(QString message) : ApiException(std::move(message), {
 
 ApiException::ApiException(QString message, std::optional<int> statusCode,
                            std::optional<QString> code, FieldErrors errors)
-    : m_message(std::move(message)), m_statusCode(statusCode), m_code(std::move(code)),
-      m_errors(std::move(errors)), m_what(m_message.toStdString()) {}
+    : message_(std::move(message)), statusCode_(statusCode), code_(std::move(code)),
+      errors_(std::move(errors)), what_(message_.toStdString()) {}
 
 std::optional<QString> ApiException::errorFor(const QString& field) const {
-    for (const auto& [name, text] : m_errors)
+    for (const auto& [name, text] : errors_)
         if (name == field)
             return text;
     return std::nullopt;

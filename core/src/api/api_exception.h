@@ -33,21 +33,21 @@ public:
     // The text shown for any failure that carries no message of its own.
     static QString genericMessage();
 
-    const QString& message() const { return m_message; }
-    const std::optional<int>& statusCode() const { return m_statusCode; }
-    const std::optional<QString>& code() const { return m_code; }
-    const FieldErrors& errors() const { return m_errors; }
+    const QString& message() const { return message_; }
+    const std::optional<int>& statusCode() const { return statusCode_; }
+    const std::optional<QString>& code() const { return code_; }
+    const FieldErrors& errors() const { return errors_; }
     // The first message of one field, absent when the server named no error for it.
     std::optional<QString> errorFor(const QString& field) const;
 
-    const char* what() const noexcept override { return m_what.c_str(); }
+    const char* what() const noexcept override { return what_.c_str(); }
 
 private:
-    QString m_message;
-    std::optional<int> m_statusCode;
-    std::optional<QString> m_code;
-    FieldErrors m_errors;
-    std::string m_what;
+    QString message_;
+    std::optional<int> statusCode_;
+    std::optional<QString> code_;
+    FieldErrors errors_;
+    std::string what_;
 };
 
 } // namespace zuvo

@@ -3,12 +3,12 @@
 namespace zuvo {
 
 FormData& FormData::addField(QString name, QString value) {
-    m_fields.append({std::move(name), std::move(value)});
+    fields_.append({std::move(name), std::move(value)});
     return *this;
 }
 
 FormData& FormData::addFile(QString name, UploadFile file) {
-    m_files.append({std::move(name), std::move(file)});
+    files_.append({std::move(name), std::move(file)});
     return *this;
 }
 
@@ -17,39 +17,39 @@ namespace {
 // A small scanner over the ASCII grammar of RFC 9110 media types.
 class MediaTypeScanner {
 public:
-    explicit MediaTypeScanner(const QByteArray& text) : m_text(text) {}
+    explicit MediaTypeScanner(const QByteArray& text) : text_(text) {}
 
-    bool atEnd() const { return m_at >= m_text.size(); }
+    bool atEnd() const { return at_ >= text_.size(); }
     void skipSpaces() {
-        while (!atEnd() && (m_text[m_at] == ' ' || m_text[m_at] == '\t'))
-            ++m_at;
+        while (!atEnd() && (text_[at_] == ' ' || text_[at_] == '\t'))
+            ++at_;
     }
     bool take(char c) {
-        if (atEnd() || m_text[m_at] != c)
+        if (atEnd() || text_[at_] != c)
             return false;
-        ++m_at;
+        ++at_;
         return true;
     }
     std::optional<QByteArray> token() {
-        const qsizetype start = m_at;
-        while (!atEnd() && isTokenChar(m_text[m_at]))
-            ++m_at;
-        if (m_at == start)
+        const qsizetype start = at_;
+        while (!atEnd() && isTokenChar(text_[at_]))
+            ++at_;
+        if (at_ == start)
             return std::nullopt;
-        return m_text.mid(start, m_at - start);
+        return text_.mid(start, at_ - start);
     }
     std::optional<QByteArray> quoted() {
         if (!take('"'))
             return std::nullopt;
         QByteArray value;
         while (!atEnd()) {
-            const char c = m_text[m_at++];
+            const char c = text_[at_++];
             if (c == '"')
                 return value;
             if (c == '\\') {
                 if (atEnd())
                     return std::nullopt;
-                value.append(m_text[m_at++]);
+                value.append(text_[at_++]);
             } else {
                 value.append(c);
             }
@@ -64,8 +64,8 @@ public:
     }
 
 private:
-    QByteArray m_text;
-    qsizetype m_at = 0;
+    QByteArray text_;
+    qsizetype at_ = 0;
 };
 
 QByteArray parameterValue(const QByteArray& value) {

@@ -35,12 +35,12 @@ public:
     FormData& addField(QString name, QString value);
     FormData& addFile(QString name, UploadFile file);
 
-    const QList<Field>& fields() const { return m_fields; }
-    const QList<File>& files() const { return m_files; }
+    const QList<Field>& fields() const { return fields_; }
+    const QList<File>& files() const { return files_; }
 
 private:
-    QList<Field> m_fields;
-    QList<File> m_files;
+    QList<Field> fields_;
+    QList<File> files_;
 };
 
 // A media type text as a Content-Type value ("Image/JPEG; q=1" -> "image/jpeg; q=1"); absent when

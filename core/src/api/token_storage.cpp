@@ -3,36 +3,36 @@
 namespace zuvo {
 
 TokenStorage::TokenStorage(std::shared_ptr<kit::SecureStorage> storage, QString key)
-    : m_storage(std::move(storage)), m_key(std::move(key)) {}
+    : storage_(std::move(storage)), key_(std::move(key)) {}
 
 QCoro::Task<std::optional<QString>> TokenStorage::read() {
     // A copy: QCoro moves from an lvalue given to co_return, which would empty the cache.
-    if (m_cached)
-        co_return std::optional<QString>(m_cached);
-    const auto storage = m_storage;
-    const quint64 generation = m_generation;
-    std::optional<QString> stored = co_await storage->read(m_key);
+    if (cached_)
+        co_return std::optional<QString>(cached_);
+    const auto storage = storage_;
+    const quint64 generation = generation_;
+    std::optional<QString> stored = co_await storage->read(key_);
     // A write or clear while the storage was being read is newer than what the read found.
-    if (generation != m_generation)
-        co_return std::optional<QString>(m_cached);
+    if (generation != generation_)
+        co_return std::optional<QString>(cached_);
     if (!stored || stored->isEmpty())
         co_return std::nullopt;
-    m_cached = stored;
+    cached_ = stored;
     co_return stored;
 }
 
 QCoro::Task<> TokenStorage::write(QString token) {
-    m_cached = token;
-    ++m_generation;
-    const auto storage = m_storage;
-    co_await storage->write(m_key, token);
+    cached_ = token;
+    ++generation_;
+    const auto storage = storage_;
+    co_await storage->write(key_, token);
 }
 
 QCoro::Task<> TokenStorage::clear() {
-    m_cached.reset();
-    ++m_generation;
-    const auto storage = m_storage;
-    co_await storage->remove(m_key);
+    cached_.reset();
+    ++generation_;
+    const auto storage = storage_;
+    co_await storage->remove(key_);
 }
 
 } // namespace zuvo

@@ -28,13 +28,13 @@ public:
     // Empties the cache first, then removes the key.
     QCoro::Task<> clear();
 
-    const QString& key() const { return m_key; }
+    const QString& key() const { return key_; }
 
 private:
-    std::shared_ptr<kit::SecureStorage> m_storage;
-    QString m_key;
-    std::optional<QString> m_cached;
-    quint64 m_generation = 0; // bumped by every write and clear
+    std::shared_ptr<kit::SecureStorage> storage_;
+    QString key_;
+    std::optional<QString> cached_;
+    quint64 generation_ = 0; // bumped by every write and clear
 };
 
 } // namespace zuvo

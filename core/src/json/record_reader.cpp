@@ -34,15 +34,15 @@ std::optional<qint64> integerOf(const Json& value) {
 // readers below; any other unit matches nothing.
 template <class Unit> class Cursor {
 public:
-    Cursor(const Unit* begin, const Unit* end) : m_at(begin), m_end(end) {}
+    Cursor(const Unit* begin, const Unit* end) : at_(begin), end_(end) {}
 
-    bool atEnd() const { return m_at == m_end; }
-    const Unit* position() const { return m_at; }
+    bool atEnd() const { return at_ == end_; }
+    const Unit* position() const { return at_; }
 
     bool take(char c) {
-        if (atEnd() || code(*m_at) != uchar(c))
+        if (atEnd() || code(*at_) != uchar(c))
             return false;
-        ++m_at;
+        ++at_;
         return true;
     }
     // The one of chars that comes next, taken; 0 when none does.
@@ -55,20 +55,20 @@ public:
     }
     // A run of ASCII digits; its length.
     qsizetype takeDigits() {
-        const Unit* start = m_at;
-        while (!atEnd() && isDigit(*m_at))
-            ++m_at;
-        return m_at - start;
+        const Unit* start = at_;
+        while (!atEnd() && isDigit(*at_))
+            ++at_;
+        return at_ - start;
     }
     // Exactly count digits, as a number.
     std::optional<int> takeNumber(int count) {
-        if (m_end - m_at < count)
+        if (end_ - at_ < count)
             return std::nullopt;
         int number = 0;
-        for (int i = 0; i < count; ++i, ++m_at) {
-            if (!isDigit(*m_at))
+        for (int i = 0; i < count; ++i, ++at_) {
+            if (!isDigit(*at_))
                 return std::nullopt;
-            number = number * 10 + int(code(*m_at) - '0');
+            number = number * 10 + int(code(*at_) - '0');
         }
         return number;
     }
@@ -77,8 +77,8 @@ private:
     static auto code(Unit unit) { return std::make_unsigned_t<Unit>(unit); }
     static bool isDigit(Unit unit) { return code(unit) >= '0' && code(unit) <= '9'; }
 
-    const Unit* m_at;
-    const Unit* m_end;
+    const Unit* at_;
+    const Unit* end_;
 };
 
 // The text without the ASCII white space around it (tab, line feed, vertical tab, form feed,

@@ -26,17 +26,17 @@ constexpr char kBuiltInTable[] =
 // Reads the quoted names and the punctuation of one table line.
 class LineReader {
 public:
-    explicit LineReader(QStringView line) : m_line(line) {}
+    explicit LineReader(QStringView line) : line_(line) {}
 
     bool atEnd() {
         skipSpaces();
-        return m_at >= m_line.size();
+        return at_ >= line_.size();
     }
 
     bool take(QChar mark) {
         skipSpaces();
-        if (m_at < m_line.size() && m_line[m_at] == mark) {
-            ++m_at;
+        if (at_ < line_.size() && line_[at_] == mark) {
+            ++at_;
             return true;
         }
         return false;
@@ -49,26 +49,26 @@ public:
 
     QString name() {
         expect(u'"');
-        const qsizetype close = m_line.indexOf(u'"', m_at);
-        if (close <= m_at)
+        const qsizetype close = line_.indexOf(u'"', at_);
+        if (close <= at_)
             fail();
-        QString text = m_line.sliced(m_at, close - m_at).toString();
-        m_at = close + 1;
+        QString text = line_.sliced(at_, close - at_).toString();
+        at_ = close + 1;
         return text;
     }
 
     [[noreturn]] void fail() const {
-        throw std::invalid_argument("unreadable location line: " + m_line.toString().toStdString());
+        throw std::invalid_argument("unreadable location line: " + line_.toString().toStdString());
     }
 
 private:
     void skipSpaces() {
-        while (m_at < m_line.size() && m_line[m_at] == u' ')
-            ++m_at;
+        while (at_ < line_.size() && line_[at_] == u' ')
+            ++at_;
     }
 
-    QStringView m_line;
-    qsizetype m_at = 0;
+    QStringView line_;
+    qsizetype at_ = 0;
 };
 
 LocationGovernorate readGovernorate(QStringView line) {
@@ -144,8 +144,8 @@ std::optional<ServerLocations> readServerLocations(const Json& answer) {
 
 QStringList LocationLists::governorates() const {
     QStringList names;
-    if (m_server) {
-        for (const auto& [governorate, cities] : *m_server)
+    if (server_) {
+        for (const auto& [governorate, cities] : *server_)
             names.append(governorate);
     } else {
         for (const LocationGovernorate& governorate : builtInLocations())
@@ -157,8 +157,8 @@ QStringList LocationLists::governorates() const {
 QStringList LocationLists::cities(const std::optional<QString>& governorate) const {
     if (!governorate)
         return {};
-    if (m_server) {
-        for (const auto& [name, cities] : *m_server)
+    if (server_) {
+        for (const auto& [name, cities] : *server_)
             if (name == *governorate)
                 return cities;
         return {};
@@ -198,7 +198,7 @@ QCoro::Task<> LocationLists::refresh(QString baseUrl, std::chrono::milliseconds 
     if (!answer)
         co_return;
     if (std::optional<ServerLocations> lists = readServerLocations(*answer))
-        m_server = std::move(*lists);
+        server_ = std::move(*lists);
 }
 
 QStringList EgyptLocations::governorates() {

@@ -59,7 +59,7 @@ public:
     // Empty when either is absent; the fallback for a pair the built-in table lacks.
     QStringList districts(const std::optional<QString>& governorate,
                           const std::optional<QString>& city) const;
-    bool hasServerLists() const { return m_server.has_value(); }
+    bool hasServerLists() const { return server_.has_value(); }
 
     // GET baseUrl + "/regions" on a client of its own (only Accept: application/json, no token,
     // no language) and takes its lists. Never throws: any failure keeps the lists as they were.
@@ -67,7 +67,7 @@ public:
     QCoro::Task<> refresh(QString baseUrl, std::chrono::milliseconds timeout = refreshTimeout);
 
 private:
-    std::optional<ServerLocations> m_server;
+    std::optional<ServerLocations> server_;
 };
 
 // The lists of the whole run. The entry point starts refresh() once and does not wait for it.

@@ -3,9 +3,9 @@
 namespace zuvo {
 
 ChatSide::ChatSide(Value value)
-    : m_value(value), m_text(value == provider  ? QStringLiteral("provider")
-                             : value == patient ? QStringLiteral("patient")
-                                                : QString()) {}
+    : value_(value), text_(value == provider  ? QStringLiteral("provider")
+                           : value == patient ? QStringLiteral("patient")
+                                              : QString()) {}
 
 ChatSide ChatSide::parse(const QString& text) {
     if (text == u"patient")

@@ -15,17 +15,17 @@ public:
     // "patient" and "provider" exactly; any other text is other, keeping the text.
     static ChatSide parse(const QString& text);
 
-    operator Value() const { return m_value; }
+    operator Value() const { return value_; }
     // The wire text: "patient", "provider" or the unknown text as sent.
-    const QString& text() const { return m_text; }
+    const QString& text() const { return text_; }
 
     bool operator==(const ChatSide&) const = default;
 
 private:
-    ChatSide(Value value, QString text) : m_value(value), m_text(std::move(text)) {}
+    ChatSide(Value value, QString text) : value_(value), text_(std::move(text)) {}
 
-    Value m_value;
-    QString m_text;
+    Value value_;
+    QString text_;
 };
 
 } // namespace zuvo

@@ -30,7 +30,7 @@ FacilityType FacilityType::parse(const std::optional<QString>& text) {
 
 QString FacilityType::name() const {
     for (const Named& named : names)
-        if (named.value == m_value)
+        if (named.value == value_)
             return QString::fromUtf16(named.name);
     return {};
 }

@@ -12,8 +12,8 @@ class FacilityType {
 public:
     enum Value { clinic, pharmacy, lab, radiology };
 
-    constexpr FacilityType(Value value = pharmacy) : m_value(value) {}
-    constexpr operator Value() const { return m_value; }
+    constexpr FacilityType(Value value = pharmacy) : value_(value) {}
+    constexpr operator Value() const { return value_; }
 
     // The value whose name equals text exactly; any other text, and none, give pharmacy.
     static FacilityType parse(const std::optional<QString>& text);
@@ -21,7 +21,7 @@ public:
     QString name() const;
 
 private:
-    Value m_value;
+    Value value_;
 };
 
 } // namespace zuvo

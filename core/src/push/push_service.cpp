@@ -3,7 +3,7 @@
 namespace zuvo {
 
 PushService::PushService(std::shared_ptr<DeviceRepository> devices)
-    : m_devices(std::move(devices)) {}
+    : devices_(std::move(devices)) {}
 
 QCoro::Task<> PushService::start() {
     co_return;
@@ -11,9 +11,9 @@ QCoro::Task<> PushService::start() {
 
 QCoro::Task<> PushService::stop() {
     // No message or token subscription exists on this platform, since start() makes none.
-    const auto devices = m_devices;
+    const auto devices = devices_;
     // Forgotten before the request, so a second stop meanwhile sends nothing.
-    const std::optional<QString> token = std::exchange(m_deviceToken, std::nullopt);
+    const std::optional<QString> token = std::exchange(deviceToken_, std::nullopt);
     if (!token || !devices)
         co_return;
     try {

@@ -33,15 +33,15 @@ public:
     // Forgets the token and unregisters it from the user; never fails on account of the server.
     virtual QCoro::Task<> stop();
 
-    const std::optional<QString>& deviceToken() const { return m_deviceToken; }
+    const std::optional<QString>& deviceToken() const { return deviceToken_; }
 
 protected:
     // Where push works, the registration keeps the device's token here.
-    void setDeviceToken(std::optional<QString> token) { m_deviceToken = std::move(token); }
+    void setDeviceToken(std::optional<QString> token) { deviceToken_ = std::move(token); }
 
 private:
-    std::shared_ptr<DeviceRepository> m_devices;
-    std::optional<QString> m_deviceToken;
+    std::shared_ptr<DeviceRepository> devices_;
+    std::optional<QString> deviceToken_;
 };
 
 } // namespace zuvo

@@ -76,20 +76,20 @@ RealtimeOptions::RealtimeOptions()
     : url(ZuvoConfig::realtimeUrl()), appKey(QStringLiteral(ZUVO_REALTIME_APP_KEY)) {}
 
 RealtimeClient::RealtimeClient(std::shared_ptr<ApiClient> api, RealtimeOptions options)
-    : m_api(std::move(api)), m_options(std::move(options)) {
-    m_reconnectTimer.setSingleShot(true);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, &RealtimeClient::ensureConnected);
-    m_activityTimer.setSingleShot(true);
-    m_activityTimer.setInterval(std::chrono::seconds(120));
-    connect(&m_activityTimer, &QTimer::timeout, this, [this] {
+    : api_(std::move(api)), options_(std::move(options)) {
+    reconnectTimer_.setSingleShot(true);
+    connect(&reconnectTimer_, &QTimer::timeout, this, &RealtimeClient::ensureConnected);
+    activityTimer_.setSingleShot(true);
+    activityTimer_.setInterval(std::chrono::seconds(120));
+    connect(&activityTimer_, &QTimer::timeout, this, [this] {
         send(Json{{"event", "pusher:ping"}, {"data", Json::object()}});
-        m_pongTimer.start();
+        pongTimer_.start();
     });
-    m_pongTimer.setSingleShot(true);
-    m_pongTimer.setInterval(m_options.pongTimeout);
-    connect(&m_pongTimer, &QTimer::timeout, this, [this] {
+    pongTimer_.setSingleShot(true);
+    pongTimer_.setInterval(options_.pongTimeout);
+    connect(&pongTimer_, &QTimer::timeout, this, [this] {
         // Silent for too long: the connection is dead even if the socket does not know it yet.
-        if (QWebSocket* socket = m_socket) {
+        if (QWebSocket* socket = socket_) {
             socket->abort();
             socketGone(socket);
         }
@@ -102,13 +102,13 @@ RealtimeClient::~RealtimeClient() {
 }
 
 RealtimeStream RealtimeClient::channel(const QString& name) {
-    if (!m_options.enabled || m_disposed) {
+    if (!options_.enabled || disposed_) {
         auto ended = std::make_shared<detail::ChannelState>();
         ended->name = name;
         ended->closed = true;
         return RealtimeStream(std::move(ended));
     }
-    std::shared_ptr<detail::ChannelState>& slot = m_channels[name];
+    std::shared_ptr<detail::ChannelState>& slot = channels_[name];
     if (!slot) {
         slot = std::make_shared<detail::ChannelState>();
         slot->name = name;
@@ -118,39 +118,39 @@ RealtimeStream RealtimeClient::channel(const QString& name) {
 }
 
 void RealtimeClient::dispose() {
-    if (m_disposed)
+    if (disposed_)
         return;
-    m_disposed = true;
+    disposed_ = true;
     closeSocket();
-    auto channels = std::move(m_channels);
-    m_channels.clear();
+    auto channels = std::move(channels_);
+    channels_.clear();
     for (auto& [name, channel] : channels)
         channel->close();
 }
 
 void RealtimeClient::firstListener(const QString& name) {
     ensureConnected();
-    if (m_socketId)
+    if (socketId_)
         subscribe(name);
 }
 
 void RealtimeClient::lastListenerGone(const std::shared_ptr<detail::ChannelState>& channel) {
-    const auto it = m_channels.find(channel->name);
-    if (it == m_channels.end() || it->second != channel)
+    const auto it = channels_.find(channel->name);
+    if (it == channels_.end() || it->second != channel)
         return;
-    if (m_socketId)
+    if (socketId_)
         unsubscribe(channel->name);
-    m_channels.erase(it);
+    channels_.erase(it);
     channel->close();
-    if (m_channels.empty())
+    if (channels_.empty())
         closeSocket();
 }
 
 void RealtimeClient::ensureConnected() {
-    if (!m_options.enabled || m_disposed || m_socket || m_channels.empty())
+    if (!options_.enabled || disposed_ || socket_ || channels_.empty())
         return;
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    m_socket = socket;
+    socket_ = socket;
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { received(socket, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { socketGone(socket); });
@@ -159,15 +159,15 @@ void RealtimeClient::ensureConnected() {
                 if (socket->state() == QAbstractSocket::UnconnectedState)
                     socketGone(socket);
             });
-    socket->open(QUrl(m_options.url + QStringLiteral("/app/") + m_options.appKey +
+    socket->open(QUrl(options_.url + QStringLiteral("/app/") + options_.appKey +
                       QStringLiteral("?protocol=7&client=zuvo-lab&version=0.1")));
 }
 
 void RealtimeClient::subscribe(const QString& name) {
-    if (!m_socketId || m_disposed)
+    if (!socketId_ || disposed_)
         return;
     // A failed authorisation leaves the channel without events.
-    kit::detach(authoriseAndSubscribe(QPointer<RealtimeClient>(this), m_api, *m_socketId, name));
+    kit::detach(authoriseAndSubscribe(QPointer<RealtimeClient>(this), api_, *socketId_, name));
 }
 
 QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> self,
@@ -179,8 +179,8 @@ QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> sel
         co_return;
     const std::optional<QString> auth = textAt(answer, "auth");
     // The socket may have been replaced, or the channel left, while the request ran.
-    const auto it = self->m_channels.find(name);
-    if (!auth || self->m_disposed || self->m_socketId != socketId || it == self->m_channels.end() ||
+    const auto it = self->channels_.find(name);
+    if (!auth || self->disposed_ || self->socketId_ != socketId || it == self->channels_.end() ||
         it->second->listeners.empty())
         co_return;
     self->send(subscribeMessage(*auth, wireName(name)));
@@ -191,11 +191,11 @@ void RealtimeClient::unsubscribe(const QString& name) {
 }
 
 void RealtimeClient::closeSocket() {
-    m_reconnectTimer.stop();
-    m_activityTimer.stop();
-    m_pongTimer.stop();
-    QWebSocket* socket = m_socket;
-    m_socket = nullptr;
+    reconnectTimer_.stop();
+    activityTimer_.stop();
+    pongTimer_.stop();
+    QWebSocket* socket = socket_;
+    socket_ = nullptr;
     setSocketId(std::nullopt);
     if (socket) {
         disconnect(socket, nullptr, this, nullptr);
@@ -205,15 +205,15 @@ void RealtimeClient::closeSocket() {
 }
 
 void RealtimeClient::send(const Json& message) {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState)
         return;
-    m_socket->sendTextMessage(QString::fromUtf8(dumpJson(message)));
+    socket_->sendTextMessage(QString::fromUtf8(dumpJson(message)));
 }
 
 void RealtimeClient::received(QWebSocket* socket, const QString& text) {
-    if (socket != m_socket || m_disposed)
+    if (socket != socket_ || disposed_)
         return;
-    m_pongTimer.stop();
+    pongTimer_.stop();
     restartActivityTimer();
     const std::optional<Json> message = parseJson(text.toUtf8());
     if (!message || !message->is_object())
@@ -225,12 +225,12 @@ void RealtimeClient::received(QWebSocket* socket, const QString& text) {
         if (!id)
             return;
         if (const std::optional<qint64> seconds = lenientInt(data, "activity_timeout"))
-            m_activityTimer.setInterval(std::chrono::seconds(std::clamp<qint64>(*seconds, 1, 120)));
-        m_reconnectAttempts = 0;
+            activityTimer_.setInterval(std::chrono::seconds(std::clamp<qint64>(*seconds, 1, 120)));
+        reconnectAttempts_ = 0;
         setSocketId(*id);
         restartActivityTimer();
         std::vector<QString> names;
-        for (const auto& [name, channel] : m_channels)
+        for (const auto& [name, channel] : channels_)
             if (!channel->listeners.empty())
                 names.push_back(name);
         for (const QString& name : names)
@@ -247,43 +247,43 @@ void RealtimeClient::received(QWebSocket* socket, const QString& text) {
     if (!wireChannel.startsWith(privatePrefix))
         return;
     const QString name = wireChannel.mid(privatePrefix.size());
-    const auto it = m_channels.find(name);
-    if (it == m_channels.end())
+    const auto it = channels_.find(name);
+    if (it == channels_.end())
         return;
     const auto channel = it->second; // kept while its listeners run
     channel->deliver(RealtimeEvent{event, name, dataOf(*message)});
 }
 
 void RealtimeClient::socketGone(QWebSocket* socket) {
-    if (!socket || socket != m_socket)
+    if (!socket || socket != socket_)
         return;
-    m_socket = nullptr;
+    socket_ = nullptr;
     disconnect(socket, nullptr, this, nullptr);
     socket->deleteLater();
-    m_activityTimer.stop();
-    m_pongTimer.stop();
+    activityTimer_.stop();
+    pongTimer_.stop();
     setSocketId(std::nullopt);
     scheduleReconnect();
 }
 
 void RealtimeClient::setSocketId(std::optional<QString> id) {
     const bool was = isConnected();
-    m_socketId = std::move(id);
+    socketId_ = std::move(id);
     if (was != isConnected())
         Q_EMIT connectionChanged(isConnected());
 }
 
 void RealtimeClient::scheduleReconnect() {
-    if (m_disposed || m_channels.empty())
+    if (disposed_ || channels_.empty())
         return;
     // Waits a little longer after each failed attempt, up to ten delays.
-    ++m_reconnectAttempts;
-    m_reconnectTimer.start(m_options.reconnectDelay * std::min(m_reconnectAttempts, 10));
+    ++reconnectAttempts_;
+    reconnectTimer_.start(options_.reconnectDelay * std::min(reconnectAttempts_, 10));
 }
 
 void RealtimeClient::restartActivityTimer() {
-    if (m_socketId)
-        m_activityTimer.start();
+    if (socketId_)
+        activityTimer_.start();
 }
 
 } // namespace zuvo

@@ -59,10 +59,10 @@ public:
     // listener goes.
     RealtimeStream channel(const QString& name);
     // A socket is open and the server has given it its id.
-    bool isConnected() const { return m_socketId.has_value(); }
-    bool isDisposed() const { return m_disposed; }
+    bool isConnected() const { return socketId_.has_value(); }
+    bool isDisposed() const { return disposed_; }
     // Connection attempts since the last socket that got its id.
-    int reconnectAttempts() const { return m_reconnectAttempts; }
+    int reconnectAttempts() const { return reconnectAttempts_; }
     // Closes the socket and every stream; for good.
     void dispose();
 
@@ -95,17 +95,17 @@ private:
     void scheduleReconnect();
     void restartActivityTimer();
 
-    std::shared_ptr<ApiClient> m_api;
-    RealtimeOptions m_options;
-    std::map<QString, std::shared_ptr<detail::ChannelState>> m_channels;
-    QPointer<QWebSocket> m_socket;
-    std::optional<QString> m_socketId;
-    QTimer m_reconnectTimer;
-    int m_reconnectAttempts = 0;
+    std::shared_ptr<ApiClient> api_;
+    RealtimeOptions options_;
+    std::map<QString, std::shared_ptr<detail::ChannelState>> channels_;
+    QPointer<QWebSocket> socket_;
+    std::optional<QString> socketId_;
+    QTimer reconnectTimer_;
+    int reconnectAttempts_ = 0;
     // Silence after which we ping; the server's activity timeout.
-    QTimer m_activityTimer;
-    QTimer m_pongTimer;
-    bool m_disposed = false;
+    QTimer activityTimer_;
+    QTimer pongTimer_;
+    bool disposed_ = false;
 };
 
 } // namespace zuvo

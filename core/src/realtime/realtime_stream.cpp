@@ -43,16 +43,16 @@ void ChannelState::close() {
 } // namespace detail
 
 RealtimeSubscription::RealtimeSubscription(RealtimeSubscription&& other) noexcept
-    : m_channel(std::move(other.m_channel)), m_id(other.m_id) {
-    other.m_channel.reset();
+    : channel_(std::move(other.channel_)), id_(other.id_) {
+    other.channel_.reset();
 }
 
 RealtimeSubscription& RealtimeSubscription::operator=(RealtimeSubscription&& other) noexcept {
     if (this != &other) {
         cancel();
-        m_channel = std::move(other.m_channel);
-        m_id = other.m_id;
-        other.m_channel.reset();
+        channel_ = std::move(other.channel_);
+        id_ = other.id_;
+        other.channel_.reset();
     }
     return *this;
 }
@@ -62,11 +62,11 @@ RealtimeSubscription::~RealtimeSubscription() {
 }
 
 void RealtimeSubscription::cancel() {
-    const auto channel = m_channel.lock();
-    m_channel.reset();
+    const auto channel = channel_.lock();
+    channel_.reset();
     if (!channel)
         return;
-    const auto it = channel->listeners.find(m_id);
+    const auto it = channel->listeners.find(id_);
     if (it == channel->listeners.end())
         return;
     QObject::disconnect(it->second.contextGone);
@@ -76,14 +76,14 @@ void RealtimeSubscription::cancel() {
 }
 
 bool RealtimeSubscription::active() const {
-    const auto channel = m_channel.lock();
-    return channel && channel->listeners.count(m_id) > 0;
+    const auto channel = channel_.lock();
+    return channel && channel->listeners.count(id_) > 0;
 }
 
 RealtimeSubscription RealtimeStream::listen(QObject* context,
                                             std::function<void(const RealtimeEvent&)> onEvent,
                                             std::function<void()> onDone) const {
-    const auto channel = m_channel;
+    const auto channel = channel_;
     if (channel->closed) {
         // Ends at once, but never inside the caller's own call.
         if (onDone) {

@@ -50,7 +50,7 @@ class RealtimeSubscription {
 public:
     RealtimeSubscription() = default;
     RealtimeSubscription(std::weak_ptr<detail::ChannelState> channel, quint64 id)
-        : m_channel(std::move(channel)), m_id(id) {}
+        : channel_(std::move(channel)), id_(id) {}
     RealtimeSubscription(RealtimeSubscription&& other) noexcept;
     RealtimeSubscription& operator=(RealtimeSubscription&& other) noexcept;
     RealtimeSubscription(const RealtimeSubscription&) = delete;
@@ -64,8 +64,8 @@ public:
     bool active() const;
 
 private:
-    std::weak_ptr<detail::ChannelState> m_channel;
-    quint64 m_id = 0;
+    std::weak_ptr<detail::ChannelState> channel_;
+    quint64 id_ = 0;
 };
 
 // The events of one named channel. An empty stream (realtime switched off, or the client
@@ -73,17 +73,17 @@ private:
 class RealtimeStream {
 public:
     explicit RealtimeStream(std::shared_ptr<detail::ChannelState> channel)
-        : m_channel(std::move(channel)) {}
+        : channel_(std::move(channel)) {}
 
     // Calls onEvent for each event and onDone once when the stream ends, both only while
     // context exists. The first listener of a channel connects and subscribes.
     RealtimeSubscription listen(QObject* context, std::function<void(const RealtimeEvent&)> onEvent,
                                 std::function<void()> onDone = {}) const;
     // True when the stream has ended (or never carried anything).
-    bool isClosed() const { return m_channel->closed; }
+    bool isClosed() const { return channel_->closed; }
 
 private:
-    std::shared_ptr<detail::ChannelState> m_channel;
+    std::shared_ptr<detail::ChannelState> channel_;
 };
 
 } // namespace zuvo

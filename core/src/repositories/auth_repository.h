@@ -29,10 +29,10 @@ public:
     // POST /auth/password/reset {email, code, password, password_confirmation}; the answer body.
     QCoro::Task<Json> resetPassword(QString code, QString email, QString password);
 
-    const std::shared_ptr<ApiClient>& api() const { return m_api; }
+    const std::shared_ptr<ApiClient>& api() const { return api_; }
 
 private:
-    std::shared_ptr<ApiClient> m_api;
+    std::shared_ptr<ApiClient> api_;
 };
 
 } // namespace zuvo

@@ -16,7 +16,7 @@ Json oneKey(const char* key, Json value) {
 } // namespace
 
 ChatRepository::ChatRepository(std::shared_ptr<ApiClient> api, QString base, ChatSide side)
-    : m_api(std::move(api)), m_base(std::move(base)), m_side(std::move(side)) {}
+    : api_(std::move(api)), base_(std::move(base)), side_(std::move(side)) {}
 
 ChatRepository ChatRepository::provider(std::shared_ptr<ApiClient> api, qint64 facilityId) {
     return ChatRepository(std::move(api),
@@ -26,20 +26,19 @@ ChatRepository ChatRepository::provider(std::shared_ptr<ApiClient> api, qint64 f
 }
 
 QString ChatRepository::messagesPath(qint64 conversationId) const {
-    return m_base + u'/' + QString::number(conversationId) + QStringLiteral("/messages");
+    return base_ + u'/' + QString::number(conversationId) + QStringLiteral("/messages");
 }
 
 QCoro::Task<Paged<Conversation>> ChatRepository::conversations() const {
-    const auto api = m_api;
-    co_return co_await api->getRead<Paged<Conversation>>(
-        m_base, oneKey("page", 1), [](Json answer) {
-            return Paged<Conversation>::fromJson(std::move(answer), Conversation::fromJson);
-        });
+    const auto api = api_;
+    co_return co_await api->getRead<Paged<Conversation>>(base_, oneKey("page", 1), [](Json answer) {
+        return Paged<Conversation>::fromJson(std::move(answer), Conversation::fromJson);
+    });
 }
 
 QCoro::Task<QList<ChatMessage>> ChatRepository::messages(qint64 conversationId,
                                                          std::optional<qint64> before) const {
-    const auto api = m_api;
+    const auto api = api_;
     std::optional<Json> query;
     if (before)
         query = oneKey("before", *before);
@@ -55,7 +54,7 @@ QCoro::Task<QList<ChatMessage>> ChatRepository::messages(qint64 conversationId,
 
 QCoro::Task<ChatMessage> ChatRepository::send(qint64 conversationId, QString body,
                                               QList<UploadFile> files) const {
-    const auto api = m_api;
+    const auto api = api_;
     const QString path = messagesPath(conversationId);
     Json answer;
     if (files.isEmpty()) {

@@ -24,8 +24,8 @@ public:
     static ChatRepository provider(std::shared_ptr<ApiClient> api, qint64 facilityId);
 
     // "/provider/{id}/chat"
-    const QString& base() const { return m_base; }
-    const ChatSide& side() const { return m_side; }
+    const QString& base() const { return base_; }
+    const ChatSide& side() const { return side_; }
 
     // The first page of conversations.
     QCoro::Task<Paged<Conversation>> conversations() const;
@@ -43,9 +43,9 @@ private:
     ChatRepository(std::shared_ptr<ApiClient> api, QString base, ChatSide side);
     QString messagesPath(qint64 conversationId) const;
 
-    std::shared_ptr<ApiClient> m_api;
-    QString m_base;
-    ChatSide m_side;
+    std::shared_ptr<ApiClient> api_;
+    QString base_;
+    ChatSide side_;
 };
 
 } // namespace zuvo

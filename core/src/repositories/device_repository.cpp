@@ -2,10 +2,10 @@
 
 namespace zuvo {
 
-DeviceRepository::DeviceRepository(std::shared_ptr<ApiClient> api) : m_api(std::move(api)) {}
+DeviceRepository::DeviceRepository(std::shared_ptr<ApiClient> api) : api_(std::move(api)) {}
 
 QCoro::Task<Json> DeviceRepository::unregister(QString token) const {
-    const auto api = m_api;
+    const auto api = api_;
     Json body = Json::object();
     body["token"] = toStd(token);
     co_return co_await api->del(QStringLiteral("/devices"), std::move(body));

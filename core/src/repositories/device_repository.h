@@ -20,7 +20,7 @@ public:
     QCoro::Task<Json> unregister(QString token) const;
 
 private:
-    std::shared_ptr<ApiClient> m_api;
+    std::shared_ptr<ApiClient> api_;
 };
 
 } // namespace zuvo

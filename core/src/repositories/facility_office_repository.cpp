@@ -29,11 +29,11 @@ QCoro::Task<Json> wholeFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
 
 FacilityOfficeRepository::FacilityOfficeRepository(std::shared_ptr<ApiClient> api,
                                                    qint64 facilityId)
-    : m_api(std::move(api)), m_facilityId(facilityId),
-      m_base(QStringLiteral("/provider/") + QString::number(facilityId)) {}
+    : api_(std::move(api)), facilityId_(facilityId),
+      base_(QStringLiteral("/provider/") + QString::number(facilityId)) {}
 
 QCoro::Task<Json> FacilityOfficeRepository::staff() const {
-    return wholeFrom(m_api, m_api->get(m_base + QStringLiteral("/staff")));
+    return wholeFrom(api_, api_->get(base_ + QStringLiteral("/staff")));
 }
 
 QCoro::Task<Json> FacilityOfficeRepository::addStaff(NewStaffMember member) const {
@@ -55,7 +55,7 @@ QCoro::Task<Json> FacilityOfficeRepository::addStaff(NewStaffMember member) cons
         body["salary"] = *member.salary;
     if (member.doctorId)
         body["doctor_id"] = *member.doctorId;
-    return wholeFrom(m_api, m_api->post(m_base + QStringLiteral("/staff"), std::move(body)));
+    return wholeFrom(api_, api_->post(base_ + QStringLiteral("/staff"), std::move(body)));
 }
 
 QCoro::Task<Json> FacilityOfficeRepository::updateStaff(qint64 memberId,
@@ -75,17 +75,17 @@ QCoro::Task<Json> FacilityOfficeRepository::updateStaff(qint64 memberId,
         body["salary"] = *changes.salary;
     if (changes.doctorId)
         body["doctor_id"] = *changes.doctorId;
-    return wholeFrom(m_api,
-                     m_api->patch(m_base + QStringLiteral("/staff/") + QString::number(memberId),
-                                  std::move(body)));
+    return wholeFrom(api_,
+                     api_->patch(base_ + QStringLiteral("/staff/") + QString::number(memberId),
+                                 std::move(body)));
 }
 
 QCoro::Task<Json> FacilityOfficeRepository::report(QString from, QString to) const {
     Json query = Json::object();
     query["from"] = toStd(from);
     query["to"] = toStd(to);
-    return objectFrom(m_api,
-                      m_api->get(m_base + QStringLiteral("/reports/summary"), std::move(query)));
+    return objectFrom(api_,
+                      api_->get(base_ + QStringLiteral("/reports/summary"), std::move(query)));
 }
 
 } // namespace zuvo

@@ -44,7 +44,7 @@ class FacilityOfficeRepository {
 public:
     FacilityOfficeRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
 
-    qint64 facilityId() const { return m_facilityId; }
+    qint64 facilityId() const { return facilityId_; }
 
     // The whole answer: members, roles, shifts, doctors, permission catalogue, role defaults.
     QCoro::Task<Json> staff() const;
@@ -54,9 +54,9 @@ public:
     QCoro::Task<Json> report(QString from, QString to) const;
 
 private:
-    std::shared_ptr<ApiClient> m_api;
-    qint64 m_facilityId;
-    QString m_base;
+    std::shared_ptr<ApiClient> api_;
+    qint64 facilityId_;
+    QString base_;
 };
 
 } // namespace zuvo

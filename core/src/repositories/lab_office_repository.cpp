@@ -31,58 +31,57 @@ QString number(qint64 id) {
 } // namespace
 
 LabOfficeRepository::LabOfficeRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
-    : m_api(std::move(api)), m_facilityId(facilityId),
-      m_base(QStringLiteral("/provider/") + number(facilityId)) {}
+    : api_(std::move(api)), facilityId_(facilityId),
+      base_(QStringLiteral("/provider/") + number(facilityId)) {}
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::tests() const {
-    return rowsFrom(m_api, m_api->get(m_base + QStringLiteral("/lab-tests")));
+    return rowsFrom(api_, api_->get(base_ + QStringLiteral("/lab-tests")));
 }
 
 QCoro::Task<Json> LabOfficeRepository::saveTest(Json body, std::optional<qint64> id) const {
     if (!id)
-        return wholeFrom(m_api,
-                         m_api->post(m_base + QStringLiteral("/lab-tests"), std::move(body)));
+        return wholeFrom(api_, api_->post(base_ + QStringLiteral("/lab-tests"), std::move(body)));
     return wholeFrom(
-        m_api, m_api->patch(m_base + QStringLiteral("/lab-tests/") + number(*id), std::move(body)));
+        api_, api_->patch(base_ + QStringLiteral("/lab-tests/") + number(*id), std::move(body)));
 }
 
 QCoro::Task<Json> LabOfficeRepository::deleteTest(qint64 testId) const {
-    return wholeFrom(m_api, m_api->del(m_base + QStringLiteral("/lab-tests/") + number(testId)));
+    return wholeFrom(api_, api_->del(base_ + QStringLiteral("/lab-tests/") + number(testId)));
 }
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::values(qint64 orderId) const {
-    return rowsFrom(m_api, m_api->get(m_base + QStringLiteral("/orders/") + number(orderId) +
-                                      QStringLiteral("/values")));
+    return rowsFrom(api_, api_->get(base_ + QStringLiteral("/orders/") + number(orderId) +
+                                    QStringLiteral("/values")));
 }
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::approve(qint64 orderId) const {
-    return rowsFrom(m_api, m_api->post(m_base + QStringLiteral("/orders/") + number(orderId) +
-                                       QStringLiteral("/values/approve")));
+    return rowsFrom(api_, api_->post(base_ + QStringLiteral("/orders/") + number(orderId) +
+                                     QStringLiteral("/values/approve")));
 }
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::samples(qint64 orderId) const {
-    return rowsFrom(m_api, m_api->get(m_base + QStringLiteral("/orders/") + number(orderId) +
-                                      QStringLiteral("/samples")));
+    return rowsFrom(api_, api_->get(base_ + QStringLiteral("/orders/") + number(orderId) +
+                                    QStringLiteral("/samples")));
 }
 
 QCoro::Task<Json> LabOfficeRepository::createSample(qint64 orderId) const {
     Json body = Json::object();
     body["kind"] = "دم";
-    return objectFrom(m_api, m_api->post(m_base + QStringLiteral("/orders/") + number(orderId) +
-                                             QStringLiteral("/samples"),
-                                         std::move(body)));
+    return objectFrom(api_, api_->post(base_ + QStringLiteral("/orders/") + number(orderId) +
+                                           QStringLiteral("/samples"),
+                                       std::move(body)));
 }
 
 QCoro::Task<Json> LabOfficeRepository::advanceSample(qint64 sampleId) const {
-    return objectFrom(m_api, m_api->post(m_base + QStringLiteral("/samples/") + number(sampleId) +
-                                         QStringLiteral("/advance")));
+    return objectFrom(api_, api_->post(base_ + QStringLiteral("/samples/") + number(sampleId) +
+                                       QStringLiteral("/advance")));
 }
 
 QCoro::Task<Json> LabOfficeRepository::qcRuns(std::optional<qint64> testId) const {
     std::optional<Json> query;
     if (testId)
         query = Json{{"test_id", *testId}};
-    return wholeFrom(m_api, m_api->get(m_base + QStringLiteral("/lab-qc"), std::move(query)));
+    return wholeFrom(api_, api_->get(base_ + QStringLiteral("/lab-qc"), std::move(query)));
 }
 
 } // namespace zuvo

@@ -17,7 +17,7 @@ class LabOfficeRepository {
 public:
     LabOfficeRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
 
-    qint64 facilityId() const { return m_facilityId; }
+    qint64 facilityId() const { return facilityId_; }
 
     // The rows under data (absent or null: none).
     QCoro::Task<std::vector<Json>> tests() const;
@@ -33,9 +33,9 @@ public:
     QCoro::Task<Json> qcRuns(std::optional<qint64> testId = std::nullopt) const;
 
 private:
-    std::shared_ptr<ApiClient> m_api;
-    qint64 m_facilityId;
-    QString m_base;
+    std::shared_ptr<ApiClient> api_;
+    qint64 facilityId_;
+    QString base_;
 };
 
 } // namespace zuvo

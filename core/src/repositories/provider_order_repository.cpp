@@ -16,28 +16,28 @@ QCoro::Task<Order> orderFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
 } // namespace
 
 ProviderOrderRepository::ProviderOrderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
-    : m_api(std::move(api)), m_facilityId(facilityId),
-      m_base(QStringLiteral("/provider/") + QString::number(facilityId) +
-             QStringLiteral("/orders")) {}
+    : api_(std::move(api)), facilityId_(facilityId),
+      base_(QStringLiteral("/provider/") + QString::number(facilityId) +
+            QStringLiteral("/orders")) {}
 
 QString ProviderOrderRepository::orderPath(qint64 orderId) const {
-    return m_base + u'/' + QString::number(orderId);
+    return base_ + u'/' + QString::number(orderId);
 }
 
 QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) const {
-    const auto api = m_api;
+    const auto api = api_;
     Json query = Json::object();
     if (!statuses.isEmpty())
         query["status"] = toStd(statuses.join(u','));
     query["page"] = 1;
     // A page of orders runs to hundreds of KiB: parsed and read off the UI thread.
-    co_return co_await api->getRead<Paged<Order>>(m_base, std::move(query), [](Json answer) {
+    co_return co_await api->getRead<Paged<Order>>(base_, std::move(query), [](Json answer) {
         return Paged<Order>::fromJson(std::move(answer), Order::fromJson);
     });
 }
 
 QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {
-    return orderFrom(m_api, m_api->get(orderPath(orderId)));
+    return orderFrom(api_, api_->get(orderPath(orderId)));
 }
 
 QCoro::Task<Order> ProviderOrderRepository::quote(qint64 orderId, QList<QuoteLine> lines,
@@ -55,29 +55,29 @@ QCoro::Task<Order> ProviderOrderRepository::quote(qint64 orderId, QList<QuoteLin
         body["delivery_fee"] = *deliveryFee;
     if (const QString trimmed = note.trimmed(); !trimmed.isEmpty())
         body["note"] = toStd(trimmed);
-    return orderFrom(m_api,
-                     m_api->post(orderPath(orderId) + QStringLiteral("/quote"), std::move(body)));
+    return orderFrom(api_,
+                     api_->post(orderPath(orderId) + QStringLiteral("/quote"), std::move(body)));
 }
 
 QCoro::Task<Order> ProviderOrderRepository::reject(qint64 orderId, QString reason) const {
     std::optional<Json> body;
     if (const QString trimmed = reason.trimmed(); !trimmed.isEmpty())
         body = Json{{"reason", toStd(trimmed)}};
-    return orderFrom(m_api,
-                     m_api->post(orderPath(orderId) + QStringLiteral("/reject"), std::move(body)));
+    return orderFrom(api_,
+                     api_->post(orderPath(orderId) + QStringLiteral("/reject"), std::move(body)));
 }
 
 QCoro::Task<Order> ProviderOrderRepository::advance(qint64 orderId, bool force) const {
     std::optional<Json> body;
     if (force)
         body = Json{{"force", true}};
-    return orderFrom(m_api,
-                     m_api->post(orderPath(orderId) + QStringLiteral("/advance"), std::move(body)));
+    return orderFrom(api_,
+                     api_->post(orderPath(orderId) + QStringLiteral("/advance"), std::move(body)));
 }
 
 QCoro::Task<> ProviderOrderRepository::uploadResult(qint64 orderId, QList<UploadFile> files,
                                                     QString title) const {
-    const auto api = m_api;
+    const auto api = api_;
     FormData form;
     form.addField(QStringLiteral("title"), title.trimmed());
     for (UploadFile& file : files)

@@ -23,9 +23,9 @@ class ProviderOrderRepository {
 public:
     ProviderOrderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
 
-    qint64 facilityId() const { return m_facilityId; }
+    qint64 facilityId() const { return facilityId_; }
     // "/provider/{id}/orders"
-    const QString& base() const { return m_base; }
+    const QString& base() const { return base_; }
 
     // The first page of the orders in the given statuses (all when none is given).
     QCoro::Task<Paged<Order>> list(QStringList statuses) const;
@@ -41,9 +41,9 @@ public:
 private:
     QString orderPath(qint64 orderId) const;
 
-    std::shared_ptr<ApiClient> m_api;
-    qint64 m_facilityId;
-    QString m_base;
+    std::shared_ptr<ApiClient> api_;
+    qint64 facilityId_;
+    QString base_;
 };
 
 } // namespace zuvo

@@ -16,21 +16,21 @@ QCoro::Task<ProviderProfile> profileFrom([[maybe_unused]] std::shared_ptr<ApiCli
 } // namespace
 
 ProviderRepository::ProviderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
-    : m_api(std::move(api)), m_facilityId(facilityId),
-      m_base(QStringLiteral("/provider/") + QString::number(facilityId)) {}
+    : api_(std::move(api)), facilityId_(facilityId),
+      base_(QStringLiteral("/provider/") + QString::number(facilityId)) {}
 
 QCoro::Task<ProviderDashboard> ProviderRepository::dashboard() const {
-    const auto api = m_api;
-    const Json answer = co_await api->get(m_base + QStringLiteral("/dashboard"));
+    const auto api = api_;
+    const Json answer = co_await api->get(base_ + QStringLiteral("/dashboard"));
     co_return ProviderDashboard::fromJson(requireObject(answer, "data"));
 }
 
 QCoro::Task<ProviderProfile> ProviderRepository::profile() const {
-    return profileFrom(m_api, m_api->get(m_base));
+    return profileFrom(api_, api_->get(base_));
 }
 
 QCoro::Task<ProviderProfile> ProviderRepository::update(Json changes) const {
-    return profileFrom(m_api, m_api->patch(m_base, std::move(changes)));
+    return profileFrom(api_, api_->patch(base_, std::move(changes)));
 }
 
 } // namespace zuvo

@@ -16,7 +16,7 @@ class ProviderRepository {
 public:
     ProviderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
 
-    qint64 facilityId() const { return m_facilityId; }
+    qint64 facilityId() const { return facilityId_; }
 
     QCoro::Task<ProviderDashboard> dashboard() const;
     QCoro::Task<ProviderProfile> profile() const;
@@ -24,9 +24,9 @@ public:
     QCoro::Task<ProviderProfile> update(Json changes) const;
 
 private:
-    std::shared_ptr<ApiClient> m_api;
-    qint64 m_facilityId;
-    QString m_base;
+    std::shared_ptr<ApiClient> api_;
+    qint64 facilityId_;
+    QString base_;
 };
 
 } // namespace zuvo

@@ -25,7 +25,7 @@ QCoro::Task<QString> messageOf(std::shared_ptr<ApiClient> api, QString path, For
 } // namespace
 
 RegistrationRepository::RegistrationRepository(std::shared_ptr<ApiClient> api)
-    : m_api(std::move(api)) {}
+    : api_(std::move(api)) {}
 
 QCoro::Task<QString> RegistrationRepository::submit(QString name, QString phone, QString city,
                                                     QString area, QString address,
@@ -47,7 +47,7 @@ QCoro::Task<QString> RegistrationRepository::submit(QString name, QString phone,
     form.addField(QStringLiteral("password"), password);
     form.addField(QStringLiteral("password_confirmation"), password);
     addDocuments(form, documents);
-    return messageOf(m_api, QStringLiteral("/provider-registrations"), std::move(form),
+    return messageOf(api_, QStringLiteral("/provider-registrations"), std::move(form),
                      QStringLiteral(u"تم استلام طلبك."));
 }
 
@@ -66,7 +66,7 @@ QCoro::Task<QString> RegistrationRepository::complete(QString name, QString phon
     if (const QString licence = licenseNumber.trimmed(); !licence.isEmpty())
         form.addField(QStringLiteral("license_number"), licence);
     addDocuments(form, documents);
-    return messageOf(m_api, QStringLiteral("/provider/complete-registration"), std::move(form),
+    return messageOf(api_, QStringLiteral("/provider/complete-registration"), std::move(form),
                      QStringLiteral(u"تم استكمال البيانات وتفعيل الحساب."));
 }
 

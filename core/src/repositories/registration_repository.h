@@ -29,7 +29,7 @@ public:
                                   QList<UploadFile> documents) const;
 
 private:
-    std::shared_ptr<ApiClient> m_api;
+    std::shared_ptr<ApiClient> api_;
 };
 
 } // namespace zuvo

@@ -27,18 +27,18 @@ StaffSessionNotifier::StaffSessionNotifier(FacilityType facilityType, QString de
       wrongAppMessage(std::move(wrongAppMessage)) {}
 
 StaffSession StaffSessionNotifier::build(kit::Ref& ref) {
-    m_tokens = ref.watch(tokenStorageProvider);
-    m_api = ref.watch(apiClientProvider);
-    m_auth = ref.watch(authRepositoryProvider);
+    tokens_ = ref.watch(tokenStorageProvider);
+    api_ = ref.watch(apiClientProvider);
+    auth_ = ref.watch(authRepositoryProvider);
     stopPush = [push = ref.watch(pushServiceProvider)] { return push->stop(); };
     newEpoch();
     const QPointer<StaffSessionNotifier> self(this);
-    m_api->onUnauthorized = [self] {
+    api_->onUnauthorized = [self] {
         if (self)
             kit::detach(self->_signOutLocally());
     };
-    QTimer::singleShot(0, this, [this, epoch = m_epoch] {
-        if (epoch == m_epoch)
+    QTimer::singleShot(0, this, [this, epoch = epoch_] {
+        if (epoch == epoch_)
             kit::detach(_restore());
     });
     return StaffSession::loading();
@@ -46,9 +46,9 @@ StaffSession StaffSessionNotifier::build(kit::Ref& ref) {
 
 QCoro::Task<> StaffSessionNotifier::_restore() {
     const QPointer<StaffSessionNotifier> self(this);
-    const auto tokens = m_tokens;
-    const auto auth = m_auth;
-    const std::uint64_t epoch = m_epoch;
+    const auto tokens = tokens_;
+    const auto auth = auth_;
+    const std::uint64_t epoch = epoch_;
 
     bool noToken = false;
     std::optional<AppUser> user;
@@ -65,7 +65,7 @@ QCoro::Task<> StaffSessionNotifier::_restore() {
         failed = true; // a malformed user, a storage that cannot be read
     }
     // Also after a 401: the client's hook has signed out already.
-    if (!self || m_epoch != epoch)
+    if (!self || epoch_ != epoch)
         co_return;
 
     if (noToken) {
@@ -122,8 +122,8 @@ bool StaffSessionNotifier::_open(const AppUser& user, std::optional<qint64> pref
 
 QCoro::Task<> StaffSessionNotifier::login(QString email, QString password) {
     const QPointer<StaffSessionNotifier> self(this);
-    const auto auth = m_auth;
-    const auto tokens = m_tokens;
+    const auto auth = auth_;
+    const auto tokens = tokens_;
     const QString message = wrongAppMessage;
 
     const AuthSession session = co_await auth->login(email.trimmed(), password, deviceName);
@@ -149,7 +149,7 @@ QCoro::Task<> StaffSessionNotifier::login(QString email, QString password) {
 
 QCoro::Task<> StaffSessionNotifier::logout() {
     const QPointer<StaffSessionNotifier> self(this);
-    const auto auth = m_auth;
+    const auto auth = auth_;
     const auto stop = stopPush;
     newEpoch();
     if (stop) {
@@ -168,11 +168,11 @@ QCoro::Task<> StaffSessionNotifier::logout() {
 
 QCoro::Task<> StaffSessionNotifier::refresh() {
     const QPointer<StaffSessionNotifier> self(this);
-    const auto auth = m_auth;
-    const std::uint64_t epoch = m_epoch;
+    const auto auth = auth_;
+    const std::uint64_t epoch = epoch_;
 
     const AppUser user = co_await auth->me();
-    if (!self || m_epoch != epoch)
+    if (!self || epoch_ != epoch)
         co_return;
     // The facility selected now, not when the refresh began: a choice made meanwhile stays.
     std::optional<qint64> preferred;
@@ -203,15 +203,15 @@ QCoro::Task<> StaffSessionNotifier::answerInvitation(Membership membership, bool
     if (!membership.memberId)
         throw std::invalid_argument("an invitation without member_id cannot be answered");
     const QPointer<StaffSessionNotifier> self(this);
-    const auto api = m_api;
-    const std::uint64_t epoch = m_epoch;
+    const auto api = api_;
+    const std::uint64_t epoch = epoch_;
     const QString path = QStringLiteral("/me/invitations/") +
                          QString::number(*membership.memberId) +
                          (accept ? QStringLiteral("/accept") : QStringLiteral("/decline"));
 
     const Json answer = co_await api->post(path);
     const AppUser user = AppUser::fromJson(requireObject(answer, "data"));
-    if (!self || m_epoch != epoch)
+    if (!self || epoch_ != epoch)
         co_return;
     if (!_open(user, std::nullopt))
         co_await _signOutLocally();
@@ -223,15 +223,15 @@ QCoro::Task<> StaffSessionNotifier::_signOutLocally() {
 
 QCoro::Task<> StaffSessionNotifier::signOut(std::optional<QString> error) {
     const QPointer<StaffSessionNotifier> self(this);
-    const auto tokens = m_tokens;
+    const auto tokens = tokens_;
     newEpoch();
-    const std::uint64_t epoch = m_epoch;
+    const std::uint64_t epoch = epoch_;
     try {
         co_await tokens->clear();
     } catch (...) {
         // Signing out does not wait for a storage that fails.
     }
-    if (!self || m_epoch != epoch)
+    if (!self || epoch_ != epoch)
         co_return;
     setState(StaffSession::signedOut(std::move(error)));
 }

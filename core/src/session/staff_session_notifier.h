@@ -67,13 +67,13 @@ private:
     // Clears the token and signs out with error; a storage failure does not stop it.
     QCoro::Task<> signOut(std::optional<QString> error);
     // A new epoch: what runs now no longer changes the state when it completes.
-    void newEpoch() { ++m_epoch; }
+    void newEpoch() { ++epoch_; }
 
-    std::shared_ptr<ApiClient> m_api;
-    std::shared_ptr<AuthRepository> m_auth;
-    std::shared_ptr<TokenStorage> m_tokens;
+    std::shared_ptr<ApiClient> api_;
+    std::shared_ptr<AuthRepository> auth_;
+    std::shared_ptr<TokenStorage> tokens_;
     // Counts sign-ins, sign-outs and builds.
-    std::uint64_t m_epoch = 0;
+    std::uint64_t epoch_ = 0;
 };
 
 } // namespace zuvo

@@ -417,16 +417,16 @@ namespace {
 class StallingProxy {
 public:
     StallingProxy(quint16 target, std::chrono::milliseconds stall) {
-        if (!m_server.listen(QHostAddress::LocalHost, 0))
+        if (!server_.listen(QHostAddress::LocalHost, 0))
             throw std::runtime_error("proxy: cannot listen");
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this, target, stall] {
-            while (QTcpSocket* client = m_server.nextPendingConnection())
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this, target, stall] {
+            while (QTcpSocket* client = server_.nextPendingConnection())
                 relay(client, target, stall);
         });
     }
 
     QString baseUrl() const {
-        return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort());
+        return QStringLiteral("http://127.0.0.1:%1/api").arg(server_.serverPort());
     }
 
 private:
@@ -452,7 +452,7 @@ private:
         upstream->connectToHost(QHostAddress::LocalHost, target);
     }
 
-    QTcpServer m_server;
+    QTcpServer server_;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/api/api_client.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_server.h"
@@ -19,9 +19,9 @@ protected:
     explicit ApiFixture(ApiTimeouts timeouts = {}) : timeouts(timeouts) {}
 
     ApiClient& client() {
-        if (!m_client)
-            m_client = std::make_unique<ApiClient>(tokens, server.baseUrl(), timeouts);
-        return *m_client;
+        if (!client_)
+            client_ = std::make_unique<ApiClient>(tokens, server.baseUrl(), timeouts);
+        return *client_;
     }
 
     // Runs a call that must fail and returns its ApiException.
@@ -42,13 +42,12 @@ protected:
     }
 
     StandInServer server;
-    std::shared_ptr<kit::MemorySecureStorage> storage =
-        std::make_shared<kit::MemorySecureStorage>();
+    std::shared_ptr<kit::FakeSecureStorage> storage = std::make_shared<kit::FakeSecureStorage>();
     std::shared_ptr<TokenStorage> tokens = std::make_shared<TokenStorage>(storage);
     ApiTimeouts timeouts;
 
 private:
-    std::unique_ptr<ApiClient> m_client;
+    std::unique_ptr<ApiClient> client_;
 };
 
 inline Json parsedJson(const char* text) {

@@ -1,5 +1,5 @@
 #include "core/src/api/token_storage.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 
@@ -29,8 +29,7 @@ protected:
     Counts counts() const { return {storage->reads(), storage->writes(), storage->removes()}; }
     std::optional<QString> read() { return runTask(tokens.read()); }
 
-    std::shared_ptr<kit::MemorySecureStorage> storage =
-        std::make_shared<kit::MemorySecureStorage>();
+    std::shared_ptr<kit::FakeSecureStorage> storage = std::make_shared<kit::FakeSecureStorage>();
     TokenStorage tokens{storage};
 };
 

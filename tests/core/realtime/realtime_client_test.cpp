@@ -71,7 +71,7 @@ protected:
     StandInRealtimeServer realtime;
     SigningStandInServer server{realtime};
     std::shared_ptr<ApiClient> api = std::make_shared<ApiClient>(
-        std::make_shared<TokenStorage>(std::make_shared<kit::MemorySecureStorage>()),
+        std::make_shared<TokenStorage>(std::make_shared<kit::FakeSecureStorage>()),
         server.baseUrl());
     QObject context;
     std::unique_ptr<RealtimeClient> client = std::make_unique<RealtimeClient>(api, switchedOn());
@@ -319,7 +319,7 @@ TEST(RealtimeProviderTest, TheDeliveredBuildIsSwitchedOff) {
     StandInServer server;
     kit::ProviderContainer container{
         {apiClientProvider.overrideWithValue(std::make_shared<ApiClient>(
-            std::make_shared<TokenStorage>(std::make_shared<kit::MemorySecureStorage>()),
+            std::make_shared<TokenStorage>(std::make_shared<kit::FakeSecureStorage>()),
             server.baseUrl()))}};
     const auto client = container.read(realtimeProvider);
     EXPECT_EQ(container.read(realtimeProvider), client);

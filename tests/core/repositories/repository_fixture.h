@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/api/api_client.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_server.h"
@@ -23,7 +23,7 @@ protected:
 
     StandInServer server;
     std::shared_ptr<TokenStorage> tokens =
-        std::make_shared<TokenStorage>(std::make_shared<kit::MemorySecureStorage>());
+        std::make_shared<TokenStorage>(std::make_shared<kit::FakeSecureStorage>());
     std::shared_ptr<ApiClient> api = std::make_shared<ApiClient>(tokens, server.baseUrl());
 };
 

@@ -59,8 +59,8 @@ TEST(FileDialogPicker, FilterNamesEachExtensionInBothCases) {
               QStringLiteral("*.pdf *.PDF *.png *.PNG"));
 }
 
-TEST(ScriptedFilePicker, AnswersInTurnAndReadsOnlyWhenAsked) {
-    ScriptedFilePicker picker;
+TEST(FakeFilePicker, AnswersInTurnAndReadsOnlyWhenAsked) {
+    FakeFilePicker picker;
     picker.script({{QStringLiteral("a.pdf"), QByteArrayLiteral("%PDF")},
                    {QStringLiteral("big.png"), {}, 30'000'000},
                    {QStringLiteral("broken.jpg"), QByteArrayLiteral("x"), std::nullopt, true}});
@@ -85,7 +85,7 @@ TEST(ScriptedFilePicker, AnswersInTurnAndReadsOnlyWhenAsked) {
 }
 
 TEST(PickedFile, KeepsOnlyTheFilesOwnNameWhenGivenAPath) {
-    ScriptedFilePicker picker;
+    FakeFilePicker picker;
     picker.script({{QStringLiteral(u"C:\\Users\\lab\\نتيجة.pdf")},
                    {QStringLiteral("/home/lab/scan.png")},
                    {QStringLiteral("plain.jpg")}});

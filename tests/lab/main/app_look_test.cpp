@@ -22,7 +22,7 @@ QColor windowColor() {
 
 TEST(AppLook, StartsWithTheSystemsBrightnessAndFollowsItsChanges) {
     kit::ProviderContainer container;
-    auto source = std::make_unique<kit::FixedColorScheme>(kit::ColorScheme::Dark);
+    auto source = std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Dark);
     auto* scheme = source.get();
     ZuvoLabApp app(container, std::move(source));
 

@@ -1,5 +1,5 @@
 #include "core/src/providers.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "kit/state/provider_container.h"
 #include "lab/main/lab_overrides.h"
 #include "tests/support/core/run_task.h"
@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 TEST(LabOverridesTest, TheOneOverrideKeepsTheTokenUnderTheLaboratorysKey) {
     std::vector<kit::Override> overrides = zuvo::lab::labOverrides();
     ASSERT_EQ(overrides.size(), 1u);
-    auto storage = std::make_shared<kit::MemorySecureStorage>();
+    auto storage = std::make_shared<kit::FakeSecureStorage>();
     // The system keychain stays out of the test; the override on top of it is the application's.
     overrides.push_back(
         secureStorageProvider.overrideWithValue(std::shared_ptr<kit::SecureStorage>(storage)));

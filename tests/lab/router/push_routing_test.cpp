@@ -21,7 +21,7 @@ protected:
 
     void open() {
         application = std::make_unique<ZuvoLabApp>(
-            app().container(), std::make_unique<kit::FixedColorScheme>(kit::ColorScheme::Light));
+            app().container(), std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
         application->resize(1000, 700);
         application->show();
     }

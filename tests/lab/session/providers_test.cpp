@@ -29,7 +29,7 @@ TEST(CoreProvidersTest, TheCoreKeyIsReplacedByTheLaboratorysOverride) {
                   loginAnswer("new-token", userJson(1, {membershipJson(4)})));
         server.on(method("GET"), QStringLiteral("/me"),
                   userAnswer(userJson(1, {membershipJson(4)})));
-        const auto storage = std::make_shared<kit::MemorySecureStorage>();
+        const auto storage = std::make_shared<kit::FakeSecureStorage>();
         // Both tokens are there; only the one under the used key may be sent.
         storage->values.insert(QStringLiteral("zuvo.token.lab"), QStringLiteral("lab-token"));
         storage->values.insert(QStringLiteral("zuvo.token.app"), QStringLiteral("app-token"));

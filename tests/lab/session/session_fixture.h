@@ -92,12 +92,12 @@ protected:
         return s.membership ? std::optional<qint64>(s.membership->providerId) : std::nullopt;
     }
 
-    AppHarness& app() { return *m_app; }
+    AppHarness& app() { return *app_; }
     // Starts over with a new harness, for a table of cases that each need a fresh start.
-    void restart() { m_app.emplace(); }
+    void restart() { app_.emplace(); }
 
 private:
-    std::optional<AppHarness> m_app{std::in_place};
+    std::optional<AppHarness> app_{std::in_place};
 };
 
 } // namespace zuvo::test

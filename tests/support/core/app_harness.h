@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/src/api/token_storage.h"
-#include "kit/platform/secure_storage_memory.h"
+#include "kit/platform/fake_secure_storage.h"
 #include "kit/state/provider_container.h"
 #include "tests/support/core/stand_in_server.h"
 
@@ -26,9 +26,9 @@ public:
     AppHarness(const AppHarness&) = delete;
     AppHarness& operator=(const AppHarness&) = delete;
 
-    StandInServer& server() { return *m_server; }
-    kit::ProviderContainer& container() { return *m_container; }
-    kit::MemorySecureStorage& storage() { return *m_storage; }
+    StandInServer& server() { return *server_; }
+    kit::ProviderContainer& container() { return *container_; }
+    kit::FakeSecureStorage& storage() { return *storage_; }
 
     // Stores a token as a previous run would have left it.
     void storeToken(const QString& token);
@@ -36,9 +36,9 @@ public:
     std::optional<QString> storedToken() const;
 
 private:
-    std::unique_ptr<StandInServer> m_server;
-    std::shared_ptr<kit::MemorySecureStorage> m_storage;
-    std::unique_ptr<kit::ProviderContainer> m_container;
+    std::unique_ptr<StandInServer> server_;
+    std::shared_ptr<kit::FakeSecureStorage> storage_;
+    std::unique_ptr<kit::ProviderContainer> container_;
 };
 
 } // namespace zuvo::test

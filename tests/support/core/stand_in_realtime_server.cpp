@@ -24,40 +24,40 @@ QString textAt(const Json& obj, const char* key) {
 } // namespace
 
 StandInRealtimeServer::StandInRealtimeServer(quint16 port)
-    : m_appKey(QStringLiteral("stand-in-key")), m_secret(QStringLiteral("stand-in-secret")),
-      m_server(std::make_unique<QWebSocketServer>(QStringLiteral("stand-in realtime"),
-                                                  QWebSocketServer::NonSecureMode)) {
-    if (!m_server->listen(QHostAddress::LocalHost, port))
+    : appKey_(QStringLiteral("stand-in-key")), secret_(QStringLiteral("stand-in-secret")),
+      server_(std::make_unique<QWebSocketServer>(QStringLiteral("stand-in realtime"),
+                                                 QWebSocketServer::NonSecureMode)) {
+    if (!server_->listen(QHostAddress::LocalHost, port))
         throw std::runtime_error("the stand-in realtime server cannot listen");
-    connect(m_server.get(), &QWebSocketServer::newConnection, this, &StandInRealtimeServer::accept);
+    connect(server_.get(), &QWebSocketServer::newConnection, this, &StandInRealtimeServer::accept);
 }
 
 StandInRealtimeServer::~StandInRealtimeServer() {
-    for (const auto& connection : m_connections)
+    for (const auto& connection : connections_)
         if (connection->socket)
             connection->socket->disconnect(this);
-    m_server->close();
+    server_->close();
 }
 
 QString StandInRealtimeServer::url() const {
-    return QStringLiteral("ws://127.0.0.1:") + QString::number(m_server->serverPort());
+    return QStringLiteral("ws://127.0.0.1:") + QString::number(server_->serverPort());
 }
 
 quint16 StandInRealtimeServer::port() const {
-    return m_server->serverPort();
+    return server_->serverPort();
 }
 
 QString StandInRealtimeServer::signature(const QString& socketId, const QString& channel) const {
     const QByteArray mac =
-        QMessageAuthenticationCode::hash((socketId + u':' + channel).toUtf8(), m_secret.toUtf8(),
+        QMessageAuthenticationCode::hash((socketId + u':' + channel).toUtf8(), secret_.toUtf8(),
                                          QCryptographicHash::Sha256)
             .toHex();
-    return m_appKey + u':' + QString::fromLatin1(mac);
+    return appKey_ + u':' + QString::fromLatin1(mac);
 }
 
 QString StandInRealtimeServer::nextSocketId() const {
     // Predictable ids, in the service's "digits.digits" form.
-    const int n = m_made + 1;
+    const int n = made_ + 1;
     return QString::number(n) + u'.' + QString::number(1000 + n);
 }
 
@@ -67,7 +67,7 @@ Answer StandInRealtimeServer::authorisation(const QString& channel) const {
 
 int StandInRealtimeServer::openConnections() const {
     int open = 0;
-    for (const auto& connection : m_connections)
+    for (const auto& connection : connections_)
         if (connection->socket)
             ++open;
     return open;
@@ -75,7 +75,7 @@ int StandInRealtimeServer::openConnections() const {
 
 QList<Json> StandInRealtimeServer::receivedEvents(const QString& event) const {
     QList<Json> found;
-    for (const Json& message : m_received)
+    for (const Json& message : received_)
         if (textAt(message, "event") == event)
             found.append(message);
     return found;
@@ -83,7 +83,7 @@ QList<Json> StandInRealtimeServer::receivedEvents(const QString& event) const {
 
 QStringList StandInRealtimeServer::subscriptions() const {
     QStringList channels;
-    for (const auto& connection : m_connections)
+    for (const auto& connection : connections_)
         if (connection->socket)
             channels += connection->channels;
     return channels;
@@ -91,7 +91,7 @@ QStringList StandInRealtimeServer::subscriptions() const {
 
 void StandInRealtimeServer::trigger(const QString& channel, const QString& event,
                                     const Json& data) {
-    for (const auto& connection : m_connections)
+    for (const auto& connection : connections_)
         if (connection->socket && connection->channels.contains(channel))
             sendTo(
                 connection->socket,
@@ -99,21 +99,21 @@ void StandInRealtimeServer::trigger(const QString& channel, const QString& event
 }
 
 void StandInRealtimeServer::dropConnections() {
-    for (const auto& connection : m_connections)
+    for (const auto& connection : connections_)
         if (QWebSocket* socket = connection->socket)
             socket->abort();
 }
 
 void StandInRealtimeServer::accept() {
-    while (QWebSocket* socket = m_server->nextPendingConnection()) {
+    while (QWebSocket* socket = server_->nextPendingConnection()) {
         socket->setParent(this);
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
         connection->socketId = nextSocketId();
-        ++m_made;
-        m_lastSocketId = connection->socketId;
-        m_paths.append(socket->requestUrl().path() + u'?' + socket->requestUrl().query());
-        m_connections.append(connection);
+        ++made_;
+        lastSocketId_ = connection->socketId;
+        paths_.append(socket->requestUrl().path() + u'?' + socket->requestUrl().query());
+        connections_.append(connection);
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString& text) { receive(socket, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
@@ -134,7 +134,7 @@ void StandInRealtimeServer::receive(QWebSocket* socket, const QString& text) {
     const std::optional<Json> message = parseJson(text.toUtf8());
     if (!message)
         return;
-    m_received.append(*message);
+    received_.append(*message);
     Connection* connection = connectionOf(socket);
     const QString event = textAt(*message, "event");
     const Json data = message->value("data", Json::object());
@@ -147,7 +147,7 @@ void StandInRealtimeServer::receive(QWebSocket* socket, const QString& text) {
                                 {"channel", toStd(channel)},
                                 {"data", "{}"}});
         } else {
-            ++m_rejected;
+            ++rejected_;
             sendTo(socket, Json{{"event", "pusher:error"},
                                 {"data", Json{{"code", 4009}, {"message", "Invalid signature"}}}});
         }
@@ -164,7 +164,7 @@ void StandInRealtimeServer::sendTo(QWebSocket* socket, const Json& message) {
 }
 
 StandInRealtimeServer::Connection* StandInRealtimeServer::connectionOf(QWebSocket* socket) {
-    for (const auto& connection : m_connections)
+    for (const auto& connection : connections_)
         if (connection->socket == socket)
             return connection.get();
     return nullptr;
@@ -175,8 +175,8 @@ bool SigningStandInServer::handleRequest(const QHttpServerRequest& request, QTcp
         request.url().path() == u"/api/broadcasting/auth") {
         const Json body = parseJson(request.body()).value_or(Json());
         on(QStringLiteral("POST"), QStringLiteral("/broadcasting/auth"),
-           Answer::json(Json{{"auth", toStd(m_realtime.signature(textAt(body, "socket_id"),
-                                                                 textAt(body, "channel_name")))}}));
+           Answer::json(Json{{"auth", toStd(realtime_.signature(textAt(body, "socket_id"),
+                                                                textAt(body, "channel_name")))}}));
     }
     return StandInServer::handleRequest(request, socket);
 }

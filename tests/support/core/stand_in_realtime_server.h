@@ -32,15 +32,15 @@ public:
     // ws://127.0.0.1:PORT
     QString url() const;
     quint16 port() const;
-    const QString& appKey() const { return m_appKey; }
+    const QString& appKey() const { return appKey_; }
     // "key:" + hex HMAC-SHA256 of "socketId:channel" under the secret, as the web API signs.
     QString signature(const QString& socketId, const QString& channel) const;
 
     // Connections accepted so far, and those still open.
-    int connectionsMade() const { return m_made; }
+    int connectionsMade() const { return made_; }
     int openConnections() const;
     // The socket id of the last connection accepted; empty before any.
-    QString lastSocketId() const { return m_lastSocketId; }
+    QString lastSocketId() const { return lastSocketId_; }
     // The socket id the next connection will be given.
     QString nextSocketId() const;
     // The web API's answer to POST /broadcasting/auth for the channel ("private-...") on the
@@ -48,14 +48,14 @@ public:
     // connects; SigningStandInServer answers every authorisation by itself.
     Answer authorisation(const QString& channel) const;
     // The path and query each connection asked for, in order.
-    const QStringList& connectionPaths() const { return m_paths; }
+    const QStringList& connectionPaths() const { return paths_; }
     // Every message the clients sent, in order.
-    const QList<Json>& received() const { return m_received; }
+    const QList<Json>& received() const { return received_; }
     // Those of one event, such as "pusher:subscribe".
     QList<Json> receivedEvents(const QString& event) const;
     // Channels joined with a valid signature on the open connections.
     QStringList subscriptions() const;
-    int rejectedSubscriptions() const { return m_rejected; }
+    int rejectedSubscriptions() const { return rejected_; }
 
     // Sends the event to every open connection on the channel ("private-..."), its data as JSON
     // text inside the message as the service does.
@@ -82,15 +82,15 @@ private:
     void sendTo(QWebSocket* socket, const Json& message);
     Connection* connectionOf(QWebSocket* socket);
 
-    QString m_appKey;
-    QString m_secret;
-    std::unique_ptr<QWebSocketServer> m_server;
-    QList<std::shared_ptr<Connection>> m_connections;
-    int m_made = 0;
-    QString m_lastSocketId;
-    QStringList m_paths;
-    QList<Json> m_received;
-    int m_rejected = 0;
+    QString appKey_;
+    QString secret_;
+    std::unique_ptr<QWebSocketServer> server_;
+    QList<std::shared_ptr<Connection>> connections_;
+    int made_ = 0;
+    QString lastSocketId_;
+    QStringList paths_;
+    QList<Json> received_;
+    int rejected_ = 0;
 };
 
 // The stand-in web API, answering POST /broadcasting/auth as the platform would: with the
@@ -98,13 +98,13 @@ private:
 // path come first, so a test can script one failed or empty authorisation.
 class SigningStandInServer : public StandInServer {
 public:
-    explicit SigningStandInServer(const StandInRealtimeServer& realtime) : m_realtime(realtime) {}
+    explicit SigningStandInServer(const StandInRealtimeServer& realtime) : realtime_(realtime) {}
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    const StandInRealtimeServer& m_realtime;
+    const StandInRealtimeServer& realtime_;
 };
 
 // Switches realtimeProvider on against the realtime server, reconnecting after 50 ms; for an

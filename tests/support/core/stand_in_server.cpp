@@ -226,26 +226,26 @@ std::optional<QByteArray> RecordedRequest::header(QByteArrayView name) const {
 }
 
 StandInServer::StandInServer() {
-    m_port = listen(QHostAddress::LocalHost, 0);
-    if (m_port == 0)
+    port_ = listen(QHostAddress::LocalHost, 0);
+    if (port_ == 0)
         throw std::runtime_error("stand-in server: cannot listen on 127.0.0.1");
 }
 
 QString StandInServer::baseUrl() const {
-    return QStringLiteral("http://127.0.0.1:%1/api").arg(m_port);
+    return QStringLiteral("http://127.0.0.1:%1/api").arg(port_);
 }
 
 void StandInServer::on(const QString& method, const QString& path, Answer answer) {
-    m_routes[routeKey(method, path)].fixed = std::move(answer);
+    routes_[routeKey(method, path)].fixed = std::move(answer);
 }
 
 void StandInServer::queue(const QString& method, const QString& path, Answer answer) {
-    m_routes[routeKey(method, path)].queued.push_back(std::move(answer));
+    routes_[routeKey(method, path)].queued.push_back(std::move(answer));
 }
 
 QList<RecordedRequest> StandInServer::requestsTo(const QString& method, const QString& path) const {
     QList<RecordedRequest> matching;
-    for (const RecordedRequest& request : m_requests)
+    for (const RecordedRequest& request : requests_)
         if (request.method == method && request.path == path)
             matching.append(request);
     return matching;
@@ -261,8 +261,8 @@ Answer StandInServer::answerFor(const RecordedRequest& request) {
     }
     keys.append(routeKey(request.method, request.path));
     for (const QString& key : keys) {
-        const auto found = m_routes.find(key);
-        if (found == m_routes.end())
+        const auto found = routes_.find(key);
+        if (found == routes_.end())
             continue;
         Route& route = *found;
         if (!route.queued.empty()) {
@@ -296,7 +296,7 @@ bool StandInServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
     else if (type == "multipart/form-data")
         recorded.parts =
             decodeMultipart(recorded.body, headerParameters(contentType).value("boundary"));
-    m_requests.append(recorded);
+    requests_.append(recorded);
 
     const Answer answer = underApi ? answerFor(recorded) : notFound(recorded.method, fullPath);
     QPointer<QTcpSocket> target(socket);

@@ -72,14 +72,14 @@ public:
 
     // http://127.0.0.1:PORT/api
     QString baseUrl() const;
-    quint16 port() const { return m_port; }
+    quint16 port() const { return port_; }
 
     void on(const QString& method, const QString& path, Answer answer);
     void queue(const QString& method, const QString& path, Answer answer);
 
-    const QList<RecordedRequest>& requests() const { return m_requests; }
+    const QList<RecordedRequest>& requests() const { return requests_; }
     QList<RecordedRequest> requestsTo(const QString& method, const QString& path) const;
-    void clearRequests() { m_requests.clear(); }
+    void clearRequests() { requests_.clear(); }
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -92,9 +92,9 @@ private:
     };
     Answer answerFor(const RecordedRequest& request);
 
-    quint16 m_port = 0;
-    QHash<QString, Route> m_routes; // "METHOD path"
-    QList<RecordedRequest> m_requests;
+    quint16 port_ = 0;
+    QHash<QString, Route> routes_; // "METHOD path"
+    QList<RecordedRequest> requests_;
 };
 
 } // namespace zuvo::test

@@ -107,7 +107,7 @@ protected:
         QObject::disconnect(c);
     }
 
-    std::shared_ptr<kit::ScriptedFilePicker> picker = std::make_shared<kit::ScriptedFilePicker>();
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
     std::shared_ptr<kit::FakeImageLoader> images = std::make_shared<kit::FakeImageLoader>();
     AppHarness app;
     std::unique_ptr<ChatThreadScreen> screen;

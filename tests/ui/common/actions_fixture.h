@@ -30,7 +30,7 @@ namespace zuvo::test {
 class ActionsTest : public ::testing::Test {
 protected:
     ActionsTest()
-        : opener(std::make_shared<kit::RecordingUrlOpener>()),
+        : opener(std::make_shared<kit::FakeUrlOpener>()),
           app({urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(opener))}) {
         QApplication::setLayoutDirection(Qt::RightToLeft);
         window = std::make_unique<QWidget>();
@@ -49,7 +49,7 @@ protected:
 
     kit::ProviderContainer& container() { return app.container(); }
 
-    std::shared_ptr<kit::RecordingUrlOpener> opener;
+    std::shared_ptr<kit::FakeUrlOpener> opener;
     AppHarness app;
     std::unique_ptr<QWidget> window;
     QPointer<QWidget> page;

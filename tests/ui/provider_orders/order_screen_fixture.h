@@ -159,7 +159,7 @@ protected:
     kit::ProviderContainer& container() { return app.container(); }
 
     std::shared_ptr<kit::FakeImageLoader> images;
-    std::shared_ptr<kit::ScriptedFilePicker> picker = std::make_shared<kit::ScriptedFilePicker>();
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
     AppHarness app;
     OrdersContext context;
     kit::Router router{routes()};

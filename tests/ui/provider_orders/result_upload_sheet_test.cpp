@@ -34,7 +34,7 @@ namespace zuvo {
 namespace {
 
 using namespace zuvo::test;
-using File = kit::ScriptedFilePicker::File;
+using File = kit::FakeFilePicker::File;
 
 const QString kPost = u"POST"_s;
 const QString kGet = u"GET"_s;
@@ -123,7 +123,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return !sheet || !sendButton()->isBusy(); }));
     }
 
-    std::shared_ptr<kit::ScriptedFilePicker> picker = std::make_shared<kit::ScriptedFilePicker>();
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
     AppHarness app{
         {filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))}};
     QWidget window;

@@ -127,7 +127,7 @@ protected:
 
 TEST_F(AppPushGateTest, SigningInStartsAndSigningOutStops) {
     application = std::make_unique<lab::ZuvoLabApp>(
-        app.container(), std::make_unique<kit::FixedColorScheme>(kit::ColorScheme::Light));
+        app.container(), std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     application->resize(1000, 700);
     application->show();
     ASSERT_TRUE(waitUntil([&] { return status() == SessionStatus::signedOut; }));

@@ -48,7 +48,7 @@ QByteArray imageBytes(int width, int height, const char* format) {
     return bytes;
 }
 
-kit::ScriptedFilePicker::File photo(const QString& name, const char* format = "PNG") {
+kit::FakeFilePicker::File photo(const QString& name, const char* format = "PNG") {
     return {name, imageBytes(40, 30, format)};
 }
 
@@ -153,7 +153,7 @@ protected:
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تمام"_s)));
     }
 
-    std::shared_ptr<kit::ScriptedFilePicker> picker = std::make_shared<kit::ScriptedFilePicker>();
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
     AppHarness app{
         {filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))}};
     std::unique_ptr<kit::Router> router;
@@ -296,9 +296,9 @@ TEST_F(RegistrationTest, AtMostFivePhotosAndAFailedPickAddsNothing) {
     ASSERT_TRUE(pick());
     ASSERT_TRUE(waitUntil([&] { return bar() == failure; }));
     // An unreadable file or one that is no image spoils the whole pick.
-    for (const kit::ScriptedFilePicker::File& bad :
-         {kit::ScriptedFilePicker::File{u"x.png"_s, imageBytes(4, 4, "PNG"), {}, true},
-          kit::ScriptedFilePicker::File{u"notes.jpg"_s, "plain text"}}) {
+    for (const kit::FakeFilePicker::File& bad :
+         {kit::FakeFilePicker::File{u"x.png"_s, imageBytes(4, 4, "PNG"), {}, true},
+          kit::FakeFilePicker::File{u"notes.jpg"_s, "plain text"}}) {
         MessageBar::of(screen())->dismiss();
         picker->script({bad});
         ASSERT_TRUE(pick());

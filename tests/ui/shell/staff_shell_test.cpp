@@ -118,9 +118,8 @@ protected:
     }
 
     kit::Router router{shellRoutes()};
-    std::shared_ptr<kit::RecordingAlertSound> sound = std::make_shared<kit::RecordingAlertSound>();
-    std::shared_ptr<kit::ManualAppLifecycle> lifecycle =
-        std::make_shared<kit::ManualAppLifecycle>();
+    std::shared_ptr<kit::FakeAlertSound> sound = std::make_shared<kit::FakeAlertSound>();
+    std::shared_ptr<kit::FakeAppLifecycle> lifecycle = std::make_shared<kit::FakeAppLifecycle>();
     std::vector<int> ticks;
     std::vector<qint64> selected;
     std::unique_ptr<StaffShell> shell;

@@ -7,7 +7,7 @@
 
 namespace zuvo {
 
-// The system's open-file dialog; tests override it with kit::ScriptedFilePicker.
+// The system's open-file dialog; tests override it with kit::FakeFilePicker.
 extern const kit::Provider<std::shared_ptr<kit::FilePicker>> filePickerProvider;
 
 } // namespace zuvo

@@ -62,73 +62,73 @@ const QList<Choice<HeardFrom>>& heardFromChoices() {
 DeskExtrasController::DeskExtrasController(QObject* parent) : QObject(parent) {}
 
 void DeskExtrasController::setAgeUnit(AgeUnit unit) {
-    if (unit == m_ageUnit)
+    if (unit == ageUnit_)
         return;
-    m_ageUnit = unit;
+    ageUnit_ = unit;
     Q_EMIT changed();
 }
 
 void DeskExtrasController::setReadyAt(std::optional<QDateTime> at) {
     if (at)
         at = QDateTime(at->date(), QTime(at->time().hour(), at->time().minute()));
-    if (at == m_readyAt)
+    if (at == readyAt_)
         return;
-    m_readyAt = std::move(at);
+    readyAt_ = std::move(at);
     Q_EMIT changed();
 }
 
 void DeskExtrasController::setResultDelivery(ResultDelivery delivery) {
-    if (delivery == m_resultDelivery)
+    if (delivery == resultDelivery_)
         return;
-    m_resultDelivery = delivery;
+    resultDelivery_ = delivery;
     Q_EMIT changed();
 }
 
 void DeskExtrasController::setHeardFrom(std::optional<HeardFrom> heardFrom) {
-    if (heardFrom == m_heardFrom)
+    if (heardFrom == heardFrom_)
         return;
-    m_heardFrom = heardFrom;
+    heardFrom_ = heardFrom;
     Q_EMIT changed();
 }
 
 void DeskExtrasController::setReferralLetter(bool brought) {
-    if (brought == m_referralLetter)
+    if (brought == referralLetter_)
         return;
-    m_referralLetter = brought;
+    referralLetter_ = brought;
     Q_EMIT changed();
 }
 
 std::optional<QString> DeskExtrasController::companyGrade(qint64 companyId) const {
-    if (!m_grade || m_grade->companyId != companyId)
+    if (!grade_ || grade_->companyId != companyId)
         return std::nullopt;
-    return m_grade->name;
+    return grade_->name;
 }
 
 void DeskExtrasController::setCompanyGrade(qint64 companyId, std::optional<QString> grade) {
     if (companyGrade(companyId) == grade)
         return;
     if (grade)
-        m_grade = ChosenGrade{companyId, std::move(*grade)};
+        grade_ = ChosenGrade{companyId, std::move(*grade)};
     else
-        m_grade.reset();
+        grade_.reset();
     Q_EMIT changed();
 }
 
 void DeskExtrasController::setCompany(std::optional<qint64> companyId) {
-    if (!m_grade || (companyId && *companyId == m_grade->companyId))
+    if (!grade_ || (companyId && *companyId == grade_->companyId))
         return;
-    m_grade.reset();
+    grade_.reset();
     Q_EMIT changed();
 }
 
 void DeskExtrasController::clear() {
-    m_texts.fill(QString());
-    m_ageUnit = AgeUnit::years;
-    m_readyAt.reset();
-    m_heardFrom.reset();
-    m_grade.reset();
-    m_resultDelivery = ResultDelivery::pickup;
-    m_referralLetter = false;
+    texts_.fill(QString());
+    ageUnit_ = AgeUnit::years;
+    readyAt_.reset();
+    heardFrom_.reset();
+    grade_.reset();
+    resultDelivery_ = ResultDelivery::pickup;
+    referralLetter_ = false;
     Q_EMIT changed();
 }
 
@@ -138,7 +138,7 @@ Json DeskExtrasController::toJson(const std::optional<Json>& company) const {
         if (!value.isEmpty())
             body[key] = toStd(value);
     };
-    body["age_unit"] = toStd(keyOf(ageUnits(), m_ageUnit));
+    body["age_unit"] = toStd(keyOf(ageUnits(), ageUnit_));
     addText("national_id", asciiDigits(trimmed(Text::nationalId)));
     addText("email", trimmed(Text::email));
     addText("address", trimmed(Text::address));
@@ -146,18 +146,18 @@ Json DeskExtrasController::toJson(const std::optional<Json>& company) const {
     addText("employer", trimmed(Text::employer));
     if (!company)
         addText("discount_card", trimmed(Text::discountCard));
-    body["result_delivery"] = toStd(keyOf(resultDeliveries(), m_resultDelivery));
-    if (m_heardFrom)
-        body["heard_from"] = toStd(keyOf(heardFromChoices(), *m_heardFrom));
+    body["result_delivery"] = toStd(keyOf(resultDeliveries(), resultDelivery_));
+    if (heardFrom_)
+        body["heard_from"] = toStd(keyOf(heardFromChoices(), *heardFrom_));
     if (company) {
         // Only a grade chosen for this very company: another company's grade never travels.
         if (const auto id = companyIdOf(*company))
             if (const auto grade = companyGrade(*id))
                 body["company_grade"] = toStd(*grade);
-        body["referral_letter"] = m_referralLetter;
+        body["referral_letter"] = referralLetter_;
     }
-    if (m_readyAt)
-        body["ready_at"] = toStd(readyAtText(*m_readyAt));
+    if (readyAt_)
+        body["ready_at"] = toStd(readyAtText(*readyAt_));
     return body;
 }
 

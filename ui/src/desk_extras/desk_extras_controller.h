@@ -40,20 +40,20 @@ public:
 
     explicit DeskExtrasController(QObject* parent = nullptr);
 
-    QString text(Text which) const { return m_texts[index(which)]; }
+    QString text(Text which) const { return texts_[index(which)]; }
     // Typing: stored without notifying.
-    void setText(Text which, const QString& text) { m_texts[index(which)] = text; }
+    void setText(Text which, const QString& text) { texts_[index(which)] = text; }
 
-    AgeUnit ageUnit() const { return m_ageUnit; }
+    AgeUnit ageUnit() const { return ageUnit_; }
     void setAgeUnit(AgeUnit unit);
-    std::optional<QDateTime> readyAt() const { return m_readyAt; }
+    std::optional<QDateTime> readyAt() const { return readyAt_; }
     // Seconds and milliseconds are dropped.
     void setReadyAt(std::optional<QDateTime> at);
-    ResultDelivery resultDelivery() const { return m_resultDelivery; }
+    ResultDelivery resultDelivery() const { return resultDelivery_; }
     void setResultDelivery(ResultDelivery delivery);
-    std::optional<HeardFrom> heardFrom() const { return m_heardFrom; }
+    std::optional<HeardFrom> heardFrom() const { return heardFrom_; }
     void setHeardFrom(std::optional<HeardFrom> heardFrom);
-    bool referralLetter() const { return m_referralLetter; }
+    bool referralLetter() const { return referralLetter_; }
     void setReferralLetter(bool brought);
 
     // The grade chosen for the company with this id; absent when none was chosen for it.
@@ -84,13 +84,13 @@ private:
         QString name;
     };
 
-    std::array<QString, 6> m_texts;
-    AgeUnit m_ageUnit = AgeUnit::years;
-    std::optional<QDateTime> m_readyAt;
-    ResultDelivery m_resultDelivery = ResultDelivery::pickup;
-    std::optional<HeardFrom> m_heardFrom;
-    std::optional<ChosenGrade> m_grade;
-    bool m_referralLetter = false;
+    std::array<QString, 6> texts_;
+    AgeUnit ageUnit_ = AgeUnit::years;
+    std::optional<QDateTime> readyAt_;
+    ResultDelivery resultDelivery_ = ResultDelivery::pickup;
+    std::optional<HeardFrom> heardFrom_;
+    std::optional<ChosenGrade> grade_;
+    bool referralLetter_ = false;
 };
 
 // "2025-03-05 21:05": the local wall-clock time, year unpadded, the rest in two digits.

@@ -3,7 +3,7 @@
 namespace zuvo {
 
 QString OrderGroup::label() const {
-    switch (m_value) {
+    switch (value_) {
     case fresh:
         return QStringLiteral(u"جديدة");
     case waiting:
@@ -17,7 +17,7 @@ QString OrderGroup::label() const {
 }
 
 QStringList OrderGroup::statuses() const {
-    switch (m_value) {
+    switch (value_) {
     case fresh:
         return {QStringLiteral("pending")};
     case waiting:

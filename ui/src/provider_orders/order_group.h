@@ -12,12 +12,12 @@ class OrderGroup {
 public:
     enum Value { fresh, waiting, active, past };
 
-    constexpr OrderGroup(Value value) : m_value(value) {}
+    constexpr OrderGroup(Value value) : value_(value) {}
 
     // In tab order.
     static constexpr std::array<Value, 4> all() { return {fresh, waiting, active, past}; }
 
-    constexpr Value value() const { return m_value; }
+    constexpr Value value() const { return value_; }
     QString label() const;
     // In the order the server is asked for them.
     QStringList statuses() const;
@@ -25,7 +25,7 @@ public:
     bool operator==(const OrderGroup&) const = default;
 
 private:
-    Value m_value;
+    Value value_;
 };
 
 } // namespace zuvo

@@ -21,7 +21,7 @@ OrderWording OrderWording::of(FacilityType type) {
 
 QString OrderWording::_pick(const QString& pharmacy, const QString& lab,
                             const QString& radiology) const {
-    switch (m_kind) {
+    switch (kind_) {
     case Kind::lab:
         return lab;
     case Kind::radiology:
@@ -86,7 +86,7 @@ QString OrderWording::quoteHint() const {
 }
 
 QColor OrderWording::accent() const {
-    switch (m_kind) {
+    switch (kind_) {
     case Kind::lab:
         return Colors::accent;
     case Kind::radiology:
@@ -106,12 +106,12 @@ QString OrderWording::photosTitle() const {
 }
 
 QString OrderWording::resultsToolTitle() const {
-    return m_kind == Kind::radiology ? u"الصور والتقرير"_s : u"العينات والنتائج المفصّلة"_s;
+    return kind_ == Kind::radiology ? u"الصور والتقرير"_s : u"العينات والنتائج المفصّلة"_s;
 }
 
 QString OrderWording::resultsToolHint() const {
-    return m_kind == Kind::radiology ? u"ارفع صور الجهاز واكتب التقرير ليعتمده الطبيب"_s
-                                     : u"باركود العينة، قيم بالنطاق الطبيعي، اعتماد المراجع"_s;
+    return kind_ == Kind::radiology ? u"ارفع صور الجهاز واكتب التقرير ليعتمده الطبيب"_s
+                                    : u"باركود العينة، قيم بالنطاق الطبيعي، اعتماد المراجع"_s;
 }
 
 QString OrderWording::substituteText(const Substitutes& substitutes) const {
@@ -132,7 +132,7 @@ std::optional<QString> OrderWording::nextLabel(const Order& order) const {
     const Fulfilment& fulfilment = order.fulfilment;
     switch (order.status.value()) {
     case OrderStatus::accepted:
-        switch (m_kind) {
+        switch (kind_) {
         case Kind::lab:
             return u"بدأنا التجهيز"_s;
         case Kind::radiology:
@@ -142,7 +142,7 @@ std::optional<QString> OrderWording::nextLabel(const Order& order) const {
         }
         break;
     case OrderStatus::preparing:
-        switch (m_kind) {
+        switch (kind_) {
         case Kind::lab:
             return fulfilment == Fulfilment::homeVisit ? u"خرج مندوب السحب للمريض"_s
                                                        : u"سُحِبت العينة وهي قيد التحليل"_s;
@@ -153,7 +153,7 @@ std::optional<QString> OrderWording::nextLabel(const Order& order) const {
         }
         break;
     case OrderStatus::dispatched:
-        switch (m_kind) {
+        switch (kind_) {
         case Kind::lab:
             return u"تم تسليم النتيجة"_s;
         case Kind::radiology:
@@ -169,7 +169,7 @@ std::optional<QString> OrderWording::nextLabel(const Order& order) const {
 }
 
 QString OrderWording::completionQuestion(const Order& order) const {
-    switch (m_kind) {
+    switch (kind_) {
     case Kind::lab:
         return u"هل سُلِّمت النتيجة للمريض؟"_s;
     case Kind::radiology:

@@ -19,7 +19,7 @@ public:
     // lab and radiology have their own kinds; every other type (clinic too) is a pharmacy.
     static OrderWording of(FacilityType type);
 
-    Kind kind() const { return m_kind; }
+    Kind kind() const { return kind_; }
 
     // The text of this wording's kind among the pharmacy's, the laboratory's and the radiology
     // centre's.
@@ -39,9 +39,9 @@ public:
     QString quoteHint() const;
 
     // Laboratories and radiology centres.
-    bool isLab() const { return m_kind != Kind::pharmacy; }
+    bool isLab() const { return kind_ != Kind::pharmacy; }
     // Only pharmacies ask the patient about substitutes.
-    bool hasSubstitutes() const { return m_kind == Kind::pharmacy; }
+    bool hasSubstitutes() const { return kind_ == Kind::pharmacy; }
     QColor accent() const;
     // Material icon name of the kind's items.
     QString itemIcon() const;
@@ -61,9 +61,9 @@ public:
     bool operator==(const OrderWording&) const = default;
 
 private:
-    explicit OrderWording(Kind kind) : m_kind(kind) {}
+    explicit OrderWording(Kind kind) : kind_(kind) {}
 
-    Kind m_kind;
+    Kind kind_;
 };
 
 } // namespace zuvo

@@ -139,7 +139,7 @@ protected:
     std::shared_ptr<kit::FakeDebounceTimers> timers = std::make_shared<kit::FakeDebounceTimers>();
     std::shared_ptr<kit::FakeClock> clock =
         std::make_shared<kit::FakeClock>(QDateTime(QDate(2026, 1, 1), QTime(8, 0)), 0);
-    std::shared_ptr<kit::RecordingUrlOpener> opener = std::make_shared<kit::RecordingUrlOpener>();
+    std::shared_ptr<kit::FakeUrlOpener> opener = std::make_shared<kit::FakeUrlOpener>();
     std::optional<AppHarness> app{
         std::in_place,
         std::vector<kit::Override>{

@@ -141,9 +141,8 @@ protected:
         EXPECT_EQ(shell()->tick(), n);
     }
 
-    std::shared_ptr<kit::RecordingAlertSound> sound = std::make_shared<kit::RecordingAlertSound>();
-    std::shared_ptr<kit::ManualAppLifecycle> lifecycle =
-        std::make_shared<kit::ManualAppLifecycle>();
+    std::shared_ptr<kit::FakeAlertSound> sound = std::make_shared<kit::FakeAlertSound>();
+    std::shared_ptr<kit::FakeAppLifecycle> lifecycle = std::make_shared<kit::FakeAppLifecycle>();
     std::chrono::milliseconds period{0};
     std::optional<AppHarness> app;
     kit::Router router{shellRoutes()};

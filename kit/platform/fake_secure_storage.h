@@ -8,7 +8,7 @@ namespace kit {
 
 // In-memory secure storage for tests. Counts the calls, so a test can tell that a cached value
 // was served without touching the storage.
-class MemorySecureStorage final : public SecureStorage {
+class FakeSecureStorage final : public SecureStorage {
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
@@ -17,14 +17,14 @@ public:
     // What is stored, seen and set without counting as a call.
     QHash<QString, QString> values;
 
-    int reads() const { return m_reads; }
-    int writes() const { return m_writes; }
-    int removes() const { return m_removes; }
+    int reads() const { return reads_; }
+    int writes() const { return writes_; }
+    int removes() const { return removes_; }
 
 private:
-    int m_reads = 0;
-    int m_writes = 0;
-    int m_removes = 0;
+    int reads_ = 0;
+    int writes_ = 0;
+    int removes_ = 0;
 };
 
 } // namespace kit
