@@ -13,6 +13,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/tap_card.h"
+#include "ui/src/office/courier_tile.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
 #include "ui/src/provider_orders/eprescription_card.h"
@@ -621,7 +622,9 @@ QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
     section(wording_.visitTitle());
     column->addWidget(deliveryCard(order, wording_, body));
 
-    // The courier tile of an order in hand that goes to the patient stands here once it lands.
+    if (comesToPatient(order) && inHand(order))
+        column->addWidget(
+            new AssignCourierTile(container_, orders_.provider->facilityId(), order, body));
 
     if (_canUploadResult(order)) {
         section(u"النتيجة"_s);
