@@ -64,9 +64,9 @@ TEST_F(CourierTileTest, StandsOnlyForOrdersInHandThatGoToThePatient) {
         bool shown;
     };
     const Case cases[] = {
-        {"delivery", "accepted", true},      {"home_visit", "preparing", true},
-        {"home_visit", "dispatched", true},  {"branch_visit", "accepted", false},
-        {"home_visit", "completed", false},  {"delivery", "quoted", false},
+        {"delivery", "accepted", true},     {"home_visit", "preparing", true},
+        {"home_visit", "dispatched", true}, {"branch_visit", "accepted", false},
+        {"home_visit", "completed", false}, {"delivery", "quoted", false},
         {"home_visit", "pending", false},
     };
     for (const Case& c : cases) {
@@ -174,8 +174,8 @@ TEST_F(CourierTileTest, NotYetSendsNullForAnAssignedOrder) {
     pick(choice(), 0);
     ASSERT_TRUE(waitUntil([&] { return assigns().size() == 1; }));
     EXPECT_EQ(assigns().front().body, QByteArray(R"({"user_id":null})"));
-    ASSERT_TRUE(waitUntil([&] { return choice() && choice()->currentIndex() == 0 &&
-                                       choice()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return choice() && choice()->currentIndex() == 0 && choice()->isEnabled(); }));
 }
 
 TEST_F(CourierTileTest, AFailedChoiceIsShownInRedAndTheOrderStillReloads) {

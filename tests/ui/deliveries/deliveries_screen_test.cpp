@@ -66,13 +66,11 @@ protected:
     // Back to the page below; the deliveries go with the screen, so the next one loads afresh.
     bool closeScreen() {
         router->pop();
-        return waitUntil([&] {
-            return !container().exists(deliveries_screen::deliveriesProvider(kFacility));
-        });
+        return waitUntil(
+            [&] { return !container().exists(deliveries_screen::deliveriesProvider(kFacility)); });
     }
     bool loadedAgain(qsizetype before) {
-        return waitUntil([&] { return count(get, kDeliveries) > before; }) &&
-               waitUntil([&] {
+        return waitUntil([&] { return count(get, kDeliveries) > before; }) && waitUntil([&] {
                    auto* button = named<BusyButton>(u"deliveredButton"_s);
                    return !button || !button->isBusy();
                });
@@ -118,9 +116,9 @@ TEST_F(DeliveriesScreenTest, OnlyADispatchedOrderOfAnotherFacilityTypeCanBeMarke
         const char* type;
         bool button;
     };
-    const Case cases[] = {{"dispatched", "clinic", true},   {"dispatched", "pharmacy", true},
-                          {"dispatched", "lab", false},     {"dispatched", "radiology", false},
-                          {"preparing", "clinic", false},   {"completed", "clinic", false}};
+    const Case cases[] = {{"dispatched", "clinic", true}, {"dispatched", "pharmacy", true},
+                          {"dispatched", "lab", false},   {"dispatched", "radiology", false},
+                          {"preparing", "clinic", false}, {"completed", "clinic", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.status) + " " + c.type);
         serve(answer(Json::array({delivery(1, c.status, c.type)})));
@@ -133,8 +131,7 @@ TEST_F(DeliveriesScreenTest, OnlyADispatchedOrderOfAnotherFacilityTypeCanBeMarke
 TEST_F(DeliveriesScreenTest, CashThatIsNoNumberShowsAsZeroAndNoOrderSaysSo) {
     serve(answer(Json::array(), "كتير"));
     openScreen();
-    EXPECT_EQ(texts(page(), u"cashToday"_s),
-              QStringList{u"النقدية معك اليوم: "_s + Fmt::money(0)});
+    EXPECT_EQ(texts(page(), u"cashToday"_s), QStringList{u"النقدية معك اليوم: "_s + Fmt::money(0)});
     EXPECT_EQ(texts(page(), u"noDeliveries"_s), QStringList{u"لا توجد توصيلات."_s});
 }
 
@@ -239,7 +236,8 @@ TEST_F(DeliveriesScreenTest, CashThatDoesNotReadAsANumberIsRefusedAndNothingIsSe
 
 TEST_F(DeliveriesScreenTest, AFailedDeliveryIsShownInRedAndTheListStillReloads) {
     serve(answer(Json::array({delivery(1)})));
-    server().on(post, deliveredPath(1), Answer::json(Json{{"message", "الطلب اتسلّم قبل كده"}}, 422));
+    server().on(post, deliveredPath(1),
+                Answer::json(Json{{"message", "الطلب اتسلّم قبل كده"}}, 422));
     openScreen();
     const qsizetype loads = count(get, kDeliveries);
     QDialog* dialog = openDelivery();

@@ -82,8 +82,8 @@ void AssignCourierTile::show(const kit::AsyncValue<Json>& value) {
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
     row->addWidget(iconLabel(u"delivery_dining"_s, Colors::accent, 22, frame));
-    row->addWidget(textLabel(order_.isLab() ? u"مندوب السحب"_s : u"المندوب"_s,
-                             u"courierTitle"_s, frame, {0, QFont::DemiBold}),
+    row->addWidget(textLabel(order_.isLab() ? u"مندوب السحب"_s : u"المندوب"_s, u"courierTitle"_s,
+                             frame, {0, QFont::DemiBold}),
                    1);
     choice_ = new QComboBox(frame);
     choice_->setObjectName(u"courierChoice"_s);

@@ -169,8 +169,8 @@ QWidget* DeliveriesScreen::orderCard(const Order& order, QWidget* parent) {
         }
         break;
     case DeliveryStep::Delivered:
-        lines->addWidget(textLabel(u"سُلِّم"_s, u"deliveryDone"_s, frame,
-                                   {0, QFont::DemiBold, Colors::success}));
+        lines->addWidget(
+            textLabel(u"سُلِّم"_s, u"deliveryDone"_s, frame, {0, QFont::DemiBold, Colors::success}));
         break;
     case DeliveryStep::Preparing:
         lines->addWidget(textLabel(u"ما زال قيد التجهيز"_s, u"deliveryPreparing"_s, frame,
@@ -189,8 +189,9 @@ QCoro::Task<> DeliveriesScreen::_delivered(QPointer<DeliveriesScreen> self, Orde
     options.numbers = {u"cash"_s};
     OrderedTexts fields;
     fields.set(u"cash"_s, u"المبلغ النقدي الذي استلمته"_s);
-    const std::optional<OrderedTexts> typed = co_await askFields(
-        self, std::move(fields), u"تسليم "_s + ltr(order.code), std::move(options));
+    QString title = u"تسليم "_s + ltr(order.code);
+    const std::optional<OrderedTexts> typed =
+        co_await askFields(self, std::move(fields), std::move(title), std::move(options));
     if (!typed || !self)
         co_return;
     // A typo must not record the delivery with no cash: only a number goes.
