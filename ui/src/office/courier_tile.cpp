@@ -29,7 +29,7 @@ AssignCourierTile::AssignCourierTile(kit::ProviderContainer& container, qint64 f
     setVisible(false);
     subscription_ = container.listen(
         market_screens::getProvider(couriersPath()), this,
-        [this](const kit::AsyncValue<Json>& value) { show(value); }, true);
+        [this](const kit::AsyncValue<Json>& value) { showCouriers(value); }, true);
 }
 
 QString AssignCourierTile::couriersPath() const {
@@ -46,7 +46,7 @@ void AssignCourierTile::setOrder(Order order) {
         choice_->setCurrentIndex(orderIndex());
 }
 
-void AssignCourierTile::show(const kit::AsyncValue<Json>& value) {
+void AssignCourierTile::showCouriers(const kit::AsyncValue<Json>& value) {
     // A failed reload keeps no earlier list: the tile hides as it does for a failed load.
     const Json* answer = value.hasError() ? nullptr : value.value();
     if (answer && shown_ && *shown_ == *answer)

@@ -33,7 +33,7 @@ public:
     void setOrder(Order order);
 
 private:
-    void show(const kit::AsyncValue<Json>& value);
+    void showCouriers(const kit::AsyncValue<Json>& value);
     void choose(int index);
     // The entry that the order says is chosen: its courier when listed, else "ليس بعد".
     int orderIndex() const;
