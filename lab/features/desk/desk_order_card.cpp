@@ -64,21 +64,6 @@ bool fromDesk(const Order& order) {
     return order.source == u"desk";
 }
 
-struct Method {
-    QString key;
-    QString label;
-};
-
-// The same methods, in the same order, as the desk's registration form.
-const QList<Method>& payMethods() {
-    static const QList<Method> methods = {{u"cash"_s, u"نقدًا"_s},
-                                          {u"card"_s, u"بطاقة"_s},
-                                          {u"instapay"_s, u"إنستاباي"_s},
-                                          {u"wallet"_s, u"محفظة"_s},
-                                          {u"bank"_s, u"تحويل بنكي"_s}};
-    return methods;
-}
-
 struct Payment {
     double amount = 0;
     QString method;
@@ -97,7 +82,7 @@ QCoro::Task<std::optional<Payment>> askPayment(QWidget* context, double remainin
     amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     layout.content->addWidget(amount);
     QList<ChoiceChips::Option> chipsOptions;
-    for (const Method& method : payMethods())
+    for (const desk_order_card::PayMethod& method : desk_order_card::payMethods())
         chipsOptions.append({method.key, method.label});
     auto* methods = new ChoiceChips(chipsOptions, u"method_"_s, {}, dialog);
     methods->setObjectName(u"methods"_s);
@@ -233,6 +218,15 @@ QCoro::Task<> showClaimCode(QWidget* context, QPointer<kit::ProviderContainer> c
 } // namespace
 
 namespace desk_order_card {
+
+const QList<PayMethod>& payMethods() {
+    static const QList<PayMethod> methods = {{u"cash"_s, u"نقدًا"_s},
+                                             {u"card"_s, u"بطاقة"_s},
+                                             {u"instapay"_s, u"إنستاباي"_s},
+                                             {u"wallet"_s, u"محفظة"_s},
+                                             {u"bank"_s, u"تحويل بنكي"_s}};
+    return methods;
+}
 
 QString catalogPath(qint64 facilityId) {
     return u"/provider/%1/lab-desk/catalog"_s.arg(facilityId);

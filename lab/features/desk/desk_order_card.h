@@ -21,6 +21,15 @@ namespace zuvo::lab {
 
 namespace desk_order_card {
 
+// A way the desk takes money: its key on the wire and its label.
+struct PayMethod {
+    QString key;
+    QString label;
+};
+
+// In the order offered; the desk's registration form offers the same.
+const QList<PayMethod>& payMethods();
+
 // GET of the desk catalogue (tests, panels, companies) of a facility, through the cached GET
 // that the office screens share: "/provider/{id}/lab-desk/catalog".
 QString catalogPath(qint64 facilityId);
