@@ -13,7 +13,6 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/tap_card.h"
-#include "ui/src/office/courier_tile.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
 #include "ui/src/provider_orders/eprescription_card.h"
@@ -622,7 +621,8 @@ QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
     section(wording_.visitTitle());
     column->addWidget(deliveryCard(order, wording_, body));
 
-    if (comesToPatient(order) && inHand(order))
+    // Orders in hand that go to the patient (the fulfilments that carry the delivery fee).
+    if (order.hasDeliveryFee() && inHand(order))
         column->addWidget(
             new AssignCourierTile(container_, orders_.provider->facilityId(), order, body));
 
