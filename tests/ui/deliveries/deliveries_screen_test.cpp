@@ -2,6 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
+#include "core/src/providers.h"
 #include "kit/platform/url_opener.h"
 #include "tests/support/order_json.h"
 #include "tests/ui/market/market_fixture.h"
@@ -9,6 +10,7 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QPushButton>
 
@@ -191,6 +193,14 @@ TEST_F(DeliveriesScreenTest, TheConfirmedCashIsSentOnceAsANumberAndTheListReload
                           {u"99.5"_s, R"({"cash_collected":99.5})"}};
     serve(answer(Json::array({delivery(1)})));
     server().on(post, deliveredPath(1), Answer::json(Json::object()).after(300ms));
+    // The shell's order lists are not this screen's to reload.
+    const QString orders = u"/provider/12/orders"_s;
+    server().on(get, orders, Answer::json(orderPageJson(Json::array())));
+    const auto repo =
+        std::make_shared<ProviderOrderRepository>(container().read(apiClientProvider), kFacility);
+    const kit::Subscription inbox = container().listen(
+        providerOrdersProvider(OrdersKey{OrderGroup::fresh, repo}), nullptr, [] {});
+    ASSERT_TRUE(waitUntil([&] { return count(get, orders) == 1; }));
     openScreen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -210,6 +220,7 @@ TEST_F(DeliveriesScreenTest, TheConfirmedCashIsSentOnceAsANumberAndTheListReload
         EXPECT_EQ(server().requestsTo(post, deliveredPath(1)).back().body, c.body);
         EXPECT_EQ(count(post, deliveredPath(1)), sent + 1);
     }
+    EXPECT_EQ(count(get, orders), 1);
 }
 
 TEST_F(DeliveriesScreenTest, CashThatDoesNotReadAsANumberIsRefusedAndNothingIsSent) {
