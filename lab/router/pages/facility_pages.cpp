@@ -3,6 +3,7 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
+#include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/my_data/my_data_screen.h"
@@ -146,8 +147,9 @@ OrderPage* orderPage(kit::ProviderContainer& container, const kit::PageContext& 
             OrderArgs args;
             args.context = c.read(ordersContextProvider);
             args.orderId = orderId;
-            // The desk's panel of the order lands with the desk.
-            args.extraCard = [](const Order&) -> QWidget* { return nullptr; };
+            args.extraCard = [container = &c](const Order& order) -> QWidget* {
+                return new DeskOrderCard(*container, order);
+            };
             if (hasRole(membershipOf(c), {QStringLiteral("owner"), QStringLiteral("manager"),
                                           QStringLiteral("technician")}))
                 args.resultsTool = [router = QPointer<kit::Router>(page.router)](qint64 id) {

@@ -1,3 +1,4 @@
+#include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/facility_pages.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/router/pages/settings_tiles.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -231,6 +233,11 @@ TEST_F(RedirectTest, EveryStateOfTheSessionLandsOnItsPage) {
              auto* page = shownAs<OrderPage>();
              ASSERT_TRUE(page);
              EXPECT_FALSE(page->args().resultsTool);
+             // The laboratory's desk panel goes on every order page.
+             ASSERT_TRUE(page->args().extraCard);
+             std::unique_ptr<QWidget> card(
+                 page->args().extraCard(Order::fromJson(Json{{"id", 12}, {"status", "accepted"}})));
+             EXPECT_TRUE(qobject_cast<DeskOrderCard*>(card.get()));
          }},
     };
     for (const Case& c : cases)
