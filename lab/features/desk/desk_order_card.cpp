@@ -51,13 +51,17 @@ bool deskRole(const std::optional<QString>& role) {
 enum class Stage { InHand, Dispatched, Completed, Other };
 
 Stage stageOf(const Order& order) {
-    if (order.status == u"accepted" || order.status == u"preparing")
+    switch (order.status.value()) {
+    case OrderStatus::accepted:
+    case OrderStatus::preparing:
         return Stage::InHand;
-    if (order.status == u"dispatched")
+    case OrderStatus::dispatched:
         return Stage::Dispatched;
-    if (order.status == u"completed")
+    case OrderStatus::completed:
         return Stage::Completed;
-    return Stage::Other;
+    default:
+        return Stage::Other;
+    }
 }
 
 bool fromDesk(const Order& order) {
@@ -148,7 +152,7 @@ QCoro::Task<std::optional<Ticked>> askTests(QWidget* context,
         auto* line = new QWidget(list);
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 2, 0, 2);
-        auto* box = new QCheckBox(ltr(row.name), line);
+        auto* box = new QCheckBox(rtl(row.name), line);
         box->setObjectName(row.panel ? u"panelTick"_s : u"testTick"_s);
         h->addWidget(box);
         h->addStretch(1);
@@ -326,7 +330,7 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     if (desk) {
         heading = u"مسجّل من الشباك"_s;
         if (order_.referredBy && !order_.referredBy->isEmpty())
-            heading += u" · محوّل من "_s + ltr(*order_.referredBy);
+            heading += u" · محوّل من "_s + rtl(*order_.referredBy);
     }
     column->addWidget(textLabel(heading, u"deskHeading"_s, frame, {0, QFont::DemiBold}));
     const bool owed = openForPayment(order_);
@@ -375,7 +379,7 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
             row->setObjectName(u"deskItem"_s);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            QLabel* name = textLabel(ltr(item.name), u"deskItemName"_s, row);
+            QLabel* name = textLabel(rtl(item.name), u"deskItemName"_s, row);
             name->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
             line->addWidget(name, 1);
             line->addWidget(desk_cards::removeAction(
@@ -470,7 +474,7 @@ QCoro::Task<> DeskOrderCard::claimCode(QPointer<DeskOrderCard> self, QString ord
 
 QCoro::Task<> DeskOrderCard::removeTest(QPointer<DeskOrderCard> self, QString orderPath,
                                         OrderItem item) {
-    QString title = u"حذف "_s + ltr(item.name) + u"؟"_s;
+    QString title = u"حذف "_s + rtl(item.name) + u"؟"_s;
     const bool confirmed =
         co_await confirmDialog(self, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
     if (!confirmed || !self)

@@ -30,7 +30,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 bool isCancelled(const Order& order) {
-    return order.status == u"cancelled";
+    return order.status == OrderStatus::cancelled;
 }
 
 // A text of the raw record in its text form: a number the server sent where a name belongs
@@ -88,12 +88,7 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
 
-    auto* rule = new QFrame(this);
-    rule->setObjectName(u"visitDivider"_s);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setFrameShadow(QFrame::Plain);
-    rule->setStyleSheet(u"color: palette(mid);"_s);
-    column->addWidget(rule);
+    column->addWidget(divider(this));
 
     const std::optional<QDateTime> readyAt = order_.readyAt();
     const std::optional<QDateTime> handedOverAt = order_.handedOverAt();
@@ -109,7 +104,7 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     if (handedOver) {
         QString text = u"سُلِّمت النتيجة "_s + Fmt::dateTime(*handedOverAt);
         if (const auto to = rawText(order_, "handed_to"))
-            text += u" إلى "_s + ltr(*to);
+            text += u" إلى "_s + rtl(*to);
         column->addWidget(line(text, u"visitHandover"_s, this));
     } else {
         column->addWidget(line(u"لم تُسلَّم النتيجة بعد"_s, u"visitHandover"_s, this));
@@ -121,9 +116,9 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
         column->addWidget(line(u"لم يتم إبلاغ المريض"_s, u"visitNotified"_s, this,
                                {0, QFont::Normal, Colors::warning}));
     if (const auto by = rawText(order_, "registered_by")) {
-        QString text = u"سجّله "_s + ltr(*by);
+        QString text = u"سجّله "_s + rtl(*by);
         if (const auto updated = rawText(order_, "updated_by"))
-            text += u" · آخر تعديل "_s + ltr(*updated);
+            text += u" · آخر تعديل "_s + rtl(*updated);
         column->addWidget(
             line(text, u"visitAuthors"_s, this, {12, QFont::Normal, mutedColor(this)}));
     }

@@ -78,7 +78,7 @@ TEST_F(DeskOrderCardTest, TheHeadingAndWhatIsStillOwed) {
         {"a desk order, nothing paid", Json::object(), u"مسجّل من الشباك"_s,
          u"الباقي "_s + Fmt::money(300), Colors::warning, true},
         {"referred", Json{{"referred_by", "د. علي"}},
-         u"مسجّل من الشباك · محوّل من "_s + ltr(u"د. علي"_s), u"الباقي "_s + Fmt::money(300),
+         u"مسجّل من الشباك · محوّل من "_s + rtl(u"د. علي"_s), u"الباقي "_s + Fmt::money(300),
          Colors::warning, true},
         {"the company and the paid part cover it",
          Json{{"total", 200}, {"company_share", 150}, {"paid_amount", 50}}, u"مسجّل من الشباك"_s,
@@ -176,7 +176,7 @@ TEST_F(DeskOrderCardTest, WhatEachOrderOffers) {
         EXPECT_EQ(rows.size(), c.removals);
         if (c.removals) {
             EXPECT_EQ(labelTexts(u"deskItemName"_s),
-                      (QStringList{ltr(u"CBC"_s), ltr(u"سكر صائم"_s)}));
+                      (QStringList{rtl(u"CBC"_s), rtl(u"سكر صائم"_s)}));
         }
         EXPECT_EQ(find(u"deskVisitCard"_s) != nullptr, c.visit);
     }
@@ -284,7 +284,7 @@ TEST_F(DeskOrderCardTest, AddingOffersPricedCatalogueRowsNotOnTheOrderAndSendsTh
     QStringList rows;
     for (auto* box : dialog->findChildren<QCheckBox*>())
         rows.append(box->text());
-    EXPECT_EQ(rows, (QStringList{ltr(u"باقة الغدة"_s), ltr(u"TSH"_s), ltr(u"Ferritin"_s)}));
+    EXPECT_EQ(rows, (QStringList{rtl(u"باقة الغدة"_s), rtl(u"TSH"_s), rtl(u"Ferritin"_s)}));
     QStringList prices;
     for (auto* label : dialog->findChildren<QLabel*>(u"candidatePrice"_s))
         prices.append(label->text());
@@ -391,7 +391,7 @@ TEST_F(DeskOrderCardTest, RemovingATestAsksFirstThenDeletesItAndReloads) {
     ASSERT_TRUE(click(removes[1]));
     QDialog* dialog = openDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialogTitle(dialog), u"حذف "_s + ltr(u"سكر صائم"_s) + u"؟"_s);
+    EXPECT_EQ(dialogTitle(dialog), u"حذف "_s + rtl(u"سكر صائم"_s) + u"؟"_s);
     EXPECT_EQ(findByName<QLabel>(dialog, u"message"_s)->text(), u"سيُخصَم من الإجمالي."_s);
     // Asked once however often it is pressed.
     EXPECT_FALSE(removes[1]->isEnabled());

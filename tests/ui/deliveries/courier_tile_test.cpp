@@ -134,7 +134,7 @@ TEST_F(CourierTileTest, ListsNoCourierThenTheCouriersAndSelectsTheOrdersOne) {
         open(order);
         ASSERT_TRUE(waitUntil([&] { return choice() != nullptr; }));
         EXPECT_EQ(labelText(u"courierTitle"_s), c.title);
-        EXPECT_EQ(entries(choice()), (QStringList{u"ليس بعد"_s, ltr(u"Ali"_s), ltr(u"منى"_s)}));
+        EXPECT_EQ(entries(choice()), (QStringList{u"ليس بعد"_s, rtl(u"Ali"_s), rtl(u"منى"_s)}));
         EXPECT_EQ(choice()->currentIndex(), c.selected);
     }
 }

@@ -92,9 +92,9 @@ TEST_F(DeliveriesScreenTest, ShowsTheCashAndOneCardPerOrderInTheServersOrder) {
     EXPECT_EQ(texts(page(), u"cashToday"_s),
               QStringList{u"النقدية معك اليوم: "_s + Fmt::money(120.5)});
     EXPECT_EQ(texts(page(), u"deliveryTitle"_s),
-              (QStringList{ltr(u"LB-1001"_s) + u" · "_s + ltr(u"منى أحمد"_s),
+              (QStringList{ltr(u"LB-1001"_s) + u" · "_s + rtl(u"منى أحمد"_s),
                            ltr(u"LB-1003"_s) + u" · "_s,
-                           ltr(u"LB-1002"_s) + u" · "_s + ltr(u"منى أحمد"_s)}));
+                           ltr(u"LB-1002"_s) + u" · "_s + rtl(u"منى أحمد"_s)}));
     EXPECT_EQ(texts(page(), u"deliveryAddress"_s).first(), u"شارع النيل، 12، الجيزة"_s);
     // The bare order has neither phone nor schedule.
     EXPECT_EQ(page()->findChildren<QPushButton*>(u"deliveryPhone"_s).size(), 2);

@@ -89,7 +89,7 @@ void AssignCourierTile::showCouriers(const kit::AsyncValue<Json>& value) {
     choice_->setObjectName(u"courierChoice"_s);
     choice_->addItem(u"ليس بعد"_s, QVariant());
     for (const auto& [id, name] : couriers)
-        choice_->addItem(ltr(name), id);
+        choice_->addItem(rtl(name), id);
     choice_->setCurrentIndex(orderIndex());
     // Only the user's own choices: setting the index above sends nothing.
     connect(choice_, &QComboBox::activated, this, &AssignCourierTile::choose);

@@ -31,13 +31,17 @@ namespace {
 enum class DeliveryStep { Preparing, OnTheWay, Delivered, Other };
 
 DeliveryStep stepOf(const Order& order) {
-    if (order.status == u"accepted" || order.status == u"preparing")
+    switch (order.status.value()) {
+    case OrderStatus::accepted:
+    case OrderStatus::preparing:
         return DeliveryStep::Preparing;
-    if (order.status == u"dispatched")
+    case OrderStatus::dispatched:
         return DeliveryStep::OnTheWay;
-    if (order.status == u"completed")
+    case OrderStatus::completed:
         return DeliveryStep::Delivered;
-    return DeliveryStep::Other;
+    default:
+        return DeliveryStep::Other;
+    }
 }
 
 QCoro::Task<Deliveries> loadDeliveries(std::shared_ptr<ApiClient> api, QString path) {
@@ -133,7 +137,7 @@ QWidget* DeliveriesScreen::orderCard(const Order& order, QWidget* parent) {
     lines->setSpacing(6);
     const QString name = order.patient ? order.patient->name : QString();
     lines->addWidget(startAligned(
-        textLabel(ltr(order.code) + u" · "_s + (name.isEmpty() ? QString() : ltr(name)),
+        textLabel(ltr(order.code) + u" · "_s + (name.isEmpty() ? QString() : rtl(name)),
                   u"deliveryTitle"_s, frame, {0, QFont::Bold})));
     lines->addWidget(textLabel(order.addressText(), u"deliveryAddress"_s, frame));
     if (order.contactPhone && !order.contactPhone->isEmpty()) {

@@ -394,7 +394,7 @@ QWidget* deliveryCard(const Order& order, const OrderWording& wording, QWidget* 
     QString second;
     if (!comes)
         second = order.fulfilment == Fulfilment::pickup ? u"سيأتي المريض للاستلام من الصيدلية"_s
-                                               : u"سيأتي المريض إلى المعمل"_s;
+                                                        : u"سيأتي المريض إلى المعمل"_s;
     column->addWidget(
         iconRow(comes ? u"local_shipping"_s : u"storefront"_s, accent,
                 Fmt::fulfilment(order.fulfilment, order.type == FacilityType::radiology), second,

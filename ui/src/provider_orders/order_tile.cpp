@@ -71,7 +71,8 @@ OrderTile::OrderTile(const Order& order, const QDateTime& now, const QWidget* lo
                   : u"local_shipping"_s;
     wayColor = wording.accent();
     way = Fmt::fulfilment(method, radiology);
-    if ((method == Fulfilment::homeVisit || method == Fulfilment::branchVisit) && order.scheduledFor)
+    if ((method == Fulfilment::homeVisit || method == Fulfilment::branchVisit) &&
+        order.scheduledFor)
         schedule = Fmt::dateTime(*order.scheduledFor);
     scheduleColor = Colors::accent;
     if (order.total && !order.isFinal())

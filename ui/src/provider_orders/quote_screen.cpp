@@ -175,9 +175,8 @@ void QuoteEditor::buildContract(QVBoxLayout* column) {
     accept_ =
         chip(u"قبول التعاقد"_s, u"check"_s, ChipIcon::Always, u"acceptContractButton"_s, contract_);
     reject_ = chip(u"رفض"_s, u"close"_s, ChipIcon::Always, u"rejectContractButton"_s, contract_);
-    for (auto [button, value] :
-         {std::pair{accept_, ContractDecision::accept},
-                                  std::pair{reject_, ContractDecision::reject}}) {
+    for (auto [button, value] : {std::pair{accept_, ContractDecision::accept},
+                                 std::pair{reject_, ContractDecision::reject}}) {
         connect(button, &QPushButton::clicked, this, [this, value] { choose(value); });
         segments->addWidget(button);
     }
