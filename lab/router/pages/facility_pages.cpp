@@ -10,6 +10,7 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
+#include "ui/src/provider_orders/today_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -121,8 +122,9 @@ TodayPage* todayPage(kit::ProviderContainer& container, const kit::PageContext& 
             args.refresh = [c = &c] { return c->notifier(sessionProvider).refresh(); };
             return args;
         },
-        [](kit::ProviderContainer&, const TodayArgs& args, const kit::PageContext& page) {
-            return new PlaceholderPage(args.title, page, Leading::None);
+        [](kit::ProviderContainer& c, const TodayArgs& args, const kit::PageContext& page) {
+            return new ProviderTodayScreen(c, args.context, args.title, args.showCommission,
+                                           args.refresh, page);
         },
         sessionProvider, ordersContextProvider);
 }

@@ -117,6 +117,12 @@ public:
     explicit RecordListView(QWidget* parent = nullptr);
 
     void setTicking(std::function<bool(const QModelIndex&)> ticks);
+    // A list inside a scrolling page: as tall as its rows, with no scrolling of its own (the
+    // wheel goes on to the page).
+    void setFitsContents(bool fits);
+    bool fitsContents() const { return fits_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void doItemsLayout() override;
     // The row under the left button while it is held down.
     QModelIndex pressedIndex() const { return pressed_; }
@@ -133,6 +139,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void tick();
@@ -142,6 +150,7 @@ private:
     QPersistentModelIndex pressed_;
     QPoint released_; // where the left button went up last
     QRegion region_;
+    bool fits_ = false;
 };
 
 // Paints each row of a RecordListView as a raised card in a centred column at most maxWidth
