@@ -194,12 +194,12 @@ TEST_F(TodayScreenTest, TodaysVisitsAreTheLocalDaysSortedAndInProgressKeepsTheSe
     };
     const QDateTime today = now.toLocalTime();
     Json active = Json::array({
-        at(1, today.addSecs(5 * 3600)),                    // 14:30 today
-        at(2, today.addDays(1)),                           // tomorrow
-        at(3, today.addSecs(-2 * 3600)),                   // 07:30 today
-        orderJson(4, "preparing"),                         // not scheduled
+        at(1, today.addSecs(5 * 3600)),                        // 14:30 today
+        at(2, today.addDays(1)),                               // tomorrow
+        at(3, today.addSecs(-2 * 3600)),                       // 07:30 today
+        orderJson(4, "preparing"),                             // not scheduled
         at(5, QDateTime(today.date(), QTime(23, 59)).toUTC()), // today, sent in UTC
-        at(6, today.addDays(-1)),                          // yesterday
+        at(6, today.addDays(-1)),                              // yesterday
     });
     orders(OrderGroup::active, active);
     orders(OrderGroup::fresh, Json::array({orderJson(9), orderJson(8)}));

@@ -67,8 +67,7 @@ public:
                 c->invalidate(member);
         };
         watch_ = container.listen(
-            member, this,
-            [this](const kit::AsyncValue<ProviderDashboard>& v) { show(v); }, true);
+            member, this, [this](const kit::AsyncValue<ProviderDashboard>& v) { show(v); }, true);
     }
 
 private:
@@ -164,8 +163,7 @@ QList<StatText> statTexts(const ProviderDashboard& d, FacilityType type, bool sh
          count(d.ordersCompletedToday, pharmacy ? u"طلب استُلم اليوم"_s : u"طلب اكتمل اليوم"_s,
                pharmacy ? u"استُلمت اليوم"_s : u"اكتملت اليوم"_s),
          Fmt::n(double(d.ordersCompletedToday)), QColor::fromRgba(0xFF1FA35B)},
-        {u"payments"_s, u"إيراد اليوم"_s, Fmt::money(d.revenueToday),
-         QColor::fromRgba(0xFF12355B)},
+        {u"payments"_s, u"إيراد اليوم"_s, Fmt::money(d.revenueToday), QColor::fromRgba(0xFF12355B)},
     };
     if (showCommission)
         stats.append({u"account_balance_wallet"_s, u"عمولة المنصة المستحقة"_s,
