@@ -69,9 +69,9 @@ QWidget* orderRow(const Json& row, QPointer<kit::Router> router, QWidget* parent
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(textLabel(rtl(textOf(row, "patient")), u"worklistPatient"_s, tap));
-    texts->addWidget(mutedText(ltr(textOf(row, "code")) + u" · "_s +
-                                   worklist_screen::sampleText(row),
-                               u"worklistSample"_s, tap));
+    texts->addWidget(
+        mutedText(ltr(textOf(row, "code")) + u" · "_s + worklist_screen::sampleText(row),
+                  u"worklistSample"_s, tap));
     h->addLayout(texts, 1);
     const auto at = worklist_screen::since(row);
     h->addWidget(mutedText(at ? Fmt::dateTime(*at) : QString(), u"worklistSince"_s, tap));

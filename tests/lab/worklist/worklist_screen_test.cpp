@@ -37,8 +37,11 @@ kit::RouteTable routes() {
 
 Json row(qint64 id, const char* patient, const char* status, const char* since,
          std::optional<const char*> sample = std::nullopt) {
-    Json r{{"order_id", id}, {"patient", patient}, {"code", "LB-" + std::to_string(id)},
-           {"status", status}, {"since", since}};
+    Json r{{"order_id", id},
+           {"patient", patient},
+           {"code", "LB-" + std::to_string(id)},
+           {"status", status},
+           {"since", since}};
     if (sample)
         r["sample"] = *sample;
     return r;
@@ -73,9 +76,7 @@ protected:
                 out.append(l->text());
         return out;
     }
-    QList<QWidget*> groups() const {
-        return screen->findChildren<QWidget*>(u"worklistGroup"_s);
-    }
+    QList<QWidget*> groups() const { return screen->findChildren<QWidget*>(u"worklistGroup"_s); }
 
     AppHarness app{{labIdProvider.overrideWithValue(qint64(12))}};
     kit::Router router{routes(), u"/"_s};
@@ -83,18 +84,17 @@ protected:
 };
 
 TEST_F(WorklistScreenTest, GroupsByTestWithTheirCountsAndTheUnrecognisedOnesOpen) {
-    answer(Json{{"data",
-                 Json::array({Json{{"test", "CBC"},
+    answer(Json{
+        {"data", Json::array({Json{{"test", "CBC"},
                                    {"sample_type", "دم"},
-                                   {"orders", Json::array({
-                                                  row(1, "منى", "accepted", "2026-12-16T08:00:00Z"),
-                                                  row(2, "Ali", "dispatched",
-                                                      "2026-12-16T09:15:00+02:00"),
-                                                  row(3, "سعاد", "preparing",
-                                                      "2026-12-16T10:00:00Z", "S-77"),
-                                              })}},
+                                   {"orders",
+                                    Json::array({
+                                        row(1, "منى", "accepted", "2026-12-16T08:00:00Z"),
+                                        row(2, "Ali", "dispatched", "2026-12-16T09:15:00+02:00"),
+                                        row(3, "سعاد", "preparing", "2026-12-16T10:00:00Z", "S-77"),
+                                    })}},
                               Json{{"test", "TSH"}}})},
-                {"unknown", Json::array({row(4, "هدى", "accepted", "not a date")})}});
+        {"unknown", Json::array({row(4, "هدى", "accepted", "not a date")})}});
     open();
     ASSERT_EQ(groups().size(), 3);
     EXPECT_EQ(texts("worklistTest"),
@@ -157,8 +157,8 @@ TEST_F(WorklistScreenTest, TheRefreshAndTheRetryAskAgainAndNothingElseDoes) {
 
     // The answer goes with the page, and the next opening loads afresh.
     screen.reset();
-    ASSERT_TRUE(waitUntil(
-        [&] { return !app.container().exists(worklist_screen::worklistProvider); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !app.container().exists(worklist_screen::worklistProvider); }));
     open();
     ASSERT_TRUE(waitUntil([&] { return app.server().requestsTo(u"GET"_s, kPath).size() == 4; }));
 }
