@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
         context.type = zuvo::FacilityType::lab;
         context.orders = std::make_shared<zuvo::ProviderOrderRepository>(api, 12);
         context.provider = std::make_shared<zuvo::ProviderRepository>(api, 12);
-        const auto fresh = zuvo::providerOrdersProvider(zuvo::OrdersKey{OrderGroup::fresh, context.orders});
-        const auto active = zuvo::providerOrdersProvider(zuvo::OrdersKey{OrderGroup::active, context.orders});
+        const auto fresh =
+            zuvo::providerOrdersProvider(zuvo::OrdersKey{OrderGroup::fresh, context.orders});
+        const auto active =
+            zuvo::providerOrdersProvider(zuvo::OrdersKey{OrderGroup::active, context.orders});
         const auto figures = zuvo::providerDashboardProvider(context.provider);
         auto settled = [&] {
             const auto f = container->read(fresh);
@@ -138,8 +140,8 @@ int main(int argc, char** argv) {
         kit::PageContext page;
         page.router = &router;
         page.location = page.path = QStringLiteral("/");
-        auto* screen = new zuvo::ProviderTodayScreen(*container, context, QStringLiteral("معمل الشفاء"),
-                                                     true, {}, page, &window);
+        auto* screen = new zuvo::ProviderTodayScreen(
+            *container, context, QStringLiteral("معمل الشفاء"), true, {}, page, &window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(screen);
@@ -157,10 +159,12 @@ int main(int argc, char** argv) {
         const QList<zuvo::OrderTileList*> before = screen->findChildren<zuvo::OrderTileList*>();
         (void)app.take();
         zuvo::refreshProviderOrders(*container);
-        if (!runUntil([&] {
-                const auto a = container->read(active);
-                return settled() && !a.isRefreshing();
-            }, std::chrono::seconds(20))) {
+        if (!runUntil(
+                [&] {
+                    const auto a = container->read(active);
+                    return settled() && !a.isRefreshing();
+                },
+                std::chrono::seconds(20))) {
             std::fprintf(stderr, "the reload did not end\n");
             return 1;
         }

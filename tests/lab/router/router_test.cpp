@@ -5,6 +5,7 @@
 #include "tests/lab/router/router_fixture.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/facility/facility_blocked_screen.h"
+#include "ui/src/provider_orders/today_screen.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -350,7 +351,7 @@ TEST_F(SessionRefreshTest, AWrapperBuildsItsScreenAgainForAnotherFacility) {
     EXPECT_TRUE(today->args().showCommission);
     EXPECT_EQ(today->args().context.orders->facilityId(), 5);
     EXPECT_NE(today->screen(), before.data());
-    auto* screen = qobject_cast<PlaceholderPage*>(today->screen());
+    auto* screen = qobject_cast<ProviderTodayScreen*>(today->screen());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), QStringLiteral(u"معمل 5"));
 }
