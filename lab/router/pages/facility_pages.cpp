@@ -3,6 +3,7 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
+#include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/chat/chat_list_screen.h"
@@ -11,6 +12,7 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
+#include "ui/src/provider_orders/today_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
@@ -122,8 +124,9 @@ TodayPage* todayPage(kit::ProviderContainer& container, const kit::PageContext& 
             args.refresh = [c = &c] { return c->notifier(sessionProvider).refresh(); };
             return args;
         },
-        [](kit::ProviderContainer&, const TodayArgs& args, const kit::PageContext& page) {
-            return new PlaceholderPage(args.title, page, Leading::None);
+        [](kit::ProviderContainer& c, const TodayArgs& args, const kit::PageContext& page) {
+            return new ProviderTodayScreen(c, args.context, args.title, args.showCommission,
+                                           args.refresh, page);
         },
         sessionProvider, ordersContextProvider);
 }
@@ -148,8 +151,9 @@ OrderPage* orderPage(kit::ProviderContainer& container, const kit::PageContext& 
             OrderArgs args;
             args.context = c.read(ordersContextProvider);
             args.orderId = orderId;
-            // The desk's panel of the order lands with the desk.
-            args.extraCard = [](const Order&) -> QWidget* { return nullptr; };
+            args.extraCard = [container = &c](const Order& order) -> QWidget* {
+                return new DeskOrderCard(*container, order);
+            };
             if (hasRole(membershipOf(c), {QStringLiteral("owner"), QStringLiteral("manager"),
                                           QStringLiteral("technician")}))
                 args.resultsTool = [router = QPointer<kit::Router>(page.router)](qint64 id) {

@@ -1,3 +1,4 @@
+#include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/facility_pages.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/router/pages/settings_tiles.h"
@@ -5,6 +6,7 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/facility/facility_blocked_screen.h"
+#include "ui/src/provider_orders/today_screen.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -232,6 +235,11 @@ TEST_F(RedirectTest, EveryStateOfTheSessionLandsOnItsPage) {
              auto* page = shownAs<OrderPage>();
              ASSERT_TRUE(page);
              EXPECT_FALSE(page->args().resultsTool);
+             // The laboratory's desk panel goes on every order page.
+             ASSERT_TRUE(page->args().extraCard);
+             std::unique_ptr<QWidget> card(
+                 page->args().extraCard(Order::fromJson(Json{{"id", 12}, {"status", "accepted"}})));
+             EXPECT_TRUE(qobject_cast<DeskOrderCard*>(card.get()));
          }},
     };
     for (const Case& c : cases)
@@ -344,7 +352,7 @@ TEST_F(SessionRefreshTest, AWrapperBuildsItsScreenAgainForAnotherFacility) {
     EXPECT_TRUE(today->args().showCommission);
     EXPECT_EQ(today->args().context.orders->facilityId(), 5);
     EXPECT_NE(today->screen(), before.data());
-    auto* screen = qobject_cast<PlaceholderPage*>(today->screen());
+    auto* screen = qobject_cast<ProviderTodayScreen*>(today->screen());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->title(), QStringLiteral(u"معمل 5"));
 }

@@ -1,5 +1,7 @@
 #include "ui/src/common/record_list.h"
 
+#include <QtGui/QWheelEvent>
+
 #include "core/src/theme/zuvo_theme.h"
 
 #include <QtGui/QKeyEvent>
@@ -174,6 +176,9 @@ void RecordListView::resizeEvent(QResizeEvent* event) {
 
 void RecordListView::updateGeometries() {
     QListView::updateGeometries();
+    // Rows laid out anew (a reload, a new width) may change the height the list asks for.
+    if (fits_ && sizeHint().height() != height())
+        updateGeometry();
     if (!keepsEnd_)
         return;
     // The space above rows that do not fill the view, so that they sit at its bottom.
@@ -191,6 +196,36 @@ void RecordListView::doItemsLayout() {
     // scroll position to them: only the first layout goes in batches.
     if (layoutMode() == QListView::Batched && model() && model()->rowCount(rootIndex()) > 0)
         setLayoutMode(QListView::SinglePass);
+}
+
+void RecordListView::setFitsContents(bool fits) {
+    fits_ = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    // The height is that of every row: there is nothing to gain from batches.
+    if (fits)
+        setLayoutMode(QListView::SinglePass);
+    updateGeometry();
+}
+
+QSize RecordListView::sizeHint() const {
+    if (!fits_)
+        return QListView::sizeHint();
+    const int frame = 2 * frameWidth();
+    return {QListView::sizeHint().width(), contentsSize().height() + frame};
+}
+
+QSize RecordListView::minimumSizeHint() const {
+    return fits_ ? QSize(QListView::minimumSizeHint().width(), sizeHint().height())
+                 : QListView::minimumSizeHint();
+}
+
+void RecordListView::wheelEvent(QWheelEvent* event) {
+    if (fits_) {
+        event->ignore();
+        return;
+    }
+    QListView::wheelEvent(event);
 }
 
 void RecordListView::tick() {

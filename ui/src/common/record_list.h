@@ -126,6 +126,12 @@ public:
     void setKeepsEnd(bool keepsEnd);
     bool keepsEnd() const { return keepsEnd_; }
     void setModel(QAbstractItemModel* model) override;
+    // A list inside a scrolling page: as tall as its rows, with no scrolling of its own (the
+    // wheel goes on to the page).
+    void setFitsContents(bool fits);
+    bool fitsContents() const { return fits_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     void doItemsLayout() override;
     // The row under the left button while it is held down.
     QModelIndex pressedIndex() const { return pressed_; }
@@ -143,6 +149,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
 
 private:
@@ -164,6 +171,7 @@ private:
     };
     std::optional<Anchor> anchor_;
     QList<QMetaObject::Connection> modelConnections_;
+    bool fits_ = false;
 };
 
 // Paints each row of a RecordListView as a raised card in a centred column at most maxWidth

@@ -142,7 +142,10 @@ QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
     section(wording_.visitTitle());
     column->addWidget(deliveryCard(order, wording_, body));
 
-    // The courier tile of an order in hand that goes to the patient stands here once it lands.
+    // Orders in hand that go to the patient (the fulfilments that carry the delivery fee).
+    if (order.hasDeliveryFee() && inHand(order))
+        column->addWidget(
+            new AssignCourierTile(container_, orders_.provider->facilityId(), order, body));
 
     if (_canUploadResult(order)) {
         section(u"النتيجة"_s);

@@ -7,6 +7,7 @@
 #include "core/src/models/order.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/office/courier_tile.h"
 #include "ui/src/provider_orders/order_actions.h"
 #include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_wording.h"

@@ -1,0 +1,193 @@
+// Today's summary with 50 new and 200 in-hand orders, in the application's theme and font, the
+// answers coming over HTTP from the stand-in server on a thread of its own:
+// - first display: from the moment the last of the three answers (figures, new, in hand) is in
+//   its provider to the end of the first frame that paints the order tiles;
+// - a tick's reload with nothing changed: the longest UI-thread event (wall and CPU) from the
+//   reload's start until both lists and the figures are in again, and whether the tiles stayed.
+//
+//   today_summary_bench [runs] [--shot=file.png]    (default 11)
+
+#include "bench/bench_app.h"
+#include "core/src/repositories/provider_order_repository.h"
+#include "core/src/repositories/provider_repository.h"
+#include "kit/platform/color_scheme.h"
+#include "kit/router/router.h"
+#include "lab/main/app_look.h"
+#include "ui/src/provider_orders/order_data.h"
+#include "ui/src/provider_orders/order_tile.h"
+#include "ui/src/provider_orders/today_screen.h"
+
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using namespace bench;
+using zuvo::OrderGroup;
+
+kit::RouteTable routes() {
+    kit::RouteTable table;
+    for (const char16_t* path : {u"/", u"/orders/:id"})
+        table.routes.push_back(
+            {QString::fromUtf16(path), [](const kit::PageContext&) { return new QWidget; }});
+    return table;
+}
+
+QString route(OrderGroup group) {
+    return QStringLiteral("/provider/12/orders?status=") + group.statuses().join(u',') +
+           QStringLiteral("&page=1");
+}
+
+// n orders in hand, each scheduled within two days around now.
+Answer activePage(int n) {
+    const QDateTime now = QDateTime::currentDateTime();
+    Json data = Json::array();
+    for (int i = 0; i < n; ++i) {
+        Json o = newOrder(1000 + i, now);
+        o["status"] = i % 2 ? "accepted" : "preparing";
+        o["scheduled_for"] = stamp(now.addSecs(900 * (i % 96) - 86'400));
+        o.erase("respond_by");
+        data.push_back(o);
+    }
+    return Answer::json(
+        Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", n}}}});
+}
+
+bool insideTiles(QObject* object) {
+    for (QObject* up = object; up; up = up->parent())
+        if (qobject_cast<zuvo::OrderTileList*>(up))
+            return true;
+    return false;
+}
+
+void report(const char* what, const std::vector<double>& v) {
+    std::printf("%-44s %8.1f %8.1f %8.1f\n", what, percentile(v, 0), median(v), percentile(v, 1));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    TimedApplication app(argc, argv);
+    const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 11;
+    QString shotFile;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--shot=", 7) == 0)
+            shotFile = QString::fromUtf8(argv[i] + 7);
+    zuvo::lab::prepareApplication(app,
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+
+    ServerThread server;
+    server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/dashboard"),
+              Answer::json(Json{{"data",
+                                 {{"orders_pending", 50},
+                                  {"orders_in_progress", 200},
+                                  {"orders_completed_today", 1},
+                                  {"revenue_today", "12500.50"},
+                                  {"commission_unsettled", 830}}}}));
+    server.on(QStringLiteral("GET"), route(OrderGroup::fresh), orderPage(50));
+    server.on(QStringLiteral("GET"), route(OrderGroup::active), activePage(200));
+    const auto container = signedInContainer(server.baseUrl());
+    kit::Router router(routes(), QStringLiteral("/"));
+
+    std::vector<double> first, stallWall, stallCpu;
+    int kept = 0, reloads = 0;
+    for (int run = -1; run < runs; ++run) { // run -1 warms up
+        const auto api = container->read(zuvo::apiClientProvider);
+        zuvo::OrdersContext context;
+        context.type = zuvo::FacilityType::lab;
+        context.orders = std::make_shared<zuvo::ProviderOrderRepository>(api, 12);
+        context.provider = std::make_shared<zuvo::ProviderRepository>(api, 12);
+        const auto fresh =
+            zuvo::providerOrdersProvider(zuvo::OrdersKey{OrderGroup::fresh, context.orders});
+        const auto active =
+            zuvo::providerOrdersProvider(zuvo::OrdersKey{OrderGroup::active, context.orders});
+        const auto figures = zuvo::providerDashboardProvider(context.provider);
+        auto settled = [&] {
+            const auto f = container->read(fresh);
+            const auto a = container->read(active);
+            const auto d = container->read(figures);
+            return f.hasValue() && !f.isLoading() && a.hasValue() && !a.isLoading() &&
+                   d.hasValue() && !d.isLoading();
+        };
+        double arrived = -1, painted = -1;
+        bool contentPainted = false;
+        // Listen before the screen does, so that the stamp comes before the tiles are made.
+        auto mark = [&](bool) {
+            if (arrived < 0 && settled())
+                arrived = clockMs(CLOCK_MONOTONIC);
+        };
+        const kit::Subscription s1 = container->listen(
+            fresh, nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>&) { mark(true); });
+        const kit::Subscription s2 = container->listen(
+            active, nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>&) { mark(true); });
+        const kit::Subscription s3 = container->listen(
+            figures, nullptr, [&](const kit::AsyncValue<zuvo::ProviderDashboard>&) { mark(true); });
+        app.watch = [&](QObject* receiver, QEvent::Type type, bool outermost) {
+            if (arrived < 0 || painted >= 0)
+                return;
+            if (!outermost && type == QEvent::Paint && insideTiles(receiver))
+                contentPainted = true;
+            else if (outermost && contentPainted)
+                painted = clockMs(CLOCK_MONOTONIC);
+        };
+        QWidget window;
+        window.resize(1366, 820);
+        kit::PageContext page;
+        page.router = &router;
+        page.location = page.path = QStringLiteral("/");
+        auto* screen = new zuvo::ProviderTodayScreen(
+            *container, context, QStringLiteral("معمل الشفاء"), true, {}, page, &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(screen);
+        window.show();
+        if (!runUntil([&] { return painted >= 0; }, std::chrono::seconds(20))) {
+            std::fprintf(stderr, "the summary did not show\n");
+            return 1;
+        }
+        app.watch = {};
+        if (run == 0 && !shotFile.isEmpty())
+            window.grab().save(shotFile);
+        runFor(std::chrono::milliseconds(200));
+
+        // The tick's reload, nothing changed.
+        const QList<zuvo::OrderTileList*> before = screen->findChildren<zuvo::OrderTileList*>();
+        (void)app.take();
+        zuvo::refreshProviderOrders(*container);
+        if (!runUntil(
+                [&] {
+                    const auto a = container->read(active);
+                    return settled() && !a.isRefreshing();
+                },
+                std::chrono::seconds(20))) {
+            std::fprintf(stderr, "the reload did not end\n");
+            return 1;
+        }
+        runFor(std::chrono::milliseconds(50));
+        const TimedApplication::Longest longest = app.take();
+        const bool same = screen->findChildren<zuvo::OrderTileList*>() == before;
+        if (run >= 0) {
+            first.push_back(painted - arrived);
+            stallWall.push_back(longest.wall);
+            stallCpu.push_back(longest.cpu);
+            ++reloads;
+            kept += same ? 1 : 0;
+        }
+        delete screen;
+        runFor(std::chrono::milliseconds(60));
+    }
+    std::printf("today's summary, 50 new + 200 in hand, %d runs (ms)   min   median      max\n",
+                runs);
+    report("first frame after the answers", first);
+    report("tick reload, longest UI event (wall)", stallWall);
+    report("tick reload, longest UI event (CPU)", stallCpu);
+    std::printf("tiles kept on the reload: %d of %d\n", kept, reloads);
+    std::printf("first frame under 100 ms and reload stall under 16 ms (medians): %s\n",
+                median(first) < 100 && median(stallWall) < 16 ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,489 @@
+#include "lab/features/desk/desk_order_card.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/theme/colors.h"
+#include "lab/data/orders_context.h"
+#include "lab/features/desk/desk_card_buttons.h"
+#include "lab/features/desk/desk_visit_card.h"
+#include "lab/session/session_provider.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/flow_layout.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/modal.h"
+#include "ui/src/common/validators.h"
+#include "ui/src/desk_extras/choice_chips.h"
+#include "ui/src/market/market_screens.h"
+#include "ui/src/provider_orders/order_data.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace zuvo::lab {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The roles that work the desk.
+bool deskRole(const std::optional<QString>& role) {
+    static const QStringList roles = {u"owner"_s, u"manager"_s, u"receptionist"_s, u"cashier"_s,
+                                      u"technician"_s};
+    return role && roles.contains(*role);
+}
+
+// The order's status as the panel tells it apart.
+enum class Stage { InHand, Dispatched, Completed, Other };
+
+Stage stageOf(const Order& order) {
+    switch (order.status.value()) {
+    case OrderStatus::accepted:
+    case OrderStatus::preparing:
+        return Stage::InHand;
+    case OrderStatus::dispatched:
+        return Stage::Dispatched;
+    case OrderStatus::completed:
+        return Stage::Completed;
+    default:
+        return Stage::Other;
+    }
+}
+
+bool fromDesk(const Order& order) {
+    return order.source == u"desk";
+}
+
+struct Payment {
+    double amount = 0;
+    QString method;
+};
+
+// "تحصيل": the amount (the remaining one proposed once the dialog shows) and the method.
+QCoro::Task<std::optional<Payment>> askPayment(QWidget* context, double remaining) {
+    auto* dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(u"payDialog"_s);
+    const DialogLayout layout = layOutDialog(dialog, u"تحصيل"_s);
+    FieldOptions options;
+    options.key = u"amount"_s;
+    options.label = u"المبلغ"_s;
+    auto* amount = new FormField(std::move(options), dialog);
+    amount->setObjectName(u"amount"_s);
+    amount->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    layout.content->addWidget(amount);
+    QList<ChoiceChips::Option> chipsOptions;
+    for (const desk_order_card::PayMethod& method : desk_order_card::payMethods())
+        chipsOptions.append({method.key, method.label});
+    auto* methods = new ChoiceChips(chipsOptions, u"method_"_s, {}, dialog);
+    methods->setObjectName(u"methods"_s);
+    methods->setSelected(u"cash"_s);
+    layout.content->addWidget(methods);
+    QPushButton* back = textButton(u"رجوع"_s, u"backButton"_s, dialog);
+    QPushButton* confirm = filledButton(u"استلمت"_s, u"confirmButton"_s, dialog);
+    layout.actions->addWidget(back);
+    layout.actions->addWidget(confirm);
+
+    QObject::connect(amount, &FormField::textChanged, amount,
+                     [amount] { amount->setServerError(std::nullopt); });
+    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    std::optional<Payment> payment;
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, amount, methods, &payment] {
+        const QString typed = amount->text().trimmed();
+        if (typed.isEmpty()) {
+            amount->setServerError(u"اكتب المبلغ."_s);
+            return;
+        }
+        const std::optional<double> value = lenientDouble(Json(toStd(asciiDigits(typed))));
+        if (!value || *value <= 0) {
+            amount->setServerError(u"اكتب مبلغ صحيح أكبر من صفر."_s);
+            return;
+        }
+        payment = Payment{*value, methods->selected().value_or(u"cash"_s)};
+        dialog->accept();
+    });
+    // Once the dialog is on screen, and only when nothing was typed yet.
+    QMetaObject::invokeMethod(
+        dialog,
+        [amount, remaining] {
+            if (amount->text().isEmpty())
+                amount->setText(QString::number(remaining, 'f', 2));
+        },
+        Qt::QueuedConnection);
+    const int result = co_await runModal(dialog);
+    co_return result == QDialog::Accepted ? payment : std::nullopt;
+}
+
+struct Ticked {
+    QList<qint64> tests;
+    QList<qint64> panels;
+};
+
+// "أضف تحاليل": one tick row per candidate; the ids in the order they were ticked.
+QCoro::Task<std::optional<Ticked>> askTests(QWidget* context,
+                                            QList<desk_order_card::Candidate> rows) {
+    auto* dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(u"addTestsDialog"_s);
+    const DialogLayout layout = layOutDialog(dialog, u"أضف تحاليل"_s);
+    dialog->setFixedWidth(420);
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(420);
+    auto* list = new QWidget;
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto ticked = std::make_shared<Ticked>();
+    for (const auto& row : rows) {
+        auto* line = new QWidget(list);
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 2, 0, 2);
+        auto* box = new QCheckBox(rtl(row.name), line);
+        box->setObjectName(row.panel ? u"panelTick"_s : u"testTick"_s);
+        h->addWidget(box);
+        h->addStretch(1);
+        h->addWidget(textLabel(ltr(row.price), u"candidatePrice"_s, line,
+                               {0, QFont::Normal, mutedColor(line), false}));
+        QObject::connect(box, &QCheckBox::toggled, box, [ticked, row](bool on) {
+            QList<qint64>& ids = row.panel ? ticked->panels : ticked->tests;
+            ids.removeAll(row.id);
+            if (on)
+                ids.append(row.id);
+        });
+        column->addWidget(line);
+    }
+    column->addStretch(1);
+    scroll->setWidget(list);
+    layout.content->addWidget(scroll);
+    QPushButton* back = textButton(u"رجوع"_s, u"backButton"_s, dialog);
+    QPushButton* add = filledButton(u"أضف"_s, u"confirmButton"_s, dialog);
+    layout.actions->addWidget(back);
+    layout.actions->addWidget(add);
+    QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(add, &QPushButton::clicked, dialog, &QDialog::accept);
+    const int result = co_await runModal(dialog);
+    co_return result == QDialog::Accepted ? std::optional<Ticked>(*ticked) : std::nullopt;
+}
+
+Json idList(const QList<qint64>& ids) {
+    Json list = Json::array();
+    for (const qint64 id : ids)
+        list.push_back(id);
+    return list;
+}
+
+// "كود المريض": the code, how the patient uses it, and WhatsApp when there is a phone.
+QCoro::Task<> showClaimCode(QWidget* context, QPointer<kit::ProviderContainer> container,
+                            QString code, std::optional<QString> phone) {
+    auto* dialog = new QDialog(context ? context->window() : nullptr);
+    dialog->setObjectName(u"claimCodeDialog"_s);
+    const DialogLayout layout = layOutDialog(dialog, u"كود المريض"_s);
+    QLabel* shown = textLabel(code, u"claimCode"_s, dialog, {26, QFont::Bold, {}, false});
+    QFont font = shown->font();
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    shown->setFont(font);
+    shown->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    shown->setLayoutDirection(Qt::LeftToRight);
+    shown->setAlignment(Qt::AlignCenter);
+    layout.content->addWidget(shown);
+    layout.content->addWidget(
+        textLabel(u"يدخله في تطبيق زوفو (عندي رمز) فتصله النتيجة في ملفه. صالح 30 يومًا."_s,
+                  u"claimCodeHint"_s, dialog));
+    if (phone && !phone->isEmpty()) {
+        QPushButton* whatsapp = textButton(u"واتساب"_s, u"whatsappButton"_s, dialog);
+        QObject::connect(whatsapp, &QPushButton::clicked, dialog,
+                         [dialog, container, phone = *phone, code] {
+                             if (container)
+                                 openWhatsApp(*container, dialog, phone,
+                                              u"نتايجك من المعمل على تطبيق زوفو. الكود: "_s + code);
+                         });
+        layout.actions->addWidget(whatsapp);
+    }
+    QPushButton* done = filledButton(u"تمام"_s, u"confirmButton"_s, dialog);
+    QObject::connect(done, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout.actions->addWidget(done);
+    co_await runModal(dialog);
+}
+
+} // namespace
+
+namespace desk_order_card {
+
+const QList<PayMethod>& payMethods() {
+    static const QList<PayMethod> methods = {{u"cash"_s, u"نقدًا"_s},
+                                             {u"card"_s, u"بطاقة"_s},
+                                             {u"instapay"_s, u"إنستاباي"_s},
+                                             {u"wallet"_s, u"محفظة"_s},
+                                             {u"bank"_s, u"تحويل بنكي"_s}};
+    return methods;
+}
+
+QString catalogPath(qint64 facilityId) {
+    return u"/provider/%1/lab-desk/catalog"_s.arg(facilityId);
+}
+
+double remaining(const Order& order) {
+    return order.total.value_or(0) - order.companyShare - order.paidAmount - order.pendingAmount;
+}
+
+bool openForPayment(const Order& order) {
+    return remaining(order) > 0.004;
+}
+
+QList<Candidate> candidates(const Json& catalog, const Order& order) {
+    QStringList onOrder;
+    for (const OrderItem& item : order.items)
+        onOrder.append(item.name);
+    QList<Candidate> rows;
+    for (const auto& [key, panel] : {std::pair{"panels", true}, std::pair{"tests", false}}) {
+        std::vector<Json> list;
+        try {
+            list = objectList(catalog, key);
+        } catch (const RecordError&) {
+            continue;
+        }
+        for (const Json& row : list) {
+            const Json* price = field(row, "price");
+            const std::optional<qint64> id = lenientInt(row, "id");
+            const Json* name = field(row, "name");
+            const QString text = name ? textForm(*name) : QString();
+            if (!price || !id || onOrder.contains(text))
+                continue;
+            rows.append({*id, panel, text, textForm(*price)});
+        }
+    }
+    return rows;
+}
+
+} // namespace desk_order_card
+
+using namespace desk_order_card;
+
+DeskOrderCard::DeskOrderCard(kit::ProviderContainer& container, Order order, QWidget* parent)
+    : QWidget(parent), container_(container), order_(std::move(order)) {
+    setObjectName(u"deskOrderCard"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setVisible(false);
+    session_ = container.listen(
+        sessionProvider, this,
+        [this](const StaffSession& session) {
+            std::optional<QString> role;
+            if (session.membership)
+                role = session.membership->role;
+            if (role == role_ && content_)
+                return;
+            role_ = role;
+            rebuild();
+        },
+        true);
+    facility_ = container.listen(
+        labIdProvider, this,
+        [this](qint64 id) {
+            if (id == facilityId_ && content_)
+                return;
+            facilityId_ = id;
+            rebuild();
+        },
+        true);
+}
+
+QString DeskOrderCard::orderPath() const {
+    return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
+}
+
+void DeskOrderCard::rebuild() {
+    delete content_;
+    content_ = nullptr;
+    const bool shown = deskRole(role_) && stageOf(order_) != Stage::Other;
+    if (shown) {
+        content_ = build(facilityId_);
+        layout()->addWidget(content_);
+        content_->show(); // a child added to a shown panel stays hidden otherwise
+    }
+    setVisible(shown);
+}
+
+QWidget* DeskOrderCard::build(qint64 facilityId) {
+    QFrame* frame = card(u"deskPanel"_s, this);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(6);
+    const bool desk = fromDesk(order_);
+    const Stage stage = stageOf(order_);
+
+    QString heading = u"طلب من التطبيق"_s;
+    if (desk) {
+        heading = u"مسجّل من الشباك"_s;
+        if (order_.referredBy && !order_.referredBy->isEmpty())
+            heading += u" · محوّل من "_s + rtl(*order_.referredBy);
+    }
+    column->addWidget(textLabel(heading, u"deskHeading"_s, frame, {0, QFont::DemiBold}));
+    const bool owed = openForPayment(order_);
+    column->addWidget(owed ? textLabel(u"الباقي "_s + Fmt::money(remaining(order_)),
+                                       u"deskPayment"_s, frame, {0, QFont::Normal, Colors::warning})
+                           : textLabel(u"مدفوع بالكامل"_s, u"deskPayment"_s, frame,
+                                       {0, QFont::Normal, Colors::success}));
+    if (order_.companyShare > 0)
+        column->addWidget(textLabel(u"على الشركة "_s + Fmt::money(order_.companyShare),
+                                    u"deskCompanyShare"_s, frame));
+    if (order_.discount > 0)
+        column->addWidget(
+            textLabel(u"خصم "_s + Fmt::money(order_.discount), u"deskDiscount"_s, frame));
+
+    column->addSpacing(8 - column->spacing());
+    auto* buttons = new QWidget(frame);
+    buttons->setObjectName(u"deskButtons"_s);
+    auto* flow = new FlowLayout(buttons, 8);
+    const QPointer<DeskOrderCard> self(this);
+    const QString path = orderPath();
+    if (owed)
+        flow->addWidget(desk_cards::filledAction(
+            u"تحصيل"_s, u"payButton"_s, u"payments"_s,
+            [self, path, left = remaining(order_)] { return _pay(self, path, left); }, buttons));
+    const QPointer<kit::ProviderContainer> container(&container_);
+    flow->addWidget(desk_cards::outlinedAction(
+        u"إيصال"_s, u"receiptButton"_s, u"print"_s,
+        [self, container, link = path + u"/receipt-link"_s]() -> QCoro::Task<> {
+            if (self && container)
+                co_await openPrintLink(*container, self, link);
+        },
+        buttons));
+    if (desk && stage != Stage::Completed)
+        flow->addWidget(desk_cards::outlinedAction(
+            u"تحليل"_s, u"addTestsButton"_s, u"add"_s,
+            [self, path] { return _addTests(self, path); }, buttons));
+    if (desk)
+        flow->addWidget(desk_cards::outlinedAction(
+            u"كود للتطبيق"_s, u"claimCodeButton"_s, u"qr_code"_s,
+            [self, path] { return claimCode(self, path); }, buttons));
+    column->addWidget(buttons);
+
+    if (desk && stage == Stage::InHand && order_.items.size() >= 2) {
+        for (const OrderItem& item : order_.items) {
+            auto* row = new QWidget(frame);
+            row->setObjectName(u"deskItem"_s);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            QLabel* name = textLabel(rtl(item.name), u"deskItemName"_s, row);
+            name->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+            line->addWidget(name, 1);
+            line->addWidget(desk_cards::removeAction(
+                u"احذف التحليل"_s, u"removeTestButton"_s,
+                [self, path, item] { return removeTest(self, path, item); }, row));
+            column->addWidget(row);
+        }
+    }
+    if (desk)
+        column->addWidget(new DeskVisitCard(
+            container_, order_, facilityId,
+            [container] {
+                if (container)
+                    refreshProviderOrders(*container);
+            },
+            frame));
+    return frame;
+}
+
+QCoro::Task<> DeskOrderCard::_run(QPointer<DeskOrderCard> self, Action action) {
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    std::exception_ptr failure;
+    try {
+        co_await action(container->read(apiClientProvider));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(self, failure);
+    if (container)
+        refreshProviderOrders(*container);
+}
+
+QCoro::Task<> DeskOrderCard::_pay(QPointer<DeskOrderCard> self, QString orderPath,
+                                  double remaining) {
+    const std::optional<Payment> payment = co_await askPayment(self, remaining);
+    if (!payment || !self)
+        co_return;
+    Json body = Json::object();
+    body["amount"] = payment->amount;
+    body["method"] = toStd(payment->method);
+    // Named, not a temporary of the awaited call: this compiler may destroy such temporaries
+    // twice.
+    Action action = [path = orderPath + u"/desk-pay"_s,
+                     body = std::move(body)](std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
+        co_await api->post(path, body);
+    };
+    co_await _run(self, std::move(action));
+}
+
+QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, QString orderPath) {
+    Json catalog;
+    try {
+        catalog = co_await self->container_.future(
+            market_screens::getProvider(catalogPath(self->facilityId_)));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const std::optional<Ticked> ticked = co_await askTests(self, candidates(catalog, self->order_));
+    if (!ticked || !self || (ticked->tests.isEmpty() && ticked->panels.isEmpty()))
+        co_return;
+    Json body = Json::object();
+    body["test_ids"] = idList(ticked->tests);
+    body["panel_ids"] = idList(ticked->panels);
+    Action action = [path = orderPath + u"/tests"_s,
+                     body = std::move(body)](std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
+        co_await api->post(path, body);
+    };
+    co_await _run(self, std::move(action));
+}
+
+QCoro::Task<> DeskOrderCard::claimCode(QPointer<DeskOrderCard> self, QString orderPath) {
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    Action action =
+        [self, container, path = orderPath + u"/claim-code"_s,
+         phone = self->order_.contactPhone](std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
+        const Json answer = co_await api->post(path);
+        const Json* code = field(answer, "data");
+        code = code ? field(*code, "code") : nullptr;
+        // A named value, not a temporary of the awaited call (see the payment).
+        QString text = code ? textForm(*code) : QString();
+        // The order data reload once the dialog is closed.
+        if (self)
+            co_await showClaimCode(self, container, std::move(text), phone);
+    };
+    co_await _run(self, std::move(action));
+}
+
+QCoro::Task<> DeskOrderCard::removeTest(QPointer<DeskOrderCard> self, QString orderPath,
+                                        OrderItem item) {
+    QString title = u"حذف "_s + rtl(item.name) + u"؟"_s;
+    const bool confirmed =
+        co_await confirmDialog(self, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
+    if (!confirmed || !self)
+        co_return;
+    Action action = [path = orderPath + u"/tests/"_s + QString::number(item.id)](
+                        std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
+        co_await api->del(path);
+    };
+    co_await _run(self, std::move(action));
+}
+
+} // namespace zuvo::lab

@@ -1,0 +1,92 @@
+#pragma once
+
+// moc reads only the class; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/src/api/api_client.h"
+#include "core/src/json/json.h"
+#include "core/src/models/order.h"
+#include "core/src/session/staff_session.h"
+#include "kit/state/provider_container.h"
+#endif
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zuvo::lab {
+
+namespace desk_order_card {
+
+// A way the desk takes money: its key on the wire and its label.
+struct PayMethod {
+    QString key;
+    QString label;
+};
+
+// In the order offered; the desk's registration form offers the same.
+const QList<PayMethod>& payMethods();
+
+// GET of the desk catalogue (tests, panels, companies) of a facility, through the cached GET
+// that the office screens share: "/provider/{id}/lab-desk/catalog".
+QString catalogPath(qint64 facilityId);
+
+// What is still owed: total - company share - paid - pending. Open above 0.004.
+double remaining(const Order& order);
+bool openForPayment(const Order& order);
+
+// A row of the add-tests dialog.
+struct Candidate {
+    qint64 id = 0;
+    bool panel = false;
+    QString name;
+    QString price; // its text form
+    bool operator==(const Candidate&) const = default;
+};
+
+// The catalogue's panels, then its tests, that have a price and are not on the order by name.
+QList<Candidate> candidates(const Json& catalog, const Order& order);
+
+} // namespace desk_order_card
+
+// The desk's panel on an order's page ("deskOrderCard"): what is still owed, collecting a
+// payment, the receipt and, for orders registered at the desk, adding and removing tests, the
+// patient's claim code and the visit card. Shows nothing (and takes no space) for other roles
+// and for orders not in hand or completed. Every change reloads the order data, failed or not.
+class DeskOrderCard : public QWidget {
+    Q_OBJECT
+
+public:
+    DeskOrderCard(kit::ProviderContainer& container, Order order, QWidget* parent = nullptr);
+
+    // "/provider/{selected facility}/orders/{order id}".
+    QString orderPath() const;
+
+    using Action = std::function<QCoro::Task<>(std::shared_ptr<ApiClient> api)>;
+
+private:
+    void rebuild();
+    QWidget* build(qint64 facilityId);
+
+    // Runs one request; a failure shows while the panel is there; the order data reload after
+    // it either way.
+    static QCoro::Task<> _run(QPointer<DeskOrderCard> self, Action action);
+    static QCoro::Task<> _pay(QPointer<DeskOrderCard> self, QString orderPath, double remaining);
+    static QCoro::Task<> _addTests(QPointer<DeskOrderCard> self, QString orderPath);
+    static QCoro::Task<> claimCode(QPointer<DeskOrderCard> self, QString orderPath);
+    static QCoro::Task<> removeTest(QPointer<DeskOrderCard> self, QString orderPath,
+                                    OrderItem item);
+
+    kit::ProviderContainer& container_;
+    Order order_;
+    std::optional<QString> role_;
+    qint64 facilityId_ = 0;
+    QWidget* content_ = nullptr;
+    kit::Subscription session_;
+    kit::Subscription facility_;
+};
+
+} // namespace zuvo::lab

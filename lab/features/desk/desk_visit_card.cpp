@@ -1,0 +1,229 @@
+#include "lab/features/desk/desk_visit_card.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/providers_time.h"
+#include "core/src/theme/colors.h"
+#include "kit/widgets/bottom_sheet.h"
+#include "lab/features/desk/desk_card_buttons.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/flow_layout.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/desk_extras/desk_extras_controller.h"
+#include "ui/src/market/market_screens.h"
+
+#include <QtWidgets/QAbstractButton>
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo::lab {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+bool isCancelled(const Order& order) {
+    return order.status == OrderStatus::cancelled;
+}
+
+// A text of the raw record in its text form: a number the server sent where a name belongs
+// must not break the card. Absent for a missing key or null.
+std::optional<QString> rawText(const Order& order, std::string_view key) {
+    const Json* value = field(order.raw, key);
+    return value ? std::optional<QString>(textForm(*value)) : std::nullopt;
+}
+
+QString deliveryLabel(const std::optional<QString>& key) {
+    const auto& choices = resultDeliveries();
+    for (const auto& choice : choices)
+        if (key && choice.key == *key)
+            return choice.label;
+    return choices.front().label; // pickup
+}
+
+QLabel* line(const QString& text, const QString& objectName, QWidget* parent, TextLook look = {}) {
+    return textLabel(text, objectName, parent, look);
+}
+
+// One row of the previous-visits sheet: title, subtitle and the total at its end.
+QWidget* visitRow(const Json& visit, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(u"visitRow"_s);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 6, 16, 6);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    const auto text = [&](std::string_view key) {
+        const Json* value = field(visit, key);
+        return value ? textForm(*value) : QString();
+    };
+    texts->addWidget(line(ltr(text("code")) + u" · "_s + ltr(text("date")), u"visitTitle"_s, row));
+    QStringList tests;
+    if (const Json* list = field(visit, "tests"); list && list->is_array())
+        for (const Json& test : *list)
+            tests.append(textForm(test));
+    texts->addWidget(
+        line(tests.join(u"، "_s), u"visitTests"_s, row, {0, QFont::Normal, mutedColor(row)}));
+    layout->addLayout(texts, 1);
+    layout->addWidget(line(ltr(text("total")), u"visitTotal"_s, row, {0, QFont::DemiBold}));
+    return row;
+}
+
+} // namespace
+
+DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qint64 facilityId,
+                             std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), container_(container), order_(std::move(order)), facilityId_(facilityId),
+      changed_(std::move(changed)) {
+    setObjectName(u"deskVisitCard"_s);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+
+    column->addWidget(divider(this));
+
+    const std::optional<QDateTime> readyAt = order_.readyAt();
+    const std::optional<QDateTime> handedOverAt = order_.handedOverAt();
+    const bool handedOver = handedOverAt.has_value();
+    if (readyAt) {
+        const bool late = !handedOver && *readyAt < container.read(clockProvider)->now();
+        column->addWidget(
+            line(u"موعد النتيجة: "_s + Fmt::dateTime(*readyAt) + (late ? u" (متأخر)"_s : QString()),
+                 u"visitReadyAt"_s, this, {0, QFont::DemiBold, late ? Colors::error : QColor()}));
+    }
+    column->addWidget(line(u"التسليم: "_s + deliveryLabel(rawText(order_, "result_delivery")),
+                           u"visitDelivery"_s, this));
+    if (handedOver) {
+        QString text = u"سُلِّمت النتيجة "_s + Fmt::dateTime(*handedOverAt);
+        if (const auto to = rawText(order_, "handed_to"))
+            text += u" إلى "_s + rtl(*to);
+        column->addWidget(line(text, u"visitHandover"_s, this));
+    } else {
+        column->addWidget(line(u"لم تُسلَّم النتيجة بعد"_s, u"visitHandover"_s, this));
+    }
+    if (const std::optional<QDateTime> notified = order_.resultNotifiedAt())
+        column->addWidget(line(u"أُبلغ المريض "_s + Fmt::dateTime(*notified), u"visitNotified"_s,
+                               this, {0, QFont::Normal, Colors::success}));
+    else
+        column->addWidget(line(u"لم يتم إبلاغ المريض"_s, u"visitNotified"_s, this,
+                               {0, QFont::Normal, Colors::warning}));
+    if (const auto by = rawText(order_, "registered_by")) {
+        QString text = u"سجّله "_s + rtl(*by);
+        if (const auto updated = rawText(order_, "updated_by"))
+            text += u" · آخر تعديل "_s + rtl(*updated);
+        column->addWidget(
+            line(text, u"visitAuthors"_s, this, {12, QFont::Normal, mutedColor(this)}));
+    }
+
+    column->addSpacing(6 - column->spacing());
+    auto* buttons = new QWidget(this);
+    buttons->setObjectName(u"visitButtons"_s);
+    auto* flow = new FlowLayout(buttons, 8);
+    const QPointer<DeskVisitCard> self(this);
+    if (!handedOver && !isCancelled(order_))
+        flow->addWidget(desk_cards::filledAction(
+            u"تسليم المريض"_s, u"handoverButton"_s, u"how_to_reg"_s,
+            [self] { return _handover(self); }, buttons));
+    flow->addWidget(desk_cards::outlinedAction(
+        u"أبلغ المريض"_s, u"notifyButton"_s, u"chat"_s, [self] { return _notify(self); }, buttons));
+    if (order_.patient)
+        flow->addWidget(desk_cards::outlinedAction(
+            u"زيارات سابقة"_s, u"visitsButton"_s, u"history"_s, [self] { return _visits(self); },
+            buttons));
+    if (handedOver) {
+        const QPointer<kit::ProviderContainer> c(&container_);
+        flow->addWidget(desk_cards::outlinedAction(
+            u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s,
+            [self, c, path = _path() + u"/report-link"_s]() -> QCoro::Task<> {
+                if (self && c)
+                    co_await openPrintLink(*c, self, path);
+            },
+            buttons));
+    }
+    column->addWidget(buttons);
+}
+
+QString DeskVisitCard::_path() const {
+    return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
+}
+
+QCoro::Task<> DeskVisitCard::_handover(QPointer<DeskVisitCard> self) {
+    const std::optional<QString> recipient = co_await askForReason(
+        self, u"تم التسليم"_s, u"المستلم (اتركه فارغًا إن كان المريض نفسه)"_s, u"تسليم المريض"_s);
+    if (!recipient || !self)
+        co_return;
+    Json body = Json::object();
+    if (const QString trimmed = recipient->trimmed(); !trimmed.isEmpty())
+        body["handed_to"] = toStd(trimmed);
+    const std::function<void()> changed = self->changed_;
+    try {
+        const auto api = self->container_.read(apiClientProvider);
+        co_await api->post(self->_path() + u"/handover"_s, std::move(body));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (changed)
+        changed();
+}
+
+QCoro::Task<> DeskVisitCard::_notify(QPointer<DeskVisitCard> self) {
+    const std::function<void()> changed = self->changed_;
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    QString url;
+    try {
+        const auto api = self->container_.read(apiClientProvider);
+        const Json answer = co_await api->post(self->_path() + u"/notify-link"_s);
+        const Json* link = field(answer, "url");
+        url = link ? textForm(*link) : QString();
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    // Only a web link leaves the application; the refusal and a declined opening are shown
+    // while the card is there.
+    if (container)
+        openExternalLink(*container, self, url, u"تعذّر فتح واتساب."_s);
+    if (changed)
+        changed();
+}
+
+QCoro::Task<> DeskVisitCard::_visits(QPointer<DeskVisitCard> self) {
+    if (!self->order_.patient)
+        co_return;
+    const QString path = u"/provider/%1/lab-desk/patients/%2/visits"_s.arg(self->facilityId_)
+                             .arg(self->order_.patient->id);
+    std::vector<Json> visits;
+    try {
+        const auto api = self->container_.read(apiClientProvider);
+        visits = market_screens::rows(co_await api->get(path));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    auto* sheet = new kit::BottomSheet(self, kit::BottomSheet::Options{.dragHandle = true});
+    sheet->setObjectName(u"visitsSheet"_s);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 8, 0, 16);
+    rows->setSpacing(0);
+    for (const Json& visit : visits)
+        rows->addWidget(visitRow(visit, content));
+    sheet->setContent(content);
+    co_await kit::runSheet(sheet);
+}
+
+} // namespace zuvo::lab

@@ -1,0 +1,42 @@
+#pragma once
+
+// moc reads only the class; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/src/models/order.h"
+#include "kit/state/provider_container.h"
+#endif
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QWidget>
+
+#include <functional>
+
+namespace zuvo::lab {
+
+// One desk visit from registration to the handover of its result ("deskVisitCard"): when the
+// result is due and whether it is late, how it goes to the patient, whether it was handed over
+// and the patient told, and who registered and last changed it. Built afresh from each loaded
+// order; lateness is worked out when it is built.
+class DeskVisitCard : public QWidget {
+    Q_OBJECT
+
+public:
+    // changed runs after a handover and after a notification.
+    DeskVisitCard(kit::ProviderContainer& container, Order order, qint64 facilityId,
+                  std::function<void()> changed, QWidget* parent = nullptr);
+
+    // "/provider/{facility id}/orders/{order id}".
+    QString _path() const;
+
+private:
+    static QCoro::Task<> _handover(QPointer<DeskVisitCard> self);
+    static QCoro::Task<> _notify(QPointer<DeskVisitCard> self);
+    static QCoro::Task<> _visits(QPointer<DeskVisitCard> self);
+
+    kit::ProviderContainer& container_;
+    Order order_;
+    qint64 facilityId_;
+    std::function<void()> changed_;
+};
+
+} // namespace zuvo::lab

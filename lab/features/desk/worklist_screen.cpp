@@ -1,0 +1,167 @@
+#include "lab/features/desk/worklist_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "kit/async/detach.h"
+#include "kit/router/router.h"
+#include "lab/data/orders_context.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/tap_card.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace zuvo::lab {
+
+namespace worklist_screen {
+
+const kit::AsyncProvider<Json> worklistProvider{[](kit::Ref& ref) -> QCoro::Task<Json> {
+    const auto api = ref.watch(apiClientProvider);
+    const qint64 lab = ref.watch(labIdProvider);
+    co_return co_await api->get(u"/provider/%1/lab-worklist"_s.arg(lab));
+}};
+
+QString sampleText(const Json& row) {
+    if (const Json* sample = field(row, "sample"))
+        return u"عينة "_s + ltr(textForm(*sample));
+    const Json* status = field(row, "status");
+    const QString s = status ? textForm(*status) : QString();
+    if (s == u"preparing" || s == u"dispatched")
+        return u"العينة قيد التحليل"_s;
+    return u"لم يُسحَب بعد"_s;
+}
+
+std::optional<QDateTime> since(const Json& row) {
+    const Json* value = field(row, "since");
+    if (!value || !value->is_string())
+        return std::nullopt;
+    const QDateTime at =
+        QDateTime::fromString(QString::fromStdString(value->get<std::string>()), Qt::ISODateWithMs);
+    if (!at.isValid())
+        return std::nullopt;
+    return at.toLocalTime();
+}
+
+} // namespace worklist_screen
+
+namespace {
+
+QString textOf(const Json& obj, std::string_view key) {
+    const Json* value = field(obj, key);
+    return value ? textForm(*value) : QString();
+}
+
+QWidget* orderRow(const Json& row, QPointer<kit::Router> router, QWidget* parent) {
+    auto* tap = new TapCard(TapCard::Look::Flat, parent);
+    tap->setObjectName(u"worklistRow"_s);
+    auto* h = new QHBoxLayout(tap);
+    h->setContentsMargins(12, 6, 12, 6);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(rtl(textOf(row, "patient")), u"worklistPatient"_s, tap));
+    texts->addWidget(
+        mutedText(ltr(textOf(row, "code")) + u" · "_s + worklist_screen::sampleText(row),
+                  u"worklistSample"_s, tap));
+    h->addLayout(texts, 1);
+    const auto at = worklist_screen::since(row);
+    h->addWidget(mutedText(at ? Fmt::dateTime(*at) : QString(), u"worklistSince"_s, tap));
+    const Json* id = field(row, "order_id");
+    const QString orderId = id ? textForm(*id) : QString();
+    QObject::connect(tap, &QAbstractButton::clicked, tap, [router, orderId] {
+        if (router && !orderId.isEmpty())
+            kit::detach(router->push(u"/lab-results/"_s + orderId));
+    });
+    return tap;
+}
+
+// A card with a header that opens and closes the rows under it.
+QWidget* groupCard(const QString& title, const QString& subtitle, std::optional<int> count,
+                   const std::vector<Json>& rows, bool expanded, QPointer<kit::Router> router,
+                   QWidget* parent) {
+    QFrame* frame = card(u"worklistGroup"_s, parent);
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(0);
+    auto* header = new TapCard(TapCard::Look::Flat, frame);
+    header->setObjectName(u"worklistGroupHeader"_s);
+    header->setCheckable(true);
+    header->setChecked(expanded);
+    auto* h = new QHBoxLayout(header);
+    h->setContentsMargins(16, 10, 16, 10);
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(textLabel(rtl(title), u"worklistTest"_s, header, {0, QFont::DemiBold}));
+    if (!subtitle.isEmpty())
+        texts->addWidget(mutedText(subtitle, u"worklistSampleType"_s, header));
+    h->addLayout(texts, 1);
+    if (count) {
+        QPushButton* badge = chip(QString::number(*count), QString(), ChipIcon::WhenSelected,
+                                  u"worklistCount"_s, header);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        h->addWidget(badge);
+    }
+    column->addWidget(header);
+    auto* body = new QWidget(frame);
+    body->setObjectName(u"worklistRows"_s);
+    auto* list = new QVBoxLayout(body);
+    list->setContentsMargins(8, 0, 8, 4);
+    list->setSpacing(0);
+    for (const Json& row : rows)
+        list->addWidget(orderRow(row, router, body));
+    body->setVisible(expanded);
+    column->addWidget(body);
+    QObject::connect(header, &QAbstractButton::toggled, body, &QWidget::setVisible);
+    return frame;
+}
+
+QWidget* worklistBody(const Json& answer, QPointer<kit::Router> router, QWidget* parent) {
+    const std::vector<Json> groups = objectList(answer, "data");
+    const std::vector<Json> unknown = objectList(answer, "unknown");
+    if (groups.empty() && unknown.empty())
+        return new EmptyState(u"task_alt"_s, u"لا يوجد شيء معلَّق."_s, parent);
+    auto* body = new BodyColumn(700, BodyColumn::Scrolling::Yes, parent);
+    QVBoxLayout* column = body->column();
+    column->setContentsMargins(16, 8, 16, 24);
+    column->setSpacing(12);
+    for (const Json& group : groups) {
+        const std::vector<Json> rows = objectList(group, "orders");
+        column->addWidget(groupCard(textOf(group, "test"), textOf(group, "sample_type"),
+                                    int(rows.size()), rows, false, router, body));
+    }
+    if (!unknown.empty())
+        column->addWidget(groupCard(u"طلبات تحاليلها غير مفهومة من الكتالوج"_s, QString(),
+                                    std::nullopt, unknown, true, router, body));
+    column->addStretch(1);
+    return body;
+}
+
+} // namespace
+
+WorklistScreen::WorklistScreen(kit::ProviderContainer& container, const kit::PageContext& page,
+                               QWidget* parent)
+    : ScreenPage(u"قائمة الشغل"_s, page, Leading::Back, parent) {
+    setObjectName(u"worklistScreen"_s);
+    QPointer<kit::ProviderContainer> c(&container);
+    addAction(u"refresh"_s, u"تحديث"_s, u"refreshButton"_s, [c] {
+        if (c && !c->isDisposed())
+            c->invalidate(worklist_screen::worklistProvider);
+    });
+    QPointer<kit::Router> router(page.router);
+    auto home = std::make_shared<QPointer<QWidget>>();
+    auto* view = AsyncView<Json>::watching(
+        container, worklist_screen::worklistProvider,
+        [router, home](const Json& answer) { return worklistBody(answer, router, *home); });
+    *home = view;
+    setBody(view);
+}
+
+} // namespace zuvo::lab

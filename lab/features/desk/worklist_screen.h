@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/screen_page.h"
+
+#include <QtCore/QDateTime>
+
+#include <optional>
+
+namespace zuvo::lab {
+
+namespace worklist_screen {
+
+// The whole answer of the laboratory's worklist; loaded afresh at each opening of the page.
+extern const kit::AsyncProvider<Json> worklistProvider;
+
+// The sample's state of an order row: its sample, the sample in analysis, or not drawn yet.
+QString sampleText(const Json& row);
+// since parsed strictly as an ISO 8601 date-time, in local time; absent when it is not one.
+std::optional<QDateTime> since(const Json& row);
+
+} // namespace worklist_screen
+
+// The bench's view of the work waiting: the orders that still need a sample or a result, by
+// test, and apart from them the orders whose tests the catalogue did not recognise. A row pushes
+// the order's results page. Opened above the shell with the router's pushPage:
+//   router->pushPage([&container](const kit::PageContext& page) {
+//       return new WorklistScreen(container, page);
+//   });
+class WorklistScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    WorklistScreen(kit::ProviderContainer& container, const kit::PageContext& page,
+                   QWidget* parent = nullptr);
+};
+
+} // namespace zuvo::lab

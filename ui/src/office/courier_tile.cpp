@@ -1,0 +1,143 @@
+#include "ui/src/office/courier_tile.h"
+
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/market/market_screens.h"
+#include "ui/src/provider_orders/order_data.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+
+AssignCourierTile::AssignCourierTile(kit::ProviderContainer& container, qint64 facilityId,
+                                     Order order, QWidget* parent)
+    : QWidget(parent), container_(container), facilityId_(facilityId), order_(std::move(order)) {
+    setObjectName(u"assignCourierTile"_s);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setVisible(false);
+    subscription_ = container.listen(
+        market_screens::getProvider(couriersPath()), this,
+        [this](const kit::AsyncValue<Json>& value) { showCouriers(value); }, true);
+}
+
+QString AssignCourierTile::couriersPath() const {
+    return u"/provider/%1/couriers"_s.arg(facilityId_);
+}
+
+QString AssignCourierTile::assignPath() const {
+    return u"/provider/%1/orders/%2/assign"_s.arg(facilityId_).arg(order_.id);
+}
+
+void AssignCourierTile::setOrder(Order order) {
+    order_ = std::move(order);
+    if (choice_)
+        choice_->setCurrentIndex(orderIndex());
+}
+
+void AssignCourierTile::showCouriers(const kit::AsyncValue<Json>& value) {
+    // A failed reload keeps no earlier list: the tile hides as it does for a failed load.
+    const Json* answer = value.hasError() ? nullptr : value.value();
+    if (answer && shown_ && *shown_ == *answer)
+        return;
+    QList<QPair<qint64, QString>> couriers;
+    if (answer) {
+        shown_ = *answer;
+        try {
+            for (const Json& row : market_screens::rows(*answer)) {
+                // A row without a user to assign cannot be chosen.
+                if (const std::optional<qint64> id = lenientInt(row, "user_id")) {
+                    const Json* name = field(row, "name");
+                    couriers.append({*id, name ? textForm(*name) : QString()});
+                }
+            }
+        } catch (const RecordError&) {
+            // A list of another shape shows no tile.
+        }
+    } else {
+        shown_.reset();
+    }
+    delete card_;
+    card_ = nullptr;
+    choice_ = nullptr;
+    if (couriers.isEmpty()) {
+        setVisible(false);
+        return;
+    }
+
+    QFrame* frame = card(u"courierCard"_s, this);
+    card_ = frame;
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(u"delivery_dining"_s, Colors::accent, 22, frame));
+    row->addWidget(textLabel(order_.isLab() ? u"مندوب السحب"_s : u"المندوب"_s, u"courierTitle"_s,
+                             frame, {0, QFont::DemiBold}),
+                   1);
+    choice_ = new QComboBox(frame);
+    choice_->setObjectName(u"courierChoice"_s);
+    choice_->addItem(u"ليس بعد"_s, QVariant());
+    for (const auto& [id, name] : couriers)
+        choice_->addItem(rtl(name), id);
+    choice_->setCurrentIndex(orderIndex());
+    // Only the user's own choices: setting the index above sends nothing.
+    connect(choice_, &QComboBox::activated, this, &AssignCourierTile::choose);
+    row->addWidget(choice_);
+    layout()->addWidget(frame);
+    setVisible(true);
+}
+
+int AssignCourierTile::orderIndex() const {
+    if (choice_ && order_.courierId) {
+        const int index = choice_->findData(*order_.courierId);
+        if (index > 0)
+            return index;
+    }
+    return 0;
+}
+
+void AssignCourierTile::choose(int index) {
+    const QVariant value = choice_->itemData(index);
+    const std::optional<qint64> userId =
+        value.isValid() ? std::optional<qint64>(value.toLongLong()) : std::nullopt;
+    // The order decides what shows: the choice shows once the reloaded order carries it.
+    choice_->setCurrentIndex(orderIndex());
+    // One assignment at a time.
+    choice_->setEnabled(false);
+    kit::detach(assign(this, &container_, assignPath(), userId));
+}
+
+QCoro::Task<> AssignCourierTile::assign(QPointer<AssignCourierTile> self,
+                                        QPointer<kit::ProviderContainer> container, QString path,
+                                        std::optional<qint64> userId) {
+    Json body = Json::object();
+    body["user_id"] = userId ? Json(*userId) : Json(nullptr);
+    std::exception_ptr failure;
+    try {
+        const auto api = container->read(apiClientProvider);
+        co_await api->post(std::move(path), std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(self, failure);
+    if (container)
+        refreshProviderOrders(*container);
+    if (self && self->choice_) {
+        self->choice_->setCurrentIndex(self->orderIndex());
+        self->choice_->setEnabled(true);
+    }
+}
+
+} // namespace zuvo
