@@ -1,4 +1,5 @@
 #include "lab/features/desk/desk_screen.h"
+#include "lab/features/desk/worklist_screen.h"
 
 #include "core/src/api/api_client.h"
 #include "core/src/fmt/fmt.h"
@@ -245,9 +246,8 @@ QWidget* DeskScreen::buildShortcuts() {
             if (key == u"scan"_s) {
                 kit::detach(scanSample(self));
             } else if (key == u"worklist"_s) {
-                openPage([](const kit::PageContext& page) -> QWidget* {
-                    return new PlaceholderPage(u"قائمة الشغل"_s, page,
-                                               PlaceholderPage::Leading::Back);
+                openPage([container = &container_](const kit::PageContext& page) -> QWidget* {
+                    return new WorklistScreen(*container, page);
                 });
             } else if (key == u"catalog"_s) {
                 openRoute(u"/lab-tests"_s);

@@ -1,4 +1,5 @@
 #include "core/src/fmt/fmt.h"
+#include "lab/features/desk/worklist_screen.h"
 #include "tests/lab/features/desk/desk_fixture.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/ltr.h"
@@ -454,6 +455,12 @@ TEST_F(DeskScreenTest, TheFormStaysUnderPushedPagesAndTheScanOpensResults) {
     EXPECT_EQ(input(u"name"_s)->text(), u"منى"_s);
     EXPECT_EQ(label(u"testsTitle"_s), u"التحاليل (1)"_s);
     EXPECT_EQ(count(get, catalogPath), 1);
+
+    server().on(get, u"/provider/12/lab-worklist"_s, Answer::json(json(R"({"data":[]})")));
+    ASSERT_TRUE(click(named(u"worklistShortcut"_s)));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<lab::WorklistScreen*>(page()) != nullptr; }));
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return desk() != nullptr; }));
 
     ASSERT_TRUE(click(named(u"catalogShortcut"_s)));
     ASSERT_TRUE(waitUntil([&] { return router->location() == u"/lab-tests"_s; }));
