@@ -1,6 +1,8 @@
 #include "lab/features/desk/desk_card_buttons.h"
 
 #include "kit/async/detach.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
@@ -67,6 +69,12 @@ QAbstractButton* removeAction(const QString& toolTip, const QString& objectName,
     button->setCursor(Qt::PointingHandCursor);
     disableWhileRunning(button, std::move(action));
     return button;
+}
+
+QCoro::Task<> printLink(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
+                        QString link) {
+    if (context && container)
+        co_await openPrintLink(*container, context, link);
 }
 
 } // namespace zuvo::lab::desk_cards

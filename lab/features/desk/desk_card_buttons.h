@@ -2,12 +2,17 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
 
 class QAbstractButton;
 class QWidget;
+
+namespace kit {
+class ProviderContainer;
+}
 
 namespace zuvo::lab::desk_cards {
 
@@ -22,5 +27,9 @@ QAbstractButton* outlinedAction(const QString& text, const QString& objectName,
 // A small icon button in the error red.
 QAbstractButton* removeAction(const QString& toolTip, const QString& objectName, Action action,
                               QWidget* parent);
+
+// Opens the print page that link answers with, while context and container are there.
+QCoro::Task<> printLink(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
+                        QString link);
 
 } // namespace zuvo::lab::desk_cards

@@ -40,6 +40,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// The desk's requests, as coroutines that own their arguments (an action's lambda only starts one).
+QCoro::Task<> postBody(std::shared_ptr<ApiClient> api, QString path, Json body) {
+    co_await api->post(path, std::optional<Json>(std::move(body)));
+}
+
+QCoro::Task<> deletePath(std::shared_ptr<ApiClient> api, QString path) {
+    co_await api->del(path);
+}
+
 // The roles that work the desk.
 bool deskRole(const std::optional<QString>& role) {
     static const QStringList roles = {u"owner"_s, u"manager"_s, u"receptionist"_s, u"cashier"_s,
@@ -100,8 +109,8 @@ QCoro::Task<std::optional<Payment>> askPayment(QWidget* context, double remainin
     QObject::connect(amount, &FormField::textChanged, amount,
                      [amount] { amount->setServerError(std::nullopt); });
     QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
-    std::optional<Payment> payment;
-    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, amount, methods, &payment] {
+    auto payment = std::make_shared<std::optional<Payment>>();
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog, amount, methods, payment] {
         const QString typed = amount->text().trimmed();
         if (typed.isEmpty()) {
             amount->setServerError(u"اكتب المبلغ."_s);
@@ -112,7 +121,7 @@ QCoro::Task<std::optional<Payment>> askPayment(QWidget* context, double remainin
             amount->setServerError(u"اكتب مبلغ صحيح أكبر من صفر."_s);
             return;
         }
-        payment = Payment{*value, methods->selected().value_or(u"cash"_s)};
+        *payment = Payment{*value, methods->selected().value_or(u"cash"_s)};
         dialog->accept();
     });
     // Once the dialog is on screen, and only when nothing was typed yet.
@@ -124,7 +133,7 @@ QCoro::Task<std::optional<Payment>> askPayment(QWidget* context, double remainin
         },
         Qt::QueuedConnection);
     const int result = co_await runModal(dialog);
-    co_return result == QDialog::Accepted ? payment : std::nullopt;
+    co_return result == QDialog::Accepted ? *payment : std::nullopt;
 }
 
 struct Ticked {
@@ -358,9 +367,8 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     const QPointer<kit::ProviderContainer> container(&container_);
     flow->addWidget(desk_cards::outlinedAction(
         u"إيصال"_s, u"receiptButton"_s, u"print"_s,
-        [self, container, link = path + u"/receipt-link"_s]() -> QCoro::Task<> {
-            if (self && container)
-                co_await openPrintLink(*container, self, link);
+        [self, container, link = path + u"/receipt-link"_s] {
+            return desk_cards::printLink(self.data(), container, link);
         },
         buttons));
     if (desk && stage != Stage::Completed)
@@ -424,8 +432,8 @@ QCoro::Task<> DeskOrderCard::_pay(QPointer<DeskOrderCard> self, QString orderPat
     // Named, not a temporary of the awaited call: this compiler may destroy such temporaries
     // twice.
     Action action = [path = orderPath + u"/desk-pay"_s,
-                     body = std::move(body)](std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
-        co_await api->post(path, body);
+                     body = std::move(body)](std::shared_ptr<ApiClient> api) {
+        return postBody(std::move(api), path, body);
     };
     co_await _run(self, std::move(action));
 }
@@ -449,25 +457,31 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, QString ord
     body["test_ids"] = idList(ticked->tests);
     body["panel_ids"] = idList(ticked->panels);
     Action action = [path = orderPath + u"/tests"_s,
-                     body = std::move(body)](std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
-        co_await api->post(path, body);
+                     body = std::move(body)](std::shared_ptr<ApiClient> api) {
+        return postBody(std::move(api), path, body);
     };
     co_await _run(self, std::move(action));
 }
 
+QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<ApiClient> api,
+                                          QPointer<DeskOrderCard> self,
+                                          QPointer<kit::ProviderContainer> container, QString path,
+                                          std::optional<QString> phone) {
+    const Json answer = co_await api->post(path);
+    const Json* code = field(answer, "data");
+    code = code ? field(*code, "code") : nullptr;
+    // A named value, not a temporary of the awaited call (see the payment).
+    QString text = code ? textForm(*code) : QString();
+    // The order data reload once the dialog is closed.
+    if (self)
+        co_await showClaimCode(self, container, std::move(text), phone);
+}
+
 QCoro::Task<> DeskOrderCard::claimCode(QPointer<DeskOrderCard> self, QString orderPath) {
     const QPointer<kit::ProviderContainer> container(&self->container_);
-    Action action =
-        [self, container, path = orderPath + u"/claim-code"_s,
-         phone = self->order_.contactPhone](std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
-        const Json answer = co_await api->post(path);
-        const Json* code = field(answer, "data");
-        code = code ? field(*code, "code") : nullptr;
-        // A named value, not a temporary of the awaited call (see the payment).
-        QString text = code ? textForm(*code) : QString();
-        // The order data reload once the dialog is closed.
-        if (self)
-            co_await showClaimCode(self, container, std::move(text), phone);
+    Action action = [self, container, path = orderPath + u"/claim-code"_s,
+                     phone = self->order_.contactPhone](std::shared_ptr<ApiClient> api) {
+        return askClaimCode(std::move(api), self, container, path, phone);
     };
     co_await _run(self, std::move(action));
 }
@@ -479,9 +493,9 @@ QCoro::Task<> DeskOrderCard::removeTest(QPointer<DeskOrderCard> self, QString or
         co_await confirmDialog(self, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
     if (!confirmed || !self)
         co_return;
-    Action action = [path = orderPath + u"/tests/"_s + QString::number(item.id)](
-                        std::shared_ptr<ApiClient> api) -> QCoro::Task<> {
-        co_await api->del(path);
+    Action action = [path = orderPath + u"/tests/"_s +
+                            QString::number(item.id)](std::shared_ptr<ApiClient> api) {
+        return deletePath(std::move(api), path);
     };
     co_await _run(self, std::move(action));
 }

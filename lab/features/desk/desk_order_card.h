@@ -77,6 +77,9 @@ private:
     static QCoro::Task<> _pay(QPointer<DeskOrderCard> self, QString orderPath, double remaining);
     static QCoro::Task<> _addTests(QPointer<DeskOrderCard> self, QString orderPath);
     static QCoro::Task<> claimCode(QPointer<DeskOrderCard> self, QString orderPath);
+    static QCoro::Task<> askClaimCode(std::shared_ptr<ApiClient> api, QPointer<DeskOrderCard> self,
+                                      QPointer<kit::ProviderContainer> container, QString path,
+                                      std::optional<QString> phone);
     static QCoro::Task<> removeTest(QPointer<DeskOrderCard> self, QString orderPath,
                                     OrderItem item);
 

@@ -2,8 +2,8 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/platform_providers.h"
 #include "core/src/providers.h"
-#include "core/src/providers_time.h"
 #include "core/src/theme/colors.h"
 #include "kit/widgets/bottom_sheet.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -142,9 +142,8 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
         const QPointer<kit::ProviderContainer> c(&container_);
         flow->addWidget(desk_cards::outlinedAction(
             u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s,
-            [self, c, path = _path() + u"/report-link"_s]() -> QCoro::Task<> {
-                if (self && c)
-                    co_await openPrintLink(*c, self, path);
+            [self, c, path = _path() + u"/report-link"_s] {
+                return desk_cards::printLink(self.data(), c, path);
             },
             buttons));
     }

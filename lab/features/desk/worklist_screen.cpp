@@ -25,10 +25,17 @@ namespace zuvo::lab {
 
 namespace worklist_screen {
 
-const kit::AsyncProvider<Json> worklistProvider{[](kit::Ref& ref) -> QCoro::Task<Json> {
-    const auto api = ref.watch(apiClientProvider);
-    const qint64 lab = ref.watch(labIdProvider);
-    co_return co_await api->get(u"/provider/%1/lab-worklist"_s.arg(lab));
+namespace {
+
+QCoro::Task<Json> loadWorklist(std::shared_ptr<ApiClient> api, qint64 lab) {
+    const QString path = u"/provider/%1/lab-worklist"_s.arg(lab);
+    co_return co_await api->get(path);
+}
+
+} // namespace
+
+const kit::AsyncProvider<Json> worklistProvider{[](kit::Ref& ref) {
+    return loadWorklist(ref.watch(apiClientProvider), ref.watch(labIdProvider));
 }};
 
 QString sampleText(const Json& row) {

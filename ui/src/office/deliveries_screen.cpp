@@ -70,6 +70,11 @@ Deliveries Deliveries::fromJson(const Json& answer) {
 
 namespace deliveries_screen {
 
+QCoro::Task<> reloadDeliveries(QPointer<kit::ProviderContainer> container, qint64 facilityId) {
+    if (container)
+        co_await container->refresh(deliveriesProvider(facilityId));
+}
+
 const kit::AsyncProviderFamily<Deliveries, qint64> deliveriesProvider{
     [](kit::Ref& ref, const qint64& facilityId) {
         return loadDeliveries(ref.watch(apiClientProvider), deliveriesPath(facilityId));
@@ -91,9 +96,8 @@ DeliveriesScreen::DeliveriesScreen(kit::ProviderContainer& container, qint64 fac
     setBody(AsyncView<Deliveries>::watching(
         container, deliveriesProvider(facilityId),
         [this](const Deliveries& deliveries) { return buildList(deliveries); }, this));
-    addRefresh([c = QPointer<kit::ProviderContainer>(&container), facilityId]() -> QCoro::Task<> {
-        if (c)
-            co_await c->refresh(deliveriesProvider(facilityId));
+    addRefresh([c = QPointer<kit::ProviderContainer>(&container), facilityId] {
+        return deliveries_screen::reloadDeliveries(c, facilityId);
     });
 }
 
