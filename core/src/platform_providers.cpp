@@ -8,4 +8,10 @@ const kit::Provider<std::shared_ptr<kit::UrlOpener>> urlOpenerProvider{
 const kit::Provider<std::shared_ptr<kit::PositionService>> positionServiceProvider{
     [](kit::Ref&) { return kit::systemPositionService(); }};
 
+const kit::Provider<std::shared_ptr<kit::Clock>> clockProvider{
+    [](kit::Ref&) { return kit::systemClock(); }};
+
+const kit::Provider<std::shared_ptr<kit::DebounceTimers>> debounceTimersProvider{
+    [](kit::Ref&) { return kit::eventLoopTimers(); }};
+
 } // namespace zuvo

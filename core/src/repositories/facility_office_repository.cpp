@@ -1,8 +1,13 @@
 #include "core/src/repositories/facility_office_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
+
+using office_answers::objectFrom;
+using office_answers::rowsFrom;
+using office_answers::wholeFrom;
 
 namespace {
 
@@ -11,18 +16,6 @@ Json textList(const QStringList& texts) {
     for (const QString& text : texts)
         list.push_back(toStd(text));
     return list;
-}
-
-// Holds the client until its request ends.
-QCoro::Task<Json> objectFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                             QCoro::Task<Json> call) {
-    Json answer = co_await std::move(call);
-    co_return requireObject(std::move(answer), "data");
-}
-
-QCoro::Task<Json> wholeFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                            QCoro::Task<Json> call) {
-    co_return co_await std::move(call);
 }
 
 } // namespace

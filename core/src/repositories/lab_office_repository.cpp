@@ -1,28 +1,15 @@
 #include "core/src/repositories/lab_office_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
 
+using office_answers::objectFrom;
+using office_answers::rowsFrom;
+using office_answers::wholeFrom;
+
 namespace {
-
-// Hold the client until their request ends.
-QCoro::Task<std::vector<Json>> rowsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                                        QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return objectList(answer, "data");
-}
-
-QCoro::Task<Json> objectFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                             QCoro::Task<Json> call) {
-    Json answer = co_await std::move(call);
-    co_return requireObject(std::move(answer), "data");
-}
-
-QCoro::Task<Json> wholeFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                            QCoro::Task<Json> call) {
-    co_return co_await std::move(call);
-}
 
 QString number(qint64 id) {
     return QString::number(id);

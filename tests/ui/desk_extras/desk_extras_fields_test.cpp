@@ -1,5 +1,5 @@
 #include "core/src/fmt/fmt.h"
-#include "core/src/providers_time.h"
+#include "core/src/platform_providers.h"
 #include "kit/platform/clock.h"
 #include "kit/platform/date_time_picker.h"
 #include "tests/support/core/app_harness.h"

@@ -1,6 +1,6 @@
 #include "core/src/fmt/fmt.h"
+#include "core/src/platform_providers.h"
 #include "core/src/providers.h"
-#include "core/src/providers_time.h"
 #include "core/src/repositories/provider_order_repository.h"
 #include "core/src/repositories/provider_repository.h"
 #include "kit/platform/clock.h"

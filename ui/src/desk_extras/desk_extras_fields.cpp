@@ -2,7 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/providers_time.h"
+#include "core/src/platform_providers.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "ui/src/common/date_time_picker_provider.h"

@@ -2,7 +2,7 @@
 
 #include "core/src/api/api_exception.h"
 #include "core/src/fmt/fmt.h"
-#include "core/src/providers_time.h"
+#include "core/src/platform_providers.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "ui/src/common/async_view.h"

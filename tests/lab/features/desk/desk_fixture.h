@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/src/platform_providers.h"
-#include "core/src/providers_time.h"
 #include "kit/platform/clock.h"
 #include "kit/platform/debounce_timer.h"
 #include "kit/platform/url_opener.h"
