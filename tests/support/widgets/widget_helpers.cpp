@@ -46,9 +46,12 @@ void detail::sendCharacters(QWidget* target, const QString& text) {
     }
 }
 
-bool typeText(QLineEdit* edit, const QString& text) {
+namespace {
+
+// Focuses the edit, clears it and types text, failing the test where a user could not type.
+template <class Edit> bool typeInto(Edit* edit, const QString& text, const char* missing) {
     if (!edit) {
-        ADD_FAILURE() << "typeText: no line edit";
+        ADD_FAILURE() << "typeText: " << missing;
         return false;
     }
     if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()) {
@@ -63,21 +66,14 @@ bool typeText(QLineEdit* edit, const QString& text) {
     return true;
 }
 
+} // namespace
+
+bool typeText(QLineEdit* edit, const QString& text) {
+    return typeInto(edit, text, "no line edit");
+}
+
 bool typeText(QPlainTextEdit* edit, const QString& text) {
-    if (!edit) {
-        ADD_FAILURE() << "typeText: no text edit";
-        return false;
-    }
-    if (!edit->isVisible() || !edit->isEnabled() || edit->isReadOnly()) {
-        ADD_FAILURE() << "typeText: " << edit->objectName().toStdString()
-                      << " is hidden, disabled or read-only";
-        return false;
-    }
-    edit->setFocus(Qt::OtherFocusReason);
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    detail::sendCharacters(edit, text);
-    return true;
+    return typeInto(edit, text, "no text edit");
 }
 
 bool click(QAbstractButton* button) {
