@@ -1,6 +1,7 @@
 #include "tests/support/core/app_harness.h"
 
 #include "core/src/providers.h"
+#include "tests/support/core/wait_until.h"
 
 namespace zuvo::test {
 
@@ -16,14 +17,19 @@ AppHarness::AppHarness(std::vector<kit::Override> overrides)
     all.push_back(tokenStorageProvider.overrideWith([](kit::Ref& ref) {
         return std::make_shared<TokenStorage>(ref.watch(secureStorageProvider), tokenKey);
     }));
-    all.push_back(apiClientProvider.overrideWith([baseUrl](kit::Ref& ref) {
-        return std::make_shared<ApiClient>(ref.watch(tokenStorageProvider), baseUrl);
+    all.push_back(apiClientProvider.overrideWith([this, baseUrl](kit::Ref& ref) {
+        auto client = std::make_shared<ApiClient>(ref.watch(tokenStorageProvider), baseUrl);
+        client_ = client;
+        return client;
     }));
     container_ = std::make_unique<kit::ProviderContainer>(std::move(all));
 }
 
 AppHarness::~AppHarness() {
     container_.reset();
+    // A request still on the wire holds the client: let it end while the server still answers,
+    // so that no client, and no network thread of its own, outlives the test.
+    waitUntil([this] { return client_.expired(); }, std::chrono::seconds(5));
     server_.reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/api/api_client.h"
 #include "core/src/api/token_storage.h"
 #include "kit/platform/fake_secure_storage.h"
 #include "kit/state/provider_container.h"
@@ -39,6 +40,7 @@ private:
     std::unique_ptr<StandInServer> server_;
     std::shared_ptr<kit::FakeSecureStorage> storage_;
     std::unique_ptr<kit::ProviderContainer> container_;
+    std::weak_ptr<ApiClient> client_;
 };
 
 } // namespace zuvo::test
