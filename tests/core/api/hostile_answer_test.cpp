@@ -90,7 +90,10 @@ TEST_F(HostileAnswerTest, RedirectsWithinTheOriginAreFollowedAHandfulOfTimes) {
     server.clearRequests();
     server.on(QStringLiteral("GET"), QStringLiteral("/loop"), Answer::redirect(302, "/api/loop"));
     EXPECT_EQ(failure(client().get(QStringLiteral("/loop"))).message(), noConnection);
-    EXPECT_EQ(server.requests().size(), kMaxRedirects + 1);
+    // The first request and kMaxRedirects hops; Qt may send a hop once more on its own when the
+    // server closes a kept-alive connection under it, so the count is bounded, not exact.
+    EXPECT_GE(server.requests().size(), kMaxRedirects + 1);
+    EXPECT_LE(server.requests().size(), 2 * (kMaxRedirects + 1));
 }
 
 TEST_F(HostileAnswerTest, DeeplyNestedErrorBodyGivesTheGenericError) {
