@@ -72,7 +72,9 @@ TEST_F(HostileAnswerTest, RedirectsLeavingTheOriginFailWithoutSendingTheToken) {
         EXPECT_EQ(error.message(), noConnection) << c.name;
         EXPECT_EQ(error.statusCode(), std::nullopt) << c.name;
         EXPECT_TRUE(elsewhere.requests().isEmpty()) << c.name;
-        EXPECT_EQ(server.requests().size(), 1) << c.name;
+        EXPECT_GE(server.requests().size(), 1) << c.name;
+        EXPECT_LE(server.requests().size(), 2)
+            << c.name << ": sent once (or twice by Qt, see below)";
         EXPECT_EQ(tokensSentOutside(QStringLiteral("/orders")), 0) << c.name;
     }
 }
@@ -83,15 +85,21 @@ TEST_F(HostileAnswerTest, RedirectsWithinTheOriginAreFollowedAHandfulOfTimes) {
               Answer::redirect(307, bytesOf(server.baseUrl().toStdString()) + "/me/v3"));
     server.on(QStringLiteral("GET"), QStringLiteral("/me/v3"), Answer::json(Json{{"id", 7}}));
     EXPECT_EQ(runTask(client().get(QStringLiteral("/me"))), (Json{{"id", 7}}));
-    ASSERT_EQ(server.requests().size(), 3);
+    // Qt may send a request once more on its own when the server closes a kept-alive connection
+    // under it: the hops are the paths in order, a repeat of one counting once.
+    QStringList hops;
+    for (const RecordedRequest& request : server.requests())
+        if (hops.isEmpty() || hops.last() != request.path)
+            hops.append(request.path);
+    EXPECT_EQ(hops, (QStringList{QStringLiteral("/me"), QStringLiteral("/me/v2"),
+                                 QStringLiteral("/me/v3")}));
     for (const RecordedRequest& request : server.requests())
         EXPECT_EQ(request.header("Authorization"), QByteArray("Bearer tok-secret"));
 
     server.clearRequests();
     server.on(QStringLiteral("GET"), QStringLiteral("/loop"), Answer::redirect(302, "/api/loop"));
     EXPECT_EQ(failure(client().get(QStringLiteral("/loop"))).message(), noConnection);
-    // The first request and kMaxRedirects hops; Qt may send a hop once more on its own when the
-    // server closes a kept-alive connection under it, so the count is bounded, not exact.
+    // The first request and kMaxRedirects hops, each perhaps sent twice (see above).
     EXPECT_GE(server.requests().size(), kMaxRedirects + 1);
     EXPECT_LE(server.requests().size(), 2 * (kMaxRedirects + 1));
 }
