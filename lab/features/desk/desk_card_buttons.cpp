@@ -44,7 +44,7 @@ QAbstractButton* filledAction(const QString& text, const QString& objectName,
                               const QString& iconName, Action action, QWidget* parent) {
     auto* button = new BusyButton(text, std::move(action), std::nullopt, parent);
     button->setObjectName(objectName);
-    market_screens::setIdleIcon(button, iconName);
+    setIdleIcon(button, iconName);
     return button;
 }
 

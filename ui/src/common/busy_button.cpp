@@ -2,7 +2,10 @@
 
 #include "kit/async/detach.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/common/icons.h"
 #include "ui/src/common/zuvo_style.h"
+
+#include <QtCore/QEvent>
 
 namespace zuvo {
 
@@ -84,6 +87,33 @@ void BusyButton::restyle() {
                     background_.value_or(palette().color(QPalette::Active, QPalette::Highlight)));
     setProperty("keepFill", busy_);
     update();
+}
+
+namespace {
+
+class IdleIcon : public QObject {
+public:
+    IdleIcon(QPushButton* button, QIcon icon) : QObject(button), icon_(std::move(icon)) {
+        button->installEventFilter(this);
+        show(button);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange)
+            show(static_cast<QPushButton*>(watched));
+        return false;
+    }
+
+private:
+    void show(QPushButton* button) { button->setIcon(button->isEnabled() ? icon_ : QIcon()); }
+
+    QIcon icon_;
+};
+
+} // namespace
+
+void setIdleIcon(QPushButton* button, const QString& iconName) {
+    new IdleIcon(button, icon(iconName, Qt::white, 20));
 }
 
 } // namespace zuvo

@@ -55,4 +55,8 @@ private:
     Spinner* spinner_;
 };
 
+// Shows the icon (white, 20 px) in front of the button's label, and not while the button is
+// disabled (a busy button shows its spinner alone).
+void setIdleIcon(QPushButton* button, const QString& iconName);
+
 } // namespace zuvo

@@ -3,6 +3,7 @@
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "ui/src/common/back_or_home.h"
+#include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
@@ -111,6 +112,8 @@ void ScreenPage::setBody(QWidget* body) {
     }
     body_ = body;
     layout_->insertWidget(1, body_, 1);
+    if (floating_)
+        floating_->raise();
 }
 
 void ScreenPage::setBottomBar(QWidget* bar) {
@@ -125,6 +128,36 @@ void ScreenPage::setBottomBar(QWidget* bar) {
     }
     // Once the layout has placed the new bar.
     QTimer::singleShot(0, this, [this] { MessageBar::reposition(this); });
+}
+
+BusyButton* ScreenPage::setFloatingButton(const QString& label, const QString& iconName,
+                                          const QString& objectName,
+                                          std::function<QCoro::Task<>()> action) {
+    delete floating_;
+    floating_ = new BusyButton(label, std::move(action), std::nullopt, this);
+    floating_->setObjectName(objectName);
+    floating_->setMinimumHeight(48);
+    setIdleIcon(floating_, iconName);
+    placeFloatingButton();
+    return floating_;
+}
+
+void ScreenPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeFloatingButton();
+}
+
+void ScreenPage::placeFloatingButton() {
+    if (!floating_)
+        return;
+    constexpr int margin = 16;
+    const QSize size = floating_->sizeHint().expandedTo(QSize(96, 48));
+    floating_->resize(size);
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - size.width() - margin;
+    // Above the bottom bar, when the page has one.
+    const int bottom = bottomBar_ && bottomBar_->isVisible() ? bottomBar_->y() : height();
+    floating_->move(x, bottom - size.height() - margin);
+    floating_->raise();
 }
 
 } // namespace zuvo

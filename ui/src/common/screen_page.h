@@ -16,6 +16,8 @@ class QVBoxLayout;
 
 namespace zuvo {
 
+class BusyButton;
+
 // A page of the application: an app bar (leading control, title, trailing actions) over the
 // body, and an optional bar pinned to the bottom.
 class ScreenPage : public QWidget {
@@ -46,12 +48,26 @@ public:
     void setBottomBar(QWidget* bar);
     QWidget* bottomBar() const { return bottomBar_; }
 
+    // The page's floating button: an extended button (icon and label) over the bottom corner
+    // where lines end, busy while its action runs. A list under it leaves kFloatingRoom free
+    // below its last row.
+    BusyButton* setFloatingButton(const QString& label, const QString& iconName,
+                                  const QString& objectName, std::function<QCoro::Task<>()> action);
+    BusyButton* floatingButton() const { return floating_; }
+    static constexpr int kFloatingRoom = 96;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeFloatingButton();
+
     QLabel* title_;
     QHBoxLayout* actions_;
     QVBoxLayout* layout_;
     QWidget* body_ = nullptr;
     QWidget* bottomBar_ = nullptr;
+    BusyButton* floating_ = nullptr;
 };
 
 } // namespace zuvo

@@ -7,8 +7,6 @@
 
 #include <vector>
 
-class QPushButton;
-
 // What the shift, panels and zones screens share.
 namespace zuvo::market_screens {
 
@@ -22,9 +20,5 @@ std::vector<Json> rows(const Json& answer);
 // The value's text form read as a decimal number, 0 when it does not read (absent included).
 double n(const Json& value);
 double n(const Json* value);
-
-// Shows the icon in front of the button's label, and not while the button is disabled (a busy
-// button shows its spinner alone).
-void setIdleIcon(QPushButton* button, const QString& iconName);
 
 } // namespace zuvo::market_screens

@@ -46,27 +46,8 @@ PanelsScreen::PanelsScreen(kit::ProviderContainer& container, qint64 facilityId,
         [this](const Json& answer) { return buildList(answer); }, this));
 
     const QPointer<PanelsScreen> self(this);
-    add_ = new BusyButton(
-        u"باقة"_s, [self] { return create(self); }, std::nullopt, this);
-    add_->setObjectName(u"addPanelButton"_s);
-    add_->setMinimumHeight(48);
-    market_screens::setIdleIcon(add_, u"add"_s);
-    add_->raise();
-    placeAddButton();
-}
-
-void PanelsScreen::resizeEvent(QResizeEvent* event) {
-    ScreenPage::resizeEvent(event);
-    placeAddButton();
-}
-
-void PanelsScreen::placeAddButton() {
-    // Floats over the list at the bottom corner where lines end.
-    const QSize size = add_->sizeHint().expandedTo(QSize(96, 48));
-    add_->resize(size);
-    const int x = layoutDirection() == Qt::RightToLeft ? kMargin : width() - size.width() - kMargin;
-    add_->move(x, height() - size.height() - kMargin);
-    add_->raise();
+    add_ = setFloatingButton(u"باقة"_s, u"add"_s, u"addPanelButton"_s,
+                             [self] { return create(self); });
 }
 
 QWidget* PanelsScreen::buildList(const Json& answer) {
@@ -74,7 +55,7 @@ QWidget* PanelsScreen::buildList(const Json& answer) {
     list->setObjectName(u"panelsList"_s);
     QVBoxLayout* column = list->column();
     // Room under the last card for the floating button.
-    column->setContentsMargins(kMargin, kMargin, kMargin, 88);
+    column->setContentsMargins(kMargin, kMargin, kMargin, kFloatingRoom);
     column->setSpacing(8);
     const std::vector<Json> panels = market_screens::rows(answer);
     if (panels.empty()) {

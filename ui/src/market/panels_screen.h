@@ -36,9 +36,6 @@ public:
 
     QString panelsPath() const { return base_ + QStringLiteral("/lab-panels"); }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QWidget* buildList(const Json& answer);
     QWidget* panelCard(const Json& panel, QWidget* parent);
@@ -47,7 +44,6 @@ private:
     static QCoro::Task<> remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
                                 Json panel);
     void reload();
-    void placeAddButton();
 
     kit::ProviderContainer& container_;
     qint64 facilityId_;

@@ -43,7 +43,7 @@ BusyButton* drawerButton(const QString& label, const QString& name, const QStrin
     button->setObjectName(name);
     button->setMinimumHeight(52);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    market_screens::setIdleIcon(button, iconName);
+    setIdleIcon(button, iconName);
     return button;
 }
 
