@@ -213,6 +213,22 @@ TEST_F(TodayScreenTest, TodaysVisitsAreTheLocalDaysSortedAndInProgressKeepsTheSe
     EXPECT_EQ(requests(kOrders), 2);
 }
 
+TEST_F(TodayScreenTest, TheTilesLineUpWithTheSectionTitles) {
+    orders(OrderGroup::fresh, Json::array({orderJson(9)}));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !shown(0).isEmpty(); }));
+    auto* list = sections().at(0)->findChild<OrderTileList*>();
+    auto* title = screen->findChild<SectionTitle*>();
+    ASSERT_TRUE(list && title);
+    QApplication::processEvents();
+    const QRect card = list->tileDelegate()->cardRect(list->visualRect(list->model()->index(0, 0)),
+                                                      list->model()->index(0, 0));
+    const QRect tile(list->viewport()->mapTo(screen.get(), card.topLeft()), card.size());
+    const QRect heading(title->mapTo(screen.get(), QPoint(0, 0)), title->size());
+    EXPECT_EQ(tile.left(), heading.left());
+    EXPECT_EQ(tile.right(), heading.right());
+}
+
 TEST_F(TodayScreenTest, EmptySectionsShowTheirTexts) {
     open();
     ASSERT_TRUE(waitUntil([&] { return texts("todayEmptyText").size() == 3; }));

@@ -249,6 +249,11 @@ void RecordListView::tick() {
 RecordDelegate::RecordDelegate(RecordListView* view, Column column)
     : QStyledItemDelegate(view), view_(view), column_(column) {}
 
+void RecordDelegate::setColumn(Column column) {
+    column_ = column;
+    view_->doItemsLayout();
+}
+
 int RecordDelegate::cardWidth() const {
     const int width = qMin(view_->viewport()->width(), column_.maxWidth);
     return qMax(0, width - 2 * column_.margin);

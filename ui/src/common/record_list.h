@@ -198,6 +198,8 @@ public:
     QRect cardRect(const QRect& row, const QModelIndex& index) const;
     // The width a card has in the view as it is now.
     int cardWidth() const;
+    // A list inside a page column that has its own margins takes margin 0.
+    void setColumn(Column column);
 
     // Lays text out as one right-to-left paragraph of at most maxLines lines at width, the last
     // cut with an ellipsis when the text goes on; the lines as they are drawn.

@@ -212,6 +212,8 @@ OrdersSection::OrdersSection(kit::ProviderContainer& container, const OrdersCont
             }
             auto* tiles = new OrderTileList(orders, pusher, *home);
             tiles->setFitsContents(true);
+            // The page's column has the margins already.
+            tiles->tileDelegate()->setColumn({900, 0, 12});
             return tiles;
         },
         this);
