@@ -34,14 +34,16 @@ QString sensitivityTitle(qsizetype chosen) {
     return u"الحساسية للمضادات ("_s + QString::number(chosen) + u")"_s;
 }
 
+QWidget* buildForm(const kit::PageContext& page) {
+    return new CultureForm({}, page);
+}
+
 } // namespace
 
 QCoro::Task<std::optional<Json>> askCulture(QPointer<kit::Router> router) {
     if (!router)
         co_return std::nullopt;
-    kit::PageBuilder build = [](const kit::PageContext& page) -> QWidget* {
-        return new CultureForm({}, page);
-    };
+    kit::PageBuilder build = buildForm;
     QCoro::Task<std::any> shown = router->pushPage(std::move(build));
     const std::any result = co_await std::move(shown);
     if (const auto* report = std::any_cast<Json>(&result))
@@ -152,9 +154,11 @@ CultureForm::CultureForm(const QStringList& testNames, const kit::PageContext& p
     organism_ = new FormField(
         {.key = u"organism"_s, .label = u"الميكروب (E. coli)"_s, .leftToRight = true}, growthPart_);
     growthColumn->addWidget(organism_);
-    count_ = new FormField(
-        {.key = u"count"_s, .label = u"العدد (>100,000 CFU/mL)"_s, .leftToRight = true},
-        growthPart_);
+    // Isolated, or the right-to-left label turns ">" round and moves the number after the unit.
+    count_ = new FormField({.key = u"count"_s,
+                            .label = u"العدد ("_s + ltr(u">100,000 CFU/mL"_s) + u")"_s,
+                            .leftToRight = true},
+                           growthPart_);
     growthColumn->addWidget(count_);
     sensitivityTitle_ = new SectionTitle(sensitivityTitle(0), 0, growthPart_);
     growthColumn->addWidget(sensitivityTitle_);

@@ -100,7 +100,9 @@ TEST(CultureResultsTest, KeepsTheOrderOfEachNamesFirstResult) {
         {"clearing a name without a result changes nothing",
          {{amik, u"R"_s}, {mero, std::nullopt}},
          {{amik, u"R"_s}}},
-        {"the same result twice stays one entry", {{mero, u"S"_s}, {mero, u"S"_s}}, {{mero, u"S"_s}}},
+        {"the same result twice stays one entry",
+         {{mero, u"S"_s}, {mero, u"S"_s}},
+         {{mero, u"S"_s}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,7 +212,8 @@ TEST_F(CultureFormTest, OpensEmptyWithGrowthOnAndTheFixedPanelInOrder) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->text(), u"نتيجة مزرعة"_s);
     for (const char16_t* key : {u"test", u"specimen", u"organism", u"count"})
-        EXPECT_EQ(input(QString::fromUtf16(key))->text(), QString()) << QString::fromUtf16(key).toStdString();
+        EXPECT_EQ(input(QString::fromUtf16(key))->text(), QString())
+            << QString::fromUtf16(key).toStdString();
     EXPECT_EQ(named<QPlainTextEdit>(u"notes"_s)->toPlainText(), QString());
     EXPECT_TRUE(growth()->isChecked());
     EXPECT_EQ(growth()->text(), u"يوجد نمو"_s);
