@@ -246,6 +246,9 @@ QCoro::Task<> CultureForm::askName(QPointer<CultureForm> self) {
 }
 
 void CultureForm::save() {
+    // The page lives on until the router deletes it: a second press must not pop the page under.
+    if (closed_)
+        return;
     const CultureTexts texts{.test = test_->text(),
                              .growth = growth_->isChecked(),
                              .specimen = specimen_->text(),
@@ -260,8 +263,10 @@ void CultureForm::save() {
         showInfo(this, u"اكتب الميكروب."_s);
         return;
     }
-    if (router_)
-        router_->pop(std::any(cultureReport(texts, results_)));
+    if (!router_)
+        return;
+    closed_ = true;
+    router_->pop(std::any(cultureReport(texts, results_)));
 }
 
 } // namespace zuvo::lab

@@ -94,6 +94,7 @@ private:
     QPlainTextEdit* notes_;
     QList<QPair<QString, ChoiceChips*>> rowChoices_;
     CultureResults results_;
+    bool closed_ = false;
 };
 
 } // namespace zuvo::lab

@@ -1,5 +1,6 @@
 #include "lab/features/results/culture_form.h"
 
+#include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "tests/support/core/outcome.h"
@@ -120,13 +121,15 @@ protected:
     CultureFormTest() {
         QApplication::setLayoutDirection(Qt::RightToLeft);
         kit::RouteTable table;
-        table.routes.push_back({u"/lab-results/7"_s, [](const kit::PageContext&) -> QWidget* {
-                                    return new QLabel(u"results"_s);
-                                }});
-        router = std::make_unique<kit::Router>(std::move(table), u"/lab-results/7"_s);
+        for (const char16_t* path : {u"/", u"/lab-results/7"})
+            table.routes.push_back({QString::fromUtf16(path),
+                                    [](const kit::PageContext&) { return new QLabel(u"page"_s); }});
+        router = std::make_unique<kit::Router>(std::move(table), u"/"_s);
         view = std::make_unique<kit::RouterView>(router.get());
         view->resize(800, 1200);
         view->show();
+        // The results page lies over another page, so a pop too many would show.
+        kit::detach(router->push(u"/lab-results/7"_s));
     }
     ~CultureFormTest() override {
         view.reset();
@@ -234,7 +237,8 @@ TEST_F(CultureFormTest, OpensEmptyWithGrowthOnAndTheFixedPanelInOrder) {
     ASSERT_TRUE(click(named<QAbstractButton>(u"appBarBack"_s)));
     ASSERT_TRUE(waitUntil([&] { return report.done(); }));
     EXPECT_EQ(report.get(), std::nullopt) << "left by going back: nothing";
-    EXPECT_EQ(router->rootStack().size(), 1u);
+    EXPECT_EQ(router->location(), u"/lab-results/7"_s);
+    EXPECT_EQ(router->rootStack().size(), 2u);
 }
 
 TEST_F(CultureFormTest, RefusesToSaveWithoutANameOrWithGrowthAndNoOrganism) {
@@ -270,7 +274,7 @@ TEST_F(CultureFormTest, RefusesToSaveWithoutANameOrWithGrowthAndNoOrganism) {
             EXPECT_EQ((*report.get())["growth"], c.growth);
             EXPECT_EQ((*report.get())["organism"],
                       c.growth ? Json(toStd(c.organism.trimmed())) : Json());
-            EXPECT_EQ(router->rootStack().size(), 1u) << "the form has closed";
+            EXPECT_EQ(router->rootStack().size(), 2u) << "the form has closed";
         } else {
             ASSERT_TRUE(waitUntil([&] { return message() == c.refusal; }))
                 << message().toStdString();
@@ -281,6 +285,33 @@ TEST_F(CultureFormTest, RefusesToSaveWithoutANameOrWithGrowthAndNoOrganism) {
             EXPECT_EQ(report.get(), std::nullopt);
         }
     }
+}
+
+TEST_F(CultureFormTest, GivenTestNamesTheFirstStartsAsTheCulturesName) {
+    kit::PageBuilder build = [](const kit::PageContext& page) -> QWidget* {
+        return new CultureForm({u"مزرعة بول"_s, u"مزرعة دم"_s}, page);
+    };
+    auto shown = collect(router->pushPage(std::move(build)), view.get());
+    ASSERT_TRUE(waitUntil([&] { return form() != nullptr; }));
+    EXPECT_EQ(input(u"test"_s)->text(), u"مزرعة بول"_s);
+    EXPECT_EQ(input(u"specimen"_s)->text(), QString());
+    ASSERT_TRUE(click(named<QAbstractButton>(u"appBarBack"_s)));
+    ASSERT_TRUE(waitUntil([&] { return shown.done(); }));
+}
+
+TEST_F(CultureFormTest, SavedTwiceQuicklyClosesOnlyItself) {
+    open();
+    ASSERT_TRUE(typeText(input(u"test"_s), u"Urine culture"_s));
+    ASSERT_TRUE(click(growth()));
+    // The second press of a double click reaches the page before it is deleted.
+    QPointer<QPushButton> save = named<QPushButton>(u"saveButton"_s);
+    save->click();
+    ASSERT_FALSE(save.isNull());
+    save->click();
+    ASSERT_TRUE(waitUntil([&] { return report.done(); }));
+    EXPECT_TRUE(report.get().has_value());
+    EXPECT_EQ(router->location(), u"/lab-results/7"_s) << "the results page stays";
+    EXPECT_EQ(router->rootStack().size(), 2u);
 }
 
 TEST_F(CultureFormTest, ThreePartChoiceSetsChangesAndClearsInOrderOfFirstChoice) {
