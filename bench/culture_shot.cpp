@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     type(form, u"organism"_s, u"E. coli"_s);
     type(form, u"count"_s, u">100,000 CFU/mL"_s);
     named<QPlainTextEdit>(form, u"notes"_s)->setPlainText(u"العينة وصلت خلال ساعة."_s);
-    for (const auto& [row, part] : {std::pair{0, u"R"_s}, std::pair{1, u"S"_s}, std::pair{5, u"S"_s},
-                                    std::pair{7, u"I"_s}, std::pair{9, u"R"_s}})
+    for (const auto& [row, part] :
+         {std::pair{0, u"R"_s}, std::pair{1, u"S"_s}, std::pair{5, u"S"_s}, std::pair{7, u"I"_s},
+          std::pair{9, u"R"_s}})
         named<QPushButton>(form, u"antibiotic-%1-%2"_s.arg(row).arg(part))->click();
 
     // "مضاد آخر", answered as the bench would.
