@@ -62,10 +62,9 @@ QCoro::Task<> submit(std::shared_ptr<ApiClient> api, QString path, Request::Meth
 
 } // namespace
 
-const kit::AsyncProviderFamily<Json, QString> getProvider{
-    [](kit::Ref& ref, const QString& key) {
-        return load(ref.watch(apiClientProvider), facilityPath(ref.watch(labIdProvider), key));
-    }};
+const kit::AsyncProviderFamily<Json, QString> getProvider{[](kit::Ref& ref, const QString& key) {
+    return load(ref.watch(apiClientProvider), facilityPath(ref.watch(labIdProvider), key));
+}};
 
 void reloadAll(QPointer<kit::ProviderContainer> container) {
     if (container && !container->isDisposed())

@@ -58,8 +58,8 @@ QWidget* paymentRow(const Json& payment, QWidget* parent) {
     h->addWidget(iconLabel(u"check_circle"_s, Colors::success, 24, row), 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(u"دفعة "_s + textOf(payment, "amount") + u" ج"_s,
-                               u"paymentAmount"_s, row));
+    texts->addWidget(
+        textLabel(u"دفعة "_s + textOf(payment, "amount") + u" ج"_s, u"paymentAmount"_s, row));
     texts->addWidget(mutedText(rtl(textOf(payment, "note")), u"paymentNote"_s, row));
     h->addLayout(texts, 1);
     return row;
@@ -70,11 +70,10 @@ QWidget* orderCard(const Json& order, QWidget* parent) {
     auto* row = new QHBoxLayout(box);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(rtl(textOf(order, "patient")) + u" · "_s +
-                                   ltr(textOf(order, "code")),
-                               u"orderTitle"_s, box, {0, QFont::DemiBold}));
     texts->addWidget(
-        mutedText(companies_screen::orderDetail(order), u"orderDetail"_s, box, 13));
+        textLabel(rtl(textOf(order, "patient")) + u" · "_s + ltr(textOf(order, "code")),
+                  u"orderTitle"_s, box, {0, QFont::DemiBold}));
+    texts->addWidget(mutedText(companies_screen::orderDetail(order), u"orderDetail"_s, box, 13));
     row->addLayout(texts, 1);
     row->addWidget(textLabel(textOf(order, "share") + u" ج"_s, u"orderShare"_s, box,
                              {0, QFont::DemiBold, {}, false}),
@@ -130,8 +129,8 @@ QWidget* CompanyStatementScreen::statement(const Json& answer, QWidget* parent) 
     column->addWidget(summaryCard(data, page));
 
     const QPointer<CompanyStatementScreen> self(this);
-    auto* payButton =
-        new BusyButton(u"سجّل دفعة من الشركة"_s, [self] { return pay(self); }, std::nullopt, page);
+    auto* payButton = new BusyButton(
+        u"سجّل دفعة من الشركة"_s, [self] { return pay(self); }, std::nullopt, page);
     payButton->setObjectName(u"payButton"_s);
     setIdleIcon(payButton, u"payments"_s);
     column->addWidget(payButton, 0, Qt::AlignLeading);
@@ -153,8 +152,8 @@ QCoro::Task<> CompanyStatementScreen::pay(QPointer<CompanyStatementScreen> self)
     companies_screen::Request request;
     request.key = statementKey(self->companyId_) + u"/pay"_s;
     std::function<std::optional<Json>(const OrderedTexts&)> body = companies_screen::paymentBody;
-    co_await companies_screen::askAndSend(self.data(), &self->container_, u"دفعة"_s, std::move(fields),
-                                          std::move(options), std::move(body),
+    co_await companies_screen::askAndSend(self.data(), &self->container_, u"دفعة"_s,
+                                          std::move(fields), std::move(options), std::move(body),
                                           std::move(request));
 }
 

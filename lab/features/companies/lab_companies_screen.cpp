@@ -70,8 +70,8 @@ QWidget* referrerCard(const Json& referrer, QWidget* parent) {
 QWidget* referrersList(const Json& answer, QWidget* parent) {
     BodyColumn* list = tabColumn(u"referrersList"_s, parent);
     QVBoxLayout* column = list->column();
-    column->addWidget(mutedText(u"منذ أول الشهر. أعداد فقط، دون حساب عمولات."_s,
-                                u"referrersNote"_s, list, 13));
+    column->addWidget(
+        mutedText(u"منذ أول الشهر. أعداد فقط، دون حساب عمولات."_s, u"referrersNote"_s, list, 13));
     for (const Json& referrer : market_screens::rows(answer))
         column->addWidget(referrerCard(referrer, list));
     column->addStretch(1);
@@ -149,8 +149,8 @@ QWidget* LabCompaniesScreen::companiesList(const Json& answer, QWidget* parent) 
     QVBoxLayout* column = list->column();
     const std::vector<Json> companies = market_screens::rows(answer);
     if (companies.empty()) {
-        QLabel* hint = textLabel(u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s,
-                                 u"companiesHint"_s, list, {0, QFont::Normal, mutedColor(list)});
+        QLabel* hint = textLabel(u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s, u"companiesHint"_s,
+                                 list, {0, QFont::Normal, mutedColor(list)});
         hint->setAlignment(Qt::AlignCenter);
         column->addStretch(1);
         column->addWidget(hint);
