@@ -67,10 +67,20 @@ protected:
         if (!router)
             start();
         kit::ProviderContainer* c = &container();
-        pushed.emplace_back(router->pushPage([c](const kit::PageContext& page) {
-            return new lab::LabCompaniesScreen(*c, page);
-        }));
+        pushed.emplace_back(router->pushPage(
+            [c](const kit::PageContext& page) { return new lab::LabCompaniesScreen(*c, page); }));
         ASSERT_TRUE(waitUntil([&] { return loaded(u"companiesList"_s); }));
+    }
+
+    // Pushes a company's statement and waits for it to load.
+    void openStatement(qint64 id) {
+        if (!router)
+            start();
+        kit::ProviderContainer* c = &container();
+        pushed.emplace_back(router->pushPage([c, id](const kit::PageContext& page) {
+            return new lab::CompanyStatementScreen(*c, id, page);
+        }));
+        ASSERT_TRUE(waitUntil([&] { return loaded(u"statement"_s); }));
     }
 
     bool loaded(const QString& list) const {
@@ -122,7 +132,8 @@ protected:
     BusyButton* addButton() const { return named<BusyButton>(u"addCompanyButton"_s); }
 
     std::optional<AppHarness> app{
-        std::in_place, std::vector<kit::Override>{lab::labIdProvider.overrideWithValue(qint64(12))}};
+        std::in_place,
+        std::vector<kit::Override>{lab::labIdProvider.overrideWithValue(qint64(12))}};
     std::unique_ptr<kit::Router> router;
     std::unique_ptr<kit::RouterView> view;
     std::vector<QCoro::Task<std::any>> pushed;

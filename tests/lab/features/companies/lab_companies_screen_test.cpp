@@ -7,8 +7,8 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QTabBar>
-#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 #include <chrono>
 #include <vector>
@@ -49,8 +49,7 @@ protected:
             return true;
         });
     }
-    bool fill(QDialog* dialog, const QString& name, const QString& discount,
-              const QString& cover) {
+    bool fill(QDialog* dialog, const QString& name, const QString& discount, const QString& cover) {
         return typeText(input(dialog, u"name"_s), name) &&
                typeText(input(dialog, u"discount_percent"_s), discount) &&
                typeText(input(dialog, u"cover_percent"_s), cover);
@@ -89,8 +88,7 @@ TEST_F(LabCompaniesScreenTest, TheCompaniesTabComesFirstWithOneCardPerCompanyInO
 TEST_F(LabCompaniesScreenTest, AnEmptyListShowsItsCentredText) {
     answer(companiesPath, R"({"data":[]})");
     openCompanies();
-    EXPECT_EQ(texts(u"companiesHint"_s),
-              QStringList{u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s});
+    EXPECT_EQ(texts(u"companiesHint"_s), QStringList{u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s});
     EXPECT_TRUE(named<QLabel>(u"companiesHint"_s)->alignment().testFlag(Qt::AlignHCenter));
     EXPECT_TRUE(page()->findChildren<TapCard*>(u"companyCard"_s).isEmpty());
 }
