@@ -101,8 +101,7 @@ std::optional<Json> paymentBody(const OrderedTexts& values) {
 
 QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
                          QString title, OrderedTexts fields, AskFieldsOptions options,
-                         std::function<std::optional<Json>(const OrderedTexts&)> body,
-                         Request request) {
+                         std::function<std::optional<Json>(OrderedTexts)> body, Request request) {
     if (!context || !container || container->isDisposed())
         co_return;
     const auto api = container->read(apiClientProvider);

@@ -45,7 +45,6 @@ struct Request {
 // showError. After anything was sent, failed or not, the whole family reloads.
 QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
                          QString title, OrderedTexts fields, AskFieldsOptions options,
-                         std::function<std::optional<Json>(const OrderedTexts&)> body,
-                         Request request);
+                         std::function<std::optional<Json>(OrderedTexts)> body, Request request);
 
 } // namespace zuvo::lab::companies_screen

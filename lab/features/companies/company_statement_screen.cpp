@@ -151,7 +151,7 @@ QCoro::Task<> CompanyStatementScreen::pay(QPointer<CompanyStatementScreen> self)
     OrderedTexts fields{{u"amount"_s, u"المبلغ"_s}, {u"note"_s, u"رقم الشيك أو التحويل"_s}};
     companies_screen::Request request;
     request.key = statementKey(self->companyId_) + u"/pay"_s;
-    std::function<std::optional<Json>(const OrderedTexts&)> body = companies_screen::paymentBody;
+    std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::paymentBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, u"دفعة"_s,
                                           std::move(fields), std::move(options), std::move(body),
                                           std::move(request));

@@ -229,7 +229,7 @@ QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
     } else {
         request.key = u"lab-companies"_s;
     }
-    std::function<std::optional<Json>(const OrderedTexts&)> body = companies_screen::companyBody;
+    std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::companyBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, std::move(title),
                                           std::move(fields), std::move(options), std::move(body),
                                           std::move(request));

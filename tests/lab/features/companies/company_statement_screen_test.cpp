@@ -88,8 +88,7 @@ TEST_F(CompanyStatementScreenTest, AnOrdersSecondLineHoldsTheMemberNumberOnlyWhe
          u"2026-12-01\n"_s + rtl(u"CBC"_s)},
         // The tests line stays, empty, for an empty list; without a list it is left out.
         {R"({"date":"2026-12-01","tests":[]})", u"2026-12-01\n"_s},
-        {R"({"date":"2026-12-01","member_no":"M-1"})",
-         u"2026-12-01 · عضوية "_s + ltr(u"M-1"_s)},
+        {R"({"date":"2026-12-01","member_no":"M-1"})", u"2026-12-01 · عضوية "_s + ltr(u"M-1"_s)},
         {R"({})", QString()},
     };
     for (const Case& c : cases) {
@@ -201,7 +200,8 @@ TEST_F(CompanyStatementScreenTest, ThePaymentButtonAndTheSaveAreBusyUntilTheAnsw
 
 TEST_F(CompanyStatementScreenTest, AFailedPaymentIsShownAndTheStatementReloadsAllTheSame) {
     answer(statementPath(7), statement7);
-    server().on(post, payPath(7), Answer::json(json(R"({"message":"المبلغ أكبر من الباقي"})"), 422));
+    server().on(post, payPath(7),
+                Answer::json(json(R"({"message":"المبلغ أكبر من الباقي"})"), 422));
     openStatement(7);
     QDialog* dialog = startPayment();
     ASSERT_NE(dialog, nullptr);
@@ -255,8 +255,9 @@ TEST_F(CompanyStatementScreenTest, SavingACompanyReloadsAStatementOpenBelow) {
         ASSERT_TRUE(waitUntil([&] { return count(get, statementPath(7)) == 2; }));
         ASSERT_TRUE(waitUntil([&] { return count(get, companiesPath) == 2; }));
         ASSERT_TRUE(waitUntil([&] { return count(get, referralsPath) == 2; }));
-        EXPECT_EQ(lastBody(patch, statementPath(7)),
-                  QByteArray(R"({"name":"مصر للتأمين","discount_percent":10.0,"cover_percent":90.0})"));
+        EXPECT_EQ(
+            lastBody(patch, statementPath(7)),
+            QByteArray(R"({"name":"مصر للتأمين","discount_percent":10.0,"cover_percent":90.0})"));
         if (!c.shown.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return message() == c.shown; }));
         }

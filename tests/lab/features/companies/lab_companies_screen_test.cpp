@@ -1,4 +1,5 @@
 #include "core/src/fmt/fmt.h"
+#include "lab/features/companies/companies_data.h"
 #include "tests/lab/features/companies/companies_fixture.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
@@ -325,6 +326,15 @@ TEST_F(LabCompaniesScreenTest, ACardOpensItsCompanysStatement) {
     ASSERT_TRUE(waitUntil([&] { return count(get, statementPath(8)) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"statement"_s) != nullptr; }));
     EXPECT_EQ(count(get, companiesPath), 1);
+
+    // The statement's answer goes with its page; the next opening loads it afresh.
+    router->pop();
+    const auto member = lab::companies_screen::getProvider(u"lab-companies/8"_s);
+    ASSERT_TRUE(waitUntil([&] { return !container().exists(member); }));
+    ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
+    ASSERT_TRUE(click(page()->findChildren<TapCard*>(u"companyCard"_s).at(1)));
+    ASSERT_TRUE(waitUntil([&] { return count(get, statementPath(8)) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"statement"_s) != nullptr; }));
 }
 
 // A failed load shows its retry; the retry reloads every list of the page, the other tab too.
