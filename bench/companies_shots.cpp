@@ -69,8 +69,7 @@ int main(int argc, char** argv) {
     using zuvo::test::Answer;
     harness.server().on(u"GET"_s, u"/provider/12/lab-companies"_s, Answer::json(json(companies)));
     harness.server().on(u"GET"_s, u"/provider/12/lab-referrals"_s, Answer::json(json(referrals)));
-    harness.server().on(u"GET"_s, u"/provider/12/lab-companies/7"_s,
-                        Answer::json(json(statement)));
+    harness.server().on(u"GET"_s, u"/provider/12/lab-companies/7"_s, Answer::json(json(statement)));
 
     kit::RouteTable table;
     table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
