@@ -4,6 +4,7 @@
 #include "kit/router/router.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
+#include "ui/src/common/page_tabs.h"
 #include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_tile.h"
 
@@ -27,20 +28,10 @@ QCoro::Task<> refreshAll(QPointer<kit::ProviderContainer> container) {
 }
 
 QTabBar* groupTabs(QWidget* parent) {
-    auto* bar = new QTabBar(parent);
-    bar->setObjectName(u"ordersTabs"_s);
-    bar->setExpanding(true);
-    bar->setDrawBase(false);
-    bar->setUsesScrollButtons(false);
-    bar->setElideMode(Qt::ElideNone);
-    bar->setStyleSheet(u"QTabBar::tab { background: transparent; border: none;"
-                       u" border-bottom: 3px solid transparent; padding: 12px 16px 9px 16px;"
-                       u" color: palette(placeholder-text); font-size: 14px; font-weight: 500; }"
-                       u"QTabBar::tab:selected { color: palette(highlight);"
-                       u" border-bottom-color: palette(highlight); }"_s);
+    QStringList labels;
     for (const OrderGroup group : OrderGroup::all())
-        bar->addTab(group.label());
-    return bar;
+        labels.append(group.label());
+    return pageTabs(labels, u"ordersTabs"_s, parent);
 }
 
 } // namespace

@@ -1,0 +1,128 @@
+#include "lab/features/companies/companies_data.h"
+
+#include "core/src/providers.h"
+#include "lab/data/orders_context.h"
+#include "lab/features/desk/desk_catalog.h"
+#include "ui/src/common/message_bar.h"
+
+#include <exception>
+#include <memory>
+
+namespace zuvo::lab::companies_screen {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString facilityPath(qint64 facility, const QString& key) {
+    return u"/provider/"_s + QString::number(facility) + u'/' + key;
+}
+
+// Holds the client until its request ends.
+QCoro::Task<Json> load(std::shared_ptr<ApiClient> api, QString path) {
+    co_return co_await api->get(std::move(path));
+}
+
+// A typed number: absent for an empty text, an error for text that is not a number.
+struct Typed {
+    bool valid = true;
+    double value = 0;
+};
+
+Typed typed(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    const std::optional<double> number = desk_screen::typedNumber(text);
+    return number ? Typed{true, *number} : Typed{false, 0};
+}
+
+struct Outcome {
+    bool refused = false;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<> submit(std::shared_ptr<ApiClient> api, QString path, Request::Method method,
+                     std::optional<Json> body, std::shared_ptr<Outcome> outcome) {
+    if (!body) {
+        outcome->refused = true;
+        co_return;
+    }
+    try {
+        if (method == Request::Method::patch) {
+            co_await api->patch(std::move(path), std::move(*body));
+        } else {
+            std::optional<Json> data = std::move(body);
+            co_await api->post(std::move(path), std::move(data));
+        }
+    } catch (...) {
+        // Shown after the dialog has closed, as the page's message.
+        outcome->failure = std::current_exception();
+    }
+}
+
+} // namespace
+
+const kit::AsyncProviderFamily<Json, QString> getProvider{[](kit::Ref& ref, const QString& key) {
+    return load(ref.watch(apiClientProvider), facilityPath(ref.watch(labIdProvider), key));
+}};
+
+void reloadAll(QPointer<kit::ProviderContainer> container) {
+    if (container && !container->isDisposed())
+        container->invalidate(getProvider);
+}
+
+QString numberRefusal() {
+    return u"توجد خانة أرقام مكتوبة بشكل غير صحيح."_s;
+}
+
+std::optional<Json> companyBody(const OrderedTexts& values) {
+    const Typed discount = typed(values.value(u"discount_percent"_s));
+    const Typed cover = typed(values.value(u"cover_percent"_s));
+    if (!discount.valid || !cover.valid)
+        return std::nullopt;
+    Json body = Json::object();
+    body["name"] = toStd(values.value(u"name"_s));
+    body["discount_percent"] = discount.value;
+    body["cover_percent"] = cover.value;
+    return body;
+}
+
+std::optional<Json> paymentBody(const OrderedTexts& values) {
+    const Typed amount = typed(values.value(u"amount"_s));
+    if (!amount.valid)
+        return std::nullopt;
+    Json body = Json::object();
+    body["amount"] = amount.value;
+    const QString note = values.value(u"note"_s).trimmed();
+    if (!note.isEmpty())
+        body["note"] = toStd(note);
+    return body;
+}
+
+QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
+                         QString title, OrderedTexts fields, AskFieldsOptions options,
+                         std::function<std::optional<Json>(OrderedTexts)> body, Request request) {
+    if (!context || !container || container->isDisposed())
+        co_return;
+    const auto api = container->read(apiClientProvider);
+    const QString path = facilityPath(container->read(labIdProvider), request.key);
+    const auto outcome = std::make_shared<Outcome>();
+    // Runs inside the dialog, whose save stays busy until the answer.
+    options.submit = [api, path, method = request.method, body, outcome](OrderedTexts values) {
+        return submit(api, path, method, body(values), outcome);
+    };
+    const std::optional<OrderedTexts> values =
+        co_await askFields(context, std::move(fields), std::move(title), std::move(options));
+    if (!values)
+        co_return;
+    if (outcome->refused) {
+        if (context)
+            showInfo(context, numberRefusal());
+        co_return;
+    }
+    if (outcome->failure && context)
+        showError(context, outcome->failure);
+    reloadAll(container);
+}
+
+} // namespace zuvo::lab::companies_screen

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/actions.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What the companies page and a company's statement share: their loads, the bodies they send
+// and the way they send them.
+namespace zuvo::lab::companies_screen {
+
+// GET "/provider/<facility>/" + key for the selected facility: "lab-companies",
+// "lab-referrals" or "lab-companies/<id>". Each change reloads the whole family, so that the
+// balances of the list and an open statement agree.
+extern const kit::AsyncProviderFamily<Json, QString> getProvider;
+
+// Reloads every member of getProvider that a screen shows.
+void reloadAll(QPointer<kit::ProviderContainer> container);
+
+// The refusal of a number field whose text is not a number.
+QString numberRefusal();
+
+// The company's terms as typed: name, discount_percent and cover_percent, the percentages as
+// real numbers, an empty one as 0. Absent when a percentage is typed but is not a number.
+std::optional<Json> companyBody(const OrderedTexts& values);
+// A payment: amount as a real number (empty: 0), note only when there is one. Absent when the
+// amount is typed but is not a number.
+std::optional<Json> paymentBody(const OrderedTexts& values);
+
+struct Request {
+    enum class Method { post, patch };
+    Method method = Method::post;
+    QString key; // below the facility, as the keys of getProvider
+};
+
+// Asks with askFields; its save sends body(values) with request and stays busy until the answer.
+// A number that does not read is refused with showInfo and nothing is sent; a failure shows with
+// showError. After anything was sent, failed or not, the whole family reloads.
+QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
+                         QString title, OrderedTexts fields, AskFieldsOptions options,
+                         std::function<std::optional<Json>(OrderedTexts)> body, Request request);
+
+} // namespace zuvo::lab::companies_screen

@@ -1,0 +1,240 @@
+#include "lab/features/companies/lab_companies_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/json/record_reader.h"
+#include "kit/async/detach.h"
+#include "kit/router/router.h"
+#include "lab/features/companies/companies_data.h"
+#include "lab/features/companies/company_statement_screen.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/page_tabs.h"
+#include "ui/src/common/tap_card.h"
+#include "ui/src/market/market_screens.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo::lab {
+
+using namespace Qt::StringLiterals;
+using market_screens::n;
+
+namespace {
+
+constexpr int kMargin = 16;
+
+QString textOf(const Json& obj, std::string_view key) {
+    const Json* value = field(obj, key);
+    return value ? textForm(*value) : QString();
+}
+
+QString moneyOf(const Json& obj, std::string_view key) {
+    return Fmt::money(n(field(obj, key)));
+}
+
+// A scrolling column that leaves room under its last card for the floating button.
+BodyColumn* tabColumn(const QString& objectName, QWidget* parent) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes, parent);
+    list->setObjectName(objectName);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(kMargin, kMargin, kMargin, ScreenPage::kFloatingRoom);
+    column->setSpacing(8);
+    return list;
+}
+
+QWidget* referrerCard(const Json& referrer, QWidget* parent) {
+    QFrame* box = card(u"referrerCard"_s, parent);
+    auto* row = new QHBoxLayout(box);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(
+        textLabel(rtl(textOf(referrer, "name")), u"referrerName"_s, box, {0, QFont::DemiBold}));
+    texts->addWidget(mutedText(textOf(referrer, "patients") + u" مريض · "_s +
+                                   textOf(referrer, "orders") + u" طلب"_s,
+                               u"referrerCounts"_s, box, 13));
+    row->addLayout(texts, 1);
+    row->addWidget(textLabel(moneyOf(referrer, "total"), u"referrerTotal"_s, box,
+                             {0, QFont::DemiBold, {}, false}),
+                   0, Qt::AlignVCenter);
+    return box;
+}
+
+QWidget* referrersList(const Json& answer, QWidget* parent) {
+    BodyColumn* list = tabColumn(u"referrersList"_s, parent);
+    QVBoxLayout* column = list->column();
+    column->addWidget(
+        mutedText(u"منذ أول الشهر. أعداد فقط، دون حساب عمولات."_s, u"referrersNote"_s, list, 13));
+    for (const Json& referrer : market_screens::rows(answer))
+        column->addWidget(referrerCard(referrer, list));
+    column->addStretch(1);
+    return list;
+}
+
+} // namespace
+
+LabCompaniesScreen::LabCompaniesScreen(kit::ProviderContainer& container,
+                                       const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"الشركات والتحويلات"_s, page, Leading::Back, parent), container_(container),
+      router_(page.router) {
+    setObjectName(u"labCompaniesScreen"_s);
+    auto* body = new QWidget;
+    auto* layout = new QVBoxLayout(body);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tabs_ = pageTabs({u"الشركات"_s, u"المحوّلين"_s}, u"companiesTabs"_s, body);
+    layout->addWidget(tabs_);
+    layout->addWidget(divider(body));
+    pages_ = new QStackedWidget(body);
+    for (std::size_t i = 0; i < tabPages_.size(); ++i)
+        pages_->addWidget(new QWidget);
+    layout->addWidget(pages_, 1);
+    setBody(body);
+    connect(tabs_, &QTabBar::currentChanged, this, &LabCompaniesScreen::showTab);
+    showTab(0);
+
+    const QPointer<LabCompaniesScreen> self(this);
+    setFloatingButton(u"شركة"_s, u"add"_s, u"addCompanyButton"_s,
+                      [self] { return edit(self, std::nullopt, nullptr); });
+}
+
+void LabCompaniesScreen::showTab(int index) {
+    if (index < 0 || std::size_t(index) >= tabPages_.size())
+        return;
+    // A tab loads when it is first shown, and stays.
+    if (!tabPages_[std::size_t(index)]) {
+        QWidget* page = index == 0 ? companiesTab() : referrersTab();
+        QWidget* placeholder = pages_->widget(index);
+        pages_->insertWidget(index, page);
+        pages_->removeWidget(placeholder);
+        delete placeholder;
+        tabPages_[std::size_t(index)] = page;
+    }
+    pages_->setCurrentIndex(index);
+}
+
+QWidget* LabCompaniesScreen::companiesTab() {
+    auto home = std::make_shared<QPointer<QWidget>>();
+    auto* view = AsyncView<Json>::watching(
+        container_, companies_screen::getProvider(u"lab-companies"_s),
+        [this, home](const Json& answer) { return companiesList(answer, *home); });
+    *home = view;
+    view->setObjectName(u"companiesView"_s);
+    QPointer<kit::ProviderContainer> c(&container_);
+    view->setRetry([c] { companies_screen::reloadAll(c); });
+    return view;
+}
+
+QWidget* LabCompaniesScreen::referrersTab() {
+    auto home = std::make_shared<QPointer<QWidget>>();
+    auto* view = AsyncView<Json>::watching(
+        container_, companies_screen::getProvider(u"lab-referrals"_s),
+        [home](const Json& answer) { return referrersList(answer, *home); });
+    *home = view;
+    view->setObjectName(u"referrersView"_s);
+    QPointer<kit::ProviderContainer> c(&container_);
+    view->setRetry([c] { companies_screen::reloadAll(c); });
+    return view;
+}
+
+QWidget* LabCompaniesScreen::companiesList(const Json& answer, QWidget* parent) {
+    BodyColumn* list = tabColumn(u"companiesList"_s, parent);
+    QVBoxLayout* column = list->column();
+    const std::vector<Json> companies = market_screens::rows(answer);
+    if (companies.empty()) {
+        QLabel* hint = textLabel(u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s, u"companiesHint"_s,
+                                 list, {0, QFont::Normal, mutedColor(list)});
+        hint->setAlignment(Qt::AlignCenter);
+        column->addStretch(1);
+        column->addWidget(hint);
+        column->addStretch(1);
+        return list;
+    }
+    for (const Json& company : companies)
+        column->addWidget(companyCard(company, list));
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* LabCompaniesScreen::companyCard(const Json& company, QWidget* parent) {
+    auto* box = new TapCard(TapCard::Look::Raised, parent);
+    box->setObjectName(u"companyCard"_s);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 10, 8, 10);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(
+        textLabel(rtl(textOf(company, "name")), u"companyName"_s, box, {0, QFont::DemiBold}));
+    texts->addWidget(mutedText(u"خصم "_s + textOf(company, "discount_percent") + u"% · تدفع "_s +
+                                   textOf(company, "cover_percent") + u"% · عليها "_s +
+                                   moneyOf(company, "balance"),
+                               u"companyTerms"_s, box, 13));
+    row->addLayout(texts, 1);
+
+    // Without an id the paths would name the whole list: such a row opens and changes nothing.
+    const std::optional<qint64> id = lenientInt(company, "id");
+    QToolButton* pen = iconButton(u"edit"_s, u"تعديل"_s, u"editCompanyButton"_s, box);
+    pen->setEnabled(id.has_value());
+    const QPointer<LabCompaniesScreen> self(this);
+    const QPointer<QToolButton> button(pen);
+    connect(pen, &QToolButton::clicked, this, [self, button, company] {
+        // Disabled until the dialog and its request have ended: one change per press.
+        button->setEnabled(false);
+        kit::detach(edit(self, company, button));
+    });
+    row->addWidget(pen, 0, Qt::AlignVCenter);
+    if (id)
+        connect(box, &QAbstractButton::clicked, this, [this, id] { openStatement(*id); });
+    return box;
+}
+
+void LabCompaniesScreen::openStatement(qint64 companyId) {
+    if (!router_)
+        return;
+    kit::ProviderContainer* container = &container_;
+    kit::detach(router_->pushPage([container, companyId](const kit::PageContext& page) {
+        return new CompanyStatementScreen(*container, companyId, page);
+    }));
+}
+
+QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
+                                       std::optional<Json> company, QPointer<QToolButton> button) {
+    if (!self)
+        co_return;
+    const std::optional<qint64> id = company ? lenientInt(*company, "id") : std::nullopt;
+    const auto initial = [&company](std::string_view key, const QString& fallback) {
+        const Json* value = company ? field(*company, key) : nullptr;
+        return value ? textForm(*value) : fallback;
+    };
+    AskFieldsOptions options;
+    options.numbers = {u"discount_percent"_s, u"cover_percent"_s};
+    options.initial = {{u"name"_s, initial("name", {})},
+                       {u"discount_percent"_s, initial("discount_percent", u"0"_s)},
+                       {u"cover_percent"_s, initial("cover_percent", u"100"_s)}};
+    OrderedTexts fields{{u"name"_s, u"اسم الشركة"_s},
+                        {u"discount_percent"_s, u"خصم على سعر القائمة %"_s},
+                        {u"cover_percent"_s, u"كم % تدفع الشركة (والباقي على المريض)"_s}};
+    QString title = company ? initial("name", {}) : u"شركة جديدة"_s;
+    companies_screen::Request request;
+    if (id) {
+        request.method = companies_screen::Request::Method::patch;
+        request.key = u"lab-companies/"_s + QString::number(*id);
+    } else {
+        request.key = u"lab-companies"_s;
+    }
+    std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::companyBody;
+    co_await companies_screen::askAndSend(self.data(), &self->container_, std::move(title),
+                                          std::move(fields), std::move(options), std::move(body),
+                                          std::move(request));
+    if (button)
+        button->setEnabled(true);
+}
+
+} // namespace zuvo::lab

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ui/src/common/screen_page.h"
+
+// moc reads only the class; the C++20 headers below are beyond its parser.
+#ifndef Q_MOC_RUN
+#include "core/src/json/json.h"
+#include "kit/state/provider_container.h"
+#endif
+
+#include <QtCore/QPointer>
+
+#include <array>
+#include <optional>
+
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace zuvo::lab {
+
+// The laboratory's companies (the firms that send patients at their own terms, with what each
+// owes) and, on a second tab, this month's referrers. A company's card opens its statement; the
+// floating button "شركة" adds a company. Opened above the shell with the router's pushPage:
+//   router->pushPage([&container](const kit::PageContext& page) {
+//       return new LabCompaniesScreen(container, page);
+//   });
+class LabCompaniesScreen : public ScreenPage {
+    Q_OBJECT
+
+public:
+    LabCompaniesScreen(kit::ProviderContainer& container, const kit::PageContext& page,
+                       QWidget* parent = nullptr);
+
+    QTabBar* tabBar() const { return tabs_; }
+
+private:
+    void showTab(int index);
+    QWidget* companiesTab();
+    QWidget* referrersTab();
+    QWidget* companiesList(const Json& answer, QWidget* parent);
+    QWidget* companyCard(const Json& company, QWidget* parent);
+    void openStatement(qint64 companyId);
+    // A new company when company is absent. button, when given, is enabled again at the end.
+    static QCoro::Task<> edit(QPointer<LabCompaniesScreen> self, std::optional<Json> company,
+                              QPointer<QToolButton> button);
+
+    kit::ProviderContainer& container_;
+    QPointer<kit::Router> router_;
+    QTabBar* tabs_;
+    QStackedWidget* pages_;
+    std::array<QPointer<QWidget>, 2> tabPages_;
+};
+
+} // namespace zuvo::lab
