@@ -305,13 +305,12 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
         rows.append(runRow(run, rows.size()));
     auto* runList = new RecordListView(list);
     runList->setObjectName(u"qcRunList"_s);
-    auto* model = new RunModel({.id = [](const RunRow& r) { return r.position; },
-                                .display = [](const RunRow& r) { return r.title; },
-                                .accessible =
-                                    [](const RunRow& r) {
-                                        return r.title + u"، "_s + r.subtitle + u"، "_s + r.status;
-                                    }},
-                               runList);
+    auto* model = new RunModel(
+        {.id = [](const RunRow& r) { return r.position; },
+         .display = [](const RunRow& r) { return r.title; },
+         .accessible =
+             [](const RunRow& r) { return r.title + u"، "_s + r.subtitle + u"، "_s + r.status; }},
+        runList);
     model->setRecords(std::move(rows));
     runList->setModel(model);
     runList->setItemDelegate(new RunDelegate(runList));
@@ -348,8 +347,8 @@ QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
         co_return;
     const QPointer<kit::ProviderContainer> container(&self->container_);
     const std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
-    const QString path = u"/provider/%1/lab-qc/%2/resolve"_s.arg(container->read(labIdProvider))
-                             .arg(testId);
+    const QString path =
+        u"/provider/%1/lab-qc/%2/resolve"_s.arg(container->read(labIdProvider)).arg(testId);
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
     const std::function<QCoro::Task<>(QString)> action = [api, path](QString reason) {
         return sendResolve(api, path, reason);

@@ -39,10 +39,10 @@ TEST_F(LabQcScreenTest, TheOverviewShowsItsRowsForEachRole) {
         const char* name;
         const char* role; // nullptr: no selected membership
         const char* overview;
-        QStringList alarm;    // the red card's title
-        QStringList resolve;  // the resolve rows' titles
-        QStringList due;      // the due row
-        bool empty;           // "لا توجد تشغيلات بعد."
+        QStringList alarm;   // the red card's title
+        QStringList resolve; // the resolve rows' titles
+        QStringList due;     // the due row
+        bool empty;          // "لا توجد تشغيلات بعد."
         QStringList runTitles;
     };
     const QString alarm2 = u"2 تحليل خارج السيطرة"_s;
@@ -50,30 +50,68 @@ TEST_F(LabQcScreenTest, TheOverviewShowsItsRowsForEachRole) {
     const QStringList threeRuns{rtl(u"CBC"_s) + u" · طبيعي"_s, rtl(u"سكر صائم"_s) + u" · مرتفع"_s,
                                 rtl(u"CBC II"_s) + u" · منخفض"_s};
     const std::vector<Case> cases = {
-        {"no runs, nothing out of control, nothing due", "owner",
-         R"({"data":[],"out_of_control_tests":[]})", {}, {}, {}, true, {}},
+        {"no runs, nothing out of control, nothing due",
+         "owner",
+         R"({"data":[],"out_of_control_tests":[]})",
+         {},
+         {},
+         {},
+         true,
+         {}},
         {"an answer without its lists", "owner", R"({})", {}, {}, {}, true, {}},
-        {"a repeated id: one row, named by its first run, counted twice", "owner", kRuns,
-         {alarm2}, {resolveTitle("CBC")}, {due3}, false, threeRuns},
-        {"a manager resolves too", "manager", kRuns, {alarm2}, {resolveTitle("CBC")}, {due3},
-         false, threeRuns},
-        {"a receptionist sees the card and the runs only", "receptionist", kRuns, {alarm2}, {},
-         {due3}, false, threeRuns},
+        {"a repeated id: one row, named by its first run, counted twice",
+         "owner",
+         kRuns,
+         {alarm2},
+         {resolveTitle("CBC")},
+         {due3},
+         false,
+         threeRuns},
+        {"a manager resolves too",
+         "manager",
+         kRuns,
+         {alarm2},
+         {resolveTitle("CBC")},
+         {due3},
+         false,
+         threeRuns},
+        {"a receptionist sees the card and the runs only",
+         "receptionist",
+         kRuns,
+         {alarm2},
+         {},
+         {due3},
+         false,
+         threeRuns},
         {"a technician neither", "technician", kRuns, {alarm2}, {}, {due3}, false, threeRuns},
-        {"distinct ids in first-appearance order; no run or no name gives تحليل", "owner",
+        {"distinct ids in first-appearance order; no run or no name gives تحليل",
+         "owner",
          R"({"data":[{"test_id":5,"level":"normal","status":"out"},
                      {"test_id":5,"test":"Later name","level":"normal","status":"out"},
                      {"test_id":"8","test":"TSH","level":"low","status":"out"}],
              "out_of_control_tests":[7,5,7,"8",5,2.5,"x"],"due_tests":[]})",
          {u"7 تحليل خارج السيطرة"_s},
-         {resolveTitle("تحليل"), resolveTitle("تحليل"), resolveTitle("TSH")}, {}, false,
+         {resolveTitle("تحليل"), resolveTitle("تحليل"), resolveTitle("TSH")},
+         {},
+         false,
          {rtl(u"تحليل"_s) + u" · طبيعي"_s, rtl(u"Later name"_s) + u" · طبيعي"_s,
           rtl(u"TSH"_s) + u" · منخفض"_s}},
-        {"a due list of one, without anything out of control", "owner",
-         R"({"data":[],"out_of_control_tests":[],"due_tests":[1]})", {}, {},
-         {u"1 تحليلًا لم يُشغَّل ضابطه اليوم بعد"_s}, true, {}},
-        {"due_tests that is no list counts as absent", "owner",
-         R"({"data":[],"due_tests":3})", {}, {}, {}, true, {}},
+        {"a due list of one, without anything out of control",
+         "owner",
+         R"({"data":[],"out_of_control_tests":[],"due_tests":[1]})",
+         {},
+         {},
+         {u"1 تحليلًا لم يُشغَّل ضابطه اليوم بعد"_s},
+         true,
+         {}},
+        {"due_tests that is no list counts as absent",
+         "owner",
+         R"({"data":[],"due_tests":3})",
+         {},
+         {},
+         {},
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +262,8 @@ TEST_F(QcResolveTest, AShortReasonKeepsTheDialogAndAFourLetterOneIsSentAsTyped) 
     QTest::mouseDClick(button, Qt::LeftButton);
     // The overview reloads after the success, and the new list has a new button.
     ASSERT_TRUE(waitUntil([&] { return count(get, overviewPath) == 2; }));
-    ASSERT_TRUE(waitUntil([&] { return !resolveButtons().isEmpty() && resolveButtons().front()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return !resolveButtons().isEmpty() && resolveButtons().front()->isEnabled(); }));
     EXPECT_EQ(count(post, resolvePath), 1);
     EXPECT_EQ(server().requestsTo(post, resolvePath).front().body,
               QByteArray(R"({"note":" نظف"})"));

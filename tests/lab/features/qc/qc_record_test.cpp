@@ -12,8 +12,8 @@ namespace zuvo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using lab::lab_qc_screen::RunInput;
 using lab::lab_qc_screen::runBody;
+using lab::lab_qc_screen::RunInput;
 
 const char* kCatalogue = R"({"data":[{"id":3,"name":"CBC"},{"name":"no id"},
     {"id":4,"name":"سكر صائم"}]})";
@@ -30,7 +30,8 @@ TEST(QcRunBody, SendsRealNumbersAndTheTargetOnlyAsAPairWithADeviationAboveZero) 
         // A whole reading still goes as a real number.
         {"5", "", "", R"({"test_id":3,"level":"normal","value":5.0})"},
         {" 12.5 ", "", "", R"({"test_id":3,"level":"normal","value":12.5})"},
-        {"١٠٥", "١٠٠", "٢.٥", R"({"test_id":3,"level":"normal","value":105.0,"mean":100.0,"sd":2.5})"},
+        {"١٠٥", "١٠٠", "٢.٥",
+         R"({"test_id":3,"level":"normal","value":105.0,"mean":100.0,"sd":2.5})"},
         {"-0.5", "0", "1", R"({"test_id":3,"level":"normal","value":-0.5,"mean":0.0,"sd":1.0})"},
         {"1e2", "", "", R"({"test_id":3,"level":"normal","value":100.0})"},
         // A mean without a usable deviation, or the other way round: neither goes.
@@ -135,7 +136,8 @@ TEST_F(QcRecordTest, ARunIsSentOnceTheListReloadsAndTheVerdictIsShown) {
     ASSERT_TRUE(waitUntil([&] { return count(post, recordPath) == 1; }));
     EXPECT_TRUE(recordButton()->isBusy());
     QTest::mouseDClick(recordButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return message() == u"تحذير (انحراف "_s + ltr(u"2.5"_s) + u")."_s; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return message() == u"تحذير (انحراف "_s + ltr(u"2.5"_s) + u")."_s; }));
     ASSERT_TRUE(recordIdle());
     EXPECT_EQ(count(post, recordPath), 1);
     EXPECT_EQ(server().requestsTo(post, recordPath).front().body,
