@@ -39,10 +39,10 @@ void settle(int ms = 1300) {
 }
 
 Json overview() {
-    const auto run = [](int id, const char* test, const char* level, Json value, Json mean,
-                        Json sd, Json z, const char* status) {
-        return Json{{"test_id", id}, {"test", test},   {"level", level}, {"value", value},
-                    {"mean", mean},  {"sd", sd},       {"z", z},         {"status", status}};
+    const auto run = [](int id, const char* test, const char* level, Json value, Json mean, Json sd,
+                        Json z, const char* status) {
+        return Json{{"test_id", id}, {"test", test}, {"level", level}, {"value", value},
+                    {"mean", mean},  {"sd", sd},     {"z", z},         {"status", status}};
     };
     return Json{{"data", Json::array({
                              run(3, "CBC", "low", 2.1, 3, 0.25, -3.6, "out"),
@@ -67,12 +67,15 @@ int main(int argc, char** argv) {
     zuvo::test::AppHarness harness;
     auto& server = harness.server();
     harness.storeToken(u"look-token"_s);
-    const Json membership = {{"provider_id", 12},      {"provider_name", "معمل الشفاء"},
-                             {"provider_type", "lab"}, {"provider_status", "active"},
+    const Json membership = {{"provider_id", 12},
+                             {"provider_name", "معمل الشفاء"},
+                             {"provider_type", "lab"},
+                             {"provider_status", "active"},
                              {"role", "owner"}};
-    server.on(u"GET"_s, u"/me"_s,
-              Answer::json(Json{{"data",
-                                 {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+    server.on(
+        u"GET"_s, u"/me"_s,
+        Answer::json(
+            Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
     server.on(u"GET"_s, u"/provider/12/lab-qc"_s, Answer::json(overview()));
     server.on(u"GET"_s, u"/provider/12/lab-tests"_s,
               Answer::json(Json{{"data", Json::array({Json{{"id", 3}, {"name", "CBC"}},

@@ -340,6 +340,10 @@ QCoro::Task<> sendResolve(std::shared_ptr<ApiClient> api, QString path, QString 
     co_await api->post(path, std::move(body));
 }
 
+std::function<QCoro::Task<>(QString)> resolveAction(std::shared_ptr<ApiClient> api, QString path) {
+    return [api, path](QString reason) { return sendResolve(api, path, reason); };
+}
+
 } // namespace
 
 QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
@@ -350,9 +354,7 @@ QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
     const QString path =
         u"/provider/%1/lab-qc/%2/resolve"_s.arg(container->read(labIdProvider)).arg(testId);
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    const std::function<QCoro::Task<>(QString)> action = [api, path](QString reason) {
-        return sendResolve(api, path, reason);
-    };
+    const std::function<QCoro::Task<>(QString)> action = resolveAction(api, path);
     const QString hint = u"ماذا فعلتم (5 أحرف على الأقل)"_s;
     const QString title = u"الإجراء التصحيحي"_s;
     const bool done = co_await runWithReason(self, action, hint, title);
