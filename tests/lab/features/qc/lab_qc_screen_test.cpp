@@ -138,12 +138,47 @@ TEST_F(LabQcScreenTest, TheOverviewShowsItsRowsForEachRole) {
         for (const RunRow& row : runRows())
             titles.append(row.title);
         EXPECT_EQ(titles, c.runTitles);
+        // The overview of every test: no test id asked for.
+        ASSERT_EQ(count(get, overviewPath), 1);
+        EXPECT_FALSE(server().requestsTo(get, overviewPath).front().rawQuery.has_value());
         // Every role may record a run.
         ASSERT_NE(recordButton(), nullptr);
         EXPECT_TRUE(recordButton()->isVisible());
         EXPECT_EQ(recordButton()->label(), u"تشغيل ضابط"_s);
         TearDown();
         app.emplace();
+    }
+}
+
+TEST(QcRunText, AbsentValuesPrintNothingAndTheOthersShowAsSent) {
+    struct Case {
+        const char* run;
+        QString title;
+        QString subtitle;
+    };
+    const auto n = [](const char* text) { return ltr(QString::fromLatin1(text)); };
+    const std::vector<Case> cases = {
+        {R"({"test":"CBC","level":"high","value":5.0,"mean":"5","sd":0.5,"z":0})",
+         rtl(u"CBC"_s) + u" · مرتفع"_s,
+         u"قراءة "_s + n("5.0") + u" (المتوسط "_s + n("5") + u" ± "_s + n("0.5") +
+             u") · انحراف "_s + n("0")},
+        {R"({"test":"CBC","level":"low","value":5,"mean":4,"sd":null,"z":null})",
+         rtl(u"CBC"_s) + u" · منخفض"_s, u"قراءة "_s + n("5") + u" (المتوسط "_s + n("4") + u')'},
+        {R"({"test":"CBC","level":"normal","value":5,"sd":1})", rtl(u"CBC"_s) + u" · طبيعي"_s,
+         u"قراءة "_s + n("5") + u" (± "_s + n("1") + u')'},
+        {R"({"test":"CBC","level":"normal","z":-1.25})", rtl(u"CBC"_s) + u" · طبيعي"_s,
+         u"انحراف "_s + n("-1.25")},
+        {R"({"level":null,"value":null,"mean":null,"sd":null,"z":null,"status":null})",
+         rtl(u"تحليل"_s), QString()},
+        {R"({"test":"","level":"L2","value":"١٢"})", rtl(u"تحليل"_s) + u" · L2"_s,
+         u"قراءة "_s + ltr(u"١٢"_s)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run);
+        const Json run = json(c.run);
+        EXPECT_EQ(lab::lab_qc_screen::runTitle(run), c.title);
+        EXPECT_EQ(lab::lab_qc_screen::runSubtitle(run), c.subtitle);
+        EXPECT_FALSE(lab::lab_qc_screen::runSubtitle(run).contains(u"null"_s));
     }
 }
 
