@@ -232,6 +232,23 @@ TEST_F(LabQcScreenTest, RunsShowTheirNumbersAsSentAndTheStatusInItsColour) {
     EXPECT_GE(below, ScreenPage::kFloatingRoom);
 }
 
+TEST_F(LabQcScreenTest, ANewRoleShowsOrHidesTheResolveRowsWithoutAReload) {
+    open("receptionist", kRuns);
+    EXPECT_TRUE(resolveButtons().isEmpty());
+    const auto become = [&](const char* role) {
+        Json extra = Json::object();
+        extra["role"] = role;
+        server().queue(get, u"/me"_s, userAnswer(userJson(1, {membershipJson(12, "lab", extra)})));
+        runTask(container().notifier(lab::sessionProvider).refresh());
+    };
+    become("manager");
+    ASSERT_TRUE(waitUntil([&] { return resolveButtons().size() == 1; }));
+    become("cashier");
+    ASSERT_TRUE(waitUntil([&] { return resolveButtons().isEmpty(); }));
+    EXPECT_EQ(runRows().size(), 3);
+    EXPECT_EQ(count(get, overviewPath), 1);
+}
+
 TEST_F(LabQcScreenTest, ALoadFailureShowsTheRetryThatLoadsAgain) {
     server().on(get, overviewPath, Answer::json(json(R"({"message":"تعذّر التحميل"})"), 500));
     signIn("owner");
