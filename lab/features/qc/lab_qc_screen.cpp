@@ -21,9 +21,12 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
 #include <set>
 
 namespace zuvo::lab {
@@ -317,7 +320,27 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
     runList->setFitsContents(true);
     column->addWidget(runList);
     column->addStretch(1);
+    keepScroll(list);
     return list;
+}
+
+void LabQcScreen::keepScroll(QWidget* list) const {
+    auto* shown = view_ ? view_->findChild<BodyColumn*>(u"qcList"_s) : nullptr;
+    auto* before = shown ? shown->findChild<QScrollArea*>() : nullptr;
+    auto* after = list->findChild<QScrollArea*>();
+    const int wanted = before ? before->verticalScrollBar()->value() : 0;
+    if (!after || wanted <= 0)
+        return;
+    // The new page has its height once it is laid out: scroll it then.
+    QScrollBar* bar = after->verticalScrollBar();
+    auto follow = std::make_shared<QMetaObject::Connection>();
+    *follow = connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, follow](int, int maximum) {
+        bar->setValue(qMin(wanted, maximum));
+        if (maximum >= wanted)
+            QObject::disconnect(*follow);
+    });
+    // Once the user scrolls, the page is theirs.
+    connect(bar, &QScrollBar::actionTriggered, bar, [follow] { QObject::disconnect(*follow); });
 }
 
 QWidget* LabQcScreen::resolveRow(const OutOfControl& test, QWidget* parent) {

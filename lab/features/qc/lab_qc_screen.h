@@ -102,14 +102,16 @@ public:
 
 private:
     QWidget* buildList(const Json& overview);
+    // A reload keeps the page where the user scrolled it.
+    void keepScroll(QWidget* list) const;
     QWidget* resolveRow(const lab_qc_screen::OutOfControl& test, QWidget* parent);
     bool canResolve() const;
     static QCoro::Task<> record(QPointer<LabQcScreen> self);
     static QCoro::Task<> resolve(QPointer<LabQcScreen> self, qint64 testId);
 
     kit::ProviderContainer& container_;
-    AsyncView<Json>* view_;
-    BusyButton* record_;
+    AsyncView<Json>* view_ = nullptr;
+    BusyButton* record_ = nullptr;
     bool canResolve_ = false;
     kit::Subscription session_;
 };

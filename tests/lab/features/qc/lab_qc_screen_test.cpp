@@ -6,6 +6,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 
 #include <chrono>
 #include <vector>
@@ -247,6 +248,33 @@ TEST_F(LabQcScreenTest, ANewRoleShowsOrHidesTheResolveRowsWithoutAReload) {
     ASSERT_TRUE(waitUntil([&] { return resolveButtons().isEmpty(); }));
     EXPECT_EQ(runRows().size(), 3);
     EXPECT_EQ(count(get, overviewPath), 1);
+}
+
+TEST_F(LabQcScreenTest, AReloadKeepsThePageWhereItWasScrolled) {
+    const auto overview = [](int runs, const char* status) {
+        Json data = Json::array();
+        for (int i = 0; i < runs; ++i)
+            data.push_back(Json{{"test_id", i},
+                                {"test", "CBC"},
+                                {"level", "normal"},
+                                {"value", i},
+                                {"status", i == 0 ? status : "in_control"}});
+        return Json{{"data", data}, {"out_of_control_tests", Json::array()}};
+    };
+    open("owner", dumpJson(overview(40, "warning")).constData());
+    auto scrollBar = [&] {
+        auto* list = named<QWidget>(u"qcList"_s);
+        auto* area = list ? list->findChild<QScrollArea*>() : nullptr;
+        return area ? area->verticalScrollBar() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return scrollBar() && scrollBar()->maximum() > 600; }));
+    scrollBar()->setValue(600);
+    QPointer<QWidget> before = named<QWidget>(u"qcList"_s);
+    server().on(get, overviewPath, Answer::json(overview(41, "out")));
+    container().invalidate(lab::lab_screens::qcProvider);
+    ASSERT_TRUE(waitUntil([&] { return runRows().size() == 41; }));
+    EXPECT_NE(named<QWidget>(u"qcList"_s), before.data());
+    ASSERT_TRUE(waitUntil([&] { return scrollBar()->value() == 600; }));
 }
 
 TEST_F(LabQcScreenTest, ALoadFailureShowsTheRetryThatLoadsAgain) {
