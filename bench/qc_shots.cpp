@@ -2,7 +2,9 @@
 // page of an owner with a test out of control, tests due today and runs in each status; the
 // new-run form; and the page after a run was recorded, with its verdict on the message bar.
 //
-//   qc_shots <folder>        writes <folder>/qc-page.png, qc-record-dialog.png, qc-recorded.png
+//   qc_shots <folder>        writes <folder>/qc-page.png (and qc-page-narrow.png at 400 px,
+//                            qc-run-zoom.png of the first run), qc-record-dialog.png and
+//                            qc-recorded.png
 
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
@@ -99,6 +101,12 @@ int main(int argc, char** argv) {
     view.grab().save(folder + u"/qc-page.png"_s);
     // The first run's row, four times as large, to read the order of its numbers.
     view.grab(QRect(380, 296, 340, 50)).scaled(1360, 200).save(folder + u"/qc-run-zoom.png"_s);
+
+    view.resize(400, 980);
+    settle(500);
+    view.grab().save(folder + u"/qc-page-narrow.png"_s);
+    view.resize(760, 980);
+    settle(500);
 
     auto* button = view.findChild<zuvo::BusyButton*>(u"recordRunButton"_s);
     if (button)
