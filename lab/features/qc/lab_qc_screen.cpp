@@ -1,0 +1,431 @@
+#include "lab/features/qc/lab_qc_screen.h"
+
+#include "core/src/json/record_reader.h"
+#include "core/src/providers.h"
+#include "core/src/providers_office.h"
+#include "core/src/theme/colors.h"
+#include "lab/data/orders_context.h"
+#include "lab/features/qc/qc_run_dialog.h"
+#include "lab/features/qc/qc_texts.h"
+#include "lab/session/session_provider.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/facility/tinted_box.h"
+
+#include <QtGui/QPainter>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QVBoxLayout>
+
+#include <memory>
+#include <set>
+
+namespace zuvo::lab {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace lab_screens {
+
+namespace {
+
+QCoro::Task<Json> loadOverview(std::shared_ptr<LabOfficeRepository> office) {
+    co_return co_await office->qcRuns();
+}
+
+} // namespace
+
+const kit::AsyncProvider<Json> qcProvider{[](kit::Ref& ref) {
+    return loadOverview(ref.watch(labOfficeProvider(ref.watch(labIdProvider))));
+}};
+
+} // namespace lab_screens
+
+namespace lab_qc_screen {
+
+namespace {
+
+// The list under key; nullptr when it is missing or no list.
+const Json* listAt(const Json& overview, std::string_view key) {
+    const Json* list = field(overview, key);
+    return list && list->is_array() ? list : nullptr;
+}
+
+QString textAt(const Json& obj, std::string_view key) {
+    const Json* value = field(obj, key);
+    return value ? textForm(*value) : QString();
+}
+
+// A number of the run as the server wrote it; absent when the run has none.
+std::optional<QString> numberAt(const Json& run, std::string_view key) {
+    const Json* value = field(run, key);
+    if (!value)
+        return std::nullopt;
+    return ltr(textForm(*value));
+}
+
+} // namespace
+
+qsizetype outOfControlCount(const Json& overview) {
+    const Json* ids = listAt(overview, "out_of_control_tests");
+    return ids ? qsizetype(ids->size()) : 0;
+}
+
+std::vector<OutOfControl> outOfControl(const Json& overview) {
+    std::vector<OutOfControl> tests;
+    const Json* ids = listAt(overview, "out_of_control_tests");
+    if (!ids)
+        return tests;
+    const std::vector<Json> all = runs(overview);
+    std::set<qint64> seen;
+    for (const Json& entry : *ids) {
+        const std::optional<qint64> id = lenientInt(entry);
+        if (!id || !seen.insert(*id).second)
+            continue;
+        QString name;
+        for (const Json& run : all) {
+            if (lenientInt(run, "test_id") == id) {
+                name = textAt(run, "test");
+                break; // the first run names it, with or without a name
+            }
+        }
+        tests.push_back({*id, name.isEmpty() ? u"تحليل"_s : name});
+    }
+    return tests;
+}
+
+std::optional<qsizetype> dueCount(const Json& overview) {
+    const Json* due = listAt(overview, "due_tests");
+    if (!due)
+        return std::nullopt;
+    return qsizetype(due->size());
+}
+
+std::vector<Json> runs(const Json& overview) {
+    std::vector<Json> kept;
+    if (const Json* data = listAt(overview, "data"))
+        for (const Json& run : *data)
+            if (run.is_object())
+                kept.push_back(run);
+    return kept;
+}
+
+QString runTitle(const Json& run) {
+    const QString test = textAt(run, "test");
+    const QString level = levelLabel(textAt(run, "level"));
+    QString title = rtl(test.isEmpty() ? u"تحليل"_s : test);
+    if (!level.isEmpty())
+        title += u" · "_s + level;
+    return title;
+}
+
+QString runSubtitle(const Json& run) {
+    QStringList parts;
+    QString reading;
+    if (const auto value = numberAt(run, "value"))
+        reading = u"قراءة "_s + *value;
+    const auto mean = numberAt(run, "mean");
+    const auto sd = numberAt(run, "sd");
+    QString target;
+    if (mean && sd)
+        target = u"(المتوسط "_s + *mean + u" ± "_s + *sd + u')';
+    else if (mean)
+        target = u"(المتوسط "_s + *mean + u')';
+    else if (sd)
+        target = u"(± "_s + *sd + u')';
+    if (!target.isEmpty())
+        reading = reading.isEmpty() ? target : reading + u' ' + target;
+    if (!reading.isEmpty())
+        parts.append(reading);
+    if (const auto z = numberAt(run, "z"))
+        parts.append(u"انحراف "_s + *z);
+    return parts.join(u" · "_s);
+}
+
+RunRow runRow(const Json& run, qint64 position) {
+    const QString status = textAt(run, "status");
+    return {position, runTitle(run), runSubtitle(run), statusLabel(status), statusColor(status)};
+}
+
+namespace {
+
+constexpr int kPadding = 16;
+constexpr int kGap = 12;
+constexpr int kCardHeight = 68;
+
+QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+} // namespace
+
+RunDelegate::RunDelegate(RecordListView* view)
+    : RecordDelegate(view, Column{.maxWidth = 700, .margin = 0, .spacing = 8}) {}
+
+int RunDelegate::cardHeight(const QModelIndex&, int) const {
+    return kCardHeight;
+}
+
+void RunDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                            const QStyleOptionViewItem& option) const {
+    const RunRow& row = static_cast<const RunModel*>(index.model())->record(index);
+    const Qt::LayoutDirection dir = view()->layoutDirection();
+    const auto place = [&](const QRect& logical) { return QStyle::visualRect(dir, card, logical); };
+    const QRect inner = card.adjusted(kPadding, 0, -kPadding, 0);
+
+    // The chip at the end, as wide as its label.
+    int chipWidth = 0;
+    const QFont chipFont = sized(option.font, 12, QFont::DemiBold);
+    if (!row.status.isEmpty()) {
+        chipWidth = QFontMetrics(chipFont).horizontalAdvance(row.status) + 20;
+        const QRect chip =
+            place(QRect(inner.right() - chipWidth + 1, card.center().y() - 13, chipWidth, 26));
+        painter->setRenderHint(QPainter::Antialiasing);
+        QColor fill = row.colour;
+        fill.setAlphaF(0.12f);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(QRectF(chip), 13, 13);
+        painter->setPen(row.colour);
+        painter->setFont(chipFont);
+        QTextOption centred = paragraph(dir);
+        centred.setAlignment(Qt::AlignCenter);
+        painter->drawText(QRectF(chip), row.status, centred);
+    }
+
+    const int textWidth = inner.width() - (chipWidth ? chipWidth + kGap : 0);
+    const QRect title = place(QRect(inner.left(), card.top() + 12, textWidth, 24));
+    const QRect subtitle = place(QRect(inner.left(), card.top() + 36, textWidth, 20));
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    painter->setFont(sized(option.font, 15, QFont::DemiBold));
+    drawLine(painter, title, row.title, dir);
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->setFont(sized(option.font, 13));
+    drawLine(painter, subtitle, row.subtitle, dir);
+}
+
+} // namespace lab_qc_screen
+
+using namespace lab_qc_screen;
+
+namespace {
+
+// A row of the list: an icon, a title and an optional subtitle, and what stands at its end.
+QFrame* infoRow(QFrame* box, const QString& iconName, const QColor& iconColour,
+                const QString& title, const QString& subtitle, const QString& name) {
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(iconName, iconColour, 24, box), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(title, name + u"Title"_s, box, {0, QFont::DemiBold}));
+    if (!subtitle.isEmpty())
+        texts->addWidget(mutedText(subtitle, name + u"Subtitle"_s, box, 13));
+    row->addLayout(texts, 1);
+    return box;
+}
+
+} // namespace
+
+LabQcScreen::LabQcScreen(kit::ProviderContainer& container, const kit::PageContext& page,
+                         QWidget* parent)
+    : ScreenPage(u"ضبط الجودة"_s, page, Leading::Back, parent), container_(container) {
+    setObjectName(u"labQcScreen"_s);
+    canResolve_ = canResolve();
+    view_ = AsyncView<Json>::watching(
+        container, lab_screens::qcProvider,
+        [this](const Json& overview) { return buildList(overview); }, this);
+    setBody(view_);
+    // A change of role shows or hides the resolve rows.
+    session_ = container.listen(lab::sessionProvider, this, [this] {
+        const bool can = canResolve();
+        if (can == canResolve_)
+            return;
+        canResolve_ = can;
+        view_->rebuild();
+    });
+
+    const QPointer<LabQcScreen> self(this);
+    record_ = setFloatingButton(u"تشغيل ضابط"_s, u"add"_s, u"recordRunButton"_s,
+                                [self] { return record(self); });
+}
+
+bool LabQcScreen::canResolve() const {
+    const auto& membership = container_.read(lab::sessionProvider).membership;
+    return membership && membership->canManage();
+}
+
+QWidget* LabQcScreen::buildList(const Json& overview) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"qcList"_s);
+    QVBoxLayout* column = list->column();
+    // Room under the last row for the floating button.
+    column->setContentsMargins(16, 16, 16, kFloatingRoom);
+    column->setSpacing(8);
+
+    if (const qsizetype count = outOfControlCount(overview); count > 0) {
+        QFrame* box = tintedBox(u"qcAlarmCard"_s, Colors::error, 0.12, 12, list);
+        infoRow(box, u"warning_amber"_s, Colors::error,
+                QString::number(count) + u" تحليل خارج السيطرة"_s,
+                u"أوقف نتائجه حتى يُصلَح، ثم أعد التشغيل."_s, u"qcAlarm"_s);
+        column->addWidget(box);
+    }
+    if (canResolve_)
+        for (const OutOfControl& test : outOfControl(overview))
+            column->addWidget(resolveRow(test, list));
+    if (const auto due = dueCount(overview); due && *due > 0) {
+        QFrame* box = card(u"qcDueRow"_s, list);
+        infoRow(box, u"schedule"_s, Colors::warning,
+                QString::number(*due) + u" تحليلًا لم يُشغَّل ضابطه اليوم بعد"_s, QString(),
+                u"qcDue"_s);
+        column->addWidget(box);
+    }
+
+    const std::vector<Json> all = runs(overview);
+    if (all.empty()) {
+        QLabel* empty = textLabel(u"لا توجد تشغيلات بعد."_s, u"qcEmpty"_s, list,
+                                  {0, QFont::Normal, mutedColor(list)});
+        empty->setAlignment(Qt::AlignCenter);
+        column->addStretch(1);
+        column->addWidget(empty);
+        column->addStretch(1);
+        return list;
+    }
+    QList<RunRow> rows;
+    rows.reserve(qsizetype(all.size()));
+    for (const Json& run : all)
+        rows.append(runRow(run, rows.size()));
+    auto* runList = new RecordListView(list);
+    runList->setObjectName(u"qcRunList"_s);
+    auto* model = new RunModel(
+        {.id = [](const RunRow& r) { return r.position; },
+         .display = [](const RunRow& r) { return r.title; },
+         .accessible =
+             [](const RunRow& r) { return r.title + u"، "_s + r.subtitle + u"، "_s + r.status; }},
+        runList);
+    model->setRecords(std::move(rows));
+    runList->setModel(model);
+    runList->setItemDelegate(new RunDelegate(runList));
+    runList->setFitsContents(true);
+    column->addWidget(runList);
+    column->addStretch(1);
+    keepScroll(list);
+    return list;
+}
+
+void LabQcScreen::keepScroll(QWidget* list) const {
+    auto* shown = view_ ? view_->findChild<BodyColumn*>(u"qcList"_s) : nullptr;
+    auto* before = shown ? shown->findChild<QScrollArea*>() : nullptr;
+    auto* after = list->findChild<QScrollArea*>();
+    const int wanted = before ? before->verticalScrollBar()->value() : 0;
+    if (!after || wanted <= 0)
+        return;
+    // The new page has its height once it is laid out: scroll it then.
+    QScrollBar* bar = after->verticalScrollBar();
+    auto follow = std::make_shared<QMetaObject::Connection>();
+    *follow = connect(bar, &QScrollBar::rangeChanged, bar, [bar, wanted, follow](int, int maximum) {
+        bar->setValue(qMin(wanted, maximum));
+        if (maximum >= wanted)
+            QObject::disconnect(*follow);
+    });
+    // Once the user scrolls, the page is theirs.
+    connect(bar, &QScrollBar::actionTriggered, bar, [follow] { QObject::disconnect(*follow); });
+}
+
+QWidget* LabQcScreen::resolveRow(const OutOfControl& test, QWidget* parent) {
+    QFrame* box = card(u"qcResolveRow"_s, parent);
+    infoRow(box, u"error_outline"_s, Colors::error, rtl(test.name) + u": خارج السيطرة"_s,
+            u"صحّح، ثم أعد تشغيل الضابط، ثم سجّل الإجراء"_s, u"qcResolve"_s);
+    const QPointer<LabQcScreen> self(this);
+    auto* button = new BusyButton(
+        u"اتصلّح"_s, [self, id = test.testId] { return resolve(self, id); }, std::nullopt, box);
+    button->setObjectName(u"resolveButton"_s);
+    static_cast<QHBoxLayout*>(box->layout())->addWidget(button, 0, Qt::AlignVCenter);
+    return box;
+}
+
+namespace {
+
+QCoro::Task<> sendResolve(std::shared_ptr<ApiClient> api, QString path, QString reason) {
+    std::optional<Json> body = Json::object();
+    (*body)["note"] = toStd(reason);
+    co_await api->post(path, std::move(body));
+}
+
+std::function<QCoro::Task<>(QString)> resolveAction(std::shared_ptr<ApiClient> api, QString path) {
+    return [api, path](QString reason) { return sendResolve(api, path, reason); };
+}
+
+} // namespace
+
+QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
+    if (!self)
+        co_return;
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    const std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
+    const QString path =
+        u"/provider/%1/lab-qc/%2/resolve"_s.arg(container->read(labIdProvider)).arg(testId);
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    const std::function<QCoro::Task<>(QString)> action = resolveAction(api, path);
+    const QString hint = u"ماذا فعلتم (5 أحرف على الأقل)"_s;
+    const QString title = u"الإجراء التصحيحي"_s;
+    const bool done = co_await runWithReason(self, action, hint, title);
+    if (done && container && !container->isDisposed())
+        container->invalidate(lab_screens::qcProvider);
+}
+
+QCoro::Task<> LabQcScreen::record(QPointer<LabQcScreen> self) {
+    if (!self)
+        co_return;
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<LabOfficeRepository> office =
+            container->read(labOfficeProvider(container->read(labIdProvider)));
+        const std::vector<Json> tests = choosableTests(co_await office->tests());
+        if (!self)
+            co_return;
+        if (tests.empty()) {
+            showInfo(self, u"أضف التحاليل إلى الكتالوج أولًا."_s);
+            co_return;
+        }
+        const std::optional<RunInput> input = co_await askRun(self, tests);
+        if (!self || !input)
+            co_return;
+        const std::optional<Json> body = runBody(*input);
+        if (!body) {
+            showInfo(self, u"اكتب القراءة رقمًا."_s);
+            co_return;
+        }
+        const std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
+        const QString path = u"/provider/%1/lab-qc"_s.arg(office->facilityId());
+        std::optional<Json> sent = *body;
+        const Json answer = co_await api->post(path, std::move(sent));
+        // Recorded: the list shows it even when the answer below is not understood.
+        if (container && !container->isDisposed())
+            container->invalidate(lab_screens::qcProvider);
+        const Json verdict = requireObject(answer, "data");
+        if (!self)
+            co_return;
+        const QString z = textAt(verdict, "z");
+        showInfo(self, statusLabel(textAt(verdict, "status")) + u" (انحراف "_s +
+                           (z.isEmpty() ? z : ltr(z)) + u")."_s);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(self, failure);
+}
+
+} // namespace zuvo::lab
