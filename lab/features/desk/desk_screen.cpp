@@ -11,8 +11,8 @@
 #include "kit/platform/debounce_timer.h"
 #include "kit/router/router.h"
 #include "lab/data/orders_context.h"
+#include "lab/features/companies/lab_companies_screen.h"
 #include "lab/features/desk/desk_catalog_list.h"
-#include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
@@ -254,9 +254,8 @@ QWidget* DeskScreen::buildShortcuts() {
             } else if (key == u"qc"_s) {
                 openRoute(u"/lab-qc"_s);
             } else if (key == u"companies"_s) {
-                openPage([](const kit::PageContext& page) -> QWidget* {
-                    return new PlaceholderPage(u"الشركات والتحويلات"_s, page,
-                                               PlaceholderPage::Leading::Back);
+                openPage([c = &container_](const kit::PageContext& page) -> QWidget* {
+                    return new LabCompaniesScreen(*c, page);
                 });
             } else if (key == u"panels"_s) {
                 openPage([c = &container_, id](const kit::PageContext& page) -> QWidget* {

@@ -3,6 +3,7 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
+#include "lab/features/companies/lab_companies_screen.h"
 #include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
@@ -54,13 +55,6 @@ Action pushPageAction(kit::Router* router, kit::PageBuilder build) {
     };
 }
 
-// A page showing only the title until its screen lands.
-kit::PageBuilder placeholderBuilder(QString title) {
-    return [title = std::move(title)](const kit::PageContext& page) -> QWidget* {
-        return new PlaceholderPage(title, page, Leading::Back);
-    };
-}
-
 template <class Args, class... Watched>
 WrapperPage<Args>* makePage(kit::ProviderContainer& container, const kit::PageContext& page,
                             const char* name, typename WrapperPage<Args>::Compute compute,
@@ -91,9 +85,13 @@ QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& a
     for (const SettingsTile& tile : args.tiles) {
         if (!tile.isCard())
             continue; // the office components take no space until they land
+        // The companies have no path of their own: their page is pushed.
         const Action action =
-            tile.location.isEmpty()
-                ? pushPageAction(router, placeholderBuilder(QStringLiteral(u"الشركات والتحويلات")))
+            tile.id == SettingsTileId::companies
+                ? pushPageAction(router,
+                                 [c = &container](const kit::PageContext& page) -> QWidget* {
+                                     return new LabCompaniesScreen(*c, page);
+                                 })
                 : pushAction(router, tile.location);
         inputs.tiles.append(new SettingsCard(tile, action));
     }

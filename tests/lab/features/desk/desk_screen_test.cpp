@@ -1,4 +1,5 @@
 #include "core/src/fmt/fmt.h"
+#include "lab/features/companies/lab_companies_screen.h"
 #include "lab/features/desk/worklist_screen.h"
 #include "tests/lab/features/desk/desk_fixture.h"
 #include "tests/support/widgets/widget_helpers.h"
@@ -464,6 +465,17 @@ TEST_F(DeskScreenTest, TheFormStaysUnderPushedPagesAndTheScanOpensResults) {
 
     ASSERT_TRUE(click(named(u"catalogShortcut"_s)));
     ASSERT_TRUE(waitUntil([&] { return router->location() == u"/lab-tests"_s; }));
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return desk() != nullptr; }));
+
+    ASSERT_TRUE(click(named(u"qcShortcut"_s)));
+    ASSERT_TRUE(waitUntil([&] { return router->location() == u"/lab-qc"_s; }));
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return desk() != nullptr; }));
+
+    ASSERT_TRUE(click(named(u"companiesShortcut"_s)));
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<lab::LabCompaniesScreen*>(page()) != nullptr; }));
     router->pop();
     ASSERT_TRUE(waitUntil([&] { return desk() != nullptr; }));
 
