@@ -96,7 +96,8 @@ protected:
         if (!screen)
             return false;
         for (const char* name : {"samplesView", "valuesView"}) {
-            auto* view = screen->findChild<AsyncView<std::vector<Json>>*>(QString::fromLatin1(name));
+            auto* view =
+                screen->findChild<AsyncView<std::vector<Json>>*>(QString::fromLatin1(name));
             if (!view || view->value().isLoading() ||
                 (!view->value().hasValue() && !view->value().hasError()))
                 return false;
@@ -171,14 +172,13 @@ protected:
     }
 
     std::shared_ptr<kit::FakeUrlOpener> opener = std::make_shared<kit::FakeUrlOpener>();
-    std::optional<AppHarness> app{
-        std::in_place, std::vector<kit::Override>{urlOpenerProvider.overrideWithValue(
-                           std::shared_ptr<kit::UrlOpener>(opener))}};
+    std::optional<AppHarness> app{std::in_place,
+                                  std::vector<kit::Override>{urlOpenerProvider.overrideWithValue(
+                                      std::shared_ptr<kit::UrlOpener>(opener))}};
     kit::Router router{
         [] {
             kit::RouteTable table;
-            table.routes.push_back(
-                {u"/"_s, [](const kit::PageContext&) { return new QWidget; }});
+            table.routes.push_back({u"/"_s, [](const kit::PageContext&) { return new QWidget; }});
             return table;
         }(),
         u"/"_s};
