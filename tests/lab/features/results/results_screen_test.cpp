@@ -60,24 +60,71 @@ TEST_P(SectionTest, ButtonsAndLinesFollowTheRowsAndTheRole) {
     EXPECT_TRUE(shown(u"newSampleButton"_s));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, SectionTest,
-    ::testing::Values(
-        SectionCase{"empty_for_the_owner", "owner", {}, false, false, u"إدخال النتائج"_s, true,
-                    false, false},
-        SectionCase{"all_approved_for_a_manager", "manager", {kApproved}, true, true,
-                    u"تعديل المسودة"_s, true, false, false},
-        SectionCase{"mixed_for_the_owner", "owner", {kApproved, kDraft}, false, true,
-                    u"تعديل المسودة"_s, true, true, false},
-        SectionCase{"mixed_for_a_technician", "technician", {kApproved, kDraft}, false, true,
-                    u"تعديل المسودة"_s, true, false, true},
-        SectionCase{"mixed_for_a_receptionist", "receptionist", {kApproved, kDraft}, false, true,
-                    QString(), false, false, true},
-        SectionCase{"drafts_for_a_cashier", "cashier", {kDraft}, false, false, QString(), false,
-                    false, true},
-        SectionCase{"empty_for_a_receptionist", "receptionist", {}, false, false, QString(),
-                    false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, SectionTest,
+                         ::testing::Values(SectionCase{"empty_for_the_owner",
+                                                       "owner",
+                                                       {},
+                                                       false,
+                                                       false,
+                                                       u"إدخال النتائج"_s,
+                                                       true,
+                                                       false,
+                                                       false},
+                                           SectionCase{"all_approved_for_a_manager",
+                                                       "manager",
+                                                       {kApproved},
+                                                       true,
+                                                       true,
+                                                       u"تعديل المسودة"_s,
+                                                       true,
+                                                       false,
+                                                       false},
+                                           SectionCase{"mixed_for_the_owner",
+                                                       "owner",
+                                                       {kApproved, kDraft},
+                                                       false,
+                                                       true,
+                                                       u"تعديل المسودة"_s,
+                                                       true,
+                                                       true,
+                                                       false},
+                                           SectionCase{"mixed_for_a_technician",
+                                                       "technician",
+                                                       {kApproved, kDraft},
+                                                       false,
+                                                       true,
+                                                       u"تعديل المسودة"_s,
+                                                       true,
+                                                       false,
+                                                       true},
+                                           SectionCase{"mixed_for_a_receptionist",
+                                                       "receptionist",
+                                                       {kApproved, kDraft},
+                                                       false,
+                                                       true,
+                                                       QString(),
+                                                       false,
+                                                       false,
+                                                       true},
+                                           SectionCase{"drafts_for_a_cashier",
+                                                       "cashier",
+                                                       {kDraft},
+                                                       false,
+                                                       false,
+                                                       QString(),
+                                                       false,
+                                                       false,
+                                                       true},
+                                           SectionCase{"empty_for_a_receptionist",
+                                                       "receptionist",
+                                                       {},
+                                                       false,
+                                                       false,
+                                                       QString(),
+                                                       false,
+                                                       false,
+                                                       false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultsScreenTest, ShowsTheRowsAsTheServerListsThem) {
     open("technician", list({kCritical, kDraft}));
@@ -130,8 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         TapCase{"critical_by_a_receptionist", "receptionist", kCritical, QString()},
         TapCase{"critical_by_a_cashier", "cashier", kCritical, QString()},
         TapCase{"abnormal_by_the_owner", "owner", kAbnormal, u"إبلاغ قيمة حرجة"_s},
-        TapCase{"approved_by_a_manager", "manager", kReportedApproved,
-                u"تصحيح "_s + rtl(u"K"_s)},
+        TapCase{"approved_by_a_manager", "manager", kReportedApproved, u"تصحيح "_s + rtl(u"K"_s)},
         TapCase{"approved_by_a_technician", "technician", kReportedApproved, QString()},
         TapCase{"approved_culture_by_the_owner", "owner", kApprovedCulture, QString()},
         TapCase{"draft_by_the_owner", "owner", kDraft, QString()}),
@@ -191,8 +237,8 @@ TEST_F(ResultsScreenTest, PrintOpensTheReportLinkOnce) {
     open("receptionist", list({kApproved}));
     const QString path = u"/provider/12/orders/55/report-link"_s;
     server().on(u"POST"_s, path,
-                Answer::json(json(R"({"url": "https://lab.example/r/55"})")).after(
-                    std::chrono::milliseconds(150)));
+                Answer::json(json(R"({"url": "https://lab.example/r/55"})"))
+                    .after(std::chrono::milliseconds(150)));
     auto* print = named<QPushButton>(u"printReportButton"_s);
     click(print);
     EXPECT_FALSE(print->isEnabled());
