@@ -27,6 +27,10 @@ struct ApprovalCase {
     bool reloads = false;
 };
 
+void PrintTo(const ApprovalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ApprovalTest : public ResultsFixture, public ::testing::WithParamInterface<ApprovalCase> {};
 
 TEST_P(ApprovalTest, AnswersEachRefusalAndReloadsByItsRule) {
@@ -86,13 +90,11 @@ const QString kCriticalHint = u"من أُبلغ وكيف (مثال: اتصال �
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ApprovalTest,
     ::testing::Values(
-        ApprovalCase{.name = "success",
-                     .first = rowsAnswer(Json::array()),
-                     .reloads = true},
-        ApprovalCase{.name = "page_left",
-                     .first = refusal("critical_call_required", "بلّغ أولًا")
-                                  .after(milliseconds(150)),
-                     .leave = true},
+        ApprovalCase{.name = "success", .first = rowsAnswer(Json::array()), .reloads = true},
+        ApprovalCase{
+            .name = "page_left",
+            .first = refusal("critical_call_required", "بلّغ أولًا").after(milliseconds(150)),
+            .leave = true},
         ApprovalCase{.name = "critical_call_with_reason",
                      .first = refusal("critical_call_required", "بلّغ أولًا"),
                      .retry = rowsAnswer(Json::array()),

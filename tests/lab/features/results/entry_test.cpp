@@ -28,11 +28,15 @@ const char* const kValues = R"([
 struct EntryCase {
     const char* name;
     Answer suggested;
-    QStringList offered;                   // the fields' keys, in order
-    std::map<QString, QString> typed;      // key -> text typed over the field's start
-    bool save = true;                      // "حفظ كمسودة", else "رجوع"
-    std::string body;                      // the PUT's exact text; empty: nothing is sent
+    QStringList offered;              // the fields' keys, in order
+    std::map<QString, QString> typed; // key -> text typed over the field's start
+    bool save = true;                 // "حفظ كمسودة", else "رجوع"
+    std::string body;                 // the PUT's exact text; empty: nothing is sent
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EntryTest : public ResultsFixture, public ::testing::WithParamInterface<EntryCase> {
 protected:
@@ -85,32 +89,60 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, EntryTest,
     ::testing::Values(
         EntryCase{"unchanged", suggestions(R"({"data": []})"), kAll, {}, true, ""},
-        EntryCase{"emptied_draft", suggestions(R"({"data": []})"), kAll,
-                  {{u"entry_1"_s, u"  "_s}}, true, R"({"values":[],"remove":[5]})"},
-        EntryCase{"emptied_approved", suggestions(R"({"data": []})"), kAll,
-                  {{u"entry_3"_s, QString()}}, true, ""},
-        // "١٢" differs from the stored "12" as text, and goes in ASCII digits.
-        EntryCase{"arabic_indic_digits", suggestions(R"({"data": []})"), kAll,
-                  {{u"entry_1"_s, u"١٢"_s}}, true,
-                  R"({"values":[{"test_id":1,"value":"12"}],"remove":[]})"},
-        EntryCase{"new_values_trimmed_in_field_order", suggestions(R"({"data": []})"), kAll,
-                  {{u"entry_4"_s, u" 30 "_s}, {u"entry_2"_s, u"٩٥٫٥"_s.replace(u"٫"_s, u"."_s)}},
+        EntryCase{"emptied_draft",
+                  suggestions(R"({"data": []})"),
+                  kAll,
+                  {{u"entry_1"_s, u"  "_s}},
                   true,
-                  R"({"values":[{"test_id":2,"value":"95.5"},{"test_id":4,"value":"30"}],"remove":[]})"},
-        EntryCase{"new_value_beside_an_emptied_draft", suggestions(R"({"data": []})"), kAll,
-                  {{u"entry_1"_s, QString()}, {u"entry_3"_s, u"سلبي"_s}}, true,
+                  R"({"values":[],"remove":[5]})"},
+        EntryCase{"emptied_approved",
+                  suggestions(R"({"data": []})"),
+                  kAll,
+                  {{u"entry_3"_s, QString()}},
+                  true,
+                  ""},
+        // "١٢" differs from the stored "12" as text, and goes in ASCII digits.
+        EntryCase{"arabic_indic_digits",
+                  suggestions(R"({"data": []})"),
+                  kAll,
+                  {{u"entry_1"_s, u"١٢"_s}},
+                  true,
+                  R"({"values":[{"test_id":1,"value":"12"}],"remove":[]})"},
+        EntryCase{
+            "new_values_trimmed_in_field_order",
+            suggestions(R"({"data": []})"),
+            kAll,
+            {{u"entry_4"_s, u" 30 "_s}, {u"entry_2"_s, u"٩٥٫٥"_s.replace(u"٫"_s, u"."_s)}},
+            true,
+            R"({"values":[{"test_id":2,"value":"95.5"},{"test_id":4,"value":"30"}],"remove":[]})"},
+        EntryCase{"new_value_beside_an_emptied_draft",
+                  suggestions(R"({"data": []})"),
+                  kAll,
+                  {{u"entry_1"_s, QString()}, {u"entry_3"_s, u"سلبي"_s}},
+                  true,
                   R"({"values":[{"test_id":3,"value":"سلبي"}],"remove":[5]})"},
-        EntryCase{"typed_then_back", suggestions(R"({"data": []})"), kAll,
-                  {{u"entry_2"_s, u"90"_s}}, false, ""},
+        EntryCase{"typed_then_back",
+                  suggestions(R"({"data": []})"),
+                  kAll,
+                  {{u"entry_2"_s, u"90"_s}},
+                  false,
+                  ""},
         // Suggested tests, plus those the order already has a value under.
         EntryCase{"suggested_tests", suggestions(R"({"data": [2, "4"]})"), kAll, {}, true, ""},
-        EntryCase{"suggested_and_valued", suggestions(R"({"data": [2]})"),
-                  {u"entry_1"_s, u"entry_2"_s, u"entry_3"_s}, {{u"entry_2"_s, u"88"_s}}, true,
+        EntryCase{"suggested_and_valued",
+                  suggestions(R"({"data": [2]})"),
+                  {u"entry_1"_s, u"entry_2"_s, u"entry_3"_s},
+                  {{u"entry_2"_s, u"88"_s}},
+                  true,
                   R"({"values":[{"test_id":2,"value":"88"}],"remove":[]})"},
-        EntryCase{"suggested_request_fails", Answer::json(json(R"({"message": "x"})"), 500), kAll,
-                  {}, true, ""},
-        EntryCase{"suggested_answer_not_a_list", suggestions(R"({"data": "2"})"), kAll, {}, true,
-                  ""}),
+        EntryCase{"suggested_request_fails",
+                  Answer::json(json(R"({"message": "x"})"), 500),
+                  kAll,
+                  {},
+                  true,
+                  ""},
+        EntryCase{
+            "suggested_answer_not_a_list", suggestions(R"({"data": "2"})"), kAll, {}, true, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class EntryDialogTest : public ResultsFixture {};
@@ -131,7 +163,8 @@ TEST_F(EntryDialogTest, FieldsShowTheUnitTheRangeAndTheStoredValue) {
               nullptr);
     EXPECT_EQ(findByName<FormField>(dialog, u"entry_3"_s)->text(), u"2"_s);
     dialog->reject();
-    EXPECT_TRUE(waitUntil([&] { return named<QPushButton>(u"enterResultsButton"_s)->isEnabled(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return named<QPushButton>(u"enterResultsButton"_s)->isEnabled(); }));
 }
 
 TEST_F(EntryDialogTest, AnEmptyCatalogueSaysSo) {
@@ -143,12 +176,14 @@ TEST_F(EntryDialogTest, AnEmptyCatalogueSaysSo) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(findByText<QLabel>(dialog, u"أضف التحاليل إلى الكتالوج أولًا."_s), nullptr);
     click(findByName<QAbstractButton>(dialog, u"saveDraftButton"_s));
-    EXPECT_TRUE(waitUntil([&] { return named<QPushButton>(u"enterResultsButton"_s)->isEnabled(); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return named<QPushButton>(u"enterResultsButton"_s)->isEnabled(); }));
     EXPECT_EQ(requests(kPut, valuesPath), 0);
 }
 
 TEST_F(EntryDialogTest, AFailedCatalogueIsShownAndOpensNoDialog) {
-    server().on(u"GET"_s, testsPath, Answer::json(json(R"({"message": "الكتالوج غير متاح"})"), 500));
+    server().on(u"GET"_s, testsPath,
+                Answer::json(json(R"({"message": "الكتالوج غير متاح"})"), 500));
     open("technician", Json::array());
     click(named<QPushButton>(u"enterResultsButton"_s));
     ASSERT_TRUE(waitUntil([&] { return message() == u"الكتالوج غير متاح"_s; }));
@@ -157,8 +192,7 @@ TEST_F(EntryDialogTest, AFailedCatalogueIsShownAndOpensNoDialog) {
 }
 
 TEST_F(EntryDialogTest, ASecondPressWhileTheEntryRunsStartsNothing) {
-    server().on(u"GET"_s, testsPath,
-                Answer::json(json(kCatalogue)).after(milliseconds(200)));
+    server().on(u"GET"_s, testsPath, Answer::json(json(kCatalogue)).after(milliseconds(200)));
     server().on(u"GET"_s, suggestedPath, suggestions(R"({"data": []})"));
     open("technician", json(kValues));
     auto* enter = named<QPushButton>(u"enterResultsButton"_s);

@@ -33,6 +33,10 @@ struct LineCase {
     bool withDraft = false;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ResultLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(ResultLineTest, TitleSubtitleChipAndTap) {

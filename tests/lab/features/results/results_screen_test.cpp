@@ -41,6 +41,10 @@ struct SectionCase {
     bool reviewerOnly;
 };
 
+void PrintTo(const SectionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SectionTest : public ResultsFixture, public ::testing::WithParamInterface<SectionCase> {};
 
 TEST_P(SectionTest, ButtonsAndLinesFollowTheRowsAndTheRole) {
@@ -146,6 +150,10 @@ struct TapCase {
     QString dialog; // the title of the dialog the tap opens; empty: none
 };
 
+void PrintTo(const TapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TapTest : public ResultsFixture, public ::testing::WithParamInterface<TapCase> {};
 
 TEST_P(TapTest, OpensTheDialogOfItsRuleOrNothing) {
@@ -247,6 +255,15 @@ TEST_F(ResultsScreenTest, PrintOpensTheReportLinkOnce) {
     EXPECT_TRUE(waitUntil([&] { return print->isEnabled(); }));
     EXPECT_EQ(requests(u"POST"_s, path), 1);
     EXPECT_EQ(requests(u"GET"_s, valuesPath), 1); // printing reloads nothing
+}
+
+TEST_F(ResultsScreenTest, ACultureLeftWithoutAReportSendsNothing) {
+    open("technician", Json::array());
+    auto* culture = named<QPushButton>(u"cultureButton"_s);
+    ASSERT_TRUE(click(culture));
+    ASSERT_TRUE(waitUntil([&] { return culture->isEnabled(); }));
+    EXPECT_EQ(requests(u"PUT"_s, u"/provider/12/orders/55/culture"_s), 0);
+    EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
 }
 
 TEST_F(ResultsScreenTest, AFailedListShowsItsErrorAndTheRetryReloadsBoth) {
