@@ -170,7 +170,11 @@ QCoro::Task<> LabResultsScreen::track(QPointer<LabResultsScreen> self, QString n
 QWidget* LabResultsScreen::buildSamples(const std::vector<Json>& rows) {
     const QPointer<LabResultsScreen> self(this);
     SamplesSection::Actions actions{
-        .create = [self] { if (self) self->begin(kCreate, &LabResultsScreen::createSample); },
+        .create =
+            [self] {
+                if (self)
+                    self->begin(kCreate, &LabResultsScreen::createSample);
+            },
         .advance =
             [self](qint64 id) {
                 if (self)
@@ -181,16 +185,14 @@ QWidget* LabResultsScreen::buildSamples(const std::vector<Json>& rows) {
         .reject =
             [self](qint64 id) {
                 if (self)
-                    self->begin(sampleFlow(id), [id](QPointer<LabResultsScreen> s) {
-                        return rejectSample(s, id);
-                    });
+                    self->begin(sampleFlow(id),
+                                [id](QPointer<LabResultsScreen> s) { return rejectSample(s, id); });
             },
         .label =
             [self](qint64 id) {
                 if (self)
-                    self->begin(sampleFlow(id), [id](QPointer<LabResultsScreen> s) {
-                        return printLabel(s, id);
-                    });
+                    self->begin(sampleFlow(id),
+                                [id](QPointer<LabResultsScreen> s) { return printLabel(s, id); });
             },
     };
     auto* section = new SamplesSection(rows, std::move(actions));
@@ -202,10 +204,26 @@ QWidget* LabResultsScreen::buildSamples(const std::vector<Json>& rows) {
 QWidget* LabResultsScreen::buildResults(const std::vector<Json>& rows) {
     const QPointer<LabResultsScreen> self(this);
     ResultsSection::Actions actions{
-        .tapped = [self](const ResultLine& line) { if (self) self->tapped(line); },
-        .print = [self] { if (self) self->begin(kPrint, &LabResultsScreen::printReport); },
-        .enter = [self] { if (self) self->begin(kEnter, &LabResultsScreen::enter); },
-        .culture = [self] { if (self) self->begin(kCulture, &LabResultsScreen::culture); },
+        .tapped =
+            [self](const ResultLine& line) {
+                if (self)
+                    self->tapped(line);
+            },
+        .print =
+            [self] {
+                if (self)
+                    self->begin(kPrint, &LabResultsScreen::printReport);
+            },
+        .enter =
+            [self] {
+                if (self)
+                    self->begin(kEnter, &LabResultsScreen::enter);
+            },
+        .culture =
+            [self] {
+                if (self)
+                    self->begin(kCulture, &LabResultsScreen::culture);
+            },
         .approve = [self]() -> QCoro::Task<> { return approve(self); },
     };
     auto* section = new ResultsSection(std::move(actions));
@@ -257,8 +275,8 @@ QCoro::Task<> LabResultsScreen::settle(QPointer<LabResultsScreen> self,
     co_await reload(self);
 }
 
-QCoro::Task<> LabResultsScreen::send(QPointer<LabResultsScreen> self, Verb verb,
-                                     QString path, std::optional<Json> body) {
+QCoro::Task<> LabResultsScreen::send(QPointer<LabResultsScreen> self, Verb verb, QString path,
+                                     std::optional<Json> body) {
     std::exception_ptr failure;
     try {
         const std::shared_ptr<ApiClient> api = self->container_.read(apiClientProvider);
@@ -323,8 +341,8 @@ QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
 }
 
 QCoro::Task<> LabResultsScreen::culture(QPointer<LabResultsScreen> self) {
-    const QString path = self->base() + u"/orders/"_s + QString::number(self->orderId_) +
-                         u"/culture"_s;
+    const QString path =
+        self->base() + u"/orders/"_s + QString::number(self->orderId_) + u"/culture"_s;
     std::optional<Json> report = co_await askCulture(self->router_);
     if (!self || !report)
         co_return;
@@ -335,8 +353,8 @@ QCoro::Task<> LabResultsScreen::approve(QPointer<LabResultsScreen> self) {
     if (!self)
         co_return;
     const qint64 orderId = self->orderId_;
-    const QString path = self->base() + u"/orders/"_s + QString::number(orderId) +
-                         u"/values/approve"_s;
+    const QString path =
+        self->base() + u"/orders/"_s + QString::number(orderId) + u"/values/approve"_s;
     std::exception_ptr failure;
     std::shared_ptr<ApiClient> api;
     try {
@@ -385,10 +403,9 @@ QCoro::Task<> LabResultsScreen::criticalCall(QPointer<LabResultsScreen> self, Js
     const std::optional<qint64> id = lenientInt(row, "id");
     if (!id)
         co_return;
-    const auto action = reasonPoster(self->container_.read(apiClientProvider),
-                                     self->base() + u"/lab-values/"_s + QString::number(*id) +
-                                         u"/critical-call"_s,
-                                     "note");
+    const auto action = reasonPoster(
+        self->container_.read(apiClientProvider),
+        self->base() + u"/lab-values/"_s + QString::number(*id) + u"/critical-call"_s, "note");
     const bool sent =
         co_await runWithReason(self, action, u"من تم إبلاغه وكيف"_s, u"إبلاغ قيمة حرجة"_s);
     if (sent)
@@ -416,8 +433,8 @@ QCoro::Task<> LabResultsScreen::amend(QPointer<LabResultsScreen> self, Json row)
 }
 
 QCoro::Task<> LabResultsScreen::printReport(QPointer<LabResultsScreen> self) {
-    const QString path = self->base() + u"/orders/"_s + QString::number(self->orderId_) +
-                         u"/report-link"_s;
+    const QString path =
+        self->base() + u"/orders/"_s + QString::number(self->orderId_) + u"/report-link"_s;
     co_await openPrintLink(self->container_, self, path);
 }
 
@@ -446,10 +463,9 @@ QCoro::Task<> LabResultsScreen::advanceSample(QPointer<LabResultsScreen> self, q
 }
 
 QCoro::Task<> LabResultsScreen::rejectSample(QPointer<LabResultsScreen> self, qint64 sampleId) {
-    const auto action =
-        reasonPoster(self->container_.read(apiClientProvider),
-                     self->base() + u"/samples/"_s + QString::number(sampleId) + u"/reject"_s,
-                     "reason");
+    const auto action = reasonPoster(
+        self->container_.read(apiClientProvider),
+        self->base() + u"/samples/"_s + QString::number(sampleId) + u"/reject"_s, "reason");
     const bool sent =
         co_await runWithReason(self, action, u"السبب (يصل إلى المريض)"_s, u"رفض العينة"_s);
     if (sent)

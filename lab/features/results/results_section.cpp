@@ -133,14 +133,14 @@ ResultsSection::ResultsSection(Actions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
 
-    model_ = new ResultsModel({.id = [](const ResultLine& line) { return line.key; },
-                               .display = [](const ResultLine& line) { return line.title; },
-                               .accessible =
-                                   [](const ResultLine& line) {
-                                       return line.title + u"، "_s + line.subtitle + u"، "_s +
-                                              line.chip;
-                                   }},
-                              this);
+    model_ =
+        new ResultsModel({.id = [](const ResultLine& line) { return line.key; },
+                          .display = [](const ResultLine& line) { return line.title; },
+                          .accessible =
+                              [](const ResultLine& line) {
+                                  return line.title + u"، "_s + line.subtitle + u"، "_s + line.chip;
+                              }},
+                         this);
     list_ = new RecordListView(this);
     list_->setObjectName(u"resultsList"_s);
     list_->setModel(model_);
@@ -244,8 +244,7 @@ void ResultDelegate::paintCard(QPainter* painter, const QRect& card, const QMode
 
     painter->setPen(option.palette.color(QPalette::WindowText));
     painter->setFont(sized(option.font, 15, QFont::DemiBold));
-    drawLine(painter, place(QRect(start, card.top() + kTop, width, kTitleHeight)), line.title,
-             dir);
+    drawLine(painter, place(QRect(start, card.top() + kTop, width, kTitleHeight)), line.title, dir);
     if (!line.subtitle.isEmpty()) {
         const QFont small = sized(option.font, 12);
         painter->setFont(small);

@@ -125,14 +125,15 @@ QWidget* SamplesSection::sampleCard(const Json& sample) {
     row->addLayout(texts, 1);
 
     const Json* statusValue = field(sample, "status");
-    const Status status = samples_section::statusOf(statusValue ? textForm(*statusValue) : QString());
+    const Status status =
+        samples_section::statusOf(statusValue ? textForm(*statusValue) : QString());
     const std::optional<QString> next = samples_section::nextStepLabel(status);
 
     QToolButton* label = iconButton(u"print"_s, u"ملصق"_s, u"sampleLabelButton"_s, box);
     row->addWidget(label, 0, Qt::AlignVCenter);
     if (next) {
-        QToolButton* reject =
-            iconButton(u"block"_s, u"رفض العينة"_s, u"sampleRejectButton"_s, box, 22, Colors::error);
+        QToolButton* reject = iconButton(u"block"_s, u"رفض العينة"_s, u"sampleRejectButton"_s, box,
+                                         22, Colors::error);
         row->addWidget(reject, 0, Qt::AlignVCenter);
         if (id)
             connect(reject, &QToolButton::clicked, this, [this, sampleId = *id] {

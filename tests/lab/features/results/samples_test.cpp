@@ -30,7 +30,7 @@ struct StepCase {
     const char* name;
     Json sample;
     QString subtitle;
-    QString next; // the next step's button; empty: none, and no reject button either
+    QString next;        // the next step's button; empty: none, and no reject button either
     const char* endIcon; // the icon in its place when there is no next step
 };
 
@@ -88,21 +88,21 @@ TEST_P(SampleStepTest, ShowsTheStatusAndItsNextStepAndSendsIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, SampleStepTest,
-    ::testing::Values(
-        StepCase{"collected", sample("collected"), rtl(u"بول"_s) + u" · سُحِبت"_s, u"وصلت"_s, ""},
-        StepCase{"received", sample("received"), rtl(u"بول"_s) + u" · وصلت إلى المعمل"_s,
-                 u"بدأ التحليل"_s, ""},
-        StepCase{"processing_without_kind", sample("processing", false),
-                 u"عينة · قيد التحليل"_s, u"خلص التحليل"_s, ""},
-        StepCase{"done", sample("done"), rtl(u"بول"_s) + u" · اكتملت"_s, QString(),
-                 "sampleDoneIcon"},
-        StepCase{"rejected_with_reason", sample("rejected", true, "عينة متحللة"),
-                 rtl(u"بول"_s) + u" · مرفوضة: "_s + rtl(u"عينة متحللة"_s), QString(),
-                 "sampleRejectedIcon"},
-        StepCase{"rejected_without_reason", sample("rejected"),
-                 rtl(u"بول"_s) + u" · مرفوضة: "_s, QString(), "sampleRejectedIcon"},
-        StepCase{"unknown_status", sample("archived"), rtl(u"بول"_s) + u" · archived"_s,
-                 QString(), "sampleDoneIcon"}),
+    ::testing::Values(StepCase{"collected", sample("collected"), rtl(u"بول"_s) + u" · سُحِبت"_s,
+                               u"وصلت"_s, ""},
+                      StepCase{"received", sample("received"),
+                               rtl(u"بول"_s) + u" · وصلت إلى المعمل"_s, u"بدأ التحليل"_s, ""},
+                      StepCase{"processing_without_kind", sample("processing", false),
+                               u"عينة · قيد التحليل"_s, u"خلص التحليل"_s, ""},
+                      StepCase{"done", sample("done"), rtl(u"بول"_s) + u" · اكتملت"_s, QString(),
+                               "sampleDoneIcon"},
+                      StepCase{"rejected_with_reason", sample("rejected", true, "عينة متحللة"),
+                               rtl(u"بول"_s) + u" · مرفوضة: "_s + rtl(u"عينة متحللة"_s), QString(),
+                               "sampleRejectedIcon"},
+                      StepCase{"rejected_without_reason", sample("rejected"),
+                               rtl(u"بول"_s) + u" · مرفوضة: "_s, QString(), "sampleRejectedIcon"},
+                      StepCase{"unknown_status", sample("archived"),
+                               rtl(u"بول"_s) + u" · archived"_s, QString(), "sampleDoneIcon"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class SamplesTest : public ResultsFixture {};
@@ -134,7 +134,8 @@ TEST_F(SamplesTest, AFailedStepIsShownAndReloadsNothing) {
                 refusal(nullptr, "العينة لم تُستلم"));
     click(named<QPushButton>(u"sampleAdvanceButton"_s));
     ASSERT_TRUE(waitUntil([&] { return message() == u"العينة لم تُستلم"_s; }));
-    ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"sampleAdvanceButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return named<QPushButton>(u"sampleAdvanceButton"_s)->isEnabled(); }));
     EXPECT_EQ(requests(u"GET"_s, samplesPath), 1);
 }
 
