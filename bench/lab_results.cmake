@@ -7,3 +7,11 @@ if(TARGET test_support)
     add_dependencies(lab_results_bench app_assets)
     add_dependencies(benchmarks lab_results_bench)
 endif()
+
+# Pictures of the results page and its entry dialog, light and dark.
+if(TARGET test_support)
+    add_executable(results_shots EXCLUDE_FROM_ALL "${CMAKE_CURRENT_LIST_DIR}/results_shots.cpp")
+    target_link_libraries(results_shots PRIVATE test_support)
+    add_dependencies(results_shots app_assets)
+    add_dependencies(benchmarks results_shots)
+endif()

@@ -76,7 +76,8 @@ Answer samples() {
     Json rows = Json::array();
     const char* statuses[] = {"collected", "processing", "done"};
     for (int i = 1; i <= 3; ++i)
-        rows.push_back({{"id", i}, {"code", "S-00" + std::to_string(i)}, {"status", statuses[i - 1]}});
+        rows.push_back(
+            {{"id", i}, {"code", "S-00" + std::to_string(i)}, {"status", statuses[i - 1]}});
     return Answer::json(Json{{"data", rows}});
 }
 
@@ -103,7 +104,8 @@ public:
         const bool top = depth == 0;
         ++depth;
         const qint64 start = top ? clock.nsecsElapsed() : 0;
-        const bool reply = QByteArray(receiver->metaObject()->className()).startsWith("QNetworkReply");
+        const bool reply =
+            QByteArray(receiver->metaObject()->className()).startsWith("QNetworkReply");
         const bool listPaint = event->type() == QEvent::Paint && receiver->parent() &&
                                receiver->parent()->objectName() == QStringLiteral("resultsList");
         const bool handled = QApplication::notify(receiver, event);

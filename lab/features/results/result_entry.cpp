@@ -65,8 +65,8 @@ public:
                 auto* input = new FormField(std::move(options), column);
                 input->setText(f.current);
                 if (field(f.test, "ref_low"))
-                    input->setHelpText(u"الطبيعي "_s + ltr(textOf(f.test, "ref_low")) + u" – "_s +
-                                       ltr(textOf(f.test, "ref_high")));
+                    input->setHelpText(u"الطبيعي "_s + ltr(textOf(f.test, "ref_low") + u" – "_s +
+                                                           textOf(f.test, "ref_high")));
                 rows->addWidget(input);
                 inputs_.append(input);
             }

@@ -74,9 +74,11 @@ QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess acces
         const lab_screens::Flag judged = lab_screens::flagOf(flag);
         const bool critical = judged == lab_screens::Flag::Critical;
 
-        line.title = rtl(textOf(row, "test")) + u": "_s + isolated(textOf(row, "value"));
+        // The value and its unit read as one left-to-right run ("6.9 mmol/L").
+        QString value = textOf(row, "value");
         if (field(row, "unit"))
-            line.title += u" "_s + isolated(textOf(row, "unit"));
+            value += u" "_s + textOf(row, "unit");
+        line.title = rtl(textOf(row, "test")) + u": "_s + isolated(value);
 
         QStringList parts;
         const Json* details = field(row, "details");
@@ -86,8 +88,8 @@ QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess acces
             const Json* list = field(*details, "antibiotics");
             if (list && list->is_array())
                 for (const Json& entry : *list)
-                    antibiotics.append(isolated(textOf(entry, "name")) + u": "_s +
-                                       rtl(textOf(entry, "result")));
+                    antibiotics.append(
+                        ltr(textOf(entry, "name") + u": "_s + textOf(entry, "result")));
             parts.append(antibiotics.join(u"، "_s));
         }
         if (field(row, "previous")) {
@@ -98,8 +100,8 @@ QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess acces
             parts.append(previous);
         }
         if (field(row, "ref_low"))
-            parts.append(u"الطبيعي "_s + isolated(textOf(row, "ref_low")) + u" – "_s +
-                         isolated(textOf(row, "ref_high")));
+            parts.append(u"الطبيعي "_s +
+                         ltr(textOf(row, "ref_low") + u" – "_s + textOf(row, "ref_high")));
         const bool noted = field(row, "critical_note") != nullptr;
         if (critical) {
             // The hint to tap is for those whose tap records the call.

@@ -159,8 +159,7 @@ TEST_F(EntryDialogTest, FieldsShowTheUnitTheRangeAndTheStoredValue) {
     EXPECT_EQ(cbc->text(), u"12"_s);
     EXPECT_EQ(findByName<QLabel>(cbc, u"label"_s)->text(),
               rtl(u"CBC"_s) + u" ("_s + ltr(u"g/dL"_s) + u")"_s);
-    EXPECT_NE(findByText<QLabel>(cbc, u"الطبيعي "_s + ltr(u"12"_s) + u" – "_s + ltr(u"16"_s)),
-              nullptr);
+    EXPECT_NE(findByText<QLabel>(cbc, u"الطبيعي "_s + ltr(u"12 – 16"_s)), nullptr);
     EXPECT_EQ(findByName<FormField>(dialog, u"entry_3"_s)->text(), u"2"_s);
     dialog->reject();
     EXPECT_TRUE(

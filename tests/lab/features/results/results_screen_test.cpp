@@ -135,8 +135,7 @@ TEST_F(ResultsScreenTest, ShowsTheRowsAsTheServerListsThem) {
     EXPECT_EQ(screen->title(), u"العينات والنتائج"_s);
     const QList<ResultLine> shownLines = lines();
     ASSERT_EQ(shownLines.size(), 2);
-    EXPECT_EQ(shownLines[0].title,
-              rtl(u"K"_s) + u": "_s + ltr(u"7.1"_s) + u" "_s + ltr(u"mmol/L"_s));
+    EXPECT_EQ(shownLines[0].title, rtl(u"K"_s) + u": "_s + ltr(u"7.1 mmol/L"_s));
     EXPECT_EQ(shownLines[0].subtitle, u"اضغط وسجّل من أُبلغ"_s);
     EXPECT_EQ(shownLines[0].chip, u"حرج"_s);
     EXPECT_EQ(shownLines[1].title, rtl(u"CBC"_s) + u": "_s + ltr(u"12"_s));
