@@ -1,5 +1,6 @@
 #include "tests/lab/features/results/results_fixture.h"
 
+#include "tests/support/core/run_task.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/ltr.h"
 
@@ -254,6 +255,20 @@ TEST_F(ResultsScreenTest, PrintOpensTheReportLinkOnce) {
     EXPECT_TRUE(waitUntil([&] { return print->isEnabled(); }));
     EXPECT_EQ(requests(u"POST"_s, path), 1);
     EXPECT_EQ(requests(u"GET"_s, valuesPath), 1); // printing reloads nothing
+}
+
+TEST_F(ResultsScreenTest, ARoleChangedBySessionRefreshChangesTheActions) {
+    open("receptionist", list({kCritical}));
+    EXPECT_FALSE(shown(u"enterResultsButton"_s));
+    EXPECT_EQ(lines().front().tap, ResultLine::Tap::None);
+    Json extra = Json::object();
+    extra["role"] = "technician";
+    server().queue(u"GET"_s, u"/me"_s, userAnswer(userJson(1, {membershipJson(12, "lab", extra)})));
+    runTask(container().notifier(lab::sessionProvider).refresh());
+    EXPECT_TRUE(shown(u"enterResultsButton"_s));
+    EXPECT_TRUE(shown(u"cultureButton"_s));
+    EXPECT_EQ(lines().front().tap, ResultLine::Tap::CriticalCall);
+    EXPECT_EQ(lines().front().subtitle, u"اضغط وسجّل من أُبلغ"_s);
 }
 
 TEST_F(ResultsScreenTest, ACultureLeftWithoutAReportSendsNothing) {

@@ -126,6 +126,30 @@ TEST_F(SamplesTest, ADoubleClickMakesOneBloodSample) {
     EXPECT_TRUE(named<QPushButton>(u"newSampleButton"_s)->isEnabled());
 }
 
+// The step is done once the server answers, but the card shows it only after the reload: until
+// then the old card must not offer the same step again.
+TEST_F(SamplesTest, TheStepStaysDisabledUntilTheReloadShowsItsOutcome) {
+    Json before = Json::array();
+    before.push_back(sample("collected"));
+    open("technician", Json::array(), before);
+    Json after = Json::array();
+    after.push_back(sample("received"));
+    server().queue(u"GET"_s, samplesPath, rowsAnswer(after).after(milliseconds(300)));
+    const QString path = u"/provider/12/samples/31/advance"_s;
+    server().on(u"POST"_s, path, Answer::json(json(R"({"data": {"id": 31}})")));
+    auto* step = named<QPushButton>(u"sampleAdvanceButton"_s);
+    ASSERT_TRUE(click(step));
+    ASSERT_TRUE(waitUntil([&] { return requests(u"GET"_s, samplesPath) == 2; }));
+    EXPECT_FALSE(step->isEnabled());
+    QTest::mouseClick(step, Qt::LeftButton);
+    ASSERT_TRUE(reloadedTo(2));
+    EXPECT_EQ(requests(u"POST"_s, path), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        auto* next = named<QPushButton>(u"sampleAdvanceButton"_s);
+        return next && next->text() == u"بدأ التحليل"_s && next->isEnabled();
+    }));
+}
+
 TEST_F(SamplesTest, AFailedStepIsShownAndReloadsNothing) {
     Json samples = Json::array();
     samples.push_back(sample("collected"));
