@@ -162,3 +162,29 @@ TEST(ResultFacts, AllApprovedNeedsRowsAndEveryRowApproved) {
 
 } // namespace
 } // namespace zuvo::lab
+
+namespace zuvo::lab {
+namespace {
+
+// Rows of shapes the page does not expect are shown as far as they read, never refused.
+TEST(ResultLinesOfOddShapes, ReadLeniently) {
+    const std::vector<Json> rows{
+        parse(R"({"id": "12", "test": null, "value": {"a": 1}, "flag": ["critical"],
+                  "details": {"antibiotics": [5, {"name": 7}, {"result": "S"}]}})"),
+        parse(R"([1, 2])"),
+        parse(R"({"id": 2.5, "test": "CBC", "status": "approved", "details": [1]})"),
+    };
+    const QList<ResultLine> lines = resultLines(rows, {true, true});
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0].key, 12);
+    EXPECT_EQ(lines[0].chip, u"[\"critical\"]"_s);
+    EXPECT_EQ(lines[0].subtitle, ltr(u": "_s) + u"، "_s + ltr(u"7: "_s) + u"، "_s + ltr(u": S"_s));
+    EXPECT_LT(lines[1].key, 0);
+    EXPECT_LT(lines[2].key, 0);
+    EXPECT_NE(lines[1].key, lines[2].key);
+    // A details value that is no map still marks a culture: it cannot be amended.
+    EXPECT_EQ(int(lines[2].tap), int(ResultLine::Tap::None));
+}
+
+} // namespace
+} // namespace zuvo::lab
