@@ -78,14 +78,16 @@ int main(int argc, char** argv) {
         const QString brightness = scheme == kit::ColorScheme::Dark ? u"dark"_s : u"light"_s;
         zuvo::lab::applyTheme(app, scheme);
         zuvo::test::AppHarness harness;
-        Json membership = {{"provider_id", 12}, {"provider_name", "معمل الشفاء"},
-                           {"provider_type", "lab"}, {"provider_status", "active"},
+        Json membership = {{"provider_id", 12},
+                           {"provider_name", "معمل الشفاء"},
+                           {"provider_type", "lab"},
+                           {"provider_status", "active"},
                            {"role", "owner"}};
         harness.storeToken(u"shot-token"_s);
         harness.server().on(
             u"GET"_s, u"/me"_s,
-            Answer::json(Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"},
-                                        {"memberships", {membership}}}}}));
+            Answer::json(Json{
+                {"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
         harness.server().on(u"GET"_s, u"/provider/12/orders/55/values"_s,
                             Answer::json(parse(kValues)));
         harness.server().on(u"GET"_s, u"/provider/12/orders/55/samples"_s,
