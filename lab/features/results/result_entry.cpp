@@ -1,0 +1,179 @@
+#include "lab/features/results/result_entry.h"
+
+#include "core/src/json/record_reader.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/modal.h"
+#include "ui/src/common/validators.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo::lab::result_entry {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString textOf(const Json& row, std::string_view key) {
+    const Json* value = field(row, key);
+    return value ? textForm(*value) : QString();
+}
+
+// The value rows by their test's name, the later row winning.
+QHash<QString, const Json*> byTest(const std::vector<Json>& values) {
+    QHash<QString, const Json*> index;
+    for (const Json& row : values)
+        index.insert(textOf(row, "test"), &row);
+    return index;
+}
+
+class EntryDialog : public QDialog {
+public:
+    EntryDialog(QWidget* parent, const std::vector<Field>& fields) : QDialog(parent) {
+        setObjectName(u"entryDialog"_s);
+        const DialogLayout layout = layOutDialog(this, u"إدخال النتائج"_s);
+        if (fields.empty()) {
+            QLabel* empty = textLabel(u"أضف التحاليل إلى الكتالوج أولًا."_s, u"entryEmpty"_s, this);
+            empty->setFixedWidth(420);
+            layout.content->addWidget(empty);
+        } else {
+            auto* scroll = new QScrollArea(this);
+            scroll->setObjectName(u"entryScroll"_s);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setFixedWidth(420);
+            auto* column = new QWidget(scroll);
+            auto* rows = new QVBoxLayout(column);
+            rows->setContentsMargins(0, 0, 8, 0);
+            rows->setSpacing(8);
+            for (const Field& f : fields) {
+                QString label = rtl(textOf(f.test, "name"));
+                if (field(f.test, "unit"))
+                    label += u" ("_s + ltr(textOf(f.test, "unit")) + u")"_s;
+                FieldOptions options;
+                options.key = u"entry_"_s + textOf(f.test, "id");
+                options.label = label;
+                auto* input = new FormField(std::move(options), column);
+                input->setText(f.current);
+                if (field(f.test, "ref_low"))
+                    input->setHelpText(u"الطبيعي "_s + ltr(textOf(f.test, "ref_low") + u" – "_s +
+                                                           textOf(f.test, "ref_high")));
+                rows->addWidget(input);
+                inputs_.append(input);
+            }
+            rows->addStretch();
+            scroll->setWidget(column);
+            // As tall as the fields, up to what a screen leaves for a dialog.
+            scroll->setMinimumHeight(qMin(column->sizeHint().height(), 480));
+            layout.content->addWidget(scroll);
+        }
+        QPushButton* back = textButton(u"رجوع"_s, u"backButton"_s, this);
+        QPushButton* save = filledButton(u"حفظ كمسودة"_s, u"saveDraftButton"_s, this);
+        layout.actions->addWidget(back);
+        layout.actions->addWidget(save);
+        connect(back, &QPushButton::clicked, this, &QDialog::reject);
+        connect(save, &QPushButton::clicked, this, &QDialog::accept);
+        if (!inputs_.isEmpty())
+            inputs_.front()->setFocus();
+    }
+
+    QStringList texts() const {
+        QStringList out;
+        for (FormField* input : inputs_)
+            out.append(input->text());
+        return out;
+    }
+
+private:
+    QList<FormField*> inputs_;
+};
+
+} // namespace
+
+std::vector<Json> offeredTests(const std::vector<Json>& catalogue,
+                               const std::optional<Json>& suggested,
+                               const std::vector<Json>& values) {
+    QSet<qint64> ids;
+    if (suggested) {
+        const Json* data = field(*suggested, "data");
+        if (data && data->is_array())
+            for (const Json& id : *data)
+                if (const std::optional<qint64> n = lenientInt(id))
+                    ids.insert(*n);
+    }
+    if (ids.isEmpty())
+        return catalogue;
+    const QHash<QString, const Json*> current = byTest(values);
+    std::vector<Json> offered;
+    for (const Json& test : catalogue) {
+        const std::optional<qint64> id = lenientInt(test, "id");
+        if ((id && ids.contains(*id)) || current.contains(textOf(test, "name")))
+            offered.push_back(test);
+    }
+    return offered;
+}
+
+std::vector<Field> fieldsFor(const std::vector<Json>& offered, const std::vector<Json>& values) {
+    const QHash<QString, const Json*> current = byTest(values);
+    std::vector<Field> fields;
+    fields.reserve(offered.size());
+    for (const Json& test : offered) {
+        Field f{test, {}, std::nullopt};
+        if (const Json* row = current.value(textOf(test, "name"))) {
+            f.current = textOf(*row, "value");
+            const Json* id = field(*row, "id");
+            if (id && textOf(*row, "status") == u"draft")
+                f.draftId = *id;
+        }
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+std::optional<Json> changes(const std::vector<Field>& fields, const QStringList& texts) {
+    Json values = Json::array();
+    Json remove = Json::array();
+    for (qsizetype i = 0; i < qsizetype(fields.size()) && i < texts.size(); ++i) {
+        const Field& f = fields[size_t(i)];
+        const QString text = texts[i].trimmed();
+        if (text.isEmpty()) {
+            if (f.draftId)
+                remove.push_back(*f.draftId);
+            continue;
+        }
+        if (text == f.current)
+            continue;
+        Json entry = Json::object();
+        const Json* id = field(f.test, "id");
+        entry["test_id"] = id ? *id : Json();
+        entry["value"] = toStd(asciiDigits(text));
+        values.push_back(std::move(entry));
+    }
+    if (values.empty() && remove.empty())
+        return std::nullopt;
+    Json body = Json::object();
+    body["values"] = std::move(values);
+    body["remove"] = std::move(remove);
+    return body;
+}
+
+QCoro::Task<std::optional<QStringList>> askEntries(QWidget* context, std::vector<Field> fields) {
+    auto* dialog = new EntryDialog(context, fields);
+    std::optional<QStringList> result;
+    co_await runModal(dialog, [dialog, &result](int code) {
+        if (code == QDialog::Accepted)
+            result = dialog->texts();
+    });
+    co_return result;
+}
+
+} // namespace zuvo::lab::result_entry

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/src/json/json.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// The entry of an order's results: which catalogue tests the dialog offers, what each field
+// starts with, and what the typed texts change.
+namespace zuvo::lab::result_entry {
+
+// The catalogue tests to offer. suggested is the answer of the order's suggested tests (absent
+// when the request failed): with ids in its data, the tests suggested and those the order has a
+// value under, in the catalogue's order; otherwise the whole catalogue.
+std::vector<Json> offeredTests(const std::vector<Json>& catalogue,
+                               const std::optional<Json>& suggested,
+                               const std::vector<Json>& values);
+
+// One field of the dialog: its catalogue test, the value stored under the test's name (empty
+// when none) and that value's id when it is a draft.
+struct Field {
+    Json test;
+    QString current;
+    std::optional<Json> draftId;
+};
+// The later of two values with the same test name wins.
+std::vector<Field> fieldsFor(const std::vector<Json>& offered, const std::vector<Json>& values);
+
+// The body {values, remove} of the typed texts (one per field, in order); absent when it would
+// change nothing.
+std::optional<Json> changes(const std::vector<Field>& fields, const QStringList& texts);
+
+// The dialog "إدخال النتائج"; the texts of its fields when closed with "حفظ كمسودة", absent
+// otherwise.
+QCoro::Task<std::optional<QStringList>> askEntries(QWidget* context, std::vector<Field> fields);
+
+} // namespace zuvo::lab::result_entry
