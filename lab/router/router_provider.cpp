@@ -3,6 +3,7 @@
 #include "kit/state/provider_container.h"
 #include "lab/features/desk/desk_screen.h"
 #include "lab/features/qc/lab_qc_screen.h"
+#include "lab/features/results/lab_results_screen.h"
 #include "lab/features/shell/shell_screen.h"
 #include "lab/router/pages/facility_pages.h"
 #include "lab/router/pages/placeholder_page.h"
@@ -61,9 +62,8 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
         route("/reports", [c](const kit::PageContext& page) { return reportsPage(*c, page); }),
         route("/lab-tests", titled(QStringLiteral(u"كتالوج التحاليل"))),
         route("/lab-qc", [c](const kit::PageContext& page) { return new LabQcScreen(*c, page); }),
-        route("/lab-results/:id", withId([](const kit::PageContext& page, qint64) -> QWidget* {
-                  return new PlaceholderPage(QStringLiteral(u"العينات والنتائج"), page,
-                                             Leading::Back);
+        route("/lab-results/:id", withId([c](const kit::PageContext& page, qint64 id) -> QWidget* {
+                  return new LabResultsScreen(*c, id, page);
               })),
         route("/chat/:id", withId([c](const kit::PageContext& page, qint64 id) -> QWidget* {
                   return chatPage(*c, page, id);

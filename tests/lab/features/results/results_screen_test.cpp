@@ -1,5 +1,8 @@
 #include "tests/lab/features/results/results_fixture.h"
 
+#include "kit/widgets/router_view.h"
+#include "lab/features/results/culture_form.h"
+
 #include "tests/support/core/run_task.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/ltr.h"
@@ -271,13 +274,54 @@ TEST_F(ResultsScreenTest, ARoleChangedBySessionRefreshChangesTheActions) {
     EXPECT_EQ(lines().front().subtitle, u"اضغط وسجّل من أُبلغ"_s);
 }
 
-TEST_F(ResultsScreenTest, ACultureLeftWithoutAReportSendsNothing) {
+// The culture form opens above the page; it is filled in or left as a user would.
+class ResultsCultureTest : public ResultsFixture {
+protected:
+    void SetUp() override {
+        view = std::make_unique<kit::RouterView>(&router);
+        view->resize(760, 1200);
+        view->show();
+    }
+    void TearDown() override {
+        view.reset();
+        ResultsFixture::TearDown();
+    }
+    // Presses "نتيجة مزرعة" and waits for the form.
+    CultureForm* openCulture() {
+        if (!click(named<QPushButton>(u"cultureButton"_s)) ||
+            !waitUntil([&] { return qobject_cast<CultureForm*>(view->currentPage()); }))
+            return nullptr;
+        return qobject_cast<CultureForm*>(view->currentPage());
+    }
+
+    std::unique_ptr<kit::RouterView> view;
+};
+
+TEST_F(ResultsCultureTest, LeftWithoutAReportSendsNothing) {
     open("technician", Json::array());
     auto* culture = named<QPushButton>(u"cultureButton"_s);
-    ASSERT_TRUE(click(culture));
+    ASSERT_NE(openCulture(), nullptr);
+    EXPECT_FALSE(culture->isEnabled()) << "one culture form at a time";
+    router.pop();
     ASSERT_TRUE(waitUntil([&] { return culture->isEnabled(); }));
     EXPECT_EQ(requests(u"PUT"_s, u"/provider/12/orders/55/culture"_s), 0);
     EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
+}
+
+TEST_F(ResultsCultureTest, ASavedReportIsSentUnchangedAndBothListsReload) {
+    const QString path = u"/provider/12/orders/55/culture"_s;
+    server().on(u"PUT"_s, path, Answer::json(Json{{"data", Json::object()}}));
+    open("technician", Json::array());
+    CultureForm* form = openCulture();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(typeText(findByName<FormField>(form, u"test"_s)->input(), u" مزرعة بول "_s));
+    ASSERT_TRUE(typeText(findByName<FormField>(form, u"organism"_s)->input(), u"E. coli"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(form, u"antibiotic-5-S"_s))); // Meropenem
+    ASSERT_TRUE(click(findByName<QPushButton>(form, u"saveButton"_s)));
+    ASSERT_TRUE(reloadedTo(2));
+    EXPECT_EQ(body(u"PUT"_s, path),
+              R"({"test":"مزرعة بول","growth":true,"specimen":null,"organism":"E. coli",)"
+              R"("count":null,"notes":null,"antibiotics":[{"name":"Meropenem","result":"S"}]})");
 }
 
 TEST_F(ResultsScreenTest, AFailedListShowsItsErrorAndTheRetryReloadsBoth) {
