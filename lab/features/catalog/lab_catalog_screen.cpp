@@ -193,8 +193,7 @@ QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog:
     const Json* name = field(row.row, "name");
     const QString message =
         u"سيُحذف «"_s + rtl(name ? textForm(*name) : QString()) + u"» من الكتالوج نهائيًا."_s;
-    const bool confirmed =
-        co_await confirmDialog(self, message, u"حذف"_s, u"حذف التحليل؟"_s, true);
+    const bool confirmed = co_await confirmDialog(self, message, u"حذف"_s, u"حذف التحليل؟"_s, true);
     std::exception_ptr failure;
     bool deleted = false;
     if (confirmed && self) {
@@ -222,8 +221,8 @@ QCoro::Task<> LabCatalogScreen::addStarter(QPointer<LabCatalogScreen> self,
     const QString message =
         u"سنضيف أكثر من 50 تحليلًا شائعًا بوحداتها ونطاقاتها للبالغين. يجب مراجعة كل نطاق على "
         u"أجهزتك وكيماوياتك وكتابة الأسعار. ما لديك لن يتغيّر."_s;
-    const bool confirmed = co_await confirmDialog(self, message, u"أضف"_s, u"كتالوج جاهز؟"_s,
-                                                  false);
+    const bool confirmed =
+        co_await confirmDialog(self, message, u"أضف"_s, u"كتالوج جاهز؟"_s, false);
     std::exception_ptr failure;
     std::optional<Json> answer;
     if (confirmed && self) {
@@ -247,8 +246,8 @@ QCoro::Task<> LabCatalogScreen::addStarter(QPointer<LabCatalogScreen> self,
         co_return;
     self->reload();
     const Json* added = field(*answer, "added");
-    showInfo(self,
-             u"أُضيف "_s + (added ? textForm(*added) : u"0"_s) + u" تحليل. راجع النطاقات والأسعار."_s);
+    showInfo(self, u"أُضيف "_s + (added ? textForm(*added) : u"0"_s) +
+                       u" تحليل. راجع النطاقات والأسعار."_s);
 }
 
 } // namespace zuvo::lab

@@ -51,8 +51,7 @@ private:
 
     static QCoro::Task<> doEdit(QPointer<LabCatalogScreen> self, std::optional<Json> row);
     static QCoro::Task<> remove(QPointer<LabCatalogScreen> self, catalog::TestRow row);
-    static QCoro::Task<> addStarter(QPointer<LabCatalogScreen> self,
-                                    QPointer<QToolButton> button);
+    static QCoro::Task<> addStarter(QPointer<LabCatalogScreen> self, QPointer<QToolButton> button);
 
     kit::ProviderContainer& container_;
     kit::Subscription session_;

@@ -47,7 +47,8 @@ TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent) : QDi
     pair({add(u"womenLow"_s, u"سيدات من"_s, true, content),
           add(u"womenHigh"_s, u"سيدات إلى"_s, true, content)});
     pair({add(u"childAge"_s, u"أطفال تحت سن"_s, true, content),
-          add(u"childLow"_s, u"من"_s, true, content), add(u"childHigh"_s, u"إلى"_s, true, content)});
+          add(u"childLow"_s, u"من"_s, true, content),
+          add(u"childHigh"_s, u"إلى"_s, true, content)});
     rows->addWidget(
         add(u"expected"_s, u"النتيجة الطبيعية إن كانت نصًا (Negative، سلبي)"_s, false, content));
     rows->addWidget(add(u"aliases"_s, u"أسماء أخرى يُطلب بها (بفاصلة)"_s, false, content));
@@ -60,7 +61,9 @@ TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent) : QDi
     available_ = new QCheckBox(u"متاح"_s, content);
     available_->setObjectName(u"available"_s);
     available_->setChecked(start.available);
-    rows->addWidget(available_);
+    // As wide as its box and label, so that a click beside them switches nothing.
+    available_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    rows->addWidget(available_, 0, Qt::AlignLeading);
     rows->addWidget(mutedText(u"التحليل غير المتاح لا يُباع ويظهر للمريض «غير متاح»"_s,
                               u"availableHelp"_s, content));
     rows->addStretch(1);
@@ -102,8 +105,7 @@ TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent) : QDi
     fields_.value(u"name"_s)->setFocus();
 }
 
-FormField* TestEditor::add(const QString& key, const QString& label, bool number,
-                           QWidget* parent) {
+FormField* TestEditor::add(const QString& key, const QString& label, bool number, QWidget* parent) {
     FieldOptions options;
     options.key = key;
     options.label = label;

@@ -35,9 +35,21 @@ TEST(CatalogNumbers, WholeNumbersStayWholeAndFractionsBecomeDecimals) {
         const char* sent; // nullptr: not a number
     };
     const std::vector<Case> cases{
-        {"70", "70"},       {"4.5", "4.5"},   {" 12 ", "12"},   {"٧٠", "70"},     {"٤.٥", "4.5"},
-        {"١٢٣٤٥", "12345"}, {"70.0", "70.0"}, {"-5", "-5"},     {"0", "0"},       {"0.25", "0.25"},
-        {"", nullptr},      {"  ", nullptr},  {"12a", nullptr}, {"مية", nullptr}, {"1,5", nullptr},
+        {"70", "70"},
+        {"4.5", "4.5"},
+        {" 12 ", "12"},
+        {"٧٠", "70"},
+        {"٤.٥", "4.5"},
+        {"١٢٣٤٥", "12345"},
+        {"70.0", "70.0"},
+        {"-5", "-5"},
+        {"0", "0"},
+        {"0.25", "0.25"},
+        {"", nullptr},
+        {"  ", nullptr},
+        {"12a", nullptr},
+        {"مية", nullptr},
+        {"1,5", nullptr},
         // The Arabic decimal separator is no digit: such a text is not a number.
         {"٤٫٥", nullptr},
     };
@@ -64,7 +76,8 @@ TEST(CatalogRanges, TheWomensAndTheChildrensRangeAreTheFirstOfTheirKind) {
     const std::vector<Case> cases{
         {R"([])", std::nullopt, std::nullopt},
         {R"([{"sex":"male","low":13,"high":17}])", std::nullopt, std::nullopt},
-        {R"([{"sex":"male"},{"sex":"female","low":12},{"sex":"female","low":11}])", 1, std::nullopt},
+        {R"([{"sex":"male"},{"sex":"female","low":12},{"sex":"female","low":11}])", 1,
+         std::nullopt},
         // A female range with an age limit is the children's range, not the women's.
         {R"([{"sex":"female","age_max":12,"low":1},{"sex":"female","low":12}])", 1, 0},
         {R"([{"age_max":5},{"sex":"male","age_max":12},{"sex":"female","age_max":null}])", 2, 0},
@@ -272,11 +285,16 @@ TEST(CatalogSaveChecks, ANameUnderTwoCharactersDropsTheSaveSilently) {
 
 TEST(CatalogSaveChecks, EachOfTheTenNumberFieldsRefusesAText) {
     const std::vector<std::pair<const char*, QString TestForm::*>> fields{
-        {"ref_low", &TestForm::refLow},           {"ref_high", &TestForm::refHigh},
-        {"critical_low", &TestForm::criticalLow}, {"critical_high", &TestForm::criticalHigh},
-        {"price", &TestForm::price},              {"women low", &TestForm::womenLow},
-        {"women high", &TestForm::womenHigh},     {"child age", &TestForm::childAge},
-        {"child low", &TestForm::childLow},       {"child high", &TestForm::childHigh},
+        {"ref_low", &TestForm::refLow},
+        {"ref_high", &TestForm::refHigh},
+        {"critical_low", &TestForm::criticalLow},
+        {"critical_high", &TestForm::criticalHigh},
+        {"price", &TestForm::price},
+        {"women low", &TestForm::womenLow},
+        {"women high", &TestForm::womenHigh},
+        {"child age", &TestForm::childAge},
+        {"child low", &TestForm::childLow},
+        {"child high", &TestForm::childHigh},
     };
     for (const auto& [name, member] : fields) {
         SCOPED_TRACE(name);
@@ -330,7 +348,7 @@ TEST(CatalogBody, KeysGoInOrderWithNullsForEmptyFields) {
 
 TEST(CatalogBody, TheDiscountIsZeroWhenEmptyOrNoNumber) {
     const std::vector<std::pair<const char*, const char*>> cases{
-        {"", "0"},   {"  ", "0"}, {"عشرة", "0"},     {"10%", "0"}, {"10", "10"},
+        {"", "0"},    {"  ", "0"},    {"عشرة", "0"},    {"10%", "0"}, {"10", "10"},
         {"١٠", "10"}, {"7.5", "7.5"}, {"12.0", "12.0"}, {"0", "0"},
     };
     for (const auto& [typed, sent] : cases) {
