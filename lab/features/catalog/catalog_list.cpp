@@ -44,25 +44,34 @@ QList<TestRow> testRows(const std::vector<Json>& rows) {
         TestRow r;
         r.id = lenientInt(row, "id");
         r.key = r.id ? *r.id : --standIn;
-        r.title = rowTitle(row);
-        r.subtitle = rowSubtitle(row);
-        r.available = isAvailable(row);
         r.row = row;
         out.append(std::move(r));
     }
     return out;
 }
 
+QString TestRow::title() const {
+    return rowTitle(row);
+}
+
+QString TestRow::subtitle() const {
+    return rowSubtitle(row);
+}
+
+bool TestRow::available() const {
+    return isAvailable(row);
+}
+
 TestList::TestList(QWidget* parent)
     : RecordListView(parent),
       model_(new TestRowModel({.id = [](const TestRow& r) { return r.key; },
-                               .display = [](const TestRow& r) { return r.title; },
+                               .display = [](const TestRow& r) { return r.title(); },
                                .accessible =
                                    [](const TestRow& r) {
-                                       QString text = r.title;
-                                       if (!r.available)
+                                       QString text = r.title();
+                                       if (!r.available())
                                            text += u"، "_s + unavailableText();
-                                       return text + u"، "_s + r.subtitle;
+                                       return text + u"، "_s + r.subtitle();
                                    }},
                               this)) {
     setObjectName(u"catalogTests"_s);
@@ -169,7 +178,7 @@ void TestRowDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
     const int width = end - start;
 
     const QFont subtitleFont = sized(option.font, 13);
-    const QStringList lines = linesOf(row.subtitle, subtitleFont, width, 2);
+    const QStringList lines = linesOf(row.subtitle(), subtitleFont, width, 2);
     const int block = kTitleHeight + 4 + int(lines.size()) * kLineHeight;
     const int top = card.top() + (card.height() - block) / 2;
 
@@ -179,10 +188,11 @@ void TestRowDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
     painter->setPen(palette.color(QPalette::WindowText));
     int titleWidth = width;
     QRect chipRect;
-    if (!row.available) {
+    const QString title = row.title();
+    if (!row.available()) {
         const QFont chipFont = sized(option.font, 11, QFont::Medium);
         const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(unavailableText()) + 16;
-        const int nameWidth = QFontMetrics(titleFont).horizontalAdvance(row.title);
+        const int nameWidth = QFontMetrics(titleFont).horizontalAdvance(title);
         titleWidth = qMin(nameWidth + 2, width - chipWidth - 8);
         chipRect = place(QRect(start + titleWidth + 8, top + 2, chipWidth, kTitleHeight - 4));
         painter->save();
@@ -197,7 +207,7 @@ void TestRowDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
         painter->drawText(chipRect, Qt::AlignCenter, unavailableText());
         painter->restore();
     }
-    drawLine(painter, place(QRect(start, top, titleWidth, kTitleHeight)), row.title, dir);
+    drawLine(painter, place(QRect(start, top, titleWidth, kTitleHeight)), title, dir);
 
     painter->setFont(subtitleFont);
     painter->setPen(mutedColor(list_));

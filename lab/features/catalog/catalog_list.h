@@ -14,15 +14,17 @@
 
 namespace zuvo::lab::catalog {
 
-// One test of the catalogue as its row shows it, with the row it was read from.
+// One test of the catalogue with the row it was read from. Its texts are written when they are
+// shown, so that a reload of a long catalogue writes only those of the rows in view.
 struct TestRow {
     // The id; a row without an integer id gets a negative stand-in from its place.
     qint64 key = 0;
     std::optional<qint64> id;
-    QString title;
-    QString subtitle;
-    bool available = true;
     Json row;
+
+    QString title() const;
+    QString subtitle() const;
+    bool available() const;
 
     bool operator==(const TestRow&) const = default;
 };

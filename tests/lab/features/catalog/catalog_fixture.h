@@ -110,7 +110,8 @@ protected:
         const QModelIndex index = rowIndex(row);
         ASSERT_TRUE(index.isValid());
         list()->scrollTo(index);
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(index).center());
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualRect(index).center());
     }
     // A click where the row's bin is for a manager (its end, the left side).
     void tapBin(int row) {

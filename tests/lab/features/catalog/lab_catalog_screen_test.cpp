@@ -64,17 +64,17 @@ TEST_F(LabCatalogScreenTest, RowsShowTitleRangesPriceCriticalLimitsAndAvailabili
     ASSERT_NE(list(), nullptr);
     ASSERT_EQ(list()->rows()->rowCount(), 3);
     const auto& rows = list()->rows()->records();
-    EXPECT_EQ(rows[0].title, rtl(u"Hemoglobin"_s) + u" ("_s + v("g/dL") + u')');
-    EXPECT_EQ(rows[0].subtitle, u"رجال "_s + v("13") + u" – "_s + v("17") + u" · سيدات "_s +
-                                    v("12") + u" – "_s + v("15") + u" · كبار "_s + v("11") +
-                                    u" – "_s + v("14") + u" · "_s + v("120") + u" ج · حرج "_s +
-                                    v("7") + u" / —"_s);
-    EXPECT_EQ(rows[1].subtitle, u"الطبيعي "_s + v("70") + u" – "_s + v("110") + u" · الأساسي "_s +
-                                    v("100") + u" ج · خصم "_s + v("10") + u"% · بعد الخصم "_s +
-                                    v("90") + u" ج"_s);
-    EXPECT_EQ(rows[2].title, rtl(u"Vitamin D"_s));
-    EXPECT_FALSE(rows[2].available);
-    EXPECT_TRUE(rows[0].available);
+    EXPECT_EQ(rows[0].title(), rtl(u"Hemoglobin"_s) + u" ("_s + v("g/dL") + u')');
+    EXPECT_EQ(rows[0].subtitle(), u"رجال "_s + v("13") + u" – "_s + v("17") + u" · سيدات "_s +
+                                      v("12") + u" – "_s + v("15") + u" · كبار "_s + v("11") +
+                                      u" – "_s + v("14") + u" · "_s + v("120") + u" ج · حرج "_s +
+                                      v("7") + u" / —"_s);
+    EXPECT_EQ(rows[1].subtitle(), u"الطبيعي "_s + v("70") + u" – "_s + v("110") + u" · الأساسي "_s +
+                                      v("100") + u" ج · خصم "_s + v("10") + u"% · بعد الخصم "_s +
+                                      v("90") + u" ج"_s);
+    EXPECT_EQ(rows[2].title(), rtl(u"Vitamin D"_s));
+    EXPECT_FALSE(rows[2].available());
+    EXPECT_TRUE(rows[0].available());
     // What assistive technology reads names the unavailable chip too.
     EXPECT_TRUE(list()
                     ->rows()
@@ -85,7 +85,8 @@ TEST_F(LabCatalogScreenTest, RowsShowTitleRangesPriceCriticalLimitsAndAvailabili
 
 TEST_F(LabCatalogScreenTest, AnEmptyCatalogueSaysSo) {
     openScreen("technician", R"({"data":[]})");
-    EXPECT_EQ(labelText(page(), u"catalogEmptyText"_s), u"الكتالوج فارغ. أضف التحاليل ونطاقاتها."_s);
+    EXPECT_EQ(labelText(page(), u"catalogEmptyText"_s),
+              u"الكتالوج فارغ. أضف التحاليل ونطاقاتها."_s);
     EXPECT_EQ(list(), nullptr);
 }
 
@@ -138,10 +139,10 @@ TEST_F(LabCatalogScreenTest, EditingStartsFromTheRowAndPatchesItOnce) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(dialogTitle(editor), u"تعديل"_s);
     const std::vector<std::pair<const char*, const char*>> start{
-        {"name", "Hemoglobin"}, {"unit", "g/dL"},    {"refLow", ""},     {"refHigh", ""},
-        {"criticalLow", "7"},   {"criticalHigh", ""}, {"womenLow", "12"}, {"womenHigh", "15"},
+        {"name", "Hemoglobin"}, {"unit", "g/dL"},     {"refLow", ""},      {"refHigh", ""},
+        {"criticalLow", "7"},   {"criticalHigh", ""}, {"womenLow", "12"},  {"womenHigh", "15"},
         {"childAge", "12"},     {"childLow", "11"},   {"childHigh", "14"}, {"expected", ""},
-        {"aliases", ""},        {"code", ""},         {"price", "120"},   {"discount", ""},
+        {"aliases", ""},        {"code", ""},         {"price", "120"},    {"discount", ""},
     };
     for (const auto& [key, text] : start) {
         ASSERT_NE(input(editor, QString::fromLatin1(key)), nullptr) << key;
@@ -191,8 +192,8 @@ TEST_F(LabCatalogScreenTest, ANewTestIsPostedWithEveryKeyInOrder) {
         EXPECT_EQ(input(editor, QString::fromLatin1(key))->text(), QString()) << key;
     EXPECT_TRUE(findByName<QCheckBox>(editor, u"available"_s)->isChecked());
     const std::vector<std::pair<const char*, const char*>> typed{
-        {"name", " سكر صائم "}, {"unit", "mg/dL"},    {"refLow", "٧٠"},      {"refHigh", "110"},
-        {"criticalHigh", "4.5"}, {"womenLow", "12"},   {"childAge", "12"},    {"childHigh", "١٠٠"},
+        {"name", " سكر صائم "},  {"unit", "mg/dL"},       {"refLow", "٧٠"},   {"refHigh", "110"},
+        {"criticalHigh", "4.5"}, {"womenLow", "12"},      {"childAge", "12"}, {"childHigh", "١٠٠"},
         {"expected", "سلبي"},    {"aliases", "FBS, GLU"}, {"code", " GLU1 "}, {"price", "50.5"},
         {"discount", "مية"},
     };
@@ -258,8 +259,9 @@ TEST_F(LabCatalogScreenTest, DeletingAsksNamingTheTestAndSendsOnce) {
     EXPECT_EQ(count(del, deleted), 0);
 
     // Confirmed: one request, however often the bin is pressed meanwhile.
-    server().on(get, testsPath,
-                Answer::json(json(R"({"data":[{"id":5,"name":"Hemoglobin"},{"id":7,"name":"D"}]})")));
+    server().on(
+        get, testsPath,
+        Answer::json(json(R"({"data":[{"id":5,"name":"Hemoglobin"},{"id":7,"name":"D"}]})")));
     tapBin(1);
     question = openDialog(view.get());
     ASSERT_NE(question, nullptr);
@@ -310,14 +312,13 @@ TEST_F(LabCatalogScreenTest, FailuresAreShownAndTheListIsNotReloaded) {
         QString method;
         QString path;
     };
-    for (const Case& c : {Case{"save", patch, testsPath + u"/5"_s},
-                          Case{"delete", del, testsPath + u"/5"_s},
-                          Case{"starter", post, starterPath}}) {
+    for (const Case& c :
+         {Case{"save", patch, testsPath + u"/5"_s}, Case{"delete", del, testsPath + u"/5"_s},
+          Case{"starter", post, starterPath}}) {
         SCOPED_TRACE(c.action);
         app.emplace();
         openScreen("owner", kRows);
-        server().on(c.method, c.path,
-                    Answer::json(json(R"({"message":"الخادم رفض الطلب"})"), 422));
+        server().on(c.method, c.path, Answer::json(json(R"({"message":"الخادم رفض الطلب"})"), 422));
         const std::string action = c.action;
         if (action == "save") {
             QDialog* editor = editorOf(0);
@@ -347,8 +348,9 @@ TEST_F(LabCatalogScreenTest, FailuresAreShownAndTheListIsNotReloaded) {
 TEST_F(LabCatalogScreenTest, AReloadAfterASaveKeepsTheScrollPosition) {
     std::string rows = R"({"data":[)";
     for (int id = 1; id <= 300; ++id)
-        rows += std::string(id > 1 ? "," : "") + R"({"id":)" + std::to_string(id) + R"(,"name":"Test )" +
-                std::to_string(id) + R"(","price":)" + std::to_string(id) + "}";
+        rows += std::string(id > 1 ? "," : "") + R"({"id":)" + std::to_string(id) +
+                R"(,"name":"Test )" + std::to_string(id) + R"(","price":)" + std::to_string(id) +
+                "}";
     rows += "]}";
     openScreen("owner", rows.c_str());
     ASSERT_TRUE(waitUntil([&] { return list()->verticalScrollBar()->maximum() > 10'000; }));
@@ -372,7 +374,7 @@ TEST_F(LabCatalogScreenTest, AReloadAfterASaveKeepsTheScrollPosition) {
     ASSERT_TRUE(waitUntil([&] { return count(get, testsPath) == 2; }));
     ASSERT_TRUE(waitUntil([&] {
         const int at = list()->rows()->rowOf(id);
-        return at >= 0 && list()->rows()->record(at).subtitle.contains(v((name + "5").c_str()));
+        return at >= 0 && list()->rows()->record(at).subtitle().contains(v((name + "5").c_str()));
     }));
     EXPECT_EQ(list()->verticalScrollBar()->value(), 9'000);
     EXPECT_EQ(list()->indexAt(QPoint(list()->viewport()->width() / 2, 40)), top);
