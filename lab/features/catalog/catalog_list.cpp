@@ -77,8 +77,6 @@ TestList::TestList(QWidget* parent)
     setObjectName(u"catalogTests"_s);
     setModel(model_);
     setItemDelegate(new TestRowDelegate(this));
-    // Every card is as high as the next: no row needs measuring, also on a reload.
-    setUniformItemSizes(true);
     viewport()->setCursor(Qt::ArrowCursor);
     connect(this, &RecordListView::recordActivated, this, &TestList::activate);
 }
