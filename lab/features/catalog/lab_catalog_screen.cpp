@@ -134,26 +134,25 @@ QCoro::Task<> LabCatalogScreen::doEdit(QPointer<LabCatalogScreen> self, std::opt
     if (!self || self->editing_)
         co_return;
     // One form and one save at a time, whichever control started it.
-    struct Editing {
-        QPointer<LabCatalogScreen> screen;
-        QPointer<QWidget> add;
-        explicit Editing(QPointer<LabCatalogScreen> s) : screen(std::move(s)) {
-            screen->editing_ = true;
-            if (BusyButton* button = screen->floatingButton(); button && !button->isBusy()) {
-                add = button;
-                button->setEnabled(false);
-            }
-        }
-        ~Editing() {
-            if (screen)
-                screen->editing_ = false;
-            if (add)
-                add->setEnabled(true);
-        }
-        Editing(const Editing&) = delete;
-        Editing& operator=(const Editing&) = delete;
-    } editing(self);
+    self->editing_ = true;
+    QPointer<BusyButton> add = self->floatingButton();
+    if (add && add->isBusy())
+        add = nullptr; // the button's own action: it is busy already
+    if (add)
+        add->setEnabled(false);
+    try {
+        co_await editAndSave(self, std::move(row));
+    } catch (...) {
+        // The form and its save report their own failures.
+    }
+    if (add)
+        add->setEnabled(true);
+    if (self)
+        self->editing_ = false;
+}
 
+QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
+                                            std::optional<Json> row) {
     const catalog::TestForm start = catalog::startingForm(row ? &*row : nullptr);
     const std::optional<catalog::TestForm> form = co_await catalog::askTest(self, start, !row);
     if (!self || !form)
@@ -187,6 +186,8 @@ QCoro::Task<> LabCatalogScreen::doEdit(QPointer<LabCatalogScreen> self, std::opt
 }
 
 QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog::TestRow row) {
+    if (!self || !row.id)
+        co_return;
     const QPointer<catalog::TestList> list = self->list_;
     if (list)
         list->setDeleting(row.key, true);

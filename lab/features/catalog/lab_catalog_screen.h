@@ -50,6 +50,7 @@ private:
     QString basePath() const;
 
     static QCoro::Task<> doEdit(QPointer<LabCatalogScreen> self, std::optional<Json> row);
+    static QCoro::Task<> editAndSave(QPointer<LabCatalogScreen> self, std::optional<Json> row);
     static QCoro::Task<> remove(QPointer<LabCatalogScreen> self, catalog::TestRow row);
     static QCoro::Task<> addStarter(QPointer<LabCatalogScreen> self, QPointer<QToolButton> button);
 
