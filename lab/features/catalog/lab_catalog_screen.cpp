@@ -86,8 +86,8 @@ void LabCatalogScreen::applyAccess() {
         list_->setManaging(manage_);
 }
 
-QString LabCatalogScreen::basePath() const {
-    return u"/provider/"_s + QString::number(container_.read(labIdProvider));
+std::shared_ptr<LabOfficeRepository> LabCatalogScreen::office() const {
+    return container_.read(labOfficeProvider(container_.read(labIdProvider)));
 }
 
 void LabCatalogScreen::reload() {
@@ -153,6 +153,8 @@ QCoro::Task<> LabCatalogScreen::doEdit(QPointer<LabCatalogScreen> self, std::opt
 
 QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
                                             std::optional<Json> row) {
+    // The facility whose catalogue the row came from, whatever happens while the form is open.
+    const std::shared_ptr<LabOfficeRepository> office = self->office();
     const catalog::TestForm start = catalog::startingForm(row ? &*row : nullptr);
     const std::optional<catalog::TestForm> form = co_await catalog::askTest(self, start, !row);
     if (!self || !form)
@@ -170,8 +172,6 @@ QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
     Json body = catalog::testBody(row ? &*row : nullptr, *form);
     std::exception_ptr failure;
     try {
-        const auto office =
-            self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
         co_await office->saveTest(std::move(body), id);
     } catch (...) {
         failure = std::current_exception();
@@ -188,6 +188,7 @@ QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
 QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog::TestRow row) {
     if (!self || !row.id)
         co_return;
+    const std::shared_ptr<LabOfficeRepository> office = self->office();
     const QPointer<catalog::TestList> list = self->list_;
     if (list)
         list->setDeleting(row.key, true);
@@ -199,8 +200,6 @@ QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog:
     bool deleted = false;
     if (confirmed && self) {
         try {
-            const auto office =
-                self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
             co_await office->deleteTest(*row.id);
             deleted = true;
         } catch (...) {
@@ -222,14 +221,17 @@ QCoro::Task<> LabCatalogScreen::addStarter(QPointer<LabCatalogScreen> self,
     const QString message =
         u"سنضيف أكثر من 50 تحليلًا شائعًا بوحداتها ونطاقاتها للبالغين. يجب مراجعة كل نطاق على "
         u"أجهزتك وكيماوياتك وكتابة الأسعار. ما لديك لن يتغيّر."_s;
+    if (!self)
+        co_return;
+    const auto api = self->container_.read(apiClientProvider);
+    const QString path = u"/provider/"_s + QString::number(self->container_.read(labIdProvider)) +
+                         u"/lab-tests/starter"_s;
     const bool confirmed =
         co_await confirmDialog(self, message, u"أضف"_s, u"كتالوج جاهز؟"_s, false);
     std::exception_ptr failure;
     std::optional<Json> answer;
     if (confirmed && self) {
         try {
-            const auto api = self->container_.read(apiClientProvider);
-            const QString path = self->basePath() + u"/lab-tests/starter"_s;
             answer = co_await api->post(path);
         } catch (...) {
             failure = std::current_exception();

@@ -11,10 +11,16 @@
 
 #include <QtCore/QPointer>
 
+#include <memory>
+
 #include <optional>
 #include <vector>
 
 class QToolButton;
+
+namespace zuvo {
+class LabOfficeRepository;
+}
 
 namespace zuvo::lab {
 
@@ -47,7 +53,8 @@ private:
     void applyAccess();
     bool canManage() const;
     void reload();
-    QString basePath() const;
+    // The repository of the facility selected now.
+    std::shared_ptr<LabOfficeRepository> office() const;
 
     static QCoro::Task<> doEdit(QPointer<LabCatalogScreen> self, std::optional<Json> row);
     static QCoro::Task<> editAndSave(QPointer<LabCatalogScreen> self, std::optional<Json> row);
