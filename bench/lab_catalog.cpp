@@ -1,9 +1,9 @@
 // The test catalogue with 1,500 tests (ranges by sex and for children, discounts, critical
 // limits, unavailable tests): how long after the list's answer reaches the UI thread the first
 // frame with the list is painted (from the first event of the answer, its headers, so that
-// receiving and reading the answer count), and a save followed by the reload of the 1,500 tests: the longest stall of the
-// UI thread from the press of "حفظ" until the changed row is painted, and whether the scroll
-// position stayed. The stand-in server answers from a thread of its own.
+// receiving and reading the answer count), and a save followed by the reload of the 1,500 tests:
+// the longest stall of the UI thread from the press of "حفظ" until the changed row is painted, and
+// whether the scroll position stayed. The stand-in server answers from a thread of its own.
 //
 //   lab_catalog_bench [runs]    (default 9 first frames and 9 reloads)
 
@@ -55,9 +55,10 @@ Answer catalogue(int version) {
         if (*units[i % 8])
             t["unit"] = units[i % 8];
         if (i % 3 == 0) {
-            t["ranges"] = Json::array({Json{{"id", i * 10 + 1}, {"sex", "male"}, {"low", 13}, {"high", 17}},
-                                       Json{{"id", i * 10 + 2}, {"sex", "female"}, {"low", 12}, {"high", 15.5}},
-                                       Json{{"id", i * 10 + 3}, {"age_max", 12}, {"low", 11}, {"high", 14}}});
+            t["ranges"] = Json::array(
+                {Json{{"id", i * 10 + 1}, {"sex", "male"}, {"low", 13}, {"high", 17}},
+                 Json{{"id", i * 10 + 2}, {"sex", "female"}, {"low", 12}, {"high", 15.5}},
+                 Json{{"id", i * 10 + 3}, {"age_max", 12}, {"low", 11}, {"high", 14}}});
         } else {
             t["ref_low"] = 70;
             t["ref_high"] = 110;
@@ -268,7 +269,8 @@ int main(int argc, char** argv) {
                 return editor && editor->isVisible();
             },
             std::chrono::seconds(5));
-        auto* save = editor ? editor->findChild<QPushButton*>(QStringLiteral("saveButton")) : nullptr;
+        auto* save =
+            editor ? editor->findChild<QPushButton*>(QStringLiteral("saveButton")) : nullptr;
         if (!save) {
             std::fprintf(stderr, "the editor did not open\n");
             return 1;

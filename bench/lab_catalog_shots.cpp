@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
                              {"role", "owner"}};
     harness.server().on(
         u"GET"_s, u"/me"_s,
-        zuvo::test::Answer::json(Json{
-            {"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+        zuvo::test::Answer::json(
+            Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
     harness.server().on(u"GET"_s, u"/provider/12/lab-tests"_s,
                         zuvo::test::Answer::json(zuvo::parseJson(QByteArrayView(kTests)).value()));
     harness.container().read(zuvo::lab::sessionProvider);
