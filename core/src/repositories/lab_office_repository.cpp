@@ -22,7 +22,9 @@ LabOfficeRepository::LabOfficeRepository(std::shared_ptr<ApiClient> api, qint64 
       base_(QStringLiteral("/provider/") + number(facilityId)) {}
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::tests() const {
-    return rowsFrom(api_, api_->get(base_ + QStringLiteral("/lab-tests")));
+    // A catalogue runs to thousands of tests: it is decoded and read off the UI thread.
+    return api_->getRead<std::vector<Json>>(base_ + QStringLiteral("/lab-tests"), std::nullopt,
+                                            [](Json answer) { return objectList(answer, "data"); });
 }
 
 QCoro::Task<Json> LabOfficeRepository::saveTest(Json body, std::optional<qint64> id) const {

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/src/json/json.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+
+// What the test catalogue computes without a widget: the texts of a row, the editor's starting
+// texts, the checks before a save, the ranges and the body that a save sends.
+namespace zuvo::lab::catalog {
+
+// The editor's texts as typed (nothing trimmed yet) and its availability switch.
+struct TestForm {
+    QString name;
+    QString unit;
+    QString refLow;
+    QString refHigh;
+    QString criticalLow;
+    QString criticalHigh;
+    QString womenLow;
+    QString womenHigh;
+    QString childAge;
+    QString childLow;
+    QString childHigh;
+    QString expected;
+    QString aliases;
+    QString code;
+    QString price;
+    QString discount;
+    bool available = true;
+
+    bool operator==(const TestForm&) const = default;
+};
+
+// The number typed in a field: trimmed, Arabic-Indic digits as ASCII digits; a whole number
+// stays an integer ("70" -> 70), a text with a fraction becomes a decimal number ("4.5" -> 4.5,
+// "70.0" -> 70.0). Absent when the text is empty or not a number.
+std::optional<Json> typedNumber(const QString& text);
+
+// The positions in a row's ranges of the two the editor works on: the women's range (the first
+// with sex "female" and no age_max) and the children's range (the first with an age_max,
+// whatever its sex).
+struct EditedRanges {
+    std::optional<std::size_t> women;
+    std::optional<std::size_t> children;
+};
+EditedRanges editedRanges(const Json& ranges);
+
+// The editor's texts for row (nullptr: a new test).
+TestForm startingForm(const Json* row);
+
+enum class SaveCheck {
+    Send,
+    // A name shorter than 2 characters: nothing is sent and nothing is said.
+    Drop,
+    // One of the ten number fields (the discount aside) holds a text that is not a number.
+    NotANumber,
+};
+SaveCheck checkForm(const TestForm& form);
+// The refusal shown for SaveCheck::NotANumber.
+QString notANumberText();
+
+// The ranges a save sends: the children's range first (when its age and a limit read), then the
+// row's other ranges unchanged and in their order, then the women's range (when a limit reads).
+// The two edited ranges keep their ids and other keys. oldRanges is the row's "ranges" (anything
+// but a list counts as none).
+Json mergeRanges(const Json* oldRanges, const TestForm& form);
+
+// The body of a save, keys in the web API's order, for a form that passed checkForm.
+Json testBody(const Json* row, const TestForm& form);
+
+// The row's title: the name, then " (unit)" when the unit is there.
+QString rowTitle(const Json& row);
+// The row's subtitle: its ranges, its price and its critical limits.
+QString rowSubtitle(const Json& row);
+// False only when is_available is exactly false.
+bool isAvailable(const Json& row);
+
+} // namespace zuvo::lab::catalog
