@@ -1,6 +1,7 @@
 #include "lab/router/router_provider.h"
 
 #include "kit/state/provider_container.h"
+#include "lab/features/catalog/lab_catalog_screen.h"
 #include "lab/features/desk/desk_screen.h"
 #include "lab/features/qc/lab_qc_screen.h"
 #include "lab/features/results/lab_results_screen.h"
@@ -18,12 +19,6 @@ namespace zuvo::lab {
 namespace {
 
 using Leading = PlaceholderPage::Leading;
-
-kit::PageBuilder titled(QString title, Leading leading = Leading::Back) {
-    return [title = std::move(title), leading](const kit::PageContext& page) -> QWidget* {
-        return new PlaceholderPage(title, page, leading);
-    };
-}
 
 // A page whose ":id" must be a decimal integer; any other shows that nothing is there.
 kit::PageBuilder withId(std::function<QWidget*(const kit::PageContext&, qint64)> build) {
@@ -60,7 +55,8 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
         route("/accounting",
               [c](const kit::PageContext& page) { return accountingPage(*c, page); }),
         route("/reports", [c](const kit::PageContext& page) { return reportsPage(*c, page); }),
-        route("/lab-tests", titled(QStringLiteral(u"كتالوج التحاليل"))),
+        route("/lab-tests",
+              [c](const kit::PageContext& page) { return new LabCatalogScreen(*c, page); }),
         route("/lab-qc", [c](const kit::PageContext& page) { return new LabQcScreen(*c, page); }),
         route("/lab-results/:id", withId([c](const kit::PageContext& page, qint64 id) -> QWidget* {
                   return new LabResultsScreen(*c, id, page);
