@@ -49,6 +49,33 @@ inline Answer userAnswer(const Json& user) {
     return Answer::json(body);
 }
 
+// User 1 as a member of laboratory providerId with role; without memberships when role is
+// nullptr.
+inline Json memberUser(const char* role, qint64 providerId = 12) {
+    std::vector<Json> memberships;
+    if (role) {
+        Json extra = Json::object();
+        extra["role"] = role;
+        memberships.push_back(membershipJson(providerId, "lab", extra));
+    }
+    return userJson(1, std::move(memberships));
+}
+
+// Builds the laboratory's session and waits for its restore to end; false when it stayed loading.
+inline bool sessionSettled(AppHarness& app) {
+    app.container().read(lab::sessionProvider);
+    return waitUntil([&] {
+        return app.container().read(lab::sessionProvider).status != SessionStatus::loading;
+    });
+}
+
+// Restores a stored token into a session of user: GET /me answers with the user once.
+inline bool signInWith(AppHarness& app, const Json& user, const char* token = "stored-token") {
+    app.storeToken(QString::fromLatin1(token));
+    app.server().queue(method("GET"), QStringLiteral("/me"), userAnswer(user));
+    return sessionSettled(app);
+}
+
 inline Answer loginAnswer(const char* token, const Json& user) {
     Json body = Json::object();
     body["token"] = token;
@@ -70,17 +97,14 @@ protected:
 
     // Builds the session and waits for its restore to end.
     StaffSession restored() {
-        session();
-        EXPECT_TRUE(waitUntil([this] { return session().status != SessionStatus::loading; }))
-            << "the session stayed loading";
+        EXPECT_TRUE(sessionSettled(app())) << "the session stayed loading";
         return session();
     }
 
     // Restores a stored token into a session of user.
     StaffSession signedInAs(const Json& user, const char* token = "stored-token") {
-        app().storeToken(QString::fromLatin1(token));
-        app().server().queue(method("GET"), QStringLiteral("/me"), userAnswer(user));
-        return restored();
+        EXPECT_TRUE(signInWith(app(), user, token)) << "the session stayed loading";
+        return session();
     }
 
     QList<RecordedRequest> requestsTo(const char* verb, const QString& path) {

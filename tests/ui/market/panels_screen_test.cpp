@@ -19,9 +19,6 @@ using namespace std::chrono_literals;
 
 const QString panelsPath = u"/provider/12/lab-panels"_s;
 const QString testsPath = u"/provider/12/lab-tests"_s;
-const QString get = u"GET"_s;
-const QString post = u"POST"_s;
-const QString del = u"DELETE"_s;
 
 const char* catalogue = R"({"data":[{"id":1,"name":"Creatinine"},{"id":2,"name":"Urea"},
     {"id":3,"name":"Uric acid"}]})";

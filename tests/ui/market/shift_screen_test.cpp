@@ -18,8 +18,6 @@ using namespace std::chrono_literals;
 
 const QString shiftPath = u"/provider/12/shift"_s;
 const QString shiftsPath = u"/provider/12/shifts"_s;
-const QString get = u"GET"_s;
-const QString post = u"POST"_s;
 
 const char* pastShifts = R"({"data":[
     {"name":"منى","closed_at":"2025-03-05 21:05","difference":0},

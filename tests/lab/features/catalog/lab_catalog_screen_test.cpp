@@ -15,11 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString get = u"GET"_s;
-const QString post = u"POST"_s;
-const QString patch = u"PATCH"_s;
-const QString del = u"DELETE"_s;
-
 const char* kRows = R"({"data":[
   {"id":5,"name":"Hemoglobin","unit":"g/dL","price":120,"critical_low":7,
    "ranges":[{"id":51,"sex":"male","low":13,"high":17},{"id":52,"sex":"female","low":12,"high":15,"note":"x"},
@@ -31,11 +26,6 @@ const char* kRows = R"({"data":[
 
 QString v(const char* shown) {
     return ltr(QString::fromUtf8(shown));
-}
-
-QString dialogTitle(QDialog* dialog) {
-    auto* title = dialog ? findByName<QLabel>(dialog, u"dialogTitle"_s) : nullptr;
-    return title ? title->text() : QString();
 }
 
 class LabCatalogScreenTest : public CatalogFixture {
@@ -51,10 +41,6 @@ protected:
         return click(findByName<QPushButton>(question, QString::fromLatin1(button)));
     }
     static QByteArray bodyOf(const RecordedRequest& request) { return request.body; }
-    QByteArray lastBody(const QString& method, const QString& path) {
-        const auto sent = server().requestsTo(method, path);
-        return sent.isEmpty() ? QByteArray() : sent.back().body;
-    }
 };
 
 TEST_F(LabCatalogScreenTest, RowsShowTitleRangesPriceCriticalLimitsAndAvailability) {

@@ -77,8 +77,7 @@ protected:
 
     // Signs in as a member of laboratory 12 with this role.
     void signIn(const char* role = "receptionist") {
-        server().on(u"GET"_s, u"/me"_s,
-                    userAnswer(userJson(1, {membershipJson(12, "lab", Json{{"role", role}})})));
+        server().on(u"GET"_s, u"/me"_s, userAnswer(memberUser(role)));
         if (container().read(sessionProvider).status == SessionStatus::signedIn) {
             // Signed in already: the same member with another role.
             runTask(container().notifier(sessionProvider).refresh());

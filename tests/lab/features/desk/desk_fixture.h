@@ -4,40 +4,17 @@
 #include "kit/platform/clock.h"
 #include "kit/platform/debounce_timer.h"
 #include "kit/platform/url_opener.h"
-#include "kit/router/router.h"
-#include "kit/widgets/router_view.h"
 #include "lab/features/desk/desk_catalog_list.h"
 #include "lab/features/desk/desk_screen.h"
 #include "lab/router/pages/placeholder_page.h"
-#include "lab/session/session_provider.h"
-#include "tests/lab/session/session_fixture.h"
-#include "tests/support/core/app_harness.h"
-#include "tests/support/core/qt_printers.h"
-#include "tests/support/ui/shown_message.h"
-#include "tests/support/widgets/widget_helpers.h"
+#include "tests/lab/features/office_fixture.h"
 #include "ui/src/common/busy_button.h"
-#include "ui/src/common/form_field.h"
-
-#include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
-
-#include <QtTest/QTest>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QLineEdit>
 
 #include <memory>
-#include <optional>
 
 namespace zuvo::test {
-
-using namespace Qt::Literals::StringLiterals;
-
-inline Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
 
 inline constexpr const char* kCatalog = R"({
   "tests": [
@@ -54,23 +31,17 @@ inline constexpr const char* kCatalog = R"({
 
 // The desk of a signed-in member of facility 12, shown at "/" of a small router whose other
 // routes stand for the pages the desk opens, against a stand-in server.
-class DeskFixture : public ::testing::Test {
+class DeskFixture : public OfficeFixture {
 protected:
     static inline const QString catalogPath = u"/provider/12/lab-desk/catalog"_s;
     static inline const QString patientsPath = u"/provider/12/lab-desk/patients"_s;
     static inline const QString ordersPath = u"/provider/12/lab-desk/orders"_s;
 
-    void signIn(const char* role) {
-        Json extra = Json::object();
-        extra["role"] = role;
-        Json user = userJson(1, {membershipJson(12, "lab", extra)});
-        app->storeToken(u"stored-token"_s);
-        server().queue(u"GET"_s, u"/me"_s, userAnswer(user));
-        container().read(lab::sessionProvider);
-        ASSERT_TRUE(waitUntil([&] {
-            return container().read(lab::sessionProvider).status != SessionStatus::loading;
-        }));
-    }
+    DeskFixture()
+        : DeskFixture(
+              std::make_shared<kit::FakeDebounceTimers>(),
+              std::make_shared<kit::FakeClock>(QDateTime(QDate(2026, 1, 1), QTime(8, 0)), 0),
+              std::make_shared<kit::FakeUrlOpener>()) {}
 
     // catalog: the catalogue's answer; nullptr leaves it to the test and waits for nothing.
     void openDesk(const char* role = "receptionist", const char* catalog = kCatalog) {
@@ -91,10 +62,7 @@ protected:
             {u"/lab-tests"_s, titled(u"كتالوج التحاليل"_s)},
             {u"/lab-qc"_s, titled(u"ضبط الجودة"_s)},
         };
-        router = std::make_unique<kit::Router>(std::move(table), u"/"_s);
-        view = std::make_unique<kit::RouterView>(router.get());
-        view->resize(900, 1000);
-        view->show();
+        start(std::move(table), QSize(900, 1000));
         if (catalog && lab::isDeskRole(QString::fromLatin1(role))) {
             ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"catalogList"_s) != nullptr; }));
         }
@@ -108,18 +76,10 @@ protected:
                 return !save || !save->isBusy() ||
                        desk()->findChild<QDialog*>(u"savedDialog"_s) != nullptr;
             });
-        view.reset();
-        router.reset();
-        app.reset();
+        OfficeFixture::TearDown();
     }
 
-    StandInServer& server() { return app->server(); }
-    kit::ProviderContainer& container() { return app->container(); }
-    QWidget* page() const { return view ? view->currentPage() : nullptr; }
     lab::DeskScreen* desk() const { return qobject_cast<lab::DeskScreen*>(page()); }
-    template <class W = QAbstractButton> W* named(const QString& name) const {
-        return page() ? findByName<W>(page(), name) : nullptr;
-    }
     QLineEdit* input(const QString& key) const {
         auto* field = named<FormField>(key);
         return field ? field->input() : nullptr;
@@ -128,25 +88,21 @@ protected:
         auto* shown = named<QLabel>(name);
         return shown ? shown->text() : QString();
     }
-    QString message() const { return view ? shownMessage(view.get()) : QString(); }
-    qsizetype count(const QString& method, const QString& path) {
-        return server().requestsTo(method, path).size();
-    }
     // Ticks the catalogue row with this name.
     bool tick(const QString& name);
 
-    std::shared_ptr<kit::FakeDebounceTimers> timers = std::make_shared<kit::FakeDebounceTimers>();
-    std::shared_ptr<kit::FakeClock> clock =
-        std::make_shared<kit::FakeClock>(QDateTime(QDate(2026, 1, 1), QTime(8, 0)), 0);
-    std::shared_ptr<kit::FakeUrlOpener> opener = std::make_shared<kit::FakeUrlOpener>();
-    std::optional<AppHarness> app{
-        std::in_place,
-        std::vector<kit::Override>{
-            debounceTimersProvider.overrideWithValue(std::shared_ptr<kit::DebounceTimers>(timers)),
-            clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(clock)),
-            urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(opener))}};
-    std::unique_ptr<kit::Router> router;
-    std::unique_ptr<kit::RouterView> view;
+    std::shared_ptr<kit::FakeDebounceTimers> timers;
+    std::shared_ptr<kit::FakeClock> clock;
+    std::shared_ptr<kit::FakeUrlOpener> opener;
+
+private:
+    DeskFixture(std::shared_ptr<kit::FakeDebounceTimers> t, std::shared_ptr<kit::FakeClock> c,
+                std::shared_ptr<kit::FakeUrlOpener> o)
+        : OfficeFixture(std::vector<kit::Override>{
+              debounceTimersProvider.overrideWithValue(std::shared_ptr<kit::DebounceTimers>(t)),
+              clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(c)),
+              urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(o))}),
+          timers(std::move(t)), clock(std::move(c)), opener(std::move(o)) {}
 };
 
 inline bool DeskFixture::tick(const QString& name) {

@@ -18,9 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString get = u"GET"_s;
-const QString post = u"POST"_s;
-
 Json patients(int n) {
     Json rows = Json::array();
     for (int i = 1; i <= n; ++i)

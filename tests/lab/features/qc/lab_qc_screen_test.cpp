@@ -280,14 +280,8 @@ TEST_F(LabQcScreenTest, AReloadKeepsThePageWhereItWasScrolled) {
 TEST_F(LabQcScreenTest, ALoadFailureShowsTheRetryThatLoadsAgain) {
     server().on(get, overviewPath, Answer::json(json(R"({"message":"تعذّر التحميل"})"), 500));
     signIn("owner");
-    kit::RouteTable table;
-    table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
-    router = std::make_unique<kit::Router>(std::move(table), u"/"_s);
-    view = std::make_unique<kit::RouterView>(router.get());
-    view->show();
     kit::ProviderContainer* c = &container();
-    pushed.emplace(router->pushPage(
-        [c](const kit::PageContext& page) { return new lab::LabQcScreen(*c, page); }));
+    push([c](const kit::PageContext& page) { return new lab::LabQcScreen(*c, page); });
     ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"retryButton"_s) != nullptr; }));
     server().on(get, overviewPath, Answer::json(json(kRuns)));
     ASSERT_TRUE(click(named<QPushButton>(u"retryButton"_s)));

@@ -48,14 +48,14 @@ TEST_P(ApprovalTest, AnswersEachRefusalAndReloadsByItsRule) {
     QTest::mouseClick(approve, Qt::LeftButton);
 
     if (c.leave) {
-        ASSERT_TRUE(waitUntil([&] { return requests(u"POST"_s, approvePath) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return count(u"POST"_s, approvePath) == 1; }));
         screen.reset();
         // An answer sent after the refusal arrives after it too.
         server().on(u"GET"_s, u"/ping"_s, Answer::json(json("{}")).after(milliseconds(400)));
         runTask(container().read(apiClientProvider)->get(u"/ping"_s));
-        EXPECT_EQ(requests(u"POST"_s, approvePath), 1);
-        EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
-        EXPECT_EQ(requests(u"GET"_s, samplesPath), 1);
+        EXPECT_EQ(count(u"POST"_s, approvePath), 1);
+        EXPECT_EQ(count(u"GET"_s, valuesPath), 1);
+        EXPECT_EQ(count(u"GET"_s, samplesPath), 1);
         return;
     }
 
@@ -79,8 +79,8 @@ TEST_P(ApprovalTest, AnswersEachRefusalAndReloadsByItsRule) {
     if (!c.retryBody.empty()) {
         EXPECT_EQ(sent.back().body.toStdString(), c.retryBody);
     }
-    EXPECT_EQ(requests(u"GET"_s, valuesPath), c.reloads ? 2 : 1);
-    EXPECT_EQ(requests(u"GET"_s, samplesPath), c.reloads ? 2 : 1);
+    EXPECT_EQ(count(u"GET"_s, valuesPath), c.reloads ? 2 : 1);
+    EXPECT_EQ(count(u"GET"_s, samplesPath), c.reloads ? 2 : 1);
 }
 
 const QString kQcMessage = u"ضابط تحليل K خارج السيطرة اليوم"_s;

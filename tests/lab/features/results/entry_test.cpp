@@ -70,8 +70,8 @@ TEST_P(EntryTest, OffersTheTestsAndSendsOnlyWhatChanged) {
     click(findByName<QAbstractButton>(dialog, c.save ? u"saveDraftButton"_s : u"backButton"_s));
     if (c.body.empty()) {
         ASSERT_TRUE(waitUntil([&] { return enter->isEnabled(); }));
-        EXPECT_EQ(requests(kPut, valuesPath), 0);
-        EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
+        EXPECT_EQ(count(kPut, valuesPath), 0);
+        EXPECT_EQ(count(u"GET"_s, valuesPath), 1);
         return;
     }
     ASSERT_TRUE(reloadedTo(2));
@@ -177,7 +177,7 @@ TEST_F(EntryDialogTest, AnEmptyCatalogueSaysSo) {
     click(findByName<QAbstractButton>(dialog, u"saveDraftButton"_s));
     EXPECT_TRUE(
         waitUntil([&] { return named<QPushButton>(u"enterResultsButton"_s)->isEnabled(); }));
-    EXPECT_EQ(requests(kPut, valuesPath), 0);
+    EXPECT_EQ(count(kPut, valuesPath), 0);
 }
 
 TEST_F(EntryDialogTest, AFailedCatalogueIsShownAndOpensNoDialog) {
@@ -187,7 +187,7 @@ TEST_F(EntryDialogTest, AFailedCatalogueIsShownAndOpensNoDialog) {
     click(named<QPushButton>(u"enterResultsButton"_s));
     ASSERT_TRUE(waitUntil([&] { return message() == u"الكتالوج غير متاح"_s; }));
     EXPECT_TRUE(screen->findChildren<QDialog*>().isEmpty());
-    EXPECT_EQ(requests(u"GET"_s, suggestedPath), 0);
+    EXPECT_EQ(count(u"GET"_s, suggestedPath), 0);
 }
 
 TEST_F(EntryDialogTest, ASecondPressWhileTheEntryRunsStartsNothing) {
@@ -203,7 +203,7 @@ TEST_F(EntryDialogTest, ASecondPressWhileTheEntryRunsStartsNothing) {
     EXPECT_FALSE(enter->isEnabled());
     dialog->reject();
     ASSERT_TRUE(waitUntil([&] { return enter->isEnabled(); }));
-    EXPECT_EQ(requests(u"GET"_s, testsPath), 1);
+    EXPECT_EQ(count(u"GET"_s, testsPath), 1);
     EXPECT_EQ(screen->findChildren<QDialog*>().size(), 0);
 }
 
@@ -218,8 +218,8 @@ TEST_F(EntryDialogTest, AFailedSaveIsShownAndReloadsNothing) {
     typeText(findByName<FormField>(dialog, u"entry_2"_s)->input(), u"90"_s);
     click(findByName<QAbstractButton>(dialog, u"saveDraftButton"_s));
     ASSERT_TRUE(waitUntil([&] { return message() == u"قيمة غير مقبولة"_s; }));
-    EXPECT_EQ(requests(kPut, valuesPath), 1);
-    EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
+    EXPECT_EQ(count(kPut, valuesPath), 1);
+    EXPECT_EQ(count(u"GET"_s, valuesPath), 1);
 }
 
 } // namespace

@@ -6,16 +6,11 @@
 #include "lab/features/results/lab_results_screen.h"
 #include "lab/features/results/results_section.h"
 #include "lab/features/results/samples_section.h"
-#include "lab/session/session_provider.h"
-#include "tests/lab/session/session_fixture.h"
-#include "tests/support/core/app_harness.h"
-#include "tests/support/core/qt_printers.h"
+#include "tests/lab/features/office_fixture.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
-
-#include <gtest/gtest.h>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -25,15 +20,9 @@
 #include <QtWidgets/QScrollArea>
 
 #include <memory>
-#include <optional>
+#include <string>
 
 namespace zuvo::test {
-
-using namespace Qt::Literals::StringLiterals;
-
-inline Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
 
 inline Answer rowsAnswer(const Json& rows) {
     Json body = Json::object();
@@ -51,7 +40,7 @@ inline Answer refusal(const char* code, const char* message, int status = 422) {
 
 // The results page of order 55 of facility 12, for a signed-in member of the given role, against
 // the stand-in server.
-class ResultsFixture : public ::testing::Test {
+class ResultsFixture : public LabMemberFixture<HarnessFixture> {
 protected:
     static inline const QString valuesPath = u"/provider/12/orders/55/values"_s;
     static inline const QString samplesPath = u"/provider/12/orders/55/samples"_s;
@@ -59,19 +48,7 @@ protected:
     static inline const QString testsPath = u"/provider/12/lab-tests"_s;
     static inline const QString suggestedPath = u"/provider/12/orders/55/suggested-tests"_s;
 
-    ResultsFixture() { QApplication::setLayoutDirection(Qt::RightToLeft); }
-
-    void signIn(const char* role) {
-        Json extra = Json::object();
-        extra["role"] = role;
-        const Json user = userJson(1, {membershipJson(12, "lab", extra)});
-        app->storeToken(u"stored-token"_s);
-        server().queue(u"GET"_s, u"/me"_s, userAnswer(user));
-        container().read(lab::sessionProvider);
-        ASSERT_TRUE(waitUntil([&] {
-            return container().read(lab::sessionProvider).status != SessionStatus::loading;
-        }));
-    }
+    ResultsFixture() : ResultsFixture(std::make_shared<kit::FakeUrlOpener>()) {}
 
     // Opens the page with these lists and waits until both show.
     void open(const char* role, const Json& values, const Json& samples = Json::array()) {
@@ -104,28 +81,22 @@ protected:
         }
         return true;
     }
-    // Waits until count GETs of both lists have been answered and shown.
-    bool reloadedTo(qsizetype count) {
+    // Waits until n GETs of both lists have been answered and shown.
+    bool reloadedTo(qsizetype n) {
         return waitUntil([&] {
-            return requests(u"GET"_s, valuesPath) == count &&
-                   requests(u"GET"_s, samplesPath) == count && settled();
+            return count(get, valuesPath) == n && count(get, samplesPath) == n && settled();
         });
     }
 
     void TearDown() override {
         screen.reset();
-        app.reset();
+        LabMemberFixture::TearDown();
     }
 
-    StandInServer& server() { return app->server(); }
-    kit::ProviderContainer& container() { return app->container(); }
-    qsizetype requests(const QString& method, const QString& path) {
-        return server().requestsTo(method, path).size();
-    }
     // The body of the last request to path, as its exact JSON text.
     std::string body(const QString& method, const QString& path) {
-        const auto sent = server().requestsTo(method, path);
-        return sent.isEmpty() ? std::string("<none>") : sent.back().body.toStdString();
+        return count(method, path) == 0 ? std::string("<none>")
+                                        : lastBody(method, path).toStdString();
     }
     template <class W = QAbstractButton> W* named(const QString& name) const {
         return screen ? findByName<W>(screen.get(), name) : nullptr;
@@ -171,10 +142,7 @@ protected:
         return title;
     }
 
-    std::shared_ptr<kit::FakeUrlOpener> opener = std::make_shared<kit::FakeUrlOpener>();
-    std::optional<AppHarness> app{std::in_place,
-                                  std::vector<kit::Override>{urlOpenerProvider.overrideWithValue(
-                                      std::shared_ptr<kit::UrlOpener>(opener))}};
+    std::shared_ptr<kit::FakeUrlOpener> opener;
     kit::Router router{
         [] {
             kit::RouteTable table;
@@ -183,6 +151,14 @@ protected:
         }(),
         u"/"_s};
     std::unique_ptr<lab::LabResultsScreen> screen;
+
+private:
+    explicit ResultsFixture(std::shared_ptr<kit::FakeUrlOpener> urls)
+        : LabMemberFixture(
+              {urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(urls))}),
+          opener(std::move(urls)) {
+        QApplication::setLayoutDirection(Qt::RightToLeft);
+    }
 };
 
 } // namespace zuvo::test

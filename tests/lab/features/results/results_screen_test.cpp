@@ -204,7 +204,7 @@ TEST_F(ResultsScreenTest, CriticalCallSendsTheNoteAndReloadsOnlyOnSuccess) {
     EXPECT_EQ(hint, u"من تم إبلاغه وكيف"_s);
     ASSERT_TRUE(waitUntil([&] { return message() == u"تعذّر التسجيل"_s; }));
     EXPECT_EQ(body(u"POST"_s, path), R"({"note":"د. سامي بالهاتف"})");
-    EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
+    EXPECT_EQ(count(u"GET"_s, valuesPath), 1);
 
     server().on(u"POST"_s, path, Answer::json(json("{}")));
     tapRow(0);
@@ -241,7 +241,7 @@ TEST_F(ResultsScreenTest, CancelledAmendmentSendsNothing) {
     // The row can be tapped again once its dialog is gone.
     tapRow(0);
     ASSERT_NE(openDialog(screen.get()), nullptr);
-    EXPECT_EQ(requests(u"POST"_s, u"/provider/12/orders/55/values/6/amend"_s), 0);
+    EXPECT_EQ(count(u"POST"_s, u"/provider/12/orders/55/values/6/amend"_s), 0);
 }
 
 TEST_F(ResultsScreenTest, PrintOpensTheReportLinkOnce) {
@@ -256,17 +256,15 @@ TEST_F(ResultsScreenTest, PrintOpensTheReportLinkOnce) {
     ASSERT_TRUE(waitUntil([&] { return opener->opened.size() == 1; }));
     EXPECT_EQ(opener->opened.front(), QUrl(u"https://lab.example/r/55"_s));
     EXPECT_TRUE(waitUntil([&] { return print->isEnabled(); }));
-    EXPECT_EQ(requests(u"POST"_s, path), 1);
-    EXPECT_EQ(requests(u"GET"_s, valuesPath), 1); // printing reloads nothing
+    EXPECT_EQ(count(u"POST"_s, path), 1);
+    EXPECT_EQ(count(u"GET"_s, valuesPath), 1); // printing reloads nothing
 }
 
 TEST_F(ResultsScreenTest, ARoleChangedBySessionRefreshChangesTheActions) {
     open("receptionist", list({kCritical}));
     EXPECT_FALSE(shown(u"enterResultsButton"_s));
     EXPECT_EQ(lines().front().tap, ResultLine::Tap::None);
-    Json extra = Json::object();
-    extra["role"] = "technician";
-    server().queue(u"GET"_s, u"/me"_s, userAnswer(userJson(1, {membershipJson(12, "lab", extra)})));
+    server().queue(u"GET"_s, u"/me"_s, userAnswer(memberUser("technician")));
     runTask(container().notifier(lab::sessionProvider).refresh());
     EXPECT_TRUE(shown(u"enterResultsButton"_s));
     EXPECT_TRUE(shown(u"cultureButton"_s));
@@ -304,8 +302,8 @@ TEST_F(ResultsCultureTest, LeftWithoutAReportSendsNothing) {
     EXPECT_FALSE(culture->isEnabled()) << "one culture form at a time";
     router.pop();
     ASSERT_TRUE(waitUntil([&] { return culture->isEnabled(); }));
-    EXPECT_EQ(requests(u"PUT"_s, u"/provider/12/orders/55/culture"_s), 0);
-    EXPECT_EQ(requests(u"GET"_s, valuesPath), 1);
+    EXPECT_EQ(count(u"PUT"_s, u"/provider/12/orders/55/culture"_s), 0);
+    EXPECT_EQ(count(u"GET"_s, valuesPath), 1);
 }
 
 TEST_F(ResultsCultureTest, ASavedReportIsSentUnchangedAndBothListsReload) {

@@ -81,7 +81,7 @@ TEST_P(SampleStepTest, ShowsTheStatusAndItsNextStepAndSendsIt) {
     EXPECT_FALSE(label->isEnabled());
     QTest::mouseClick(step, Qt::LeftButton);
     ASSERT_TRUE(reloadedTo(2));
-    EXPECT_EQ(requests(u"POST"_s, path), 1);
+    EXPECT_EQ(count(u"POST"_s, path), 1);
     EXPECT_TRUE(server().requestsTo(u"POST"_s, path).front().body.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return inCard<QPushButton>("sampleAdvanceButton")->isEnabled(); }));
 }
@@ -121,7 +121,7 @@ TEST_F(SamplesTest, ADoubleClickMakesOneBloodSample) {
     ASSERT_TRUE(click(create));
     QTest::mouseClick(create, Qt::LeftButton);
     ASSERT_TRUE(reloadedTo(2));
-    EXPECT_EQ(requests(u"POST"_s, samplesPath), 1);
+    EXPECT_EQ(count(u"POST"_s, samplesPath), 1);
     EXPECT_EQ(body(u"POST"_s, samplesPath), R"({"kind":"دم"})");
     EXPECT_TRUE(named<QPushButton>(u"newSampleButton"_s)->isEnabled());
 }
@@ -139,11 +139,11 @@ TEST_F(SamplesTest, TheStepStaysDisabledUntilTheReloadShowsItsOutcome) {
     server().on(u"POST"_s, path, Answer::json(json(R"({"data": {"id": 31}})")));
     auto* step = named<QPushButton>(u"sampleAdvanceButton"_s);
     ASSERT_TRUE(click(step));
-    ASSERT_TRUE(waitUntil([&] { return requests(u"GET"_s, samplesPath) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return count(u"GET"_s, samplesPath) == 2; }));
     EXPECT_FALSE(step->isEnabled());
     QTest::mouseClick(step, Qt::LeftButton);
     ASSERT_TRUE(reloadedTo(2));
-    EXPECT_EQ(requests(u"POST"_s, path), 1);
+    EXPECT_EQ(count(u"POST"_s, path), 1);
     ASSERT_TRUE(waitUntil([&] {
         auto* next = named<QPushButton>(u"sampleAdvanceButton"_s);
         return next && next->text() == u"بدأ التحليل"_s && next->isEnabled();
@@ -160,7 +160,7 @@ TEST_F(SamplesTest, AFailedStepIsShownAndReloadsNothing) {
     ASSERT_TRUE(waitUntil([&] { return message() == u"العينة لم تُستلم"_s; }));
     ASSERT_TRUE(
         waitUntil([&] { return named<QPushButton>(u"sampleAdvanceButton"_s)->isEnabled(); }));
-    EXPECT_EQ(requests(u"GET"_s, samplesPath), 1);
+    EXPECT_EQ(count(u"GET"_s, samplesPath), 1);
 }
 
 TEST_F(SamplesTest, RejectionSendsTheReasonAsTypedAndReloadsOnlyOnSuccess) {
@@ -175,14 +175,14 @@ TEST_F(SamplesTest, RejectionSendsTheReasonAsTypedAndReloadsOnlyOnSuccess) {
     EXPECT_FALSE(reject->isEnabled());
     EXPECT_EQ(answerReason(QString()), u"رفض العينة"_s);
     ASSERT_TRUE(waitUntil([&] { return reject->isEnabled(); }));
-    EXPECT_EQ(requests(u"POST"_s, path), 0);
+    EXPECT_EQ(count(u"POST"_s, path), 0);
 
     server().queue(u"POST"_s, path, refusal(nullptr, "لا يمكن رفضها"));
     click(reject);
     answerReason(u"كمية غير كافية"_s);
     ASSERT_TRUE(waitUntil([&] { return message() == u"لا يمكن رفضها"_s; }));
     ASSERT_TRUE(waitUntil([&] { return reject->isEnabled(); }));
-    EXPECT_EQ(requests(u"GET"_s, samplesPath), 1);
+    EXPECT_EQ(count(u"GET"_s, samplesPath), 1);
 
     server().on(u"POST"_s, path, Answer::json(json("{}")));
     click(reject);
@@ -203,7 +203,7 @@ TEST_F(SamplesTest, TheLabelOpensItsPrintPage) {
     ASSERT_TRUE(waitUntil([&] { return opener->opened.size() == 1; }));
     EXPECT_EQ(opener->opened.front(), QUrl(u"https://lab.example/l/31"_s));
     EXPECT_TRUE(waitUntil([&] { return named<QToolButton>(u"sampleLabelButton"_s)->isEnabled(); }));
-    EXPECT_EQ(requests(u"GET"_s, samplesPath), 1);
+    EXPECT_EQ(count(u"GET"_s, samplesPath), 1);
 }
 
 } // namespace
