@@ -210,8 +210,9 @@ int main(int argc, char** argv) {
                 rowsIn = clockMs(CLOCK_MONOTONIC);
         });
         QWidget* viewport = screen->listView()->viewport();
-        app.watch = [&](QObject* receiver, QEvent::Type type, bool) {
-            if (type == QEvent::Paint && receiver == viewport && rowsIn > 0 && framed == 0)
+        app.watch = [&](const TimedApplication::Handled& event) {
+            if (event.type == QEvent::Paint && event.receiver == viewport && rowsIn > 0 &&
+                framed == 0)
                 framed = clockMs(CLOCK_MONOTONIC);
         };
         window.show();

@@ -137,12 +137,8 @@ int main(int argc, char** argv) {
         *container, std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     root->resize(1366, 820);
     root->show();
-    if (!runUntil(
-            [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            std::chrono::seconds(10))) {
-        std::fprintf(stderr, "the session did not sign in\n");
+    if (!signIn(*container, std::chrono::seconds(10)))
         return 1;
-    }
     // The inbox open on its new orders, as a user leaves it.
     container->read(zuvo::lab::routerProvider)->go(QStringLiteral("/orders"));
     zuvo::StaffShell* shell = nullptr;
