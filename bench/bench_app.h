@@ -19,6 +19,7 @@
 #include "lab/main/lab_overrides.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/core/stand_in_server.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/shell/shell_facilities.h"
 
 #include <QtCore/QEventLoop>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
@@ -267,6 +269,33 @@ public:
 private:
     int depth_ = 0;
     Longest longest_;
+};
+
+// A screen's program without the application's look: right to left with the application's fonts.
+inline void rightToLeftWithFonts(QApplication& app) {
+    app.setLayoutDirection(Qt::RightToLeft);
+    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+}
+
+// When the answers' network replies handed something to the UI thread and when a list last
+// finished painting, from the events the UI thread handled: see() each of them.
+struct AnswerToFrame {
+    double firstReply = -1; // the start of the first reply event: its headers have arrived
+    double lastReply = -1;  // the end of the last one
+    double lastPaint = -1;  // the end of the last paint of a widget that shows() accepts
+    std::function<bool(QWidget* painted)> shows;
+
+    void reset() { firstReply = lastReply = lastPaint = -1; }
+    void see(const TimedApplication::Handled& event) {
+        if (std::strncmp(event.className, "QNetworkReply", 13) == 0) {
+            if (firstReply < 0 || event.began < firstReply)
+                firstReply = event.began;
+            lastReply = event.ended;
+        }
+        if (event.type == QEvent::Paint)
+            if (auto* widget = qobject_cast<QWidget*>(event.receiver); widget && shows(widget))
+                lastPaint = event.ended;
+    }
 };
 
 // Routes whose pages are blank widgets, for screens that only need a router to push on.

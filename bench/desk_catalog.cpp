@@ -11,14 +11,12 @@
 #include "kit/widgets/router_view.h"
 #include "lab/features/desk/desk_catalog_list.h"
 #include "lab/features/desk/desk_screen.h"
-#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_field.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QLineEdit>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace bench;
 
@@ -58,14 +56,14 @@ Answer catalog() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
+    rightToLeftWithFonts(app);
     const int runs = runsArgument(argc, argv, 9);
-    // When the network replies last handed something to the UI thread and when the catalogue list
-    // last finished painting; an empty list's paint counts too while anyPaint holds.
-    double lastReply = -1;
-    double lastListPaint = -1;
-    bool anyPaint = false;
-    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    bool anyPaint = false; // an empty list's paint counts too
+    AnswerToFrame seen;
+    seen.shows = [&anyPaint](QWidget* painted) {
+        auto* list = qobject_cast<zuvo::lab::CatalogList*>(painted->parent());
+        return list && (list->rows()->rowCount() > 0 || anyPaint);
+    };
 
     ServerThread server;
     const Answer answer = catalog();
@@ -78,14 +76,7 @@ int main(int argc, char** argv) {
     if (!signIn(*container, std::chrono::seconds(10)))
         return 1;
 
-    app.watch = [&](const TimedApplication::Handled& event) {
-        if (std::strncmp(event.className, "QNetworkReply", 13) == 0)
-            lastReply = event.ended;
-        if (event.type == QEvent::Paint && event.receiver->parent())
-            if (auto* list = qobject_cast<zuvo::lab::CatalogList*>(event.receiver->parent());
-                list && (list->rows()->rowCount() > 0 || anyPaint))
-                lastListPaint = event.ended;
-    };
+    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
     // Ask at every pass of the event loop: a keystroke's time ends at the pass that sees the
     // list painted.
     constexpr auto poll = std::chrono::milliseconds(0);
@@ -100,14 +91,13 @@ int main(int argc, char** argv) {
         kit::Router router(std::move(table), QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        lastReply = -1;
-        lastListPaint = -1;
+        seen.reset();
         view->show();
-        if (!runUntil([&] { return lastListPaint >= 0; }, std::chrono::seconds(20), poll)) {
+        if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(20), poll)) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
-        firstFrames.push_back(lastListPaint - lastReply);
+        firstFrames.push_back(seen.lastPaint - seen.lastReply);
 
         if (run == 0) {
             auto* search = view->findChild<zuvo::FormField*>(QStringLiteral("search"));
@@ -124,13 +114,13 @@ int main(int argc, char** argv) {
                                 Qt::NoModifier, back ? QString() : typed.mid(length, 1));
                 QKeyEvent release(QEvent::KeyRelease, back ? Qt::Key_Backspace : Qt::Key_A,
                                   Qt::NoModifier, back ? QString() : typed.mid(length, 1));
-                lastListPaint = -1;
+                seen.lastPaint = -1;
                 const double start = clockMs(CLOCK_MONOTONIC);
                 QApplication::sendEvent(input, &press);
                 QApplication::sendEvent(input, &release);
                 length += back ? -1 : 1;
                 list->viewport()->update();
-                if (!runUntil([&] { return lastListPaint >= 0; }, std::chrono::seconds(5), poll)) {
+                if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(5), poll)) {
                     std::fprintf(stderr, "the list was not painted after a keystroke\n");
                     return 1;
                 }

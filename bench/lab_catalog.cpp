@@ -11,14 +11,12 @@
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/catalog/lab_catalog_screen.h"
-#include "ui/src/common/fonts.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace bench;
 
@@ -74,13 +72,13 @@ Answer catalogue(int version) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
+    rightToLeftWithFonts(app);
     const int runs = runsArgument(argc, argv, 9);
-    // When the list's answer first handed something to the UI thread and when the catalogue last
-    // finished painting.
-    double lastReply = -1;
-    double lastListPaint = -1;
-    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    AnswerToFrame seen;
+    seen.shows = [](QWidget* painted) {
+        auto* list = qobject_cast<zuvo::lab::catalog::TestList*>(painted->parent());
+        return list && list->rows()->rowCount() > 0;
+    };
 
     ServerThread server;
     const QString testsPath = QStringLiteral("/provider/12/lab-tests");
@@ -97,15 +95,7 @@ int main(int argc, char** argv) {
     if (!signIn(*container, std::chrono::seconds(10)))
         return 1;
 
-    app.watch = [&](const TimedApplication::Handled& event) {
-        if (std::strncmp(event.className, "QNetworkReply", 13) == 0 &&
-            (lastReply < 0 || event.began < lastReply))
-            lastReply = event.began; // the first of the answer: its headers have arrived
-        if (event.type == QEvent::Paint && event.receiver->parent())
-            if (auto* list = qobject_cast<zuvo::lab::catalog::TestList*>(event.receiver->parent());
-                list && list->rows()->rowCount() > 0)
-                lastListPaint = event.ended;
-    };
+    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
     // Ask at every pass of the event loop: it never sleeps between the answer and the frame.
     constexpr auto poll = std::chrono::milliseconds(0);
 
@@ -119,14 +109,13 @@ int main(int argc, char** argv) {
         kit::Router router(table, QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        lastReply = -1;
-        lastListPaint = -1;
+        seen.reset();
         view->show();
-        if (!runUntil([&] { return lastListPaint >= 0; }, std::chrono::seconds(20), poll)) {
+        if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(20), poll)) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
-        firstFrames.push_back(lastListPaint - lastReply);
+        firstFrames.push_back(seen.lastPaint - seen.firstReply);
         delete view;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The catalogue is dropped with its last watcher, so every run loads it afresh.
@@ -139,7 +128,7 @@ int main(int argc, char** argv) {
     view->resize(1000, 900);
     view->show();
     auto* screen = view->findChild<zuvo::lab::LabCatalogScreen*>();
-    if (!runUntil([&] { return screen->list() && lastListPaint >= 0; }, std::chrono::seconds(20),
+    if (!runUntil([&] { return screen->list() && seen.lastPaint >= 0; }, std::chrono::seconds(20),
                   poll)) {
         std::fprintf(stderr, "the catalogue was not painted\n");
         return 1;
@@ -183,7 +172,7 @@ int main(int argc, char** argv) {
         if (!runUntil(
                 [&] {
                     return list->rows()->record(changedRow).subtitle() != before &&
-                           lastListPaint > start;
+                           seen.lastPaint > start;
                 },
                 std::chrono::seconds(20), poll)) {
             std::fprintf(stderr, "the reload did not arrive\n");
@@ -192,7 +181,7 @@ int main(int argc, char** argv) {
         // Let the last paint of the new rows go through too.
         runUntil([] { return false; }, std::chrono::milliseconds(30), poll);
         stalls.push_back(app.take().wall);
-        totals.push_back(lastListPaint - start);
+        totals.push_back(seen.lastPaint - start);
         if (list->verticalScrollBar()->value() == scrolled &&
             list->indexAt(QPoint(list->viewport()->width() / 2, 20)) == top)
             ++kept;

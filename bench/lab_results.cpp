@@ -10,13 +10,11 @@
 #include "lab/features/results/lab_results_screen.h"
 #include "lab/features/results/results_section.h"
 #include "ui/src/common/busy_button.h"
-#include "ui/src/common/fonts.h"
 
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
 #include <cstdio>
-#include <cstring>
 
 using namespace bench;
 
@@ -68,13 +66,13 @@ Answer samples() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
+    rightToLeftWithFonts(app);
     const int runs = runsArgument(argc, argv, 9);
-    // When the network replies last handed something to the UI thread and when the values' list
-    // last finished painting.
-    double lastReply = -1;
-    double lastListPaint = -1;
-    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    AnswerToFrame seen;
+    seen.shows = [](QWidget* painted) {
+        return painted->parent() &&
+               painted->parent()->objectName() == QStringLiteral("resultsList");
+    };
 
     ServerThread server;
     const QString valuesPath = QStringLiteral("/provider/12/orders/55/values");
@@ -91,13 +89,7 @@ int main(int argc, char** argv) {
     if (!signIn(*container, std::chrono::seconds(10)))
         return 1;
 
-    app.watch = [&](const TimedApplication::Handled& event) {
-        if (std::strncmp(event.className, "QNetworkReply", 13) == 0)
-            lastReply = event.ended;
-        if (event.type == QEvent::Paint && event.receiver->parent() &&
-            event.receiver->parent()->objectName() == QStringLiteral("resultsList"))
-            lastListPaint = event.ended;
-    };
+    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
     // Ask at every pass of the event loop: it never sleeps between the answer and the frame.
     constexpr auto poll = std::chrono::milliseconds(0);
 
@@ -109,14 +101,13 @@ int main(int argc, char** argv) {
         server.on(QStringLiteral("GET"), valuesPath, drafts);
         auto* screen = new zuvo::lab::LabResultsScreen(*container, 55, kit::PageContext{});
         screen->resize(900, 900);
-        lastReply = -1;
-        lastListPaint = -1;
+        seen.reset();
         screen->show();
-        if (!runUntil([&] { return lastListPaint >= 0; }, std::chrono::seconds(20), poll)) {
+        if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(20), poll)) {
             std::fprintf(stderr, "the values were not painted\n");
             return 1;
         }
-        firstFrames.push_back(lastListPaint - lastReply);
+        firstFrames.push_back(seen.lastPaint - seen.lastReply);
 
         // Half way down the page, then approve: the reload shows every row approved.
         auto* scroll = screen->findChild<QScrollArea*>();
@@ -129,14 +120,14 @@ int main(int argc, char** argv) {
         server.on(QStringLiteral("GET"), valuesPath, approved);
         zuvo::BusyButton* approve = section->approveButton();
         (void)app.take();
-        lastListPaint = -1;
+        seen.lastPaint = -1;
         const double pressed = clockMs(CLOCK_MONOTONIC);
         approve->click();
         if (!runUntil(
                 [&] {
                     return !approve->isBusy() &&
                            section->model()->record(0).row.value("status", "") == "approved" &&
-                           lastListPaint >= 0;
+                           seen.lastPaint >= 0;
                 },
                 std::chrono::seconds(20), poll)) {
             std::fprintf(stderr, "the approval's reload was not painted\n");
@@ -145,7 +136,7 @@ int main(int argc, char** argv) {
         // Paints after the reload's first one belong to it too.
         runUntil([] { return false; }, std::chrono::milliseconds(30), poll);
         const TimedApplication::Longest longest = app.take();
-        reloads.push_back(lastListPaint - pressed);
+        reloads.push_back(seen.lastPaint - pressed);
         stalls.push_back(longest.wall);
         if (std::getenv("BENCH_VERBOSE"))
             std::printf("  run %d: longest event %d to %s\n", run, int(longest.wallType),
