@@ -12,10 +12,12 @@
 #include "core/src/providers.h"
 #include "kit/platform/alert_sound.h"
 #include "kit/platform/app_lifecycle.h"
+#include "kit/platform/color_scheme.h"
 #include "kit/platform/fake_secure_storage.h"
 #include "kit/router/route_table.h"
 #include "kit/state/provider_container.h"
 #include "lab/features/shell/shell_screen.h"
+#include "lab/main/app_look.h"
 #include "lab/main/lab_overrides.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/core/stand_in_server.h"
@@ -274,7 +276,13 @@ private:
 // A screen's program without the application's look: right to left with the application's fonts.
 inline void rightToLeftWithFonts(QApplication& app) {
     app.setLayoutDirection(Qt::RightToLeft);
-    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    zuvo::loadAppFonts(dataDir());
+}
+
+// The application's settings and its light theme.
+inline void lightApplication(QApplication& app) {
+    zuvo::lab::prepareApplication(app, dataDir());
+    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
 }
 
 // When the answers' network replies handed something to the UI thread and when a list last

@@ -2,6 +2,7 @@
 
 #include "core/src/json/json.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
 #include <QtCore/QString>
@@ -15,6 +16,11 @@
 #include <vector>
 
 namespace bench {
+
+// The application's data folder (fonts, icons), beside the program.
+inline QString dataDir() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+}
 
 // A time as the server writes it: UTC with milliseconds.
 inline std::string stamp(const QDateTime& at) {

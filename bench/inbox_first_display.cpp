@@ -45,9 +45,7 @@ int main(int argc, char** argv) {
     TimedApplication app(argc, argv);
     const int runs = runsArgument(argc, argv, 11);
     const QString shotFile = shotArgument(argc, argv);
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    lightApplication(app);
 
     const std::vector<int> sizes{8, 50, 500, 2000};
     ServerThread server;

@@ -28,10 +28,6 @@ using namespace bench;
 
 constexpr int kOrders = 1000;
 
-QString dataDir() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-}
-
 int child(int argc, char** argv, const QString& url) {
     TimedApplication app(argc, argv);
     zuvo::lab::prepareApplication(app, dataDir());

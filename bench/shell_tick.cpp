@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    zuvo::lab::prepareApplication(app, dataDir());
 
     ServerThread server;
     const Answer orders = orderPage(kOrders);

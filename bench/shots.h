@@ -4,10 +4,10 @@
 // folder the pictures go to (the first argument, "shots" without one), time for the answers to
 // arrive and the frames to be painted, and saving a widget's picture there.
 
+#include "bench/bench_support.h"
 #include "kit/platform/color_scheme.h"
 #include "lab/main/app_look.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QString>
@@ -25,8 +25,7 @@ public:
           folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots")),
           settleMs_(settleMs) {
         QDir().mkpath(folder);
-        zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() +
-                                               QStringLiteral("/data"));
+        zuvo::lab::prepareApplication(app, dataDir());
     }
 
     void theme(kit::ColorScheme scheme) { zuvo::lab::applyTheme(app, scheme); }

@@ -64,9 +64,7 @@ int main(int argc, char** argv) {
     TimedApplication app(argc, argv);
     const int runs = runsArgument(argc, argv, 11);
     const QString shotFile = shotArgument(argc, argv);
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    lightApplication(app);
 
     ServerThread server;
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/dashboard"),
