@@ -180,6 +180,10 @@ inline bool runUntil(const std::function<bool()>& done, std::chrono::millisecond
     return done();
 }
 
+// A poll of runUntil at every pass of the event loop: the loop never sleeps, and a time taken when
+// done() holds ends with the event that made it hold.
+inline constexpr std::chrono::milliseconds everyPass{0};
+
 inline void runFor(std::chrono::milliseconds time) {
     (void)runUntil([] { return false; }, time);
 }
@@ -192,6 +196,16 @@ inline bool signIn(kit::ProviderContainer& container, std::chrono::milliseconds 
         return true;
     std::fprintf(stderr, "the session did not sign in\n");
     return false;
+}
+
+// The root container of the owner of laboratory 12 on server, signed in; empty when the session did
+// not sign in.
+inline std::unique_ptr<kit::ProviderContainer> signedInOwner(ServerThread& server) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
+    auto container = signedInContainer(server.baseUrl());
+    if (!signIn(*container, std::chrono::seconds(10)))
+        return nullptr;
+    return container;
 }
 
 inline double clockMs(clockid_t clock) {
@@ -294,6 +308,12 @@ struct AnswerToFrame {
     std::function<bool(QWidget* painted)> shows;
 
     void reset() { firstReply = lastReply = lastPaint = -1; }
+    // Resets, shows widget and waits for the first paint that shows() accepts.
+    bool showUntilPainted(QWidget* widget, std::chrono::milliseconds limit) {
+        reset();
+        widget->show();
+        return runUntil([this] { return lastPaint >= 0; }, limit, everyPass);
+    }
     void see(const TimedApplication::Handled& event) {
         if (std::strncmp(event.className, "QNetworkReply", 13) == 0) {
             if (firstReply < 0 || event.began < firstReply)

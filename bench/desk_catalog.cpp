@@ -67,19 +67,15 @@ int main(int argc, char** argv) {
 
     ServerThread server;
     const Answer answer = catalog();
-    server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/lab-desk/catalog"), answer);
     std::printf("catalogue answer: %lld KiB, %d tests, %d panels\n",
                 static_cast<long long>(answer.body.size() / 1024), kTests, kPanels);
 
-    const auto container = signedInContainer(server.baseUrl());
-    if (!signIn(*container, std::chrono::seconds(10)))
+    const auto container = signedInOwner(server);
+    if (!container)
         return 1;
 
     app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
-    // Ask at every pass of the event loop: a keystroke's time ends at the pass that sees the
-    // list painted.
-    constexpr auto poll = std::chrono::milliseconds(0);
 
     std::vector<double> firstFrames;
     std::vector<double> keystrokes;
@@ -91,9 +87,7 @@ int main(int argc, char** argv) {
         kit::Router router(std::move(table), QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        seen.reset();
-        view->show();
-        if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(20), poll)) {
+        if (!seen.showUntilPainted(view, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
@@ -120,7 +114,8 @@ int main(int argc, char** argv) {
                 QApplication::sendEvent(input, &release);
                 length += back ? -1 : 1;
                 list->viewport()->update();
-                if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(5), poll)) {
+                if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(5),
+                              everyPass)) {
                     std::fprintf(stderr, "the list was not painted after a keystroke\n");
                     return 1;
                 }
@@ -131,7 +126,7 @@ int main(int argc, char** argv) {
         delete view;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The catalogue is dropped with its last watcher, so every run loads it afresh.
-        runUntil([] { return false; }, std::chrono::milliseconds(50), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
     report("first frame with the catalogue after its answer", firstFrames);
     report("one keystroke in the test search until the list is painted", keystrokes);

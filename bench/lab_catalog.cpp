@@ -83,7 +83,6 @@ int main(int argc, char** argv) {
     ServerThread server;
     const QString testsPath = QStringLiteral("/provider/12/lab-tests");
     const Answer first = catalogue(0);
-    server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
     server.on(QStringLiteral("GET"), testsPath, first);
     for (int id = 1; id <= kTests; ++id)
         server.on(QStringLiteral("PATCH"), testsPath + u'/' + QString::number(id),
@@ -91,13 +90,11 @@ int main(int argc, char** argv) {
     std::printf("catalogue answer: %lld KiB, %d tests\n",
                 static_cast<long long>(first.body.size() / 1024), kTests);
 
-    const auto container = signedInContainer(server.baseUrl());
-    if (!signIn(*container, std::chrono::seconds(10)))
+    const auto container = signedInOwner(server);
+    if (!container)
         return 1;
 
     app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
-    // Ask at every pass of the event loop: it never sleeps between the answer and the frame.
-    constexpr auto poll = std::chrono::milliseconds(0);
 
     kit::RouteTable table;
     table.routes = {{QStringLiteral("/"), [&container](const kit::PageContext& page) {
@@ -109,9 +106,7 @@ int main(int argc, char** argv) {
         kit::Router router(table, QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        seen.reset();
-        view->show();
-        if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(20), poll)) {
+        if (!seen.showUntilPainted(view, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
@@ -119,7 +114,7 @@ int main(int argc, char** argv) {
         delete view;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The catalogue is dropped with its last watcher, so every run loads it afresh.
-        runUntil([] { return false; }, std::chrono::milliseconds(50), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
 
     // Saves on one page, each followed by the reload of the whole catalogue.
@@ -129,15 +124,15 @@ int main(int argc, char** argv) {
     view->show();
     auto* screen = view->findChild<zuvo::lab::LabCatalogScreen*>();
     if (!runUntil([&] { return screen->list() && seen.lastPaint >= 0; }, std::chrono::seconds(20),
-                  poll)) {
+                  everyPass)) {
         std::fprintf(stderr, "the catalogue was not painted\n");
         return 1;
     }
     zuvo::lab::catalog::TestList* list = screen->list();
     runUntil([&] { return list->verticalScrollBar()->maximum() > 60'000; }, std::chrono::seconds(5),
-             poll);
+             everyPass);
     list->verticalScrollBar()->setValue(60'000);
-    runUntil([] { return false; }, std::chrono::milliseconds(100), poll);
+    runUntil([] { return false; }, std::chrono::milliseconds(100), everyPass);
 
     std::vector<double> stalls;
     std::vector<double> totals;
@@ -155,7 +150,7 @@ int main(int argc, char** argv) {
                 editor = view->findChild<QDialog*>(QStringLiteral("testEditor"));
                 return editor && editor->isVisible();
             },
-            std::chrono::seconds(5), poll);
+            std::chrono::seconds(5), everyPass);
         auto* save =
             editor ? editor->findChild<QPushButton*>(QStringLiteral("saveButton")) : nullptr;
         if (!save) {
@@ -174,18 +169,18 @@ int main(int argc, char** argv) {
                     return list->rows()->record(changedRow).subtitle() != before &&
                            seen.lastPaint > start;
                 },
-                std::chrono::seconds(20), poll)) {
+                std::chrono::seconds(20), everyPass)) {
             std::fprintf(stderr, "the reload did not arrive\n");
             return 1;
         }
         // Let the last paint of the new rows go through too.
-        runUntil([] { return false; }, std::chrono::milliseconds(30), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(30), everyPass);
         stalls.push_back(app.take().wall);
         totals.push_back(seen.lastPaint - start);
         if (list->verticalScrollBar()->value() == scrolled &&
             list->indexAt(QPoint(list->viewport()->width() / 2, 20)) == top)
             ++kept;
-        runUntil([] { return false; }, std::chrono::milliseconds(50), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
 
     report("first frame with the catalogue after its answer", firstFrames);

@@ -78,20 +78,17 @@ int main(int argc, char** argv) {
     const QString valuesPath = QStringLiteral("/provider/12/orders/55/values");
     const Answer drafts = values(false);
     const Answer approved = values(true);
-    server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/orders/55/samples"), samples());
     server.on(QStringLiteral("POST"), valuesPath + QStringLiteral("/approve"),
               Answer::json(Json{{"data", Json::array()}}));
     std::printf("values answer: %lld KiB, %d values across %d tests\n",
                 static_cast<long long>(drafts.body.size() / 1024), kValues, kTests);
 
-    const auto container = signedInContainer(server.baseUrl());
-    if (!signIn(*container, std::chrono::seconds(10)))
+    const auto container = signedInOwner(server);
+    if (!container)
         return 1;
 
     app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
-    // Ask at every pass of the event loop: it never sleeps between the answer and the frame.
-    constexpr auto poll = std::chrono::milliseconds(0);
 
     std::vector<double> firstFrames;
     std::vector<double> stalls;
@@ -101,9 +98,7 @@ int main(int argc, char** argv) {
         server.on(QStringLiteral("GET"), valuesPath, drafts);
         auto* screen = new zuvo::lab::LabResultsScreen(*container, 55, kit::PageContext{});
         screen->resize(900, 900);
-        seen.reset();
-        screen->show();
-        if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(20), poll)) {
+        if (!seen.showUntilPainted(screen, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the values were not painted\n");
             return 1;
         }
@@ -113,10 +108,10 @@ int main(int argc, char** argv) {
         auto* scroll = screen->findChild<QScrollArea*>();
         auto* section = screen->findChild<zuvo::lab::ResultsSection*>();
         runUntil([&] { return scroll->verticalScrollBar()->maximum() > 0; },
-                 std::chrono::seconds(5), poll);
+                 std::chrono::seconds(5), everyPass);
         const int place = scroll->verticalScrollBar()->maximum() / 2;
         scroll->verticalScrollBar()->setValue(place);
-        runUntil([] { return false; }, std::chrono::milliseconds(30), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(30), everyPass);
         server.on(QStringLiteral("GET"), valuesPath, approved);
         zuvo::BusyButton* approve = section->approveButton();
         (void)app.take();
@@ -129,12 +124,12 @@ int main(int argc, char** argv) {
                            section->model()->record(0).row.value("status", "") == "approved" &&
                            seen.lastPaint >= 0;
                 },
-                std::chrono::seconds(20), poll)) {
+                std::chrono::seconds(20), everyPass)) {
             std::fprintf(stderr, "the approval's reload was not painted\n");
             return 1;
         }
         // Paints after the reload's first one belong to it too.
-        runUntil([] { return false; }, std::chrono::milliseconds(30), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(30), everyPass);
         const TimedApplication::Longest longest = app.take();
         reloads.push_back(seen.lastPaint - pressed);
         stalls.push_back(longest.wall);
@@ -147,7 +142,7 @@ int main(int argc, char** argv) {
 
         delete screen;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        runUntil([] { return false; }, std::chrono::milliseconds(50), poll);
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
     report("first frame with the values after their answer", firstFrames);
     report("longest UI-thread stall from the approval to its reload painted", stalls);
