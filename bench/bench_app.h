@@ -321,7 +321,8 @@ struct AnswerToFrame {
             lastReply = event.ended;
         }
         if (event.type == QEvent::Paint)
-            if (auto* widget = qobject_cast<QWidget*>(event.receiver); widget && shows(widget))
+            if (auto* widget = qobject_cast<QWidget*>(event.receiver);
+                widget && shows && shows(widget))
                 lastPaint = event.ended;
     }
 };
