@@ -12,23 +12,32 @@
 #include "core/src/providers.h"
 #include "kit/platform/alert_sound.h"
 #include "kit/platform/app_lifecycle.h"
+#include "kit/platform/color_scheme.h"
 #include "kit/platform/fake_secure_storage.h"
+#include "kit/router/route_table.h"
 #include "kit/state/provider_container.h"
 #include "lab/features/shell/shell_screen.h"
+#include "lab/main/app_look.h"
 #include "lab/main/lab_overrides.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/core/stand_in_server.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/shell/shell_facilities.h"
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,13 +111,7 @@ inline Answer orderPage(int n) {
 
 // The owner of laboratory 12, as /me answers.
 inline Answer me() {
-    Json membership = {{"provider_id", 12},
-                       {"provider_name", "معمل الشفاء"},
-                       {"provider_type", "lab"},
-                       {"provider_status", "active"},
-                       {"role", "owner"}};
-    return Answer::json(
-        Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}});
+    return Answer::json(labOwner());
 }
 
 // The stand-in server, living in a thread of its own.
@@ -160,24 +163,49 @@ signedInContainer(const QString& baseUrl, std::vector<kit::Override> more = {}) 
     return std::make_unique<kit::ProviderContainer>(std::move(overrides));
 }
 
-// Runs the event loop as the application does until done() holds or the time is up. (The test
-// library's waits sleep 10 ms between passes, which would count as stalls.)
-inline bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+// Runs the event loop as the application does until done() holds or the time is up, asking done()
+// every poll. (The test library's waits sleep 10 ms between passes, which would count as stalls.)
+inline bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                     std::chrono::milliseconds poll = std::chrono::milliseconds(2)) {
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
         if (done())
             loop.quit();
     });
-    check.start(2);
+    check.start(poll);
     QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     if (!done())
         loop.exec();
     return done();
 }
 
+// A poll of runUntil at every pass of the event loop: the loop never sleeps, and a time taken when
+// done() holds ends with the event that made it hold.
+inline constexpr std::chrono::milliseconds everyPass{0};
+
 inline void runFor(std::chrono::milliseconds time) {
     (void)runUntil([] { return false; }, time);
+}
+
+// Signs the session in on the container's server and waits for its membership.
+inline bool signIn(kit::ProviderContainer& container, std::chrono::milliseconds limit) {
+    container.read(zuvo::lab::sessionProvider);
+    if (runUntil([&] { return container.read(zuvo::lab::sessionProvider).membership.has_value(); },
+                 limit))
+        return true;
+    std::fprintf(stderr, "the session did not sign in\n");
+    return false;
+}
+
+// The root container of the owner of laboratory 12 on server, signed in; empty when the session did
+// not sign in.
+inline std::unique_ptr<kit::ProviderContainer> signedInOwner(ServerThread& server) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
+    auto container = signedInContainer(server.baseUrl());
+    if (!signIn(*container, std::chrono::seconds(10)))
+        return nullptr;
+    return container;
 }
 
 inline double clockMs(clockid_t clock) {
@@ -201,36 +229,55 @@ public:
         double wall = 0;
         double cpu = 0;
         std::string what; // the receiver's class and the event type of the longest in CPU time
+        QEvent::Type wallType = QEvent::None; // the event type and the receiver's class of the
+        const char* wallClass = "";           // longest in wall time
+    };
+
+    // An event of the UI thread once it was handled; outermost: it came from the event loop itself.
+    struct Handled {
+        QObject* receiver;     // may be gone: touch it only after events that leave it (a paint)
+        const char* className; // the receiver's, taken before the event
+        QEvent::Type type;
+        bool outermost;
+        double began; // CLOCK_MONOTONIC, ms
+        double ended;
     };
 
     using QApplication::QApplication;
 
-    // Sees every event of the UI thread once it was handled; outermost: it came from the event
-    // loop itself. The receiver may be gone.
-    std::function<void(QObject* receiver, QEvent::Type type, bool outermost)> watch;
+    std::function<void(const Handled&)> watch;
 
     bool notify(QObject* receiver, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (depth_ > 0 || QThread::currentThread() != thread()) {
-            const bool handled = QApplication::notify(receiver, event);
-            if (watch && QThread::currentThread() == thread())
-                watch(receiver, type, false);
-            return handled;
-        }
-        ++depth_;
+        const bool uiThread = QThread::currentThread() == thread();
+        const bool outermost = uiThread && depth_ == 0;
+        if (!outermost && !(uiThread && watch))
+            return QApplication::notify(receiver, event);
         // Taken before: handling the event may delete its receiver.
-        const char* receiverClass = receiver->metaObject()->className();
-        const double wall = clockMs(CLOCK_MONOTONIC);
-        const double cpu = clockMs(CLOCK_THREAD_CPUTIME_ID);
+        Handled seen{receiver,
+                     receiver->metaObject()->className(),
+                     event->type(),
+                     outermost,
+                     clockMs(CLOCK_MONOTONIC),
+                     0};
+        const double cpu = outermost ? clockMs(CLOCK_THREAD_CPUTIME_ID) : 0;
+        ++depth_;
         const bool handled = QApplication::notify(receiver, event);
         --depth_;
-        longest_.wall = std::max(longest_.wall, clockMs(CLOCK_MONOTONIC) - wall);
-        if (const double used = clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu; used > longest_.cpu) {
-            longest_.cpu = used;
-            longest_.what = std::string(receiverClass) + " event " + std::to_string(int(type));
+        seen.ended = clockMs(CLOCK_MONOTONIC);
+        if (outermost) {
+            if (const double wall = seen.ended - seen.began; wall > longest_.wall) {
+                longest_.wall = wall;
+                longest_.wallType = seen.type;
+                longest_.wallClass = seen.className;
+            }
+            if (const double used = clockMs(CLOCK_THREAD_CPUTIME_ID) - cpu; used > longest_.cpu) {
+                longest_.cpu = used;
+                longest_.what =
+                    std::string(seen.className) + " event " + std::to_string(int(seen.type));
+            }
         }
         if (watch)
-            watch(receiver, type, true);
+            watch(seen);
         return handled;
     }
     Longest take() { return std::exchange(longest_, Longest{}); }
@@ -239,5 +286,76 @@ private:
     int depth_ = 0;
     Longest longest_;
 };
+
+// A screen's program without the application's look: right to left with the application's fonts.
+inline void rightToLeftWithFonts(QApplication& app) {
+    app.setLayoutDirection(Qt::RightToLeft);
+    zuvo::loadAppFonts(dataDir());
+}
+
+// The application's settings and its light theme.
+inline void lightApplication(QApplication& app) {
+    zuvo::lab::prepareApplication(app, dataDir());
+    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+}
+
+// When the answers' network replies handed something to the UI thread and when a list last
+// finished painting, from the events the UI thread handled: see() each of them.
+struct AnswerToFrame {
+    double firstReply = -1; // the start of the first reply event: its headers have arrived
+    double lastReply = -1;  // the end of the last one
+    double lastPaint = -1;  // the end of the last paint of a widget that shows() accepts
+    std::function<bool(QWidget* painted)> shows;
+
+    void reset() { firstReply = lastReply = lastPaint = -1; }
+    // Resets, shows widget and waits for the first paint that shows() accepts.
+    bool showUntilPainted(QWidget* widget, std::chrono::milliseconds limit) {
+        reset();
+        widget->show();
+        return runUntil([this] { return lastPaint >= 0; }, limit, everyPass);
+    }
+    void see(const TimedApplication::Handled& event) {
+        if (std::strncmp(event.className, "QNetworkReply", 13) == 0) {
+            if (firstReply < 0 || event.began < firstReply)
+                firstReply = event.began;
+            lastReply = event.ended;
+        }
+        if (event.type == QEvent::Paint)
+            if (auto* widget = qobject_cast<QWidget*>(event.receiver);
+                widget && shows && shows(widget))
+                lastPaint = event.ended;
+    }
+};
+
+// Routes whose pages are blank widgets, for screens that only need a router to push on.
+inline kit::RouteTable blankRoutes(std::initializer_list<const char16_t*> paths) {
+    kit::RouteTable table;
+    for (const char16_t* path : paths)
+        table.routes.push_back(
+            {QString::fromUtf16(path), [](const kit::PageContext&) { return new QWidget; }});
+    return table;
+}
+
+// Lays screen out over the whole of window, without margins.
+inline void fill(QWidget& window, QWidget* screen) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(screen);
+}
+
+// Watches for the first frame that paints what shows(widget) holds once arrived is set: painted
+// becomes the end of the next outermost event after such a paint.
+inline std::function<void(const TimedApplication::Handled&)>
+firstFrame(const double& arrived, double& painted, std::function<bool(QObject*)> shows) {
+    return [&arrived, &painted, shows = std::move(shows),
+            content = false](const TimedApplication::Handled& event) mutable {
+        if (arrived < 0 || painted >= 0)
+            return;
+        if (!event.outermost && event.type == QEvent::Paint && shows(event.receiver))
+            content = true;
+        else if (event.outermost && content)
+            painted = event.ended;
+    };
+}
 
 } // namespace bench

@@ -1,18 +1,41 @@
 #pragma once
 
+#include "core/src/json/json.h"
+
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QString>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace bench {
 
+// The application's data folder (fonts, icons), beside the program.
+inline QString dataDir() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
+}
+
 // A time as the server writes it: UTC with milliseconds.
 inline std::string stamp(const QDateTime& at) {
     return at.toUTC().toString(Qt::ISODateWithMs).toStdString();
+}
+
+// The owner of laboratory 12, as /me answers.
+inline zuvo::Json labOwner() {
+    zuvo::Json membership = {{"provider_id", 12},
+                             {"provider_name", "معمل الشفاء"},
+                             {"provider_type", "lab"},
+                             {"provider_status", "active"},
+                             {"role", "owner"}};
+    return zuvo::Json{
+        {"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}};
 }
 
 inline double median(std::vector<double> values) {
@@ -21,6 +44,29 @@ inline double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One line of figures in milliseconds: "what: min …, median …, max … (count)".
+inline void report(const char* what, std::vector<double> values) {
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    std::printf("%s: min %.1f ms, median %.1f ms, max %.1f ms (%zu)\n", what, values.front(),
+                median(values), values.back(), values.size());
+}
+
+// The number of runs: the first argument when it is not an option, else fallback.
+inline int runsArgument(int argc, char** argv, int fallback) {
+    return argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : fallback;
+}
+
+// The file of --shot=file, empty without one.
+inline QString shotArgument(int argc, char** argv) {
+    QString file;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--shot=", 7) == 0)
+            file = QString::fromUtf8(argv[i] + 7);
+    return file;
 }
 
 // The resident memory of this process, in MiB (VmRSS of /proc/self/status).

@@ -166,9 +166,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 9;
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    lightApplication(app);
 
     ServerThread server;
     auto images = std::make_shared<kit::FakeImageLoader>();
@@ -210,8 +208,9 @@ int main(int argc, char** argv) {
                 rowsIn = clockMs(CLOCK_MONOTONIC);
         });
         QWidget* viewport = screen->listView()->viewport();
-        app.watch = [&](QObject* receiver, QEvent::Type type, bool) {
-            if (type == QEvent::Paint && receiver == viewport && rowsIn > 0 && framed == 0)
+        app.watch = [&](const TimedApplication::Handled& event) {
+            if (event.type == QEvent::Paint && event.receiver == viewport && rowsIn > 0 &&
+                framed == 0)
                 framed = clockMs(CLOCK_MONOTONIC);
         };
         window.show();

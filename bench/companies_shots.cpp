@@ -3,19 +3,16 @@
 //
 //   companies_shots <folder>   writes <folder>/companies-<picture>.png
 
+#include "bench/shots.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/companies/lab_companies_screen.h"
-#include "lab/main/app_look.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/common/tap_card.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
@@ -26,13 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 using zuvo::Json;
 
 namespace {
-
-void settle(int ms = 1200) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 const char* companies = R"({"data":[
   {"id":7,"name":"مصر للتأمين","discount_percent":10,"cover_percent":80,"balance":"2500"},
@@ -59,11 +49,8 @@ Json json(const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"shots"_s;
-    QDir().mkpath(folder);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() + u"/data"_s);
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    bench::Shots shots(argc, argv, 1200);
+    shots.theme(kit::ColorScheme::Light);
 
     zuvo::test::AppHarness harness({zuvo::lab::labIdProvider.overrideWithValue(qint64(12))});
     using zuvo::test::Answer;
@@ -81,21 +68,21 @@ int main(int argc, char** argv) {
     auto pushed = router.pushPage([container](const kit::PageContext& page) {
         return new zuvo::lab::LabCompaniesScreen(*container, page);
     });
-    settle();
+    shots.settle();
     const auto save = [&](QWidget* what, const QString& name) {
-        what->grab().save(folder + u"/companies-"_s + name + u".png"_s);
+        shots.save(what, u"companies-"_s + name);
     };
     save(&view, u"companies-tab"_s);
 
     auto* screen = qobject_cast<zuvo::lab::LabCompaniesScreen*>(view.currentPage());
     screen->tabBar()->setCurrentIndex(1);
-    settle();
+    shots.settle();
     save(&view, u"referrers-tab"_s);
     screen->tabBar()->setCurrentIndex(0);
-    settle(300);
+    shots.settle(300);
 
     // The dialog of a company, grabbed while it is open, then left.
-    QTimer::singleShot(800, &app, [&] {
+    QTimer::singleShot(800, &shots.app, [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
                 save(dialog, u"dialog"_s);
@@ -103,11 +90,11 @@ int main(int argc, char** argv) {
             }
     });
     screen->findChildren<QAbstractButton*>(u"editCompanyButton"_s).front()->click();
-    settle();
+    shots.settle();
 
     screen->findChild<zuvo::TapCard*>(u"companyCard"_s)->click();
-    settle();
+    shots.settle();
     save(&view, u"statement"_s);
-    std::printf("written to %s\n", qPrintable(folder));
+    std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }

@@ -3,16 +3,12 @@
 //
 //   culture_shot <folder>        writes <folder>/culture-growth.png and culture-no-growth.png
 
+#include "bench/shots.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/results/culture_form.h"
-#include "lab/main/app_look.h"
 #include "ui/src/common/form_field.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -26,13 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-void settle(int ms = 600) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 template <class W> W* named(QWidget* root, const QString& name) {
     return root->findChild<W*>(name);
 }
@@ -44,11 +33,8 @@ void type(QWidget* form, const QString& key, const QString& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"shots"_s;
-    QDir().mkpath(folder);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() + u"/data"_s);
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    bench::Shots shots(argc, argv, 600);
+    shots.theme(kit::ColorScheme::Light);
 
     kit::RouteTable table;
     table.routes.push_back({u"/lab-results/7"_s, [](const kit::PageContext&) -> QWidget* {
@@ -59,7 +45,7 @@ int main(int argc, char** argv) {
     view.resize(720, 1640);
     view.show();
     auto asked = zuvo::lab::askCulture(QPointer<kit::Router>(&router));
-    settle();
+    shots.settle();
     QWidget* form = view.currentPage();
 
     type(form, u"test"_s, u"مزرعة بول Urine culture"_s);
@@ -74,21 +60,21 @@ int main(int argc, char** argv) {
 
     // "مضاد آخر", answered as the bench would.
     named<QPushButton>(form, u"addAntibioticButton"_s)->click();
-    settle(300);
+    shots.settle(300);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(top); dialog && dialog->isVisible()) {
             dialog->findChild<zuvo::FormField*>(u"name"_s)->setText(u"Colistin"_s);
             dialog->findChild<QPushButton*>(u"confirmButton"_s)->click();
         }
-    settle();
+    shots.settle();
     named<QPushButton>(form, u"antibiotic-20-S"_s)->click();
-    settle();
-    view.grab().save(folder + u"/culture-growth.png"_s);
+    shots.settle();
+    shots.save(&view, u"culture-growth"_s);
 
     named<QCheckBox>(form, u"growth"_s)->click();
     view.resize(720, 760);
-    settle();
-    view.grab().save(folder + u"/culture-no-growth.png"_s);
-    std::printf("written to %s\n", qPrintable(folder));
+    shots.settle();
+    shots.save(&view, u"culture-no-growth"_s);
+    std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }

@@ -6,39 +6,19 @@
 //
 //   desk_catalog_bench [runs]    (default 9 first frames)
 
-#include "bench/bench_support.h"
-#include "core/src/api/api_client.h"
-#include "core/src/api/token_storage.h"
-#include "core/src/json/json.h"
-#include "core/src/providers.h"
-#include "kit/platform/fake_secure_storage.h"
+#include "bench/bench_app.h"
 #include "kit/router/router.h"
-#include "kit/state/provider_container.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/desk/desk_catalog_list.h"
 #include "lab/features/desk/desk_screen.h"
-#include "lab/session/session_provider.h"
-#include "tests/support/core/stand_in_server.h"
-#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_field.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
-#include <QtCore/QThread>
-#include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
-using zuvo::Json;
-using zuvo::test::Answer;
-using zuvo::test::StandInServer;
+using namespace bench;
 
 namespace {
 
@@ -71,132 +51,47 @@ Answer catalog() {
     return Answer::json(Json{{"tests", tests}, {"panels", panels}, {"companies", companies}});
 }
 
-Answer me() {
-    Json membership = {{"provider_id", 12},
-                       {"provider_name", "معمل الشفاء"},
-                       {"provider_type", "lab"},
-                       {"provider_status", "active"},
-                       {"role", "owner"}};
-    return Answer::json(
-        Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}});
-}
-
-// Notes when the network replies last handed something to the UI thread and when the
-// catalogue list last finished painting.
-class WatchedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        const bool reply =
-            QThread::currentThread() == thread() &&
-            QByteArray(receiver->metaObject()->className()).startsWith("QNetworkReply");
-        const bool listPaint = event->type() == QEvent::Paint && receiver->parent() &&
-                               qobject_cast<zuvo::lab::CatalogList*>(receiver->parent());
-        const bool handled = QApplication::notify(receiver, event);
-        if (reply)
-            lastReply = clock.nsecsElapsed();
-        if (listPaint) {
-            auto* list = static_cast<zuvo::lab::CatalogList*>(receiver->parent());
-            if (list->rows()->rowCount() > 0 || anyPaint)
-                lastListPaint = clock.nsecsElapsed();
-        }
-        return handled;
-    }
-
-    QElapsedTimer clock;
-    qint64 lastReply = -1;
-    qint64 lastListPaint = -1;
-    bool anyPaint = false; // an empty list's paint counts too
-};
-
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(0);
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void report(const char* what, std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::printf("%s: min %.1f ms, median %.1f ms, max %.1f ms (%zu)\n", what, values.front(),
-                bench::median(values), values.back(), values.size());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    WatchedApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
-    app.clock.start();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    TimedApplication app(argc, argv);
+    rightToLeftWithFonts(app);
+    const int runs = runsArgument(argc, argv, 9);
+    bool anyPaint = false; // an empty list's paint counts too
+    AnswerToFrame seen;
+    seen.shows = [&anyPaint](QWidget* painted) {
+        auto* list = qobject_cast<zuvo::lab::CatalogList*>(painted->parent());
+        return list && (list->rows()->rowCount() > 0 || anyPaint);
+    };
 
-    QThread serverThread;
-    serverThread.start();
-    QObject inThread;
-    inThread.moveToThread(&serverThread);
-    StandInServer* server = nullptr;
+    ServerThread server;
     const Answer answer = catalog();
-    QMetaObject::invokeMethod(
-        &inThread,
-        [&] {
-            server = new StandInServer;
-            server->on(QStringLiteral("GET"), QStringLiteral("/me"), me());
-            server->on(QStringLiteral("GET"), QStringLiteral("/provider/12/lab-desk/catalog"),
-                       answer);
-        },
-        Qt::BlockingQueuedConnection);
-    const QString baseUrl = server->baseUrl();
+    server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/lab-desk/catalog"), answer);
     std::printf("catalogue answer: %lld KiB, %d tests, %d panels\n",
                 static_cast<long long>(answer.body.size() / 1024), kTests, kPanels);
 
-    auto storage = std::make_shared<kit::FakeSecureStorage>();
-    storage->values.insert(QStringLiteral("zuvo.token.lab"), QStringLiteral("bench-token"));
-    auto* container = new kit::ProviderContainer(std::vector<kit::Override>{
-        zuvo::secureStorageProvider.overrideWithValue(std::shared_ptr<kit::SecureStorage>(storage)),
-        zuvo::tokenStorageProvider.overrideWith([](kit::Ref& ref) {
-            return std::make_shared<zuvo::TokenStorage>(ref.watch(zuvo::secureStorageProvider),
-                                                        QStringLiteral("zuvo.token.lab"));
-        }),
-        zuvo::apiClientProvider.overrideWith([baseUrl](kit::Ref& ref) {
-            return std::make_shared<zuvo::ApiClient>(ref.watch(zuvo::tokenStorageProvider),
-                                                     baseUrl);
-        })});
-    container->read(zuvo::lab::sessionProvider);
-    if (!runUntil(
-            [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            std::chrono::seconds(10))) {
-        std::fprintf(stderr, "the session did not sign in\n");
+    const auto container = signedInOwner(server);
+    if (!container)
         return 1;
-    }
+
+    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
 
     std::vector<double> firstFrames;
     std::vector<double> keystrokes;
     for (int run = 0; run < runs; ++run) {
         kit::RouteTable table;
-        table.routes = {{QStringLiteral("/"), [container](const kit::PageContext& page) {
+        table.routes = {{QStringLiteral("/"), [&container](const kit::PageContext& page) {
                              return zuvo::lab::deskPage(*container, page);
                          }}};
         kit::Router router(std::move(table), QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        app.lastReply = -1;
-        app.lastListPaint = -1;
-        view->show();
-        if (!runUntil([&] { return app.lastListPaint >= 0; }, std::chrono::seconds(20))) {
+        if (!seen.showUntilPainted(view, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
-        firstFrames.push_back(double(app.lastListPaint - app.lastReply) / 1e6);
+        firstFrames.push_back(seen.lastPaint - seen.lastReply);
 
         if (run == 0) {
             auto* search = view->findChild<zuvo::FormField*>(QStringLiteral("search"));
@@ -204,7 +99,7 @@ int main(int argc, char** argv) {
             QLineEdit* input = search->input();
             input->setFocus();
             const QString typed = QStringLiteral(u"test 1234");
-            app.anyPaint = true;
+            anyPaint = true;
             int length = 0;
             for (int k = 0; k < 50; ++k) {
                 // Narrow letter by letter, then widen back to the whole list, and again.
@@ -213,32 +108,28 @@ int main(int argc, char** argv) {
                                 Qt::NoModifier, back ? QString() : typed.mid(length, 1));
                 QKeyEvent release(QEvent::KeyRelease, back ? Qt::Key_Backspace : Qt::Key_A,
                                   Qt::NoModifier, back ? QString() : typed.mid(length, 1));
-                app.lastListPaint = -1;
-                const qint64 start = app.clock.nsecsElapsed();
+                seen.lastPaint = -1;
+                const double start = clockMs(CLOCK_MONOTONIC);
                 QApplication::sendEvent(input, &press);
                 QApplication::sendEvent(input, &release);
                 length += back ? -1 : 1;
                 list->viewport()->update();
-                if (!runUntil([&] { return app.lastListPaint >= 0; }, std::chrono::seconds(5))) {
+                if (!runUntil([&] { return seen.lastPaint >= 0; }, std::chrono::seconds(5),
+                              everyPass)) {
                     std::fprintf(stderr, "the list was not painted after a keystroke\n");
                     return 1;
                 }
-                keystrokes.push_back(double(app.clock.nsecsElapsed() - start) / 1e6);
+                keystrokes.push_back(clockMs(CLOCK_MONOTONIC) - start);
             }
         }
-        app.anyPaint = false;
+        anyPaint = false;
         delete view;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The catalogue is dropped with its last watcher, so every run loads it afresh.
-        runUntil([] { return false; }, std::chrono::milliseconds(50));
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
     report("first frame with the catalogue after its answer", firstFrames);
     report("one keystroke in the test search until the list is painted", keystrokes);
 
-    delete container;
-    QMetaObject::invokeMethod(
-        &inThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

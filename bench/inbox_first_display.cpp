@@ -16,11 +16,9 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_tile.h"
 
-#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 
 namespace {
@@ -40,27 +38,14 @@ bool showsOrders(QObject* object) {
     return false;
 }
 
-kit::RouteTable routes() {
-    kit::RouteTable table;
-    for (const char16_t* path : {u"/orders", u"/orders/:id"})
-        table.routes.push_back(
-            {QString::fromUtf16(path), [](const kit::PageContext&) { return new QWidget; }});
-    return table;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 11;
-    QString shotFile;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--shot=", 7) == 0)
-            shotFile = QString::fromUtf8(argv[i] + 7);
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    const int runs = runsArgument(argc, argv, 11);
+    const QString shotFile = shotArgument(argc, argv);
+    lightApplication(app);
 
     const std::vector<int> sizes{8, 50, 500, 2000};
     ServerThread server;
@@ -69,7 +54,7 @@ int main(int argc, char** argv) {
         server.on(QStringLiteral("GET"), QStringLiteral("/provider/%1/orders").arg(n),
                   orderPage(n));
     const auto container = signedInContainer(server.baseUrl());
-    kit::Router router(routes(), QStringLiteral("/orders"));
+    kit::Router router(blankRoutes({u"/orders", u"/orders/:id"}), QStringLiteral("/orders"));
 
     std::map<int, std::vector<double>> times;
     std::map<int, std::vector<double>> ratios;
@@ -86,7 +71,6 @@ int main(int argc, char** argv) {
             QWidget window;
             window.resize(1366, 820);
             double arrived = -1;
-            bool contentPainted = false;
             double painted = -1;
             zuvo::ProviderOrdersScreen* screen = nullptr;
             // Listens before the screen does, so the stamp comes before the list is made.
@@ -100,21 +84,12 @@ int main(int argc, char** argv) {
                                               early = true;
                                       }
                                   });
-            app.watch = [&](QObject* receiver, QEvent::Type type, bool outermost) {
-                if (arrived < 0 || painted >= 0)
-                    return;
-                if (!outermost && type == QEvent::Paint && showsOrders(receiver))
-                    contentPainted = true;
-                else if (outermost && contentPainted)
-                    painted = clockMs(CLOCK_MONOTONIC);
-            };
+            app.watch = firstFrame(arrived, painted, showsOrders);
             kit::PageContext page;
             page.router = &router;
             page.location = page.path = QStringLiteral("/orders");
             screen = new zuvo::ProviderOrdersScreen(*container, context, page, &window);
-            auto* layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(screen);
+            fill(window, screen);
             window.show();
             if (!runUntil([&] { return painted >= 0; }, std::chrono::seconds(20))) {
                 std::fprintf(stderr, "the tab of %d orders did not show\n", n);

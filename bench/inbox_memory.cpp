@@ -28,10 +28,6 @@ using namespace bench;
 
 constexpr int kOrders = 1000;
 
-QString dataDir() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-}
-
 int child(int argc, char** argv, const QString& url) {
     TimedApplication app(argc, argv);
     zuvo::lab::prepareApplication(app, dataDir());
@@ -40,18 +36,14 @@ int child(int argc, char** argv, const QString& url) {
                                std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     root.resize(1366, 820);
     root.show();
-    if (!runUntil(
-            [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            std::chrono::seconds(20))) {
-        std::fprintf(stderr, "the session did not sign in\n");
+    if (!signIn(*container, std::chrono::seconds(20)))
         return 1;
-    }
     container->read(zuvo::lab::routerProvider)->go(QStringLiteral("/orders"));
     bool painted = false;
-    app.watch = [&](QObject* receiver, QEvent::Type type, bool) {
-        if (type != QEvent::Paint || painted)
+    app.watch = [&](const TimedApplication::Handled& event) {
+        if (event.type != QEvent::Paint || painted)
             return;
-        for (QObject* up = receiver; up; up = up->parent())
+        for (QObject* up = event.receiver; up; up = up->parent())
             if (qobject_cast<zuvo::orders_screen::OrdersList*>(up)) {
                 auto* inbox = root.findChild<zuvo::ProviderOrdersScreen*>();
                 painted = inbox && inbox->tabBar()->tabText(0).contains(u'(');

@@ -92,8 +92,7 @@ void settle(QWidget* window) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    zuvo::lab::prepareApplication(app, bench::dataDir());
     zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
     const QDateTime now = QDateTime::currentDateTime();
 

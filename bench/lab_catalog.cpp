@@ -7,38 +7,18 @@
 //
 //   lab_catalog_bench [runs]    (default 9 first frames and 9 reloads)
 
-#include "bench/bench_support.h"
-#include "core/src/api/api_client.h"
-#include "core/src/api/token_storage.h"
-#include "core/src/json/json.h"
-#include "core/src/providers.h"
-#include "kit/platform/fake_secure_storage.h"
+#include "bench/bench_app.h"
 #include "kit/router/router.h"
-#include "kit/state/provider_container.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/catalog/lab_catalog_screen.h"
-#include "lab/session/session_provider.h"
-#include "tests/support/core/stand_in_server.h"
-#include "ui/src/common/fonts.h"
 
-#include <QtCore/QElapsedTimer>
-#include <QtCore/QEventLoop>
-#include <QtCore/QThread>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <string>
-#include <vector>
 
-using zuvo::Json;
-using zuvo::test::Answer;
-using zuvo::test::StandInServer;
+using namespace bench;
 
 namespace {
 
@@ -87,130 +67,37 @@ Answer catalogue(int version) {
     return Answer::json(Json{{"data", tests}});
 }
 
-Answer me() {
-    Json membership = {{"provider_id", 12},
-                       {"provider_name", "معمل الشفاء"},
-                       {"provider_type", "lab"},
-                       {"provider_status", "active"},
-                       {"role", "owner"}};
-    return Answer::json(
-        Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}});
-}
-
-// Notes when the network reply first handed something to the UI thread, when the
-// catalogue last finished painting, and the longest event of the UI thread while measuring.
-class WatchedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        const bool uiThread = QThread::currentThread() == thread();
-        const bool outermost = uiThread && depth_ == 0;
-        const bool reply =
-            uiThread && QByteArray(receiver->metaObject()->className()).startsWith("QNetworkReply");
-        const qint64 start = clock.nsecsElapsed();
-        if (reply && lastReply < 0)
-            lastReply = start; // the first of the answer: its headers have arrived
-        const bool listPaint = event->type() == QEvent::Paint && receiver->parent() &&
-                               qobject_cast<zuvo::lab::catalog::TestList*>(receiver->parent());
-        if (uiThread)
-            ++depth_;
-        const bool handled = QApplication::notify(receiver, event);
-        if (uiThread)
-            --depth_;
-        const qint64 end = clock.nsecsElapsed();
-        if (listPaint &&
-            static_cast<zuvo::lab::catalog::TestList*>(receiver->parent())->rows()->rowCount() > 0)
-            lastListPaint = end;
-        if (outermost && measuring)
-            longest = std::max(longest, end - start);
-        return handled;
-    }
-
-    QElapsedTimer clock;
-    qint64 lastReply = -1;
-    qint64 lastListPaint = -1;
-    bool measuring = false;
-    qint64 longest = 0;
-
-private:
-    int depth_ = 0;
-};
-
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(0);
-    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void report(const char* what, std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    std::printf("%s: min %.1f ms, median %.1f ms, max %.1f ms (%zu)\n", what, values.front(),
-                bench::median(values), values.back(), values.size());
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    WatchedApplication app(argc, argv);
-    app.setLayoutDirection(Qt::RightToLeft);
-    app.clock.start();
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    zuvo::loadAppFonts(QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    TimedApplication app(argc, argv);
+    rightToLeftWithFonts(app);
+    const int runs = runsArgument(argc, argv, 9);
+    AnswerToFrame seen;
+    seen.shows = [](QWidget* painted) {
+        auto* list = qobject_cast<zuvo::lab::catalog::TestList*>(painted->parent());
+        return list && list->rows()->rowCount() > 0;
+    };
 
-    QThread serverThread;
-    serverThread.start();
-    QObject inThread;
-    inThread.moveToThread(&serverThread);
-    StandInServer* server = nullptr;
+    ServerThread server;
     const QString testsPath = QStringLiteral("/provider/12/lab-tests");
     const Answer first = catalogue(0);
-    QMetaObject::invokeMethod(
-        &inThread,
-        [&] {
-            server = new StandInServer;
-            server->on(QStringLiteral("GET"), QStringLiteral("/me"), me());
-            server->on(QStringLiteral("GET"), testsPath, first);
-            for (int id = 1; id <= kTests; ++id)
-                server->on(QStringLiteral("PATCH"), testsPath + u'/' + QString::number(id),
-                           Answer::json(Json{{"data", {{"id", id}}}}));
-        },
-        Qt::BlockingQueuedConnection);
-    const QString baseUrl = server->baseUrl();
+    server.on(QStringLiteral("GET"), testsPath, first);
+    for (int id = 1; id <= kTests; ++id)
+        server.on(QStringLiteral("PATCH"), testsPath + u'/' + QString::number(id),
+                  Answer::json(Json{{"data", {{"id", id}}}}));
     std::printf("catalogue answer: %lld KiB, %d tests\n",
                 static_cast<long long>(first.body.size() / 1024), kTests);
 
-    auto storage = std::make_shared<kit::FakeSecureStorage>();
-    storage->values.insert(QStringLiteral("zuvo.token.lab"), QStringLiteral("bench-token"));
-    auto* container = new kit::ProviderContainer(std::vector<kit::Override>{
-        zuvo::secureStorageProvider.overrideWithValue(std::shared_ptr<kit::SecureStorage>(storage)),
-        zuvo::tokenStorageProvider.overrideWith([](kit::Ref& ref) {
-            return std::make_shared<zuvo::TokenStorage>(ref.watch(zuvo::secureStorageProvider),
-                                                        QStringLiteral("zuvo.token.lab"));
-        }),
-        zuvo::apiClientProvider.overrideWith([baseUrl](kit::Ref& ref) {
-            return std::make_shared<zuvo::ApiClient>(ref.watch(zuvo::tokenStorageProvider),
-                                                     baseUrl);
-        })});
-    container->read(zuvo::lab::sessionProvider);
-    if (!runUntil(
-            [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            std::chrono::seconds(10))) {
-        std::fprintf(stderr, "the session did not sign in\n");
+    const auto container = signedInOwner(server);
+    if (!container)
         return 1;
-    }
+
+    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
 
     kit::RouteTable table;
-    table.routes = {{QStringLiteral("/"), [container](const kit::PageContext& page) {
+    table.routes = {{QStringLiteral("/"), [&container](const kit::PageContext& page) {
                          return new zuvo::lab::LabCatalogScreen(*container, page);
                      }}};
 
@@ -219,18 +106,15 @@ int main(int argc, char** argv) {
         kit::Router router(table, QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        app.lastReply = -1;
-        app.lastListPaint = -1;
-        view->show();
-        if (!runUntil([&] { return app.lastListPaint >= 0; }, std::chrono::seconds(20))) {
+        if (!seen.showUntilPainted(view, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
-        firstFrames.push_back(double(app.lastListPaint - app.lastReply) / 1e6);
+        firstFrames.push_back(seen.lastPaint - seen.firstReply);
         delete view;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The catalogue is dropped with its last watcher, so every run loads it afresh.
-        runUntil([] { return false; }, std::chrono::milliseconds(50));
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
 
     // Saves on one page, each followed by the reload of the whole catalogue.
@@ -239,25 +123,23 @@ int main(int argc, char** argv) {
     view->resize(1000, 900);
     view->show();
     auto* screen = view->findChild<zuvo::lab::LabCatalogScreen*>();
-    if (!runUntil([&] { return screen->list() && app.lastListPaint >= 0; },
-                  std::chrono::seconds(20))) {
+    if (!runUntil([&] { return screen->list() && seen.lastPaint >= 0; }, std::chrono::seconds(20),
+                  everyPass)) {
         std::fprintf(stderr, "the catalogue was not painted\n");
         return 1;
     }
     zuvo::lab::catalog::TestList* list = screen->list();
-    runUntil([&] { return list->verticalScrollBar()->maximum() > 60'000; },
-             std::chrono::seconds(5));
+    runUntil([&] { return list->verticalScrollBar()->maximum() > 60'000; }, std::chrono::seconds(5),
+             everyPass);
     list->verticalScrollBar()->setValue(60'000);
-    runUntil([] { return false; }, std::chrono::milliseconds(100));
+    runUntil([] { return false; }, std::chrono::milliseconds(100), everyPass);
 
     std::vector<double> stalls;
     std::vector<double> totals;
     int kept = 0;
     for (int run = 1; run <= runs; ++run) {
         const Answer next = catalogue(run);
-        QMetaObject::invokeMethod(
-            &inThread, [&] { server->on(QStringLiteral("GET"), testsPath, next); },
-            Qt::BlockingQueuedConnection);
+        server.on(QStringLiteral("GET"), testsPath, next);
         const int scrolled = list->verticalScrollBar()->value();
         const QModelIndex top = list->indexAt(QPoint(list->viewport()->width() / 2, 20));
         const zuvo::lab::catalog::TestRow edited = list->rows()->record(top);
@@ -268,7 +150,7 @@ int main(int argc, char** argv) {
                 editor = view->findChild<QDialog*>(QStringLiteral("testEditor"));
                 return editor && editor->isVisible();
             },
-            std::chrono::seconds(5));
+            std::chrono::seconds(5), everyPass);
         auto* save =
             editor ? editor->findChild<QPushButton*>(QStringLiteral("saveButton")) : nullptr;
         if (!save) {
@@ -279,28 +161,26 @@ int main(int argc, char** argv) {
         const qint64 topId = edited.key;
         const int changedRow = list->rows()->rowOf(topId + (17 - topId % 10) % 10);
         const QString before = list->rows()->record(changedRow).subtitle();
-        app.longest = 0;
-        app.measuring = true;
-        const qint64 start = app.clock.nsecsElapsed();
+        (void)app.take();
+        const double start = clockMs(CLOCK_MONOTONIC);
         save->click();
         if (!runUntil(
                 [&] {
                     return list->rows()->record(changedRow).subtitle() != before &&
-                           app.lastListPaint > start;
+                           seen.lastPaint > start;
                 },
-                std::chrono::seconds(20))) {
+                std::chrono::seconds(20), everyPass)) {
             std::fprintf(stderr, "the reload did not arrive\n");
             return 1;
         }
         // Let the last paint of the new rows go through too.
-        runUntil([] { return false; }, std::chrono::milliseconds(30));
-        app.measuring = false;
-        stalls.push_back(double(app.longest) / 1e6);
-        totals.push_back(double(app.lastListPaint - start) / 1e6);
+        runUntil([] { return false; }, std::chrono::milliseconds(30), everyPass);
+        stalls.push_back(app.take().wall);
+        totals.push_back(seen.lastPaint - start);
         if (list->verticalScrollBar()->value() == scrolled &&
             list->indexAt(QPoint(list->viewport()->width() / 2, 20)) == top)
             ++kept;
-        runUntil([] { return false; }, std::chrono::milliseconds(50));
+        runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
 
     report("first frame with the catalogue after its answer", firstFrames);
@@ -309,10 +189,5 @@ int main(int argc, char** argv) {
     std::printf("scroll position and top row kept after %d of %d reloads\n", kept, runs);
 
     delete view;
-    delete container;
-    QMetaObject::invokeMethod(
-        &inThread, [&] { delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
     return 0;
 }

@@ -5,17 +5,15 @@
 //   lab_catalog_shots <folder>    writes <folder>/catalog-list.png, catalog-editor.png and
 //                                 catalog-editor-end.png (the editor scrolled to its end)
 
+#include "bench/bench_support.h"
+#include "bench/shots.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/catalog/lab_catalog_screen.h"
-#include "lab/main/app_look.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/core/app_harness.h"
 
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
@@ -26,13 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 using zuvo::Json;
 
 namespace {
-
-void settle(int ms = 1200) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 const char* kTests = R"({"data":[
   {"id":1,"name":"Hemoglobin","unit":"g/dL","price":120,"discount_percent":0,"final_price":120,
@@ -53,27 +44,16 @@ const char* kTests = R"({"data":[
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"shots"_s;
-    QDir().mkpath(folder);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() + u"/data"_s);
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    bench::Shots shots(argc, argv, 1200);
+    shots.theme(kit::ColorScheme::Light);
 
     zuvo::test::AppHarness harness;
     harness.storeToken(u"look-token"_s);
-    const Json membership = {{"provider_id", 12},
-                             {"provider_name", "معمل الشفاء"},
-                             {"provider_type", "lab"},
-                             {"provider_status", "active"},
-                             {"role", "owner"}};
-    harness.server().on(
-        u"GET"_s, u"/me"_s,
-        zuvo::test::Answer::json(
-            Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+    harness.server().on(u"GET"_s, u"/me"_s, zuvo::test::Answer::json(bench::labOwner()));
     harness.server().on(u"GET"_s, u"/provider/12/lab-tests"_s,
                         zuvo::test::Answer::json(zuvo::parseJson(QByteArrayView(kTests)).value()));
     harness.container().read(zuvo::lab::sessionProvider);
-    settle(600);
+    shots.settle(600);
 
     kit::ProviderContainer* container = &harness.container();
     kit::RouteTable table;
@@ -84,8 +64,8 @@ int main(int argc, char** argv) {
     kit::RouterView view(&router);
     view.resize(760, 820);
     view.show();
-    settle();
-    view.grab().save(folder + u"/catalog-list.png"_s);
+    shots.settle();
+    shots.save(&view, u"catalog-list"_s);
 
     auto* screen = view.findChild<zuvo::lab::LabCatalogScreen*>();
     if (!screen || !screen->list() || screen->list()->rows()->rowCount() == 0) {
@@ -93,20 +73,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     screen->edit(screen->list()->rows()->record(0).row);
-    settle();
+    shots.settle();
     auto* editor = view.findChild<QDialog*>(u"testEditor"_s);
     if (!editor) {
         std::fprintf(stderr, "the editor did not open\n");
         return 1;
     }
-    editor->grab().save(folder + u"/catalog-editor.png"_s);
+    shots.save(editor, u"catalog-editor"_s);
     // The rest of the form: the texts, the price, the discount and the switch.
     if (auto* scroll = editor->findChild<QScrollArea*>(u"testEditorScroll"_s))
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    settle(300);
-    editor->grab().save(folder + u"/catalog-editor-end.png"_s);
+    shots.settle(300);
+    shots.save(editor, u"catalog-editor-end"_s);
     editor->reject();
-    settle(300);
-    std::printf("written to %s\n", qPrintable(folder));
+    shots.settle(300);
+    std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }

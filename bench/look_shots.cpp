@@ -5,10 +5,11 @@
 //
 //   look_shots <folder>        writes <folder>/<screen>_<light|dark>.png
 
+#include "bench/bench_support.h"
+#include "bench/shots.h"
 #include "core/src/providers.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/route_table.h"
-#include "lab/main/app_look.h"
 #include "lab/main/zuvo_lab_app.h"
 #include "tests/support/core/app_harness.h"
 #include "tests/support/core/order_json.h"
@@ -19,11 +20,7 @@
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QAbstractButton>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -38,13 +35,6 @@ using namespace Qt::Literals::StringLiterals;
 using zuvo::Json;
 
 namespace {
-
-void settle(int ms = 1300) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 Json pendingOrder() {
     Json order = zuvo::test::orderJson(7, "pending");
@@ -110,14 +100,11 @@ QWidget* kitForm() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"shots"_s;
-    QDir().mkpath(folder);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() + u"/data"_s);
+    bench::Shots shots(argc, argv, 1300);
 
     for (const auto scheme : {kit::ColorScheme::Light, kit::ColorScheme::Dark}) {
         const QString brightness = scheme == kit::ColorScheme::Dark ? u"dark"_s : u"light"_s;
-        zuvo::lab::applyTheme(app, scheme);
+        shots.theme(scheme);
         zuvo::test::AppHarness harness;
         const auto api = harness.container().read(zuvo::apiClientProvider);
         zuvo::OrdersContext context{zuvo::FacilityType::lab,
@@ -133,8 +120,8 @@ int main(int argc, char** argv) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(screen);
             window.show();
-            settle();
-            window.grab().save(folder + u'/' + name + u'_' + brightness + u".png"_s);
+            shots.settle();
+            shots.save(&window, name + u'_' + brightness);
         };
         kit::PageContext page;
         page.location = page.path = u"/orders/7"_s;
@@ -149,15 +136,7 @@ int main(int argc, char** argv) {
 
         // The whole application signed in: the inbox in the shell, then the order page.
         harness.storeToken(u"look-token"_s);
-        Json membership = {{"provider_id", 12},
-                           {"provider_name", "معمل الشفاء"},
-                           {"provider_type", "lab"},
-                           {"provider_status", "active"},
-                           {"role", "owner"}};
-        harness.server().on(
-            u"GET"_s, u"/me"_s,
-            zuvo::test::Answer::json(Json{
-                {"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+        harness.server().on(u"GET"_s, u"/me"_s, zuvo::test::Answer::json(bench::labOwner()));
         Json list = Json::array();
         for (int i = 0; i < 4; ++i) {
             Json o = pendingOrder();
@@ -176,17 +155,17 @@ int main(int argc, char** argv) {
                                                     std::make_unique<kit::FakeColorScheme>(scheme));
             layout->addWidget(whole);
             window.show();
-            settle(2000);
+            shots.settle(2000);
             // The orders tab of the rail.
             if (auto* orders = window.findChild<QAbstractButton*>(u"railDestination1"_s))
                 orders->click();
-            settle(2000);
-            window.grab().save(folder + u"/app_inbox_"_s + brightness + u".png"_s);
+            shots.settle(2000);
+            shots.save(&window, u"app_inbox_"_s + brightness);
             whole->openFromPush(Json{{"order_id", 7}});
-            settle(2000);
-            window.grab().save(folder + u"/app_order_"_s + brightness + u".png"_s);
+            shots.settle(2000);
+            shots.save(&window, u"app_order_"_s + brightness);
         }
     }
-    std::printf("written to %s\n", qPrintable(folder));
+    std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }

@@ -6,19 +6,16 @@
 //                            qc-run-zoom.png of the first run), qc-record-dialog.png and
 //                            qc-recorded.png
 
+#include "bench/bench_support.h"
+#include "bench/shots.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/qc/lab_qc_screen.h"
-#include "lab/main/app_look.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_field.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -32,13 +29,6 @@ using zuvo::Json;
 using zuvo::test::Answer;
 
 namespace {
-
-void settle(int ms = 1300) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 Json overview() {
     const auto run = [](int id, const char* test, const char* level, Json value, Json mean, Json sd,
@@ -60,24 +50,13 @@ Json overview() {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"shots"_s;
-    QDir().mkpath(folder);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() + u"/data"_s);
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    bench::Shots shots(argc, argv, 1300);
+    shots.theme(kit::ColorScheme::Light);
 
     zuvo::test::AppHarness harness;
     auto& server = harness.server();
     harness.storeToken(u"look-token"_s);
-    const Json membership = {{"provider_id", 12},
-                             {"provider_name", "معمل الشفاء"},
-                             {"provider_type", "lab"},
-                             {"provider_status", "active"},
-                             {"role", "owner"}};
-    server.on(
-        u"GET"_s, u"/me"_s,
-        Answer::json(
-            Json{{"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+    server.on(u"GET"_s, u"/me"_s, Answer::json(bench::labOwner()));
     server.on(u"GET"_s, u"/provider/12/lab-qc"_s, Answer::json(overview()));
     server.on(u"GET"_s, u"/provider/12/lab-tests"_s,
               Answer::json(Json{{"data", Json::array({Json{{"id", 3}, {"name", "CBC"}},
@@ -85,7 +64,7 @@ int main(int argc, char** argv) {
     server.on(u"POST"_s, u"/provider/12/lab-qc"_s,
               Answer::json(Json{{"data", {{"status", "warning"}, {"z", 2.2}}}}));
     harness.container().read(zuvo::lab::sessionProvider);
-    settle(800);
+    shots.settle(800);
 
     kit::RouteTable table;
     table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
@@ -97,21 +76,21 @@ int main(int argc, char** argv) {
     std::optional<QCoro::Task<std::any>> pushed;
     pushed.emplace(router.pushPage(
         [c](const kit::PageContext& page) { return new zuvo::lab::LabQcScreen(*c, page); }));
-    settle();
-    view.grab().save(folder + u"/qc-page.png"_s);
+    shots.settle();
+    shots.save(&view, u"qc-page"_s);
     // The first run's row, four times as large, to read the order of its numbers.
-    view.grab(QRect(380, 296, 340, 50)).scaled(1360, 200).save(folder + u"/qc-run-zoom.png"_s);
+    shots.save(view.grab(QRect(380, 296, 340, 50)).scaled(1360, 200), u"qc-run-zoom"_s);
 
     view.resize(400, 980);
-    settle(500);
-    view.grab().save(folder + u"/qc-page-narrow.png"_s);
+    shots.settle(500);
+    shots.save(&view, u"qc-page-narrow"_s);
     view.resize(760, 980);
-    settle(500);
+    shots.settle(500);
 
     auto* button = view.findChild<zuvo::BusyButton*>(u"recordRunButton"_s);
     if (button)
         button->click();
-    settle();
+    shots.settle();
     if (auto* dialog = view.findChild<QDialog*>(u"qcRunDialog"_s)) {
         auto* value = dialog->findChild<zuvo::FormField*>(u"value"_s);
         auto* mean = dialog->findChild<zuvo::FormField*>(u"mean"_s);
@@ -121,13 +100,13 @@ int main(int argc, char** argv) {
             mean->setText(u"100"_s);
             sd->setText(u"2.5"_s);
         }
-        settle(300);
-        dialog->grab().save(folder + u"/qc-record-dialog.png"_s);
+        shots.settle(300);
+        shots.save(dialog, u"qc-record-dialog"_s);
         if (auto* record = dialog->findChild<QPushButton*>(u"recordButton"_s))
             record->click();
-        settle(1500);
-        view.grab().save(folder + u"/qc-recorded.png"_s);
+        shots.settle(1500);
+        shots.save(&view, u"qc-recorded"_s);
     }
-    std::printf("written to %s\n", qPrintable(folder));
+    std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }

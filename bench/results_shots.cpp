@@ -3,18 +3,15 @@
 //
 //   results_shots [folder]    (default shots)
 
+#include "bench/bench_support.h"
+#include "bench/shots.h"
 #include "core/src/json/json.h"
 #include "core/src/providers.h"
 #include "kit/platform/color_scheme.h"
 #include "lab/features/results/lab_results_screen.h"
-#include "lab/main/app_look.h"
 #include "lab/session/session_provider.h"
 #include "tests/support/core/app_harness.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QElapsedTimer>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 
@@ -25,13 +22,6 @@ using zuvo::Json;
 using zuvo::test::Answer;
 
 namespace {
-
-void settle(int ms = 1200) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 Json parse(const char* text) {
     return zuvo::parseJson(QByteArrayView(text)).value();
@@ -70,24 +60,13 @@ const char* const kCatalogue = R"({"data": [
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"shots"_s;
-    QDir().mkpath(folder);
-    zuvo::lab::prepareApplication(app, QCoreApplication::applicationDirPath() + u"/data"_s);
+    bench::Shots shots(argc, argv, 1200);
     for (const auto scheme : {kit::ColorScheme::Light, kit::ColorScheme::Dark}) {
         const QString brightness = scheme == kit::ColorScheme::Dark ? u"dark"_s : u"light"_s;
-        zuvo::lab::applyTheme(app, scheme);
+        shots.theme(scheme);
         zuvo::test::AppHarness harness;
-        Json membership = {{"provider_id", 12},
-                           {"provider_name", "معمل الشفاء"},
-                           {"provider_type", "lab"},
-                           {"provider_status", "active"},
-                           {"role", "owner"}};
         harness.storeToken(u"shot-token"_s);
-        harness.server().on(
-            u"GET"_s, u"/me"_s,
-            Answer::json(Json{
-                {"data", {{"id", 1}, {"email", "owner@lab.eg"}, {"memberships", {membership}}}}}));
+        harness.server().on(u"GET"_s, u"/me"_s, Answer::json(bench::labOwner()));
         harness.server().on(u"GET"_s, u"/provider/12/orders/55/values"_s,
                             Answer::json(parse(kValues)));
         harness.server().on(u"GET"_s, u"/provider/12/orders/55/samples"_s,
@@ -96,28 +75,28 @@ int main(int argc, char** argv) {
         harness.server().on(u"GET"_s, u"/provider/12/orders/55/suggested-tests"_s,
                             Answer::json(parse(R"({"data": []})")));
         harness.container().read(zuvo::lab::sessionProvider);
-        settle(600);
+        shots.settle(600);
         kit::PageContext page;
         page.canPop = true;
         auto* screen = new zuvo::lab::LabResultsScreen(harness.container(), 55, page);
         screen->resize(820, 1280);
         screen->show();
-        settle();
-        screen->grab().save(folder + u"/results-page-"_s + brightness + u".png"_s);
+        shots.settle();
+        shots.save(screen, u"results-page-"_s + brightness);
         if (scheme == kit::ColorScheme::Light) {
             if (auto* enter = screen->findChild<QPushButton*>(u"enterResultsButton"_s))
                 enter->click();
-            settle();
+            shots.settle();
             for (QDialog* dialog : screen->findChildren<QDialog*>())
                 if (dialog->isVisible()) {
-                    dialog->grab().save(folder + u"/results-entry-dialog.png"_s);
+                    shots.save(dialog, u"results-entry-dialog"_s);
                     dialog->reject();
                 }
-            settle(300);
+            shots.settle(300);
         }
         delete screen;
-        settle(200);
+        shots.settle(200);
     }
-    std::printf("saved in %s\n", qPrintable(folder));
+    std::printf("saved in %s\n", qPrintable(shots.folder));
     return 0;
 }

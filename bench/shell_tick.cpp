@@ -123,8 +123,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(3, std::atoi(argv[1])) : 30;
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
+    zuvo::lab::prepareApplication(app, dataDir());
 
     ServerThread server;
     const Answer orders = orderPage(kOrders);
@@ -137,12 +136,8 @@ int main(int argc, char** argv) {
         *container, std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
     root->resize(1366, 820);
     root->show();
-    if (!runUntil(
-            [&] { return container->read(zuvo::lab::sessionProvider).membership.has_value(); },
-            std::chrono::seconds(10))) {
-        std::fprintf(stderr, "the session did not sign in\n");
+    if (!signIn(*container, std::chrono::seconds(10)))
         return 1;
-    }
     // The inbox open on its new orders, as a user leaves it.
     container->read(zuvo::lab::routerProvider)->go(QStringLiteral("/orders"));
     zuvo::StaffShell* shell = nullptr;

@@ -31,6 +31,7 @@
 
 namespace {
 
+using bench::dataDir;
 using bench::median;
 
 QElapsedTimer sinceMain;
@@ -68,10 +69,6 @@ private:
 
     bool done_ = false;
 };
-
-QString dataDir() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/data");
-}
 
 // As the application starts: locale, translations, fonts, the root container with the
 // laboratory's overrides (the token store in memory: no system keychain on a bench machine), the

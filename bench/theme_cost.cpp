@@ -81,7 +81,7 @@ QWidget* make(const QString& kind, int i, QWidget* parent) {
 
 int runOne(int argc, char** argv, const QString& mode, const QString& kind) {
     QApplication app(argc, argv);
-    const QString data = QCoreApplication::applicationDirPath() + u"/data"_s;
+    const QString data = bench::dataDir();
     if (mode == u"theme") {
         zuvo::lab::prepareApplication(app, data);
         zuvo::lab::applyTheme(app, kit::ColorScheme::Light);

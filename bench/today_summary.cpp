@@ -17,24 +17,14 @@
 #include "ui/src/provider_orders/order_tile.h"
 #include "ui/src/provider_orders/today_screen.h"
 
-#include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
 using namespace bench;
 using zuvo::OrderGroup;
-
-kit::RouteTable routes() {
-    kit::RouteTable table;
-    for (const char16_t* path : {u"/", u"/orders/:id"})
-        table.routes.push_back(
-            {QString::fromUtf16(path), [](const kit::PageContext&) { return new QWidget; }});
-    return table;
-}
 
 QString route(OrderGroup group) {
     return QStringLiteral("/provider/12/orders?status=") + group.statuses().join(u',') +
@@ -63,7 +53,7 @@ bool insideTiles(QObject* object) {
     return false;
 }
 
-void report(const char* what, const std::vector<double>& v) {
+void row(const char* what, const std::vector<double>& v) {
     std::printf("%-44s %8.1f %8.1f %8.1f\n", what, percentile(v, 0), median(v), percentile(v, 1));
 }
 
@@ -72,14 +62,9 @@ void report(const char* what, const std::vector<double>& v) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 11;
-    QString shotFile;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--shot=", 7) == 0)
-            shotFile = QString::fromUtf8(argv[i] + 7);
-    zuvo::lab::prepareApplication(app,
-                                  QCoreApplication::applicationDirPath() + QStringLiteral("/data"));
-    zuvo::lab::applyTheme(app, kit::ColorScheme::Light);
+    const int runs = runsArgument(argc, argv, 11);
+    const QString shotFile = shotArgument(argc, argv);
+    lightApplication(app);
 
     ServerThread server;
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/dashboard"),
@@ -92,7 +77,7 @@ int main(int argc, char** argv) {
     server.on(QStringLiteral("GET"), route(OrderGroup::fresh), orderPage(50));
     server.on(QStringLiteral("GET"), route(OrderGroup::active), activePage(200));
     const auto container = signedInContainer(server.baseUrl());
-    kit::Router router(routes(), QStringLiteral("/"));
+    kit::Router router(blankRoutes({u"/", u"/orders/:id"}), QStringLiteral("/"));
 
     std::vector<double> first, stallWall, stallCpu;
     int kept = 0, reloads = 0;
@@ -115,7 +100,6 @@ int main(int argc, char** argv) {
                    d.hasValue() && !d.isLoading();
         };
         double arrived = -1, painted = -1;
-        bool contentPainted = false;
         // Listen before the screen does, so that the stamp comes before the tiles are made.
         auto mark = [&](bool) {
             if (arrived < 0 && settled())
@@ -127,14 +111,7 @@ int main(int argc, char** argv) {
             active, nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>&) { mark(true); });
         const kit::Subscription s3 = container->listen(
             figures, nullptr, [&](const kit::AsyncValue<zuvo::ProviderDashboard>&) { mark(true); });
-        app.watch = [&](QObject* receiver, QEvent::Type type, bool outermost) {
-            if (arrived < 0 || painted >= 0)
-                return;
-            if (!outermost && type == QEvent::Paint && insideTiles(receiver))
-                contentPainted = true;
-            else if (outermost && contentPainted)
-                painted = clockMs(CLOCK_MONOTONIC);
-        };
+        app.watch = firstFrame(arrived, painted, insideTiles);
         QWidget window;
         window.resize(1366, 820);
         kit::PageContext page;
@@ -142,9 +119,7 @@ int main(int argc, char** argv) {
         page.location = page.path = QStringLiteral("/");
         auto* screen = new zuvo::ProviderTodayScreen(
             *container, context, QStringLiteral("معمل الشفاء"), true, {}, page, &window);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(screen);
+        fill(window, screen);
         window.show();
         if (!runUntil([&] { return painted >= 0; }, std::chrono::seconds(20))) {
             std::fprintf(stderr, "the summary did not show\n");
@@ -183,9 +158,9 @@ int main(int argc, char** argv) {
     }
     std::printf("today's summary, 50 new + 200 in hand, %d runs (ms)   min   median      max\n",
                 runs);
-    report("first frame after the answers", first);
-    report("tick reload, longest UI event (wall)", stallWall);
-    report("tick reload, longest UI event (CPU)", stallCpu);
+    row("first frame after the answers", first);
+    row("tick reload, longest UI event (wall)", stallWall);
+    row("tick reload, longest UI event (CPU)", stallCpu);
     std::printf("tiles kept on the reload: %d of %d\n", kept, reloads);
     std::printf("first frame under 100 ms and reload stall under 16 ms (medians): %s\n",
                 median(first) < 100 && median(stallWall) < 16 ? "met" : "NOT met");
