@@ -187,6 +187,11 @@ std::vector<Json> objectsOf(const Json& list, std::string_view key) {
 
 } // namespace
 
+QString textOf(const Json& obj, std::string_view key) {
+    const Json* value = field(obj, key);
+    return value ? textForm(*value) : QString();
+}
+
 const Json* field(const Json& obj, std::string_view key) {
     if (!obj.is_object())
         return nullptr;

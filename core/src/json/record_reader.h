@@ -58,6 +58,8 @@ std::optional<Json> looseObject(const Json& obj, std::string_view key);
 
 // Text form of a value: a text as it is, 5 -> "5", 2.0 -> "2.0", true -> "true", null -> "".
 QString textForm(const Json& value);
+// The text form of the value under key; empty when it is absent or null.
+QString textOf(const Json& obj, std::string_view key);
 
 // The text form parsed as a decimal integer: 3 and " 3" and "-3" read; 2.0, 2.5, "x" do not.
 std::optional<qint64> lenientInt(const Json& value);

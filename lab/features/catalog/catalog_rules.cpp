@@ -11,11 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The value under key as the editor shows it; empty when absent.
-QString textOf(const Json& row, std::string_view key) {
-    const Json* value = field(row, key);
-    return value ? textForm(*value) : QString();
-}
-
 QString rangeText(const Json& ranges, std::optional<std::size_t> at, std::string_view key) {
     return at ? textOf(ranges.at(*at), key) : QString();
 }

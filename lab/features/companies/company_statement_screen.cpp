@@ -23,11 +23,6 @@ using market_screens::n;
 
 namespace {
 
-QString textOf(const Json& obj, std::string_view key) {
-    const Json* value = field(obj, key);
-    return value ? textForm(*value) : QString();
-}
-
 QString moneyOf(const Json& obj, std::string_view key) {
     return Fmt::money(n(field(obj, key)));
 }

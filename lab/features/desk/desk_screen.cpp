@@ -96,11 +96,6 @@ FieldOptions fieldOptions(const QString& key, const QString& label) {
     return options;
 }
 
-QString textOf(const Json& row, std::string_view key) {
-    const Json* value = field(row, key);
-    return value ? textForm(*value) : QString();
-}
-
 // Holds the form inside the catalogue's view; hands it back to the screen when the view drops
 // this content (a reload's spinner, an error), so the form outlives it.
 class FormHolder : public QWidget {

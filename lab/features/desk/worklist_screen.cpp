@@ -63,11 +63,6 @@ std::optional<QDateTime> since(const Json& row) {
 
 namespace {
 
-QString textOf(const Json& obj, std::string_view key) {
-    const Json* value = field(obj, key);
-    return value ? textForm(*value) : QString();
-}
-
 QWidget* orderRow(const Json& row, QPointer<kit::Router> router, QWidget* parent) {
     auto* tap = new TapCard(TapCard::Look::Flat, parent);
     tap->setObjectName(u"worklistRow"_s);

@@ -40,11 +40,6 @@ QString sampleFlow(qint64 id) {
     return u"sample:"_s + QString::number(id);
 }
 
-QString textOf(const Json& row, std::string_view key) {
-    const Json* value = field(row, key);
-    return value ? textForm(*value) : QString();
-}
-
 // The one-key body of a reason.
 QCoro::Task<> postReason(std::shared_ptr<ApiClient> api, QString path, std::string key,
                          QString reason) {

@@ -22,11 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString textOf(const Json& row, std::string_view key) {
-    const Json* value = field(row, key);
-    return value ? textForm(*value) : QString();
-}
-
 // The value rows by their test's name, the later row winning.
 QHash<QString, const Json*> byTest(const std::vector<Json>& values) {
     QHash<QString, const Json*> index;

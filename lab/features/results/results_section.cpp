@@ -27,11 +27,6 @@ constexpr int kMaxSubtitleLines = 4;
 constexpr int kChipHeight = 28;
 constexpr int kGap = 12;
 
-QString textOf(const Json& row, std::string_view key) {
-    const Json* value = field(row, key);
-    return value ? textForm(*value) : QString();
-}
-
 // Data inside a sentence; nothing at all when there is none.
 QString isolated(const QString& text) {
     return text.isEmpty() ? QString() : ltr(text);

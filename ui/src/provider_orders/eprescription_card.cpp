@@ -16,15 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace zuvo {
 
-namespace {
-
-QString textOf(const Json& map, std::string_view key) {
-    const Json* value = field(map, key);
-    return value ? textForm(*value) : QString();
-}
-
-} // namespace
-
 QString EPrescriptionCard::itemLine(const Json& item) {
     QStringList parts;
     for (const char* key : {"name", "dose", "frequency", "duration", "instructions"}) {
