@@ -224,10 +224,21 @@ int ResultDelegate::textWidth(int cardWidth, const QString& chip) const {
 int ResultDelegate::cardHeight(const QModelIndex& index, int width) const {
     const ResultLine& line = static_cast<const ResultsModel*>(index.model())->record(index);
     int height = kTop + kTitleHeight + kTop;
-    if (!line.subtitle.isEmpty())
-        height += kLineHeight * int(linesOf(line.subtitle, sized(view()->font(), 12),
-                                            textWidth(width, line.chip), kMaxSubtitleLines)
-                                        .size());
+    if (!line.subtitle.isEmpty()) {
+        // Reloads add subtitles; a page never holds more than a few hundred.
+        if (width != heightsWidth_ || view()->font() != heightsFont_ || heights_.size() > 2000) {
+            heights_.clear();
+            heightsWidth_ = width;
+            heightsFont_ = view()->font();
+        }
+        const QString key = line.chip + QChar(0x1f) + line.subtitle;
+        auto known = heights_.constFind(key);
+        if (known == heights_.cend())
+            known = heights_.insert(key, int(linesOf(line.subtitle, sized(view()->font(), 12),
+                                                     textWidth(width, line.chip), kMaxSubtitleLines)
+                                                 .size()));
+        height += kLineHeight * *known;
+    }
     return qMax(height, kChipHeight + 2 * kTop);
 }
 

@@ -4,8 +4,10 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/record_list.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -111,6 +113,12 @@ protected:
 private:
     int chipWidth(const QString& label) const;
     int textWidth(int cardWidth, const QString& chip) const;
+
+    // A layout asks for every row's height several times: the subtitle's lines are counted once
+    // per text, chip, width and font.
+    mutable QHash<QString, int> heights_;
+    mutable int heightsWidth_ = -1;
+    mutable QFont heightsFont_;
 };
 
 } // namespace zuvo::lab

@@ -2,6 +2,7 @@
 
 #include "kit/widgets/router_view.h"
 #include "lab/features/results/culture_form.h"
+#include "lab/features/results/lab_screens.h"
 
 #include "tests/support/core/run_task.h"
 #include "ui/src/common/form_field.h"
@@ -143,6 +144,24 @@ TEST_F(ResultsScreenTest, ShowsTheRowsAsTheServerListsThem) {
     EXPECT_EQ(shownLines[0].subtitle, u"اضغط وسجّل من أُبلغ"_s);
     EXPECT_EQ(shownLines[0].chip, u"حرج"_s);
     EXPECT_EQ(shownLines[1].title, rtl(u"CBC"_s) + u": "_s + ltr(u"12"_s));
+}
+
+TEST_F(ResultsScreenTest, ARowGrowsWhenAReloadLengthensItsSubtitle) {
+    Json culture = json(R"({"id": 8, "test": "Urine culture", "value": "E. coli",
+                            "flag": "abnormal", "status": "draft",
+                            "details": {"antibiotics": [{"name": "Amikacin", "result": "S"}]}})");
+    open("technician", Json::array({culture}));
+    RecordListView* rows = results()->list();
+    const auto height = [&] { return rows->visualRect(results()->model()->index(0)).height(); };
+    const int before = height();
+    for (const char* name : {"Ceftriaxone", "Cefotaxime", "Ceftazidime", "Cefepime", "Meropenem",
+                             "Imipenem", "Gentamicin", "Ciprofloxacin", "Levofloxacin"})
+        culture["details"]["antibiotics"].push_back({{"name", name}, {"result", "R"}});
+    server().on(u"GET"_s, valuesPath, rowsAnswer(Json::array({culture})));
+    container().invalidate(lab_screens::valuesProvider(55));
+    container().invalidate(lab_screens::samplesProvider(55));
+    ASSERT_TRUE(reloadedTo(2));
+    EXPECT_TRUE(waitUntil([&] { return height() > before; })) << before;
 }
 
 // Tapping a row: who may do what.
