@@ -75,6 +75,7 @@ TestList::TestList(QWidget* parent)
                                    }},
                               this)) {
     setObjectName(u"catalogTests"_s);
+    setTappable(managing_);
     setModel(model_);
     setItemDelegate(new TestRowDelegate(this));
     viewport()->setCursor(Qt::ArrowCursor);
@@ -102,6 +103,7 @@ void TestList::setManaging(bool managing) {
     if (managing == managing_)
         return;
     managing_ = managing;
+    setTappable(managing);
     viewport()->setCursor(managing ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
 }

@@ -318,6 +318,7 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
     runList->setModel(model);
     runList->setItemDelegate(new RunDelegate(runList));
     runList->setFitsContents(true);
+    runList->setTappable(false);
     column->addWidget(runList);
     column->addStretch(1);
     keepScroll(list);

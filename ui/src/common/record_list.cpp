@@ -86,8 +86,16 @@ void RecordListView::paintEvent(QPaintEvent* event) {
     region_ = {};
 }
 
+void RecordListView::setTappable(bool tappable) {
+    if (tappable == tappable_)
+        return;
+    tappable_ = tappable;
+    viewport()->setAttribute(Qt::WA_Hover, tappable);
+    viewport()->update();
+}
+
 void RecordListView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && tappable_) {
         pressed_ = indexAt(event->position().toPoint());
         if (pressed_.isValid())
             viewport()->update(visualRect(pressed_));
@@ -293,7 +301,7 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->fillPath(path.translated(0, 1), QColor(0, 0, 0, 24));
     painter->fillPath(path, palette.color(QPalette::Base));
     const bool pressed = view_->pressedIndex() == index;
-    if (pressed || (option.state & QStyle::State_MouseOver)) {
+    if (view_->isTappable() && (pressed || (option.state & QStyle::State_MouseOver))) {
         QColor layer = palette.color(QPalette::WindowText);
         layer.setAlphaF(pressed ? 0.08f : 0.04f);
         painter->fillPath(path, layer);

@@ -133,6 +133,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void doItemsLayout() override;
+    // Rows that do nothing when clicked show no hover or press shade (true by default).
+    void setTappable(bool tappable);
+    bool isTappable() const { return tappable_; }
     // The row under the left button while it is held down.
     QModelIndex pressedIndex() const { return pressed_; }
     // While the list paints: the part of it that is painted again.
@@ -172,6 +175,7 @@ private:
     std::optional<Anchor> anchor_;
     QList<QMetaObject::Connection> modelConnections_;
     bool fits_ = false;
+    bool tappable_ = true;
 };
 
 // Paints each row of a RecordListView as a raised card in a centred column at most maxWidth
