@@ -120,7 +120,7 @@ std::vector<Json> runs(const Json& overview) {
 
 QString runTitle(const Json& run) {
     const QString test = textAt(run, "test");
-    const QString level = levelLabel(textAt(run, "level"));
+    const QString level = QcLevel::parse(textAt(run, "level")).label();
     QString title = rtl(test.isEmpty() ? u"تحليل"_s : test);
     if (!level.isEmpty())
         title += u" · "_s + level;
@@ -151,8 +151,8 @@ QString runSubtitle(const Json& run) {
 }
 
 RunRow runRow(const Json& run, qint64 position) {
-    const QString status = textAt(run, "status");
-    return {position, runTitle(run), runSubtitle(run), statusLabel(status), statusColor(status)};
+    const QcStatus status = QcStatus::parse(textAt(run, "status"));
+    return {position, runTitle(run), runSubtitle(run), status.label(), status.colour()};
 }
 
 namespace {
@@ -420,7 +420,7 @@ QCoro::Task<> LabQcScreen::record(QPointer<LabQcScreen> self) {
         if (!self)
             co_return;
         const QString z = textAt(verdict, "z");
-        showInfo(self, statusLabel(textAt(verdict, "status")) + u" (انحراف "_s +
+        showInfo(self, QcStatus::parse(textAt(verdict, "status")).label() + u" (انحراف "_s +
                            (z.isEmpty() ? z : ltr(z)) + u")."_s);
     } catch (...) {
         failure = std::current_exception();

@@ -87,9 +87,9 @@ RunDialog::RunDialog(const std::vector<Json>& tests, QWidget* parent) : QDialog(
     test_->setCurrentIndex(0);
 
     level_ = choice(u"qcLevelChoice"_s, u"مستوى المادة الضابطة"_s, column, this);
-    for (const QString& level : levels())
-        level_->addItem(levelLabel(level), level);
-    level_->setCurrentIndex(int(levels().indexOf(u"normal"_s)));
+    for (const QcLevel& level : QcLevel::choices())
+        level_->addItem(level.label(), level.text());
+    level_->setCurrentIndex(int(QcLevel::choices().indexOf(QcLevel::normal)));
 
     value_ = numberField(u"value"_s, u"القراءة"_s, this);
     column->addWidget(value_);
