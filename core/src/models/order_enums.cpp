@@ -1,32 +1,10 @@
 #include "core/src/models/order_enums.h"
 
-#include <array>
+#include "core/src/models/wire_names.h"
 
 namespace zuvo {
 
 namespace {
-
-template <class Value> struct Named {
-    Value value;
-    const char16_t* name;
-};
-
-// The value named text exactly; other when none is.
-template <class Value, std::size_t N>
-Value valueOf(const std::array<Named<Value>, N>& names, const QString& text, Value other) {
-    for (const Named<Value>& named : names)
-        if (text == QStringView(named.name))
-            return named.value;
-    return other;
-}
-
-template <class Value, std::size_t N>
-QString nameOf(const std::array<Named<Value>, N>& names, Value value) {
-    for (const Named<Value>& named : names)
-        if (named.value == value)
-            return QString::fromUtf16(named.name);
-    return {};
-}
 
 constexpr std::array<Named<OrderStatus::Value>, 9> statusNames{{
     {OrderStatus::pending, u"pending"},

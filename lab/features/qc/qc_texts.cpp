@@ -1,18 +1,33 @@
 #include "lab/features/qc/qc_texts.h"
 
+#include "core/src/models/wire_names.h"
 #include "core/src/theme/colors.h"
 
 namespace zuvo::lab::lab_qc_screen {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+constexpr std::array<Named<QcLevel::Value>, 3> levelNames{{
+    {QcLevel::low, u"low"},
+    {QcLevel::normal, u"normal"},
+    {QcLevel::high, u"high"},
+}};
+
+constexpr std::array<Named<QcStatus::Value>, 3> statusNames{{
+    {QcStatus::inControl, u"in_control"},
+    {QcStatus::warning, u"warning"},
+    {QcStatus::out, u"out"},
+}};
+
+} // namespace
+
 QcLevel QcLevel::parse(const QString& text) {
-    for (const QcLevel& level : choices())
-        if (level.text() == text)
-            return level;
-    QcLevel unknown(other);
-    unknown.other_ = text;
-    return unknown;
+    QcLevel level(valueOf(levelNames, text, other));
+    if (level.value_ == other)
+        level.other_ = text;
+    return level;
 }
 
 const QList<QcLevel>& QcLevel::choices() {
@@ -21,17 +36,7 @@ const QList<QcLevel>& QcLevel::choices() {
 }
 
 QString QcLevel::text() const {
-    switch (value_) {
-    case low:
-        return u"low"_s;
-    case normal:
-        return u"normal"_s;
-    case high:
-        return u"high"_s;
-    case other:
-        break;
-    }
-    return other_;
+    return value_ == other ? other_ : nameOf(levelNames, value_);
 }
 
 QString QcLevel::label() const {
@@ -49,26 +54,14 @@ QString QcLevel::label() const {
 }
 
 QcStatus QcStatus::parse(const QString& text) {
-    for (const Value value : {inControl, warning, out})
-        if (QcStatus(value).text() == text)
-            return value;
-    QcStatus unknown(other);
-    unknown.other_ = text;
-    return unknown;
+    QcStatus status(valueOf(statusNames, text, other));
+    if (status.value_ == other)
+        status.other_ = text;
+    return status;
 }
 
 QString QcStatus::text() const {
-    switch (value_) {
-    case inControl:
-        return u"in_control"_s;
-    case warning:
-        return u"warning"_s;
-    case out:
-        return u"out"_s;
-    case other:
-        break;
-    }
-    return other_;
+    return value_ == other ? other_ : nameOf(statusNames, value_);
 }
 
 QString QcStatus::label() const {

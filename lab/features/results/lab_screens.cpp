@@ -1,6 +1,7 @@
 #include "lab/features/results/lab_screens.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/wire_names.h"
 #include "core/src/providers_office.h"
 #include "core/src/repositories/lab_office_repository.h"
 #include "core/src/theme/colors.h"
@@ -21,21 +22,16 @@ const kit::AsyncProviderFamily<std::vector<Json>, qint64> samplesProvider{
     }};
 
 Flag flagOf(const QString& text) {
-    if (text == u"normal")
-        return Flag::Normal;
-    if (text == u"low")
-        return Flag::Low;
-    if (text == u"high")
-        return Flag::High;
-    if (text == u"critical")
-        return Flag::Critical;
-    if (text == u"abnormal")
-        return Flag::Abnormal;
-    if (text == u"review")
-        return Flag::Review;
-    if (text == u"unjudged")
-        return Flag::Unjudged;
-    return Flag::Other;
+    static constexpr std::array<Named<Flag>, 7> names{{
+        {Flag::Normal, u"normal"},
+        {Flag::Low, u"low"},
+        {Flag::High, u"high"},
+        {Flag::Critical, u"critical"},
+        {Flag::Abnormal, u"abnormal"},
+        {Flag::Review, u"review"},
+        {Flag::Unjudged, u"unjudged"},
+    }};
+    return valueOf(names, text, Flag::Other);
 }
 
 QColor flagColor(const QString& flag) {

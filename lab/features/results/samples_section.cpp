@@ -1,6 +1,7 @@
 #include "lab/features/results/samples_section.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/wire_names.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
@@ -21,17 +22,14 @@ using namespace Qt::StringLiterals;
 namespace samples_section {
 
 Status statusOf(const QString& text) {
-    if (text == u"collected")
-        return Status::Collected;
-    if (text == u"received")
-        return Status::Received;
-    if (text == u"processing")
-        return Status::Processing;
-    if (text == u"done")
-        return Status::Done;
-    if (text == u"rejected")
-        return Status::Rejected;
-    return Status::Other;
+    static constexpr std::array<Named<Status>, 5> names{{
+        {Status::Collected, u"collected"},
+        {Status::Received, u"received"},
+        {Status::Processing, u"processing"},
+        {Status::Done, u"done"},
+        {Status::Rejected, u"rejected"},
+    }};
+    return valueOf(names, text, Status::Other);
 }
 
 QString statusLabel(const Json& sample) {
