@@ -358,27 +358,36 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     auto* buttons = new QWidget(frame);
     buttons->setObjectName(u"deskButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
-    const QPointer<DeskOrderCard> self(this);
     const QString path = orderPath();
+    const Container container(&container_);
     if (owed)
         flow->addWidget(desk_cards::filledAction(
-            u"تحصيل"_s, u"payButton"_s, u"payments"_s,
-            [self, path, left = remaining(order_)] { return _pay(self, path, left); }, buttons));
-    const QPointer<kit::ProviderContainer> container(&container_);
+            u"تحصيل"_s, u"payButton"_s, u"payments"_s, path + u"/desk-pay"_s,
+            [container, path, left = remaining(order_)](QPointer<QWidget> page) {
+                return _pay(std::move(page), container, path, left);
+            },
+            buttons));
+    const QString receipt = path + u"/receipt-link"_s;
     flow->addWidget(desk_cards::outlinedAction(
-        u"إيصال"_s, u"receiptButton"_s, u"print"_s,
-        [self, container, link = path + u"/receipt-link"_s] {
-            return desk_cards::printLink(self.data(), container, link);
+        u"إيصال"_s, u"receiptButton"_s, u"print"_s, receipt,
+        [container, receipt](QPointer<QWidget> page) {
+            return desk_cards::printLink(std::move(page), container, receipt);
         },
         buttons));
     if (desk && stage != Stage::Completed)
         flow->addWidget(desk_cards::outlinedAction(
-            u"تحليل"_s, u"addTestsButton"_s, u"add"_s,
-            [self, path] { return _addTests(self, path); }, buttons));
+            u"تحليل"_s, u"addTestsButton"_s, u"add"_s, path + u"/tests"_s,
+            [container, path, facilityId, order = order_](QPointer<QWidget> page) {
+                return _addTests(std::move(page), container, path, facilityId, order);
+            },
+            buttons));
     if (desk)
         flow->addWidget(desk_cards::outlinedAction(
-            u"كود للتطبيق"_s, u"claimCodeButton"_s, u"qr_code"_s,
-            [self, path] { return claimCode(self, path); }, buttons));
+            u"كود للتطبيق"_s, u"claimCodeButton"_s, u"qr_code"_s, path + u"/claim-code"_s,
+            [container, path, phone = order_.contactPhone](QPointer<QWidget> page) {
+                return claimCode(std::move(page), container, path, phone);
+            },
+            buttons));
     column->addWidget(buttons);
 
     if (desk && stage == Stage::InHand && order_.items.size() >= 2) {
@@ -392,7 +401,11 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
             line->addWidget(name, 1);
             line->addWidget(desk_cards::removeAction(
                 u"احذف التحليل"_s, u"removeTestButton"_s,
-                [self, path, item] { return removeTest(self, path, item); }, row));
+                path + u"/tests/"_s + QString::number(item.id),
+                [container, path, item](QPointer<QWidget> page) {
+                    return removeTest(std::move(page), container, path, item);
+                },
+                row));
             column->addWidget(row);
         }
     }
@@ -407,24 +420,25 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     return frame;
 }
 
-QCoro::Task<> DeskOrderCard::_run(QPointer<DeskOrderCard> self, Action action) {
-    const QPointer<kit::ProviderContainer> container(&self->container_);
+QCoro::Task<> DeskOrderCard::_run(QPointer<QWidget> page, Container container, Action action) {
+    if (!container)
+        co_return;
     std::exception_ptr failure;
     try {
         co_await action(container->read(apiClientProvider));
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && self)
-        showError(self, failure);
+    if (failure && page)
+        showError(page, failure);
     if (container)
         refreshProviderOrders(*container);
 }
 
-QCoro::Task<> DeskOrderCard::_pay(QPointer<DeskOrderCard> self, QString orderPath,
+QCoro::Task<> DeskOrderCard::_pay(QPointer<QWidget> page, Container container, QString orderPath,
                                   double remaining) {
-    const std::optional<Payment> payment = co_await askPayment(self, remaining);
-    if (!payment || !self)
+    const std::optional<Payment> payment = co_await askPayment(page, remaining);
+    if (!payment || !page)
         co_return;
     Json body = Json::object();
     body["amount"] = payment->amount;
@@ -435,23 +449,25 @@ QCoro::Task<> DeskOrderCard::_pay(QPointer<DeskOrderCard> self, QString orderPat
                      body = std::move(body)](std::shared_ptr<ApiClient> api) {
         return postBody(std::move(api), path, body);
     };
-    co_await _run(self, std::move(action));
+    co_await _run(page, container, std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, QString orderPath) {
+QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container container,
+                                       QString orderPath, qint64 facilityId, Order order) {
+    if (!container)
+        co_return;
     Json catalog;
     try {
-        catalog = co_await self->container_.future(
-            market_screens::getProvider(catalogPath(self->facilityId_)));
+        catalog = co_await container->future(market_screens::getProvider(catalogPath(facilityId)));
     } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
+        if (page)
+            showError(page, std::current_exception());
         co_return;
     }
-    if (!self)
+    if (!page)
         co_return;
-    const std::optional<Ticked> ticked = co_await askTests(self, candidates(catalog, self->order_));
-    if (!ticked || !self || (ticked->tests.isEmpty() && ticked->panels.isEmpty()))
+    const std::optional<Ticked> ticked = co_await askTests(page, candidates(catalog, order));
+    if (!ticked || !page || (ticked->tests.isEmpty() && ticked->panels.isEmpty()))
         co_return;
     Json body = Json::object();
     body["test_ids"] = idList(ticked->tests);
@@ -460,12 +476,11 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, QString ord
                      body = std::move(body)](std::shared_ptr<ApiClient> api) {
         return postBody(std::move(api), path, body);
     };
-    co_await _run(self, std::move(action));
+    co_await _run(page, container, std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<ApiClient> api,
-                                          QPointer<DeskOrderCard> self,
-                                          QPointer<kit::ProviderContainer> container, QString path,
+QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<ApiClient> api, QPointer<QWidget> page,
+                                          Container container, QString path,
                                           std::optional<QString> phone) {
     const Json answer = co_await api->post(path);
     const Json* code = field(answer, "data");
@@ -473,31 +488,31 @@ QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<ApiClient> api,
     // A named value, not a temporary of the awaited call (see the payment).
     QString text = code ? textForm(*code) : QString();
     // The order data reload once the dialog is closed.
-    if (self)
-        co_await showClaimCode(self, container, std::move(text), phone);
+    if (page)
+        co_await showClaimCode(page, container, std::move(text), phone);
 }
 
-QCoro::Task<> DeskOrderCard::claimCode(QPointer<DeskOrderCard> self, QString orderPath) {
-    const QPointer<kit::ProviderContainer> container(&self->container_);
-    Action action = [self, container, path = orderPath + u"/claim-code"_s,
-                     phone = self->order_.contactPhone](std::shared_ptr<ApiClient> api) {
-        return askClaimCode(std::move(api), self, container, path, phone);
+QCoro::Task<> DeskOrderCard::claimCode(QPointer<QWidget> page, Container container,
+                                       QString orderPath, std::optional<QString> phone) {
+    Action action = [page, container, path = orderPath + u"/claim-code"_s,
+                     phone = std::move(phone)](std::shared_ptr<ApiClient> api) {
+        return askClaimCode(std::move(api), page, container, path, phone);
     };
-    co_await _run(self, std::move(action));
+    co_await _run(page, container, std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::removeTest(QPointer<DeskOrderCard> self, QString orderPath,
-                                        OrderItem item) {
+QCoro::Task<> DeskOrderCard::removeTest(QPointer<QWidget> page, Container container,
+                                        QString orderPath, OrderItem item) {
     QString title = u"حذف "_s + rtl(item.name) + u"؟"_s;
     const bool confirmed =
-        co_await confirmDialog(self, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
-    if (!confirmed || !self)
+        co_await confirmDialog(page, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
+    if (!confirmed || !page)
         co_return;
     Action action = [path = orderPath + u"/tests/"_s +
                             QString::number(item.id)](std::shared_ptr<ApiClient> api) {
         return deletePath(std::move(api), path);
     };
-    co_await _run(self, std::move(action));
+    co_await _run(page, container, std::move(action));
 }
 
 } // namespace zuvo::lab

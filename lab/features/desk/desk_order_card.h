@@ -71,16 +71,22 @@ private:
     void rebuild();
     QWidget* build(qint64 facilityId);
 
-    // Runs one request; a failure shows while the panel is there; the order data reload after
-    // it either way.
-    static QCoro::Task<> _run(QPointer<DeskOrderCard> self, Action action);
-    static QCoro::Task<> _pay(QPointer<DeskOrderCard> self, QString orderPath, double remaining);
-    static QCoro::Task<> _addTests(QPointer<DeskOrderCard> self, QString orderPath);
-    static QCoro::Task<> claimCode(QPointer<DeskOrderCard> self, QString orderPath);
-    static QCoro::Task<> askClaimCode(std::shared_ptr<ApiClient> api, QPointer<DeskOrderCard> self,
-                                      QPointer<kit::ProviderContainer> container, QString path,
+    // The actions answer to the page the panel shows on, not to the panel, which a reload of the
+    // order replaces: after their dialogs they go on while the page is there.
+    using Container = QPointer<kit::ProviderContainer>;
+    // Runs one request; a failure shows while the page is there; the order data reload after it
+    // either way.
+    static QCoro::Task<> _run(QPointer<QWidget> page, Container container, Action action);
+    static QCoro::Task<> _pay(QPointer<QWidget> page, Container container, QString orderPath,
+                              double remaining);
+    static QCoro::Task<> _addTests(QPointer<QWidget> page, Container container, QString orderPath,
+                                   qint64 facilityId, Order order);
+    static QCoro::Task<> claimCode(QPointer<QWidget> page, Container container, QString orderPath,
+                                   std::optional<QString> phone);
+    static QCoro::Task<> askClaimCode(std::shared_ptr<ApiClient> api, QPointer<QWidget> page,
+                                      Container container, QString path,
                                       std::optional<QString> phone);
-    static QCoro::Task<> removeTest(QPointer<DeskOrderCard> self, QString orderPath,
+    static QCoro::Task<> removeTest(QPointer<QWidget> page, Container container, QString orderPath,
                                     OrderItem item);
 
     kit::ProviderContainer& container_;

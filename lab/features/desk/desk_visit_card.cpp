@@ -127,23 +127,35 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     auto* buttons = new QWidget(this);
     buttons->setObjectName(u"visitButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
-    const QPointer<DeskVisitCard> self(this);
+    const Container c(&container_);
+    const QString path = _path();
     if (!handedOver && !isCancelled(order_))
         flow->addWidget(desk_cards::filledAction(
-            u"تسليم المريض"_s, u"handoverButton"_s, u"how_to_reg"_s,
-            [self] { return _handover(self); }, buttons));
-    flow->addWidget(desk_cards::outlinedAction(
-        u"أبلغ المريض"_s, u"notifyButton"_s, u"chat"_s, [self] { return _notify(self); }, buttons));
-    if (order_.patient)
-        flow->addWidget(desk_cards::outlinedAction(
-            u"زيارات سابقة"_s, u"visitsButton"_s, u"history"_s, [self] { return _visits(self); },
+            u"تسليم المريض"_s, u"handoverButton"_s, u"how_to_reg"_s, path + u"/handover"_s,
+            [c, path, changed = changed_](QPointer<QWidget> page) {
+                return _handover(std::move(page), c, path, changed);
+            },
             buttons));
-    if (handedOver) {
-        const QPointer<kit::ProviderContainer> c(&container_);
+    flow->addWidget(desk_cards::outlinedAction(
+        u"أبلغ المريض"_s, u"notifyButton"_s, u"chat"_s, path + u"/notify-link"_s,
+        [c, path, changed = changed_](QPointer<QWidget> page) {
+            return _notify(std::move(page), c, path, changed);
+        },
+        buttons));
+    if (order_.patient) {
+        const QString visits =
+            u"/provider/%1/lab-desk/patients/%2/visits"_s.arg(facilityId_).arg(order_.patient->id);
         flow->addWidget(desk_cards::outlinedAction(
-            u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s,
-            [self, c, path = _path() + u"/report-link"_s] {
-                return desk_cards::printLink(self.data(), c, path);
+            u"زيارات سابقة"_s, u"visitsButton"_s, u"history"_s, visits,
+            [c, visits](QPointer<QWidget> page) { return _visits(std::move(page), c, visits); },
+            buttons));
+    }
+    if (handedOver) {
+        const QString report = path + u"/report-link"_s;
+        flow->addWidget(desk_cards::outlinedAction(
+            u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s, report,
+            [c, report](QPointer<QWidget> page) {
+                return desk_cards::printLink(std::move(page), c, report);
             },
             buttons));
     }
@@ -154,66 +166,65 @@ QString DeskVisitCard::_path() const {
     return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
 }
 
-QCoro::Task<> DeskVisitCard::_handover(QPointer<DeskVisitCard> self) {
+QCoro::Task<> DeskVisitCard::_handover(QPointer<QWidget> page, Container container, QString path,
+                                       std::function<void()> changed) {
     const std::optional<QString> recipient = co_await askForReason(
-        self, u"تم التسليم"_s, u"المستلم (اتركه فارغًا إن كان المريض نفسه)"_s, u"تسليم المريض"_s);
-    if (!recipient || !self)
+        page, u"تم التسليم"_s, u"المستلم (اتركه فارغًا إن كان المريض نفسه)"_s, u"تسليم المريض"_s);
+    if (!recipient || !page || !container)
         co_return;
     Json body = Json::object();
     if (const QString trimmed = recipient->trimmed(); !trimmed.isEmpty())
         body["handed_to"] = toStd(trimmed);
-    const std::function<void()> changed = self->changed_;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        co_await api->post(self->_path() + u"/handover"_s, std::move(body));
+        const auto api = container->read(apiClientProvider);
+        co_await api->post(path + u"/handover"_s, std::move(body));
     } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
+        if (page)
+            showError(page, std::current_exception());
         co_return;
     }
     if (changed)
         changed();
 }
 
-QCoro::Task<> DeskVisitCard::_notify(QPointer<DeskVisitCard> self) {
-    const std::function<void()> changed = self->changed_;
-    const QPointer<kit::ProviderContainer> container(&self->container_);
+QCoro::Task<> DeskVisitCard::_notify(QPointer<QWidget> page, Container container, QString path,
+                                     std::function<void()> changed) {
+    if (!container)
+        co_return;
     QString url;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        const Json answer = co_await api->post(self->_path() + u"/notify-link"_s);
+        const auto api = container->read(apiClientProvider);
+        const Json answer = co_await api->post(path + u"/notify-link"_s);
         const Json* link = field(answer, "url");
         url = link ? textForm(*link) : QString();
     } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
+        if (page)
+            showError(page, std::current_exception());
         co_return;
     }
     // Only a web link leaves the application; the refusal and a declined opening are shown
-    // while the card is there.
+    // while the page is there.
     if (container)
-        openExternalLink(*container, self, url, u"تعذّر فتح واتساب."_s);
+        openExternalLink(*container, page, url, u"تعذّر فتح واتساب."_s);
     if (changed)
         changed();
 }
 
-QCoro::Task<> DeskVisitCard::_visits(QPointer<DeskVisitCard> self) {
-    if (!self->order_.patient)
+QCoro::Task<> DeskVisitCard::_visits(QPointer<QWidget> page, Container container, QString path) {
+    if (!container)
         co_return;
-    const QString path = u"/provider/%1/lab-desk/patients/%2/visits"_s.arg(self->facilityId_)
-                             .arg(self->order_.patient->id);
     std::vector<Json> visits;
     try {
-        const auto api = self->container_.read(apiClientProvider);
+        const auto api = container->read(apiClientProvider);
         visits = market_screens::rows(co_await api->get(path));
     } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
+        if (page)
+            showError(page, std::current_exception());
         co_return;
     }
-    if (!self)
+    if (!page)
         co_return;
-    auto* sheet = new kit::BottomSheet(self, kit::BottomSheet::Options{.dragHandle = true});
+    auto* sheet = new kit::BottomSheet(page, kit::BottomSheet::Options{.dragHandle = true});
     sheet->setObjectName(u"visitsSheet"_s);
     auto* content = new QWidget;
     auto* rows = new QVBoxLayout(content);

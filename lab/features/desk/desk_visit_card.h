@@ -29,9 +29,14 @@ public:
     QString _path() const;
 
 private:
-    static QCoro::Task<> _handover(QPointer<DeskVisitCard> self);
-    static QCoro::Task<> _notify(QPointer<DeskVisitCard> self);
-    static QCoro::Task<> _visits(QPointer<DeskVisitCard> self);
+    // The actions answer to the page the card shows on, not to the card, which a reload of the
+    // order replaces: after their dialogs they go on while the page is there.
+    using Container = QPointer<kit::ProviderContainer>;
+    static QCoro::Task<> _handover(QPointer<QWidget> page, Container container, QString path,
+                                   std::function<void()> changed);
+    static QCoro::Task<> _notify(QPointer<QWidget> page, Container container, QString path,
+                                 std::function<void()> changed);
+    static QCoro::Task<> _visits(QPointer<QWidget> page, Container container, QString path);
 
     kit::ProviderContainer& container_;
     Order order_;

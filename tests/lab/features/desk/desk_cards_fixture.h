@@ -123,6 +123,17 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return findByName(screen, u"orderHeader"_s) != nullptr; }));
     }
 
+    // The order changes on the server (as another desk would change it) and the page reloads
+    // it, as the shell's tick does: the panel is built afresh in place of the one shown.
+    void reloadChanged(Json order) {
+        QPointer<QWidget> shown = find(u"deskOrderCard"_s);
+        ASSERT_NE(shown, nullptr);
+        order["updated_by"] = "reload " + std::to_string(++reloads_);
+        serve(order);
+        refreshProviderOrders(container());
+        ASSERT_TRUE(waitUntil([&] { return !shown && panelShown(); }));
+    }
+
     void serve(const Json& order) {
         server().on(u"GET"_s, orderPath(order.at("id").get<qint64>()),
                     Answer::json(Json{{"data", order}}));
@@ -192,6 +203,8 @@ protected:
     QPointer<ProviderOrderScreen> screen;
 
 private:
+    int reloads_ = 0;
+
     static kit::RouteTable routes() {
         kit::RouteTable table;
         table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};

@@ -411,6 +411,97 @@ TEST_F(DeskOrderCardTest, RemovingATestAsksFirstThenDeletesItAndReloads) {
     ASSERT_TRUE(reloadedSince(orders, lists));
 }
 
+TEST_F(DeskOrderCardTest, AReloadDuringADialogKeepsItAndWhatIsConfirmedIsSentOnce) {
+    signIn();
+    server().on(u"GET"_s, kCatalog,
+                Answer::json(Json::parse(R"({"tests":[{"id":4,"name":"TSH","price":150}]})")));
+    struct Case {
+        const char* what;
+        QString button; // the first of that name
+        QString verb;
+        QString action;
+        // Answers the dialog, shown all along; false when something was missing.
+        std::function<bool(QDialog*)> confirm;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"payment", u"payButton"_s, u"POST"_s, u"desk-pay"_s,
+         [](QDialog* d) {
+             return typeText(findByName<FormField>(d, u"amount"_s)->input(), u"50"_s) &&
+                    click(findByText<QPushButton>(d, u"استلمت"_s));
+         },
+         R"({"amount":50.0,"method":"cash"})"},
+        {"added tests", u"addTestsButton"_s, u"POST"_s, u"tests"_s,
+         [](QDialog* d) {
+             return click(d->findChild<QCheckBox*>(u"testTick"_s)) &&
+                    click(findByText<QPushButton>(d, u"أضف"_s));
+         },
+         R"({"test_ids":[4],"panel_ids":[]})"},
+        {"removal",
+         u"removeTestButton"_s,
+         u"DELETE"_s,
+         u"tests/71"_s,
+         [](QDialog* d) { return click(findByText<QPushButton>(d, u"احذف"_s)); },
+         {}},
+        {"handover", u"handoverButton"_s, u"POST"_s, u"handover"_s,
+         [](QDialog* d) { return click(findByText<QPushButton>(d, u"تم التسليم"_s)); }, "{}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString refusal = u"رفض: "_s + QString::fromUtf8(c.what);
+        server().on(c.verb, orderPath(7, c.action),
+                    Answer::json(Json{{"message", refusal.toStdString()}}, 422).after(200ms));
+        open(deskOrder());
+        QDialog* dialog = press(c.button);
+        ASSERT_NE(dialog, nullptr);
+        const QPointer<QDialog> guard(dialog);
+        reloadChanged(deskOrder());
+        // The dialog stays open, and the rebuilt panel's button waits for it.
+        ASSERT_TRUE(guard && dialog->isVisible());
+        EXPECT_TRUE(waitUntil([&] {
+            auto* b = screen ? findByName<QAbstractButton>(screen, c.button) : nullptr;
+            return b && !b->isEnabled();
+        }));
+        reloadChanged(deskOrder());
+        ASSERT_TRUE(guard && dialog->isVisible());
+
+        const qsizetype orders = orderLoads();
+        const qsizetype lists = listLoads();
+        ASSERT_TRUE(c.confirm(dialog));
+        ASSERT_TRUE(waitUntil([&] { return shownMessage() == refusal; }));
+        const auto requests = sent(c.verb, c.action);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests.front().body, c.body);
+        if (c.button != u"handoverButton"_s) { // a failed handover changes nothing to reload
+            ASSERT_TRUE(reloadedSince(orders, lists));
+        }
+        ASSERT_TRUE(idle(c.button));
+        EXPECT_EQ(sent(c.verb, c.action).size(), 1);
+    }
+}
+
+TEST_F(DeskOrderCardTest, AClaimCodeMadeDuringAReloadIsShownAndItsDialogOutlivesTheNext) {
+    signIn();
+    server().on(u"POST"_s, orderPath(7, u"claim-code"_s),
+                Answer::json(Json::parse(R"({"data":{"code":"K7Q2M9"}})")).after(300ms));
+    open(deskOrder());
+    ASSERT_TRUE(click(find<QAbstractButton>(u"claimCodeButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return sent(u"POST"_s, u"claim-code"_s).size() == 1; }));
+    // Rebuilt while the server makes the code.
+    reloadChanged(deskOrder());
+    QDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<QDialog> guard(dialog);
+    EXPECT_EQ(findByName<QLabel>(dialog, u"claimCode"_s)->text(), u"K7Q2M9"_s);
+    reloadChanged(deskOrder());
+    ASSERT_TRUE(guard && dialog->isVisible());
+    const qsizetype orders = orderLoads();
+    const qsizetype lists = listLoads();
+    ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تمام"_s)));
+    ASSERT_TRUE(reloadedSince(orders, lists));
+    EXPECT_EQ(sent(u"POST"_s, u"claim-code"_s).size(), 1);
+}
+
 TEST_F(DeskOrderCardTest, TheReceiptOpensItsLinkAndReloadsNothing) {
     signIn();
     server().on(u"POST"_s, orderPath(7, u"receipt-link"_s),
