@@ -178,6 +178,10 @@ void DeskScreen::applyAccess() {
     if (auto* clearButton = findChild<QToolButton*>(u"clearButton"_s))
         clearButton->setVisible(open_);
     if (!open_) {
+        // The lookup waiting to go, or on its way, was for the form that goes now.
+        lookupTimer_->cancel();
+        ++lookupSerial_;
+        lookupResults_.clear();
         delete formWidget_;
         view_ = nullptr;
         shortcuts_ = nullptr;
@@ -512,7 +516,7 @@ QCoro::Task<> DeskScreen::runLookup(QPointer<DeskScreen> self, QString path, QSt
 }
 
 void DeskScreen::showLookupResults() {
-    if (!resultRows_)
+    if (!formWidget_)
         return;
     while (QLayoutItem* item = resultRows_->takeAt(0)) {
         delete item->widget();

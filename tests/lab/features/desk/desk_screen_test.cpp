@@ -47,6 +47,13 @@ protected:
         const auto sent = server().requestsTo(post, ordersPath);
         return sent.isEmpty() ? std::nullopt : sent.back().json;
     }
+    // The same member, signed in, now with role.
+    void changeRole(const char* role) {
+        server().on(get, u"/me"_s, userAnswer(memberUser(role)));
+        auto& session = container().notifier(lab::sessionProvider);
+        runTask(session.refresh());
+        session.select(container().read(lab::sessionProvider).memberships.at(0));
+    }
     void answerOrders(
         const char* body = R"({"data":{"id":5,"code":"L-5","total":130,"paid_amount":"100"}})") {
         server().on(post, ordersPath, Answer::json(json(body)));
@@ -140,6 +147,36 @@ TEST_F(DeskScreenTest, AnAnswerOvertakenByALaterQueryIsDropped) {
     ASSERT_TRUE(click(named(u"clearButton"_s)));
     EXPECT_FALSE(waitUntil(
         [&] { return !page()->findChildren<QWidget*>(u"lookupResult"_s).isEmpty(); }, 1000ms));
+}
+
+TEST_F(DeskScreenTest, ARoleWithoutADeskDropsTheLookupThatWaits) {
+    openDesk();
+    server().on(get, patientsPath, Answer::json(patients(3)).after(300ms));
+    const auto results = [&] { return page()->findChildren<QWidget*>(u"lookupResult"_s).size(); };
+    for (const bool onItsWay : {false, true}) {
+        SCOPED_TRACE(onItsWay ? "the answer on its way" : "the timer pending");
+        const qsizetype before = count(get, patientsPath);
+        ASSERT_TRUE(typeText(input(u"phone"_s), u"0100"_s));
+        if (onItsWay) {
+            timers->elapse(400ms);
+            ASSERT_TRUE(waitUntil([&] { return count(get, patientsPath) == before + 1; }));
+        }
+        changeRole("accountant");
+        ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"deskClosed"_s) != nullptr; }));
+        EXPECT_EQ(timers->pending(), 0);
+        timers->elapse(1000ms);
+        // The answer has no form to go into any more.
+        EXPECT_FALSE(waitUntil([&] { return results() > 0; }, 600ms));
+        EXPECT_EQ(count(get, patientsPath), before + (onItsWay ? 1 : 0));
+
+        // Back at the desk, a new form looks up as before.
+        changeRole("receptionist");
+        ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"catalogList"_s) != nullptr; }));
+        EXPECT_EQ(results(), 0);
+        ASSERT_TRUE(typeText(input(u"phone"_s), u"0101"_s));
+        timers->elapse(400ms);
+        ASSERT_TRUE(waitUntil([&] { return results() == 3; }));
+    }
 }
 
 TEST_F(DeskScreenTest, APickedPatientIsShownAndClosingBringsTheFieldsBack) {
