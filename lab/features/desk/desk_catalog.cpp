@@ -161,8 +161,10 @@ std::optional<QString> formProblem(const DeskForm& form,
     for (const QString* text : {&form.discount, &form.paid, &form.age})
         if (!text->trimmed().isEmpty() && !typedNumber(*text))
             return u"توجد خانة أرقام مكتوبة بشكل غير صحيح."_s;
-    // An age that is a number but not a whole one would be dropped from the body silently.
-    if (!form.age.trimmed().isEmpty() && !lenientInt(Json(trimmedDigits(form.age).toStdString())))
+    // An age that is a number but not a whole one would be dropped from the body silently; a
+    // picked patient's age is not sent at all.
+    if (!form.picked && !form.age.trimmed().isEmpty() &&
+        !lenientInt(Json(trimmedDigits(form.age).toStdString())))
         return u"اكتب السن رقمًا صحيحًا."_s;
     return std::nullopt;
 }

@@ -133,6 +133,13 @@ TEST(DeskChecks, RunInTheirOrder) {
          },
          {},
          numbers},
+        {"a picked patient's hidden age is not sent, so need not be whole",
+         [](DeskForm& f) {
+             f.picked = Json{{"id", 3}};
+             f.age = u"2.5"_s;
+         },
+         {},
+         std::nullopt},
         {"paid before age",
          [](DeskForm& f) {
              f.age = u"2.5"_s;
