@@ -191,7 +191,11 @@ TEST_F(DeliveriesScreenTest, TheConfirmedCashIsSentOnceAsANumberAndTheListReload
     };
     const Case cases[] = {{u"١٥٠"_s, R"({"cash_collected":150.0})"},
                           {u" -20.00 "_s, R"({"cash_collected":-20.0})"},
-                          {u"99.5"_s, R"({"cash_collected":99.5})"}};
+                          {u"99.5"_s, R"({"cash_collected":99.5})"},
+                          {u"12.5"_s, R"({"cash_collected":12.5})"},
+                          // No cash taken.
+                          {u""_s, R"({"cash_collected":0.0})"},
+                          {u"   "_s, R"({"cash_collected":0.0})"}};
     serve(answer(Json::array({delivery(1)})));
     server().on(post, deliveredPath(1), Answer::json(Json::object()).after(300ms));
     // The shell's order lists are not this screen's to reload.
@@ -209,7 +213,12 @@ TEST_F(DeliveriesScreenTest, TheConfirmedCashIsSentOnceAsANumberAndTheListReload
         const qsizetype sent = count(post, deliveredPath(1));
         QDialog* dialog = openDelivery();
         ASSERT_NE(dialog, nullptr);
-        ASSERT_TRUE(typeText(input(dialog, u"cash"_s), c.typed));
+        QLineEdit* cash = input(dialog, u"cash"_s);
+        if (c.typed.isEmpty()) {
+            cash->clear();
+        } else {
+            ASSERT_TRUE(typeText(cash, c.typed));
+        }
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تأكيد الاستلام"_s)));
         ASSERT_TRUE(waitUntil([&] { return count(post, deliveredPath(1)) == sent + 1; }));
         // Busy until the answer: presses open nothing more.
@@ -227,16 +236,12 @@ TEST_F(DeliveriesScreenTest, TheConfirmedCashIsSentOnceAsANumberAndTheListReload
 TEST_F(DeliveriesScreenTest, CashThatDoesNotReadAsANumberIsRefusedAndNothingIsSent) {
     serve(answer(Json::array({delivery(1)})));
     openScreen();
-    for (const QString& typed : {u""_s, u"150 ج"_s, u"١٥٠٫٥"_s, u"مية"_s, u"1,50"_s}) {
+    for (const QString& typed : {u"150 ج"_s, u"١٥٠٫٥"_s, u"مية"_s, u"1,50"_s}) {
         SCOPED_TRACE(typed.toStdString());
         const qsizetype loads = count(get, kDeliveries);
         QDialog* dialog = openDelivery();
         ASSERT_NE(dialog, nullptr);
-        QLineEdit* cash = input(dialog, u"cash"_s);
-        if (typed.isEmpty())
-            cash->clear();
-        else
-            ASSERT_TRUE(typeText(cash, typed));
+        ASSERT_TRUE(typeText(input(dialog, u"cash"_s), typed));
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تأكيد الاستلام"_s)));
         ASSERT_TRUE(waitUntil([&] { return message() == u"اكتب المبلغ المحصّل بالأرقام."_s; }));
         ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"deliveredButton"_s)->isBusy(); }));

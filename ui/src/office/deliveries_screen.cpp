@@ -202,8 +202,9 @@ QCoro::Task<> DeliveriesScreen::_delivered(QPointer<DeliveriesScreen> self, Orde
         co_await askFields(self, std::move(fields), std::move(title), std::move(options));
     if (!typed || !self)
         co_return;
-    // A typo must not record the delivery with no cash: only a number goes.
-    const std::optional<double> cash = lenientDouble(Json(toStd(typed->value(u"cash"_s))));
+    // No cash taken goes as 0; a typo must not record the delivery with no cash.
+    const QString text = typed->value(u"cash"_s);
+    const std::optional<double> cash = text.isEmpty() ? 0.0 : lenientDouble(Json(toStd(text)));
     if (!cash) {
         showInfo(self, u"اكتب المبلغ المحصّل بالأرقام."_s);
         co_return;
