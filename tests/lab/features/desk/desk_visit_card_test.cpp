@@ -317,6 +317,26 @@ TEST_F(DeskVisitCardTest, PreviousVisitsOpenInASheetAndChangeNothing) {
     EXPECT_EQ(orderLoads(), orders);
 }
 
+TEST_F(DeskVisitCardTest, PreviousVisitsAskedForBeforeAReloadStillOpenAndOutliveTheNext) {
+    server().on(
+        u"GET"_s, kVisits,
+        Answer::json(Json::parse(R"({"data":[{"code":"LB-0901","tests":[]}]})")).after(300ms));
+    open(visit());
+    ASSERT_TRUE(click(find<QAbstractButton>(u"visitsButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return server().requestsTo(u"GET"_s, kVisits).size() == 1; }));
+    reloadChanged(visit());
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<kit::BottomSheet*>() != nullptr; }));
+    const QPointer<kit::BottomSheet> sheet = window->findChild<kit::BottomSheet*>();
+    EXPECT_EQ(sheet->findChildren<QWidget*>(u"visitRow"_s).size(), 1);
+    // The rebuilt card's button waits for the sheet, which the next reload leaves open.
+    EXPECT_TRUE(waitUntil([&] { return !find<QAbstractButton>(u"visitsButton"_s)->isEnabled(); }));
+    reloadChanged(visit());
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    sheet->done(0);
+    ASSERT_TRUE(idle(u"visitsButton"_s));
+    EXPECT_EQ(server().requestsTo(u"GET"_s, kVisits).size(), 1);
+}
+
 TEST_F(DeskVisitCardTest, FailedVisitsAreShown) {
     server().on(u"GET"_s, kVisits, Answer::json(Json{{"message", "المريض غير موجود"}}, 404));
     open(visit());
