@@ -3,7 +3,8 @@
 // Tasks started and not awaited.
 //
 // A widget that awaits keeps a QPointer to itself and checks it after every co_await before
-// touching any member: QPointer already is the guard, so kit adds none of its own.
+// touching any member: QPointer already is the guard. An action started from a card or a row,
+// which a reload may replace, guards on its page instead (action_scope.h).
 
 #include <QCoro/QCoroTask>
 #include <QtCore/QObject>
