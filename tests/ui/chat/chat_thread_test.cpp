@@ -1,8 +1,10 @@
+#include "core/src/platform_providers.h"
 #include "core/src/providers_chat.h"
 #include "core/src/repositories/chat_repository.h"
 #include "kit/async/detach.h"
 #include "kit/platform/file_picker.h"
 #include "kit/platform/image_loader.h"
+#include "kit/platform/url_opener.h"
 #include "tests/support/core/app_harness.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
@@ -16,10 +18,12 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QTimer>
+#include <QtGui/QAccessible>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
@@ -51,6 +55,17 @@ QByteArray pngBytes(int width, int height) {
     return bytes;
 }
 
+// A tiny WebP picture; reading and writing it needs Qt's image-format plugins.
+QByteArray webpBytes() {
+    QImage image(12, 8, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "WEBP");
+    return bytes;
+}
+
 QByteArray formatOf(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -67,6 +82,8 @@ protected:
             std::static_pointer_cast<kit::FilePicker>(picker)));
         more.push_back(imageLoaderProvider.overrideWithValue(
             std::static_pointer_cast<kit::ImageLoader>(images)));
+        more.push_back(
+            urlOpenerProvider.overrideWithValue(std::static_pointer_cast<kit::UrlOpener>(opener)));
         return more;
     }
 
@@ -109,6 +126,7 @@ protected:
 
     std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
     std::shared_ptr<kit::FakeImageLoader> images = std::make_shared<kit::FakeImageLoader>();
+    std::shared_ptr<kit::FakeUrlOpener> opener = std::make_shared<kit::FakeUrlOpener>();
     AppHarness app;
     std::unique_ptr<ChatThreadScreen> screen;
 };
@@ -247,6 +265,237 @@ TEST_F(ChatThreadTest, AFailedSendKeepsTheTextAndTheFiles) {
     EXPECT_TRUE(screen->sendButton()->isEnabled());
 }
 
+TEST_F(ChatThreadTest, WhatIsTypedOrAddedWhileSendingStaysInTheComposer) {
+    struct Case {
+        const char* what;
+        // Done while the send's answer is held back; the field holds "أول" then.
+        std::function<void()> meanwhile;
+        QString text;
+        QStringList files;
+    };
+    const auto typeAt = [this](QTextCursor::MoveOperation where, QString typed) {
+        return [this, where, typed] {
+            QPlainTextEdit* field = screen->textField();
+            field->setFocus();
+            field->moveCursor(where);
+            zuvo::test::detail::sendCharacters(field, typed);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"typed after", typeAt(QTextCursor::End, u" ثم"_s), u" ثم"_s, {}},
+        {"typed before", typeAt(QTextCursor::Start, u"قبل "_s), u"قبل "_s, {}},
+        {"the sent text edited: it is the user's again",
+         [this] {
+             QPlainTextEdit* field = screen->textField();
+             QTextCursor cursor = field->textCursor();
+             cursor.setPosition(1);
+             field->setTextCursor(cursor);
+             zuvo::test::detail::sendCharacters(field, u"ـ"_s);
+         },
+         u"أـول"_s,
+         {}},
+        {"an image added",
+         [this] {
+             picker->script({{u"b.png"_s, pngBytes(10, 10)}});
+             settleAfter([&] { kit::detach(screen->pickImage()); });
+         },
+         {},
+         {u"b.png"_s}},
+        {"the sent image's chip removed, another added",
+         [this] {
+             screen->removePending(0);
+             picker->script({{u"c.png"_s, pngBytes(10, 10)}});
+             settleAfter([&] { kit::detach(screen->pickImage()); });
+         },
+         {},
+         {u"c.png"_s}},
+    };
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    qint64 next = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        picker->script({{u"a.png"_s, pngBytes(10, 10)}});
+        settleAfter([&] { kit::detach(screen->pickImage()); });
+        screen->textField()->setPlainText(u"أول"_s);
+        Json sent = Json::object();
+        sent["data"] = messageJson(next++, "provider", "أول");
+        app.server().on(post, path, Answer::json(sent).after(1000ms));
+        const qsizetype posts = app.server().requestsTo(post, path).size();
+        kit::detach(screen->send());
+        ASSERT_TRUE(waitUntil([&] { return app.server().requestsTo(post, path).size() > posts; }));
+        ASSERT_TRUE(screen->isSending()) << "the answer is still held back";
+        c.meanwhile();
+        ASSERT_TRUE(screen->isSending());
+        ASSERT_TRUE(waitUntil([&] { return !screen->isSending(); }));
+        const RecordedRequest request = app.server().requestsTo(post, path).back();
+        ASSERT_EQ(request.parts.size(), 2) << "the body and the one image pending at the send";
+        EXPECT_EQ(request.parts[1].fileName, u"a.png"_s);
+        EXPECT_EQ(screen->textField()->toPlainText(), c.text);
+        QStringList files;
+        for (const UploadFile& f : screen->pendingFiles())
+            files.append(f.name);
+        EXPECT_EQ(files, c.files);
+        while (!screen->pendingFiles().isEmpty())
+            screen->removePending(0);
+    }
+}
+
+TEST_F(ChatThreadTest, AWebpImageIsAttachedAndSentAsWebp) {
+    const QByteArray webp = webpBytes();
+    ASSERT_FALSE(webp.isEmpty()) << "Qt writes WebP only with its image-format plugins";
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    picker->script({{u"leaf.webp"_s, webp}});
+    settleAfter([&] { kit::detach(screen->pickImage()); });
+    EXPECT_TRUE(shownMessage(screen.get()).isEmpty());
+    ASSERT_EQ(screen->pendingFiles().size(), 1);
+    Json sent = Json::object();
+    sent["data"] = messageJson(8, "provider", "", {imageAttachment(3)});
+    app.server().on(post, path, Answer::json(sent));
+    settleAfter([&] { kit::detach(screen->send()); });
+    const auto posts = app.server().requestsTo(post, path);
+    ASSERT_EQ(posts.size(), 1);
+    ASSERT_EQ(posts[0].parts.size(), 1);
+    EXPECT_EQ(posts[0].parts[0].fileName, u"leaf.webp"_s);
+    EXPECT_EQ(posts[0].parts[0].contentType, QByteArray("image/webp"));
+    EXPECT_EQ(posts[0].parts[0].bytes, webp) << "a small WebP goes as it is";
+}
+
+TEST_F(ChatThreadTest, TheLengthCutKeepsTheTextThereAndCutsWhatComesIn) {
+    const QString smile = u"😀"_s; // a surrogate pair
+    struct Case {
+        const char* what;
+        QString before;
+        int at; // where the paste goes
+        QString pasted;
+        QString after;
+    };
+    const QString a3990(3990, u'a');
+    const QString a3999(3999, u'a');
+    const QString a4000(4000, u'a');
+    const QString head(2000, u'a');
+    const QString tail(1995, u'c');
+    const std::vector<Case> cases = {
+        {"plain, at the end", a3990, 3990, QString(20, u'b'), a3990 + QString(10, u'b')},
+        {"a pair at the boundary goes whole", a3999, 3999, smile + u"x"_s, a3999},
+        {"a pair just inside stays", QString(3998, u'a'), 3998, smile + u"x"_s,
+         QString(3998, u'a') + smile},
+        {"into the middle", head + tail, 2000, QString(10, u'b'), head + QString(5, u'b') + tail},
+        {"a pair split in the middle goes whole", QString(3997, u'a'), 10, u"bb"_s + smile,
+         QString(10, u'a') + u"bb"_s + QString(3987, u'a')},
+        {"typed into a full field", a4000, 100, u"x"_s, a4000},
+        {"an emoji typed into a full field", a4000, 4000, smile, a4000},
+    };
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    QPlainTextEdit* field = screen->textField();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        field->setPlainText(c.before);
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(c.at);
+        field->setTextCursor(cursor);
+        field->insertPlainText(c.pasted);
+        const QString now = field->toPlainText();
+        EXPECT_LE(now.size(), 4000);
+        EXPECT_EQ(now, c.after);
+        EXPECT_TRUE(now.startsWith(c.before.left(c.at))) << "the text before the paste stays";
+        EXPECT_TRUE(now.endsWith(c.before.mid(c.at))) << "the text after the paste stays";
+        for (qsizetype i = 0; i < now.size(); ++i)
+            ASSERT_FALSE(now.at(i).isHighSurrogate() &&
+                         (i + 1 == now.size() || !now.at(i + 1).isLowSurrogate()))
+                << "half a pair at " << i;
+    }
+}
+
+TEST_F(ChatThreadTest, MessagesAndImagesWithoutAnIdKeepTheirOwnSizeAndWidget) {
+    const auto idless = [](Json m) {
+        m.erase("id");
+        return m;
+    };
+    Json noId = imageAttachment(0);
+    noId.erase("id");
+    Json page = Json::array({
+        idless(messageJson(0, "patient", "قصيرة")),
+        idless(messageJson(0, "patient", "سطر\nسطر\nسطر\nسطر\nسطر\nسطر")),
+        idless(messageJson(0, "provider", "", {noId, noId})),
+    });
+    app.server().on(get, path, pageOf(page));
+    loaded();
+    auto* list = screen->listView();
+    ASSERT_EQ(screen->model()->rowCount(), 3);
+    const auto height = [&](int row) {
+        return list->visualRect(list->model()->index(row, 0)).height();
+    };
+    // Rows from the oldest: the picture message, the long one, the short one.
+    EXPECT_GT(height(0), 2 * chat_screens::BubbleDelegate::kImageSide);
+    EXPECT_GT(height(1), height(2) + 40) << "six lines are taller than one";
+    ASSERT_TRUE(waitUntil([&] { return list->images().size() == 2; }))
+        << "two images without an id, two widgets";
+    QList<QPoint> places;
+    for (const QPointer<AuthImage>& image : list->images())
+        places.append(image->pos());
+    ASSERT_EQ(places.size(), 2);
+    EXPECT_NE(places[0], places[1]);
+}
+
+TEST_F(ChatThreadTest, FileChipsAreButtonsReachedFromTheFocusedRow) {
+    const auto file = [](qint64 id, const char* name) {
+        Json a = Json::object();
+        a["id"] = id;
+        a["mime"] = "application/pdf";
+        a["name"] = name;
+        return a;
+    };
+    app.server().on(get, path,
+                    pageOf({messageJson(21, "patient", "المرفقات",
+                                        {file(55, "تقرير.pdf"), file(56, "فاتورة.pdf")}),
+                            messageJson(20, "patient", "قبلها")}));
+    for (qint64 id : {55, 56})
+        app.server().on(
+            get, u"/attachments/%1/link"_s.arg(id),
+            Answer::json(Json{{"url", "https://files.example/" + std::to_string(id) + ".pdf"}}));
+    loaded();
+    screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    auto* list = screen->listView();
+    ASSERT_TRUE(waitUntil([&] { return list->chips().size() == 2; }));
+
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(screen->model()->rowOf(21), 0));
+    struct Step {
+        Qt::Key key;
+        QString name; // of the chip that has the focus after the Tab, and that the key opens
+        QString link;
+    };
+    for (const Step& step :
+         {Step{Qt::Key_Space, u"تقرير.pdf"_s, u"https://files.example/55.pdf"_s},
+          Step{Qt::Key_Return, u"فاتورة.pdf"_s, u"https://files.example/56.pdf"_s}}) {
+        SCOPED_TRACE(step.name.toStdString());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* chip = qobject_cast<chat_screens::FileChip*>(QApplication::focusWidget());
+        ASSERT_NE(chip, nullptr) << "Tab from the row goes to its chips in order";
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(chip);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::Button);
+        EXPECT_EQ(accessible->text(QAccessible::Name), step.name);
+        bool handled = false;
+        const auto c =
+            QObject::connect(list, &chat_screens::ThreadView::fileHandled, [&] { handled = true; });
+        QTest::keyClick(chip, step.key);
+        ASSERT_TRUE(waitUntil([&] { return handled; }));
+        QObject::disconnect(c);
+        ASSERT_FALSE(opener->opened.isEmpty());
+        EXPECT_EQ(opener->opened.back(), QUrl(step.link));
+    }
+    EXPECT_EQ(opener->opened.size(), 2);
+    // Past the last chip Tab leaves the list.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(qobject_cast<chat_screens::FileChip*>(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), list);
+}
+
 TEST_F(ChatThreadTest, SpacesAloneSendNothingAndWithAnImageSendTheImageWithoutBody) {
     app.server().on(get, path, pageOf(messagesFrom(3, 3)));
     loaded();
@@ -317,6 +566,7 @@ TEST(PickedImageTest, NamesTypesAndSizes) {
         {u"C:\\Users\\u\\SCAN.PNG"_s, u"SCAN.PNG"_s, u"image/png"_s, "png"},
         {u"photo.gif"_s, u"photo.gif.jpg"_s, u"image/jpeg"_s, "jpeg"},
         {u"x.JPeG"_s, u"x.JPeG"_s, u"image/jpeg"_s, "jpeg"},
+        {u"leaf.WebP"_s, u"leaf.WebP"_s, u"image/webp"_s, "webp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked.toStdString());
@@ -344,7 +594,7 @@ TEST_F(ChatThreadTest, OnlyTheImagesInViewAreFetched) {
     const auto shown = screen->listView()->images();
     EXPECT_GT(shown.size(), 0);
     EXPECT_LT(shown.size(), 6) << "a 600-pixel window shows a few 160-pixel images";
-    EXPECT_TRUE(shown.contains(1000)) << "the newest, at the bottom, is in view";
+    EXPECT_TRUE(shown.contains({1000})) << "the newest, at the bottom, is in view";
     EXPECT_LE(images->requests().size(), size_t(shown.size()));
     EXPECT_EQ(images->requests().front().headers.front().second, QByteArray("Bearer tok"));
 }

@@ -250,7 +250,9 @@ TEST_F(TodayScreenTest, TheRefreshReloadsTheOrderDataThenTheSessionAndIgnoresIts
     ASSERT_NE(refresh, nullptr);
     refresh->click();
     ASSERT_TRUE(waitUntil([&] { return refresh->isEnabled() && sessionRefreshes == 1; }));
-    ASSERT_TRUE(waitUntil([&] { return requests(kOrders) == lists + 2; }));
+    // The three requests go out together; their order of arrival is the network's.
+    ASSERT_TRUE(waitUntil(
+        [&] { return requests(kOrders) == lists + 2 && requests(kDashboard) > dashboards; }));
     EXPECT_EQ(requests(kDashboard), dashboards + 1);
     EXPECT_TRUE(figuresShown());
 }
@@ -269,6 +271,31 @@ TEST_F(TodayScreenTest, AReloadWithNothingChangedKeepsTheRows) {
     findByName<QToolButton>(screen.get(), u"refreshButton"_s)->click();
     ASSERT_TRUE(waitUntil([&] { return requests(kOrders) == lists + 2 && activeSettled(); }));
     EXPECT_EQ(sections().at(2)->findChild<OrderTileList*>(), before);
+}
+
+TEST_F(TodayScreenTest, PastMidnightTheDateAndTheVisitsTurnToTheNewDay) {
+    const QDate today = now.date();
+    auto at = [](qint64 id, const QDateTime& when) {
+        Json o = orderJson(id, "accepted");
+        o["scheduled_for"] = wireTime(when);
+        return o;
+    };
+    orders(OrderGroup::active, Json::array({at(1, QDateTime(today, QTime(11, 0))),
+                                            at(2, QDateTime(today.addDays(1), QTime(10, 0)))}));
+    clock->set(QDateTime(today, QTime(23, 59, 59, 900)));
+    open();
+    ASSERT_TRUE(waitUntil([&] { return shown(1).size() == 1; }));
+    EXPECT_EQ(texts("todayDate"), QStringList{Fmt::day(QDateTime(today, QTime(12, 0)))});
+    EXPECT_EQ(idsOf(shown(1)), QList<qint64>{1});
+    const qsizetype lists = requests(kOrders);
+
+    // The page stays open, nothing is reloaded, and the clock passes midnight.
+    clock->set(QDateTime(today.addDays(1), QTime(0, 0, 30)));
+    const QStringList tomorrow{Fmt::day(QDateTime(today.addDays(1), QTime(12, 0)))};
+    ASSERT_TRUE(waitUntil([&] { return texts("todayDate") == tomorrow; }));
+    EXPECT_EQ(idsOf(shown(1)), QList<qint64>{2}) << "the visits beside it are the new day's";
+    EXPECT_EQ(idsOf(shown(2)), (QList<qint64>{1, 2}));
+    EXPECT_EQ(requests(kOrders), lists);
 }
 
 } // namespace

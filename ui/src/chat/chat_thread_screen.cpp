@@ -11,6 +11,7 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
 
 #include <QtCore/QBuffer>
@@ -120,7 +121,55 @@ QString timeText(const ChatMessage& m) {
     return m.createdAt ? Fmt::dateTime(*m.createdAt) : QString();
 }
 
+// What a bubble's size depends on, for messages that have no id to be kept by.
+QString sizingKey(const ChatMessage& m) {
+    constexpr QChar kPart(0x1E);
+    QString key = m.createdAt ? u"t"_s : u"-"_s;
+    for (const ChatAttachment& a : m.attachments)
+        key += kPart + (isImage(a) ? u"i"_s : u"f"_s + attachmentName(a));
+    return key + kPart + kPart + m.body.value_or(QString());
+}
+
 } // namespace
+
+AttachmentKey AttachmentKey::of(const ChatAttachment& attachment, int row, int index) {
+    if (attachment.id != 0)
+        return {attachment.id};
+    return {0, row, index};
+}
+
+size_t qHash(const AttachmentKey& key, size_t seed) {
+    return qHashMulti(seed, key.id, key.row, key.index);
+}
+
+FileChip::FileChip(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(u"fileChip"_s);
+    setText(name);
+    setAccessibleName(name);
+    setToolTip(name);
+    setCursor(Qt::PointingHandCursor);
+    // Not in the window's Tab chain: the thread leads Tab from the current row to its chips.
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void FileChip::paintEvent(QPaintEvent*) {
+    // The chip is painted by the bubble below; the button adds the focus ring.
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+}
+
+void FileChip::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
 
 UploadFile pickedImage(const QString& picked, const QByteArray& bytes) {
     QString name = kit::fileNameOf(picked);
@@ -181,9 +230,16 @@ int BubbleDelegate::maxBubbleWidth() const {
 
 const BubbleDelegate::Bubble& BubbleDelegate::bubble(const ChatMessage& m) const {
     const int maxWidth = maxBubbleWidth();
-    auto found = bubbles_.find(m.id);
-    if (found != bubbles_.end() && found->maxWidth == maxWidth)
+    // Messages without an id would share one size under id 0: they are kept by their content.
+    const QString idless = m.id == 0 ? sizingKey(m) : QString();
+    if (m.id == 0) {
+        if (auto found = idless_.constFind(idless);
+            found != idless_.cend() && found->maxWidth == maxWidth)
+            return *found;
+    } else if (auto found = bubbles_.constFind(m.id);
+               found != bubbles_.cend() && found->maxWidth == maxWidth) {
         return *found;
+    }
     const QFont font = view()->font();
     const int inner = maxWidth - 2 * kPadX;
     int width = 0;
@@ -214,7 +270,7 @@ const BubbleDelegate::Bubble& BubbleDelegate::bubble(const ChatMessage& m) const
         width = qMax(width, small.horizontalAdvance(widestTime));
     height += 2 + small.height();
     b.size = QSize(qMin(maxWidth, width + 2 * kPadX), height + 2 * kPadY);
-    return *bubbles_.insert(m.id, b);
+    return m.id == 0 ? *idless_.insert(idless, b) : *bubbles_.insert(m.id, b);
 }
 
 int BubbleDelegate::cardHeight(const QModelIndex& index, int) const {
@@ -248,25 +304,41 @@ QRect BubbleDelegate::textRect(const QModelIndex& index, const QRect& row) const
     return QRect(content.left(), y, content.width(), bubble(m).textHeight);
 }
 
-QList<QPair<qint64, QRect>> BubbleDelegate::imageSquares(const QModelIndex& index,
-                                                         const QRect& row) const {
-    QList<QPair<qint64, QRect>> squares;
+QList<AttachmentPlace> BubbleDelegate::imageSquares(const QModelIndex& index,
+                                                    const QRect& row) const {
+    return attachments(index, row, true);
+}
+
+QList<AttachmentPlace> BubbleDelegate::fileChips(const QModelIndex& index, const QRect& row) const {
+    return attachments(index, row, false);
+}
+
+QList<AttachmentPlace> BubbleDelegate::attachments(const QModelIndex& index, const QRect& row,
+                                                   bool images) const {
+    QList<AttachmentPlace> places;
     const auto* model = static_cast<const MessageModel*>(index.model());
     const ChatMessage& m = model->record(index);
     if (m.id == kOlderRow)
-        return squares;
+        return places;
     const QRect box = bubbleRect(m, row, index);
     const QRect content = box.adjusted(kPadX, kPadY, -kPadX, -kPadY);
     const Qt::LayoutDirection dir = view()->layoutDirection();
+    const QFontMetrics small(smallFont(view()->font()));
     int y = content.top();
-    for (const ChatAttachment& a : m.attachments) {
+    for (int i = 0; i < m.attachments.size(); ++i) {
+        const ChatAttachment& a = m.attachments[i];
         const int h = isImage(a) ? kImageSide : kChipHeight;
-        if (isImage(a))
-            squares.append(
-                {a.id, QStyle::visualRect(dir, content, QRect(content.left(), y, kImageSide, h))});
+        if (isImage(a) == images) {
+            // A chip is the clip and its name, as wide as they are painted.
+            const int w =
+                images ? kImageSide
+                       : qMin(content.width(), 22 + small.horizontalAdvance(attachmentName(a)) + 4);
+            places.append({AttachmentKey::of(a, index.row(), i), a,
+                           QStyle::visualRect(dir, content, QRect(content.left(), y, w, h))});
+        }
         y += h + kAfterAttachment;
     }
-    return squares;
+    return places;
 }
 
 void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -451,7 +523,8 @@ void ThreadView::schedulePlacing() {
 void ThreadView::placeImages() {
     if (!bubbles_ || !model() || !container_ || container_->isDisposed())
         return;
-    QHash<qint64, QPointer<AuthImage>> kept;
+    QHash<AttachmentKey, QPointer<AuthImage>> kept;
+    QHash<AttachmentKey, QPointer<FileChip>> keptChips;
     const QRect shown = viewport()->rect();
     QModelIndex index = indexAt({shown.center().x(), shown.top()});
     if (!index.isValid() && model()->rowCount() > 0)
@@ -463,19 +536,97 @@ void ThreadView::placeImages() {
             break;
         if (rect.bottom() < shown.top())
             continue;
-        for (const auto& [id, square] : bubbles_->imageSquares(at, rect)) {
-            QPointer<AuthImage> image = images_.take(id);
+        for (const AttachmentPlace& square : bubbles_->imageSquares(at, rect)) {
+            QPointer<AuthImage> image = images_.take(square.key);
             if (!image)
-                image = new AuthImage(*container_, id, BubbleDelegate::kImageSide, viewport());
-            image->move(square.topLeft());
+                image = new AuthImage(*container_, square.attachment.id, BubbleDelegate::kImageSide,
+                                      viewport());
+            image->move(square.rect.topLeft());
             image->show();
-            kept.insert(id, image);
+            kept.insert(square.key, image);
+        }
+        for (const AttachmentPlace& place : bubbles_->fileChips(at, rect)) {
+            QPointer<FileChip> chip = chips_.take(place.key);
+            const QString name = attachmentName(place.attachment);
+            if (chip && chip->text() != name) {
+                delete chip.data();
+                chip = nullptr;
+            }
+            if (!chip) {
+                chip = new FileChip(name, viewport());
+                const qint64 id = place.attachment.id;
+                connect(chip, &FileChip::clicked, this, [this, id] { open(id); });
+            }
+            // A file without an id has no link to open.
+            chip->setEnabled(place.attachment.id != 0);
+            chip->setGeometry(place.rect);
+            chip->show();
+            keptChips.insert(place.key, chip);
         }
     }
     // Images out of view go; their loader keeps what it fetched.
     for (const QPointer<AuthImage>& gone : std::as_const(images_))
         delete gone.data();
     images_ = std::move(kept);
+    for (const QPointer<FileChip>& gone : std::as_const(chips_)) {
+        if (gone && window()->focusWidget() == gone)
+            setFocus(Qt::OtherFocusReason);
+        delete gone.data();
+    }
+    chips_ = std::move(keptChips);
+}
+
+QList<FileChip*> ThreadView::currentChips() const {
+    QList<FileChip*> chips;
+    const QModelIndex current = currentIndex();
+    if (!bubbles_ || !current.isValid())
+        return chips;
+    for (const AttachmentPlace& place : bubbles_->fileChips(current, visualRect(current)))
+        if (FileChip* chip = chips_.value(place.key); chip && chip->isEnabled())
+            chips.append(chip);
+    return chips;
+}
+
+bool ThreadView::focusNextPrevChild(bool next) {
+    // Tab goes from the current row to its chips and from chip to chip, then on out of the
+    // list; Shift+Tab goes back from chip to chip and to the row.
+    if (!isVisible())
+        return RecordListView::focusNextPrevChild(next);
+    const QList<FileChip*> chips = currentChips();
+    // The window's focus child, also while another window is active.
+    QWidget* focus = window()->focusWidget();
+    auto* focused = qobject_cast<FileChip*>(focus);
+    const qsizetype at = focused ? chips.indexOf(focused) : -1;
+    if (focused && focused->parentWidget() == viewport()) {
+        const qsizetype to = at + (next ? 1 : -1);
+        if (at >= 0 && to >= 0 && to < chips.size()) {
+            chips[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        if (!next)
+            return true;
+    } else if (next && focus == this && !chips.isEmpty()) {
+        chips.first()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return RecordListView::focusNextPrevChild(next);
+}
+
+void ThreadView::open(qint64 attachmentId) {
+    // One link at a time for a file: a double press opens it once.
+    if (opening_.contains(attachmentId))
+        return;
+    opening_.insert(attachmentId);
+    kit::detach(doOpen(this, attachmentId));
+}
+
+QCoro::Task<> ThreadView::doOpen(QPointer<ThreadView> self, qint64 attachmentId) {
+    co_await openAttachmentLink(self.data(), self->container_, attachmentId);
+    if (!self)
+        co_return;
+    self->opening_.remove(attachmentId);
+    Q_EMIT self->fileHandled(attachmentId);
 }
 
 } // namespace chat_screens
@@ -569,12 +720,14 @@ QWidget* ChatThreadScreen::buildComposer() {
     field_->setStyleSheet(u"QPlainTextEdit#messageField { padding: 6px 12px; }"
                           u"QPlainTextEdit#messageField:focus { padding: 5px 11px; }"_s);
     field_->installEventFilter(this);
+    connect(field_->document(), &QTextDocument::contentsChange, this,
+            [this](int at, int removed, int added) {
+                editAt_ = at;
+                editAdded_ = added;
+                followSent(at, removed, added);
+            });
     connect(field_, &QPlainTextEdit::textChanged, this, [this] {
-        if (field_->toPlainText().size() > kMaxLength) {
-            QString text = field_->toPlainText().left(kMaxLength);
-            field_->setPlainText(text);
-            field_->moveCursor(QTextCursor::End);
-        }
+        keepLength();
         fitField();
     });
 
@@ -598,6 +751,39 @@ QWidget* ChatThreadScreen::buildComposer() {
     fitField();
     updateComposer();
     return composer;
+}
+
+void ChatThreadScreen::followSent(int at, int removed, int added) {
+    if (sentFrom_ < 0 || at >= sentTo_)
+        return;
+    if (at + removed <= sentFrom_) {
+        sentFrom_ += added - removed;
+        sentTo_ += added - removed;
+    } else {
+        sentFrom_ = sentTo_ = -1;
+    }
+}
+
+void ChatThreadScreen::keepLength() {
+    const QString text = field_->toPlainText();
+    const int size = int(text.size());
+    const int over = size - kMaxLength;
+    if (over <= 0)
+        return;
+    // What was typed or pasted last gives up its end; the text that was there stays whole.
+    int to = qBound(0, editAt_ + editAdded_, size);
+    int from = to - over;
+    if (editAdded_ < over || from < 0) { // an edit smaller than the excess: the end goes
+        to = size;
+        from = size - over;
+    }
+    // Never half of a surrogate pair.
+    if (from > 0 && text.at(from).isLowSurrogate() && text.at(from - 1).isHighSurrogate())
+        --from;
+    QTextCursor cut(field_->document());
+    cut.setPosition(from);
+    cut.setPosition(to, QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
 }
 
 void ChatThreadScreen::fitField() {
@@ -658,6 +844,8 @@ void ChatThreadScreen::removePending(int index) {
     if (index < 0 || index >= pending_.size())
         return;
     pending_.removeAt(index);
+    if (index < sentFiles_)
+        --sentFiles_;
     updateComposer();
 }
 
@@ -769,8 +957,23 @@ QCoro::Task<> ChatThreadScreen::send() {
     if ((text.isEmpty() && pending_.isEmpty()) || sending_)
         return []() -> QCoro::Task<> { co_return; }();
     sending_ = true;
+    // The whole text as it stands, spaces too.
+    sentFrom_ = 0;
+    sentTo_ = int(field_->toPlainText().size());
+    sentFiles_ = pending_.size();
     updateComposer();
     return doSend(this, repository_, conversationId_, text, pending_);
+}
+
+void ChatThreadScreen::clearSent() {
+    const int size = int(field_->toPlainText().size());
+    if (sentFrom_ >= 0 && sentTo_ > sentFrom_ && sentTo_ <= size) {
+        QTextCursor sent(field_->document());
+        sent.setPosition(sentFrom_);
+        sent.setPosition(sentTo_, QTextCursor::KeepAnchor);
+        sent.removeSelectedText();
+    }
+    pending_.remove(0, qMin(sentFiles_, pending_.size()));
 }
 
 QCoro::Task<> ChatThreadScreen::doSend(QPointer<ChatThreadScreen> self,
@@ -788,8 +991,7 @@ QCoro::Task<> ChatThreadScreen::doSend(QPointer<ChatThreadScreen> self,
     if (!self)
         co_return;
     if (sent) {
-        self->field_->clear();
-        self->pending_.clear();
+        self->clearSent();
         const bool listed = std::any_of(self->messages_.cbegin(), self->messages_.cend(),
                                         [&](const ChatMessage& m) { return m.id == sent->id; });
         // The own message shows at the bottom at once: the list goes to its end first, and
@@ -804,6 +1006,8 @@ QCoro::Task<> ChatThreadScreen::doSend(QPointer<ChatThreadScreen> self,
         showError(self, failure);
     }
     self->sending_ = false;
+    self->sentFrom_ = self->sentTo_ = -1;
+    self->sentFiles_ = 0;
     self->updateComposer();
     Q_EMIT self->settled();
 }

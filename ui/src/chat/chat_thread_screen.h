@@ -10,7 +10,9 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtGui/QColor>
+#include <QtWidgets/QAbstractButton>
 
 #include <exception>
 #include <limits>
@@ -49,6 +51,38 @@ inline constexpr qint64 kOlderRow = std::numeric_limits<qint64>::min();
 using MessageModel = RecordListModel<ChatMessage>;
 MessageModel* messageModel(QObject* parent);
 
+// Which attachment a widget over a bubble stands for: its id, or, for one without an id, its
+// row and place in the message, so that two of them never share a widget.
+struct AttachmentKey {
+    qint64 id = 0;
+    int row = -1;
+    int index = -1;
+
+    static AttachmentKey of(const ChatAttachment& attachment, int row, int index);
+    bool operator==(const AttachmentKey&) const = default;
+};
+size_t qHash(const AttachmentKey& key, size_t seed = 0);
+
+// Where an attachment stands in a bubble, in view coordinates.
+struct AttachmentPlace {
+    AttachmentKey key;
+    ChatAttachment attachment;
+    QRect rect;
+};
+
+// The button over a file chip that a bubble paints: reached with Tab from its message's row,
+// pressed with Space or Enter, named as the chip reads; the chip itself stays painted below.
+class FileChip : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    FileChip(const QString& name, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
 // Paints a message as a bubble: the facility's own at the start side on the accent at 16 %,
 // the patient's at the end side on the neutral surface; attachments (image squares, file
 // chips), the text and the time. The images themselves are AuthImage widgets that ThreadView
@@ -65,10 +99,14 @@ public:
                const QModelIndex& index) const override;
     // Where the message's text stands in the row, in view coordinates; empty without text.
     QRect textRect(const QModelIndex& index, const QRect& row) const;
-    // The squares of the message's image attachments in the row, in view coordinates.
-    QList<QPair<qint64, QRect>> imageSquares(const QModelIndex& index, const QRect& row) const;
+    // The squares of the message's image attachments and its file chips, in view coordinates.
+    QList<AttachmentPlace> imageSquares(const QModelIndex& index, const QRect& row) const;
+    QList<AttachmentPlace> fileChips(const QModelIndex& index, const QRect& row) const;
     // Forgets the measured bubbles (their content changed).
-    void forget() { bubbles_.clear(); }
+    void forget() {
+        bubbles_.clear();
+        idless_.clear();
+    }
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;
@@ -84,16 +122,21 @@ private:
     const Bubble& bubble(const ChatMessage& message) const;
     int maxBubbleWidth() const;
     QRect bubbleRect(const ChatMessage& message, const QRect& row, const QModelIndex& index) const;
+    QList<AttachmentPlace> attachments(const QModelIndex& index, const QRect& row,
+                                       bool images) const;
 
     QColor accent_;
     mutable QHash<qint64, Bubble> bubbles_;
+    // Messages without an id, by what sizes them.
+    mutable QHash<QString, Bubble> idless_;
 };
 
 // The messages of a thread from the oldest at the top to the newest at the bottom, kept at the
 // bottom while the user is there. Puts an AuthImage over each image square in view, so that
-// only the images in view are fetched. A double click on a message's text puts a read-only
-// text over it, in which the text can be selected and copied; Ctrl+C copies the text of the
-// current message.
+// only the images in view are fetched, and a FileChip over each file chip in view, which opens
+// the file's link; Tab on the current row goes to its chips, one after the other. A double click on
+// a message's text puts a read-only text over it, in which the text can be selected and copied;
+// Ctrl+C copies the text of the current message.
 class ThreadView : public RecordListView {
     Q_OBJECT
 
@@ -101,10 +144,15 @@ public:
     ThreadView(kit::ProviderContainer& container, QWidget* parent = nullptr);
 
     void setBubbles(BubbleDelegate* delegate);
-    // The image widgets in place now, by attachment id.
-    const QHash<qint64, QPointer<AuthImage>>& images() const { return images_; }
+    // The image widgets and the file chips in place now.
+    const QHash<AttachmentKey, QPointer<AuthImage>>& images() const { return images_; }
+    const QHash<AttachmentKey, QPointer<FileChip>>& chips() const { return chips_; }
     // The selectable text open now, if any.
     QPlainTextEdit* selectable() const;
+
+Q_SIGNALS:
+    // The link of a file chip was asked for and opened, or its failure shown.
+    void fileHandled(qint64 attachmentId);
 
 protected:
     void updateGeometries() override;
@@ -112,15 +160,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void closeSelectable();
     void schedulePlacing();
     void placeImages();
+    // The chips of the current row in view, in the message's order.
+    QList<FileChip*> currentChips() const;
+    void open(qint64 attachmentId);
+    static QCoro::Task<> doOpen(QPointer<ThreadView> self, qint64 attachmentId);
 
     QPointer<kit::ProviderContainer> container_;
     BubbleDelegate* bubbles_ = nullptr;
-    QHash<qint64, QPointer<AuthImage>> images_;
+    QHash<AttachmentKey, QPointer<AuthImage>> images_;
+    QHash<AttachmentKey, QPointer<FileChip>> chips_;
+    QSet<qint64> opening_;
     QPointer<QPlainTextEdit> selectable_;
     bool placing_ = false;
 };
@@ -144,6 +199,8 @@ public:
 
     QCoro::Task<> refresh();
     QCoro::Task<> loadOlder();
+    // Sends the text and the files in the composer; on success clears what it sent, and keeps
+    // what was typed or added while it was on its way.
     QCoro::Task<> send();
     QCoro::Task<> pickImage();
     void removePending(int index);
@@ -184,6 +241,9 @@ private:
     void showRows();
     void present();
     void fitField();
+    void keepLength();
+    void followSent(int at, int removed, int added);
+    void clearSent();
 
     QPointer<kit::ProviderContainer> container_;
     std::shared_ptr<ChatRepository> repository_;
@@ -196,6 +256,15 @@ private:
     bool sending_ = false;
     bool loadingOlder_ = false;
     bool picking_ = false;
+    // While a send runs: where the text it took stands now (moved by edits before it; an edit
+    // inside it makes it the user's again, so nothing is cleared) and how many of the pending
+    // files, from the first, it took.
+    int sentFrom_ = -1;
+    int sentTo_ = -1;
+    qsizetype sentFiles_ = 0;
+    // The last edit of the field, for the length cut.
+    int editAt_ = 0;
+    int editAdded_ = 0;
     std::exception_ptr error_;
     std::shared_ptr<RealtimeClient> realtime_;
     RealtimeSubscription subscription_;

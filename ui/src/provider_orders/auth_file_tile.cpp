@@ -67,8 +67,8 @@ void AuthFileTile::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-QCoro::Task<> AuthFileTile::openLink(QPointer<AuthFileTile> self,
-                                     QPointer<kit::ProviderContainer> container, qint64 id) {
+QCoro::Task<> openAttachmentLink(QPointer<QWidget> context,
+                                 QPointer<kit::ProviderContainer> container, qint64 id) {
     if (!container || container->isDisposed())
         co_return;
     std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
@@ -82,13 +82,20 @@ QCoro::Task<> AuthFileTile::openLink(QPointer<AuthFileTile> self,
     } catch (...) {
         failure = std::current_exception();
     }
+    if (!context)
+        co_return;
+    if (failure)
+        showError(context, failure);
+    else if (container)
+        openExternalLink(*container, context, link, u"تعذّر فتح الملف."_s);
+}
+
+QCoro::Task<> AuthFileTile::openLink(QPointer<AuthFileTile> self,
+                                     QPointer<kit::ProviderContainer> container, qint64 id) {
+    co_await openAttachmentLink(self.data(), container, id);
     if (!self)
         co_return;
     self->opening_ = false;
-    if (failure)
-        showError(self, failure);
-    else if (container)
-        openExternalLink(*container, self, link, u"تعذّر فتح الملف."_s);
     Q_EMIT self->linkHandled();
 }
 

@@ -2,6 +2,8 @@
 
 #include "kit/state/provider_container.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
@@ -43,5 +45,10 @@ private:
     QWidget* image_ = nullptr;
     bool opening_ = false;
 };
+
+// Asks "/attachments/{id}/link" and opens the signed url it answers with, reporting on context
+// as AuthFileTile does; ends when the link has been handled, whatever the outcome.
+QCoro::Task<> openAttachmentLink(QPointer<QWidget> context,
+                                 QPointer<kit::ProviderContainer> container, qint64 id);
 
 } // namespace zuvo

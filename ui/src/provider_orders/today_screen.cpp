@@ -13,6 +13,7 @@
 #include "ui/src/provider_orders/order_tile.h"
 #include "ui/src/provider_orders/order_wording.h"
 
+#include <QtCore/QTimer>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStackedLayout>
@@ -218,6 +219,7 @@ OrdersSection::OrdersSection(kit::ProviderContainer& container, const OrdersCont
         },
         this);
     *home = view;
+    rebuild_ = [view] { view->rebuild(); };
     // A reload keeps the tiles of unchanged orders, as the inbox does.
     view->setUpdater([todayOnly, today](QWidget* current, const QList<Order>& all) {
         auto* tiles = qobject_cast<OrderTileList*>(current);
@@ -230,13 +232,19 @@ OrdersSection::OrdersSection(kit::ProviderContainer& container, const OrdersCont
     layout->addWidget(view);
 }
 
+void OrdersSection::newDay() {
+    if (rebuild_)
+        rebuild_();
+}
+
 } // namespace today_screen
 
 ProviderTodayScreen::ProviderTodayScreen(kit::ProviderContainer& container, OrdersContext context,
                                          const QString& title, bool showCommission,
                                          std::function<QCoro::Task<>()> refreshSession,
                                          const kit::PageContext& page, QWidget* parent)
-    : ScreenPage(title, page, Leading::None, parent) {
+    : ScreenPage(title, page, Leading::None, parent), clock_(container.read(clockProvider)),
+      day_(clock_->now().toLocalTime().date()), dayTimer_(new QTimer(this)) {
     setObjectName(u"providerTodayScreen"_s);
     QPointer<kit::ProviderContainer> c(&container);
     addRefresh([c, refreshSession] { return refreshAll(c, refreshSession); });
@@ -245,16 +253,19 @@ ProviderTodayScreen::ProviderTodayScreen(kit::ProviderContainer& container, Orde
     QVBoxLayout* column = body->column();
     column->setContentsMargins(16, 8, 16, 104);
     column->setSpacing(12);
-    column->addWidget(mutedText(Fmt::day(container.read(clockProvider)->now().toLocalTime()),
-                                u"todayDate"_s, body, 14));
+    date_ = mutedText(Fmt::day(clock_->now().toLocalTime()), u"todayDate"_s, body, 14);
+    column->addWidget(date_);
     column->addWidget(new DashboardView(container, context, showCommission, body));
 
     const OrderWording wording = OrderWording::of(context.type);
     auto section = [&](const QString& heading, OrderGroup group, const QString& empty,
                        bool todayOnly) {
         column->addWidget(new SectionTitle(heading, 0, body));
-        column->addWidget(new today_screen::OrdersSection(container, context, group, empty,
-                                                          todayOnly, page.router, body));
+        auto* shown = new today_screen::OrdersSection(container, context, group, empty, todayOnly,
+                                                      page.router, body);
+        if (todayOnly)
+            sections_.append(shown);
+        column->addWidget(shown);
     };
     section(u"طلبات جديدة بانتظار تسعيرك"_s, OrderGroup::fresh,
             u"لا توجد طلبات جديدة. سنُعلمك بصوت فور وصول طلب."_s, false);
@@ -263,6 +274,27 @@ ProviderTodayScreen::ProviderTodayScreen(kit::ProviderContainer& container, Orde
     section(u"طلبات جارية"_s, OrderGroup::active, u"لا توجد طلبات جارية الآن."_s, false);
     column->addStretch(1);
     setBody(body);
+
+    dayTimer_->setObjectName(u"todayDayTimer"_s);
+    dayTimer_->setSingleShot(true);
+    connect(dayTimer_, &QTimer::timeout, this, [this] {
+        const QDateTime now = clock_->now().toLocalTime();
+        if (now.date() != day_) {
+            day_ = now.date();
+            date_->setText(Fmt::day(now));
+            for (today_screen::OrdersSection* section : std::as_const(sections_))
+                section->newDay();
+        }
+        watchDay();
+    });
+    watchDay();
+}
+
+void ProviderTodayScreen::watchDay() {
+    const QDateTime now = clock_->now().toLocalTime();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    const qint64 left = now.msecsTo(midnight) + 50;
+    dayTimer_->start(int(std::clamp<qint64>(left, 50, 60'000)));
 }
 
 } // namespace zuvo

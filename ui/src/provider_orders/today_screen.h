@@ -12,6 +12,14 @@
 #include <QtGui/QColor>
 
 #include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace kit {
+class Clock;
+}
 
 namespace zuvo {
 
@@ -50,13 +58,20 @@ public:
     static bool sameDay(const QDateTime& at, const QDate& today);
     // What the section shows of orders on the day today.
     static QList<Order> shown(const QList<Order>& orders, bool todayOnly, const QDate& today);
+
+    // Shows the orders again for the day it is now.
+    void newDay();
+
+private:
+    std::function<void()> rebuild_;
 };
 
 } // namespace today_screen
 
 // The first tab: the facility's day at a glance (the date, the dashboard's figures, the new
 // orders, today's visits and the orders in progress). The refresh reloads the order data and
-// then runs refreshSession, whose failure is ignored.
+// then runs refreshSession, whose failure is ignored. The date and today's visits turn to the
+// next day when the clock passes midnight.
 class ProviderTodayScreen : public ScreenPage {
     Q_OBJECT
 
@@ -65,6 +80,17 @@ public:
                         const QString& title, bool showCommission,
                         std::function<QCoro::Task<>()> refreshSession, const kit::PageContext& page,
                         QWidget* parent = nullptr);
+
+private:
+    // Looks at the clock at midnight, and at least once a minute in case it was set or the
+    // machine slept.
+    void watchDay();
+
+    std::shared_ptr<kit::Clock> clock_;
+    QDate day_;
+    QLabel* date_;
+    QTimer* dayTimer_;
+    QList<today_screen::OrdersSection*> sections_;
 };
 
 } // namespace zuvo
