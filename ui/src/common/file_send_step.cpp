@@ -17,17 +17,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QCoro::Task<> sendFromButton(kit::ProviderContainer& container, QPointer<BusyButton> button,
-                             FileSendRequest request, FileSender send) {
-    co_await sendPickedFile(container, button, std::move(request), std::move(send));
+// A busy button waits for the step but has no use for its result.
+QCoro::Task<> withoutResult(QCoro::Task<bool> step) {
+    co_await std::move(step);
 }
 
-} // namespace
-
-QCoro::Task<bool> sendPickedFile(kit::ProviderContainer& container, QWidget* context,
-                                 FileSendRequest request, FileSender send) {
-    const QPointer<QWidget> guard(context);
-    const std::shared_ptr<kit::FilePicker> picker = container.read(filePickerProvider);
+QCoro::Task<bool> pickAndSend(std::shared_ptr<kit::FilePicker> picker, QPointer<QWidget> guard,
+                              FileSendRequest request, FileSender send) {
+    QWidget* context = guard;
     QList<kit::PickedFile> picked;
     // Named, not a braced temporary inside the co_await (which this compiler destroys twice).
     kit::FilePickRequest asked;
@@ -63,13 +60,21 @@ QCoro::Task<bool> sendPickedFile(kit::ProviderContainer& container, QWidget* con
     co_return true;
 }
 
+} // namespace
+
+QCoro::Task<bool> sendPickedFile(kit::ProviderContainer& container, QWidget* context,
+                                 FileSendRequest request, FileSender send) {
+    return pickAndSend(container.read(filePickerProvider), context, std::move(request),
+                       std::move(send));
+}
+
 BusyButton* fileSendButton(const QString& label, const QString& objectName,
                            kit::ProviderContainer& container, FileSendRequest request,
                            FileSender send, QWidget* parent) {
     auto* button = new BusyButton(label, {}, std::nullopt, parent);
     button->setObjectName(objectName);
     button->setAction([button, &container, request = std::move(request), send = std::move(send)] {
-        return sendFromButton(container, button, request, send);
+        return withoutResult(sendPickedFile(container, button, request, send));
     });
     return button;
 }
