@@ -80,6 +80,23 @@ TestList::TestList(QWidget* parent)
     setItemDelegate(new TestRowDelegate(this));
     viewport()->setCursor(Qt::ArrowCursor);
     connect(this, &RecordListView::recordActivated, this, &TestList::activate);
+    // The painted bin, reachable by keyboard (Tab, or Delete on the row) and read aloud.
+    addRowAction(
+        {.objectName = u"catalogDeleteAction"_s,
+         .rect = [this](const QModelIndex& index) { return binOf(index); },
+         .name =
+             [this](const QModelIndex& index) { return u"حذف "_s + model_->record(index).title(); },
+         .trigger =
+             [this](const QModelIndex& index) {
+                 const TestRow& row = model_->record(index);
+                 if (managing_ && !deleting_.contains(row.key))
+                     Q_EMIT deleteRequested(row);
+             },
+         .enabled =
+             [this](const QModelIndex& index) {
+                 return !deleting_.contains(model_->record(index).key);
+             },
+         .key = Qt::Key_Delete});
 }
 
 void TestList::setRows(const std::vector<Json>& rows) {
@@ -106,6 +123,7 @@ void TestList::setManaging(bool managing) {
     setTappable(managing);
     viewport()->setCursor(managing ? Qt::PointingHandCursor : Qt::ArrowCursor);
     viewport()->update();
+    updateRowActions();
 }
 
 void TestList::setDeleting(qint64 key, bool deleting) {
@@ -116,6 +134,7 @@ void TestList::setDeleting(qint64 key, bool deleting) {
     const int row = model_->rowOf(key);
     if (row >= 0)
         viewport()->update(visualRect(model_->index(row)));
+    updateRowActions();
 }
 
 QRect TestList::binRect(const QRect& card, Qt::LayoutDirection direction) {

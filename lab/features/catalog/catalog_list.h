@@ -35,7 +35,9 @@ using TestRowModel = RecordListModel<TestRow>;
 
 // The catalogue ("catalogTests"): one painted card per test. Only while managing does a click on
 // a card ask for its editor and a click on the red bin at its end ask for its deletion; the bin
-// of a test whose deletion runs is grey and does nothing.
+// of a test whose deletion runs is grey and does nothing. The bin of the current row is also a
+// row action ("catalogDeleteAction", named "حذف " and the test's title): Tab reaches it, and
+// Delete on the row presses it.
 class TestList : public RecordListView {
     Q_OBJECT
 

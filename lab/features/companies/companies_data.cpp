@@ -1,5 +1,6 @@
 #include "lab/features/companies/companies_data.h"
 
+#include "core/src/fmt/typed_number.h"
 #include "core/src/providers.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_catalog.h"
@@ -32,7 +33,7 @@ struct Typed {
 Typed typed(const QString& text) {
     if (text.trimmed().isEmpty())
         return {};
-    const std::optional<double> number = desk_screen::typedNumber(text);
+    const std::optional<double> number = decimalNumber(text);
     return number ? Typed{true, *number} : Typed{false, 0};
 }
 

@@ -1,11 +1,11 @@
 #include "lab/features/desk/desk_catalog.h"
 
 #include "core/src/api/api_client.h"
+#include "core/src/fmt/typed_number.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/providers.h"
 #include "kit/platform/clock.h"
 #include "lab/data/orders_context.h"
-#include "ui/src/common/validators.h"
 
 namespace zuvo::lab {
 
@@ -48,10 +48,6 @@ QCoro::Task<DeskCatalog> loadCatalog(std::shared_ptr<ApiClient> api, qint64 faci
     co_return co_await api->getRead<DeskCatalog>(
         u"/provider/%1/lab-desk/catalog"_s.arg(facilityId), std::nullopt,
         [](Json answer) { return desk_screen::readCatalog(answer); });
-}
-
-QString trimmedDigits(const QString& text) {
-    return asciiDigits(text.trimmed());
 }
 
 } // namespace
@@ -115,14 +111,7 @@ double n(const Json* value) {
 }
 
 double n(const QString& text) {
-    return typedNumber(text).value_or(0.0);
-}
-
-std::optional<double> typedNumber(const QString& text) {
-    const QString digits = trimmedDigits(text);
-    if (digits.isEmpty())
-        return std::nullopt;
-    return lenientDouble(Json(digits.toStdString()));
+    return decimalNumber(text).value_or(0.0);
 }
 
 QList<const CatalogRow*> chosenRows(const DeskCatalog& catalog, const DeskForm& form) {
@@ -159,12 +148,11 @@ std::optional<QString> formProblem(const DeskForm& form,
         return extrasProblem;
     // Hidden fields count too: a company hides the discount, a picked patient the age.
     for (const QString* text : {&form.discount, &form.paid, &form.age})
-        if (!text->trimmed().isEmpty() && !typedNumber(*text))
+        if (!text->trimmed().isEmpty() && !decimalNumber(*text))
             return u"توجد خانة أرقام مكتوبة بشكل غير صحيح."_s;
     // An age that is a number but not a whole one would be dropped from the body silently; a
     // picked patient's age is not sent at all.
-    if (!form.picked && !form.age.trimmed().isEmpty() &&
-        !lenientInt(Json(trimmedDigits(form.age).toStdString())))
+    if (!form.picked && !form.age.trimmed().isEmpty() && !wholeNumber(form.age))
         return u"اكتب السن رقمًا صحيحًا."_s;
     return std::nullopt;
 }
@@ -177,10 +165,10 @@ Json orderBody(const DeskForm& form, const Json& extras) {
     Json body = Json::object();
     if (!form.picked) {
         body["name"] = form.name.trimmed().toStdString();
-        body["phone"] = trimmedDigits(form.phone).toStdString();
+        body["phone"] = typedText(form.phone).toStdString();
         if (form.gender)
             body["gender"] = form.gender->toStdString();
-        if (const auto age = lenientInt(Json(trimmedDigits(form.age).toStdString())))
+        if (const auto age = wholeNumber(form.age))
             body["age"] = *age;
     } else {
         const Json* id = field(*form.picked, "id");

@@ -92,11 +92,8 @@ DeskCatalog readCatalog(const Json& answer);
 std::vector<Json> list(const Json* value);
 // The value's text form read as a decimal number; 0 when it does not read (absence too).
 double n(const Json* value);
+// The typed text read as a decimal number (decimalNumber); 0 when it does not read.
 double n(const QString& text);
-
-// The typed text read as an integer or a real number (after trimming and with ASCII digits);
-// absent when it is neither.
-std::optional<double> typedNumber(const QString& text);
 
 // The rows chosen in the form that the catalogue holds: panels, then tests, each in the order
 // of ticking.

@@ -9,6 +9,7 @@
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
 
@@ -290,6 +291,45 @@ TEST_F(RecordListViewTest, TickingRowsInViewAreRepaintedAloneEverySecond) {
 
     view->hide();
     EXPECT_FALSE(timer->isActive()) << "no ticking while the list is not shown";
+}
+
+// A painted action at the start of every odd row's card: its button stands over the current
+// row's action wherever the list scrolls, and the mouse still reaches the row through it.
+TEST_F(RecordListViewTest, ARowActionStandsOverThePaintedActionOfTheCurrentRow) {
+    QList<int> triggered;
+    view->addRowAction({.objectName = u"rowOpen"_s,
+                        .rect =
+                            [this](const QModelIndex& index) {
+                                if (index.row() % 2 == 0)
+                                    return QRect();
+                                const QRect card = cardOf(index.row());
+                                return QRect(card.right() - 40, card.top() + 10, 30, 30);
+                            },
+                        .name = [](const QModelIndex& index) { return index.data().toString(); },
+                        .trigger = [&](const QModelIndex& index) { triggered.append(index.row()); },
+                        .key = Qt::Key_Space});
+    auto* button = view->findChild<QAbstractButton*>(u"rowOpen"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisible()) << "no current row";
+
+    view->setFocus();
+    view->setCurrentIndex(model->index(0, 0));
+    EXPECT_FALSE(button->isVisible()) << "this row has no such action";
+    QTest::keyClick(view.get(), Qt::Key_Down);
+    ASSERT_TRUE(button->isVisible());
+    const QRect card = cardOf(1);
+    EXPECT_EQ(button->geometry(), QRect(card.right() - 40, card.top() + 10, 30, 30));
+    EXPECT_EQ(button->accessibleName(), u"صف 2"_s);
+    QTest::keyClick(view.get(), Qt::Key_Space);
+    EXPECT_EQ(triggered, QList<int>{1});
+
+    view->verticalScrollBar()->setValue(30);
+    EXPECT_EQ(button->geometry().top(), cardOf(1).top() + 10) << "it scrolls with its row";
+
+    QSignalSpy activated(view.get(), &RecordListView::recordActivated);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button->geometry().center());
+    ASSERT_EQ(activated.size(), 1) << "the mouse goes through to the row";
+    EXPECT_EQ(triggered, QList<int>{1});
 }
 
 } // namespace

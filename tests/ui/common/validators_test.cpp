@@ -25,20 +25,6 @@ template <typename Validator> void expectAll(const std::vector<Case>& cases, Val
     }
 }
 
-TEST(AsciiDigits, ConvertsOnlyArabicIndicDigits) {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {QStringLiteral(u"٠١٢٣٤٥٦٧٨٩"), QStringLiteral(u"0123456789")},
-        {QStringLiteral(u"abc XYZ 12"), QStringLiteral(u"abc XYZ 12")},
-        {QStringLiteral(u"۰۱۲۳۴۵۶۷۸۹"), QStringLiteral(u"۰۱۲۳۴۵۶۷۸۹")},
-        {QStringLiteral(u"رقم ٤٢ و 7"), QStringLiteral(u"رقم 42 و 7")},
-        {QString(), QString()},
-    };
-    for (const auto& [input, expected] : cases) {
-        SCOPED_TRACE(input.toStdString());
-        EXPECT_EQ(asciiDigits(input), expected);
-    }
-}
-
 TEST(PhoneField, AcceptsEgyptianMobileNumbers) {
     expectAll(
         {

@@ -12,10 +12,45 @@
 #include <QtGui/QResizeEvent>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
 namespace zuvo {
+
+namespace {
+
+// The button of a painted row action: it paints only its focus ring, so that the row's own
+// painting shows through, and lets the mouse through to the row.
+class RowActionButton : public QAbstractButton {
+public:
+    explicit RowActionButton(QWidget* parent) : QAbstractButton(parent) {
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            click();
+            event->accept();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
+};
+
+} // namespace
 
 QHash<int, QByteArray> RecordListModelBase::roleNames() const {
     QHash<int, QByteArray> names = QAbstractListModel::roleNames();
@@ -69,6 +104,17 @@ void RecordListView::setTicking(std::function<bool(const QModelIndex&)> ticks) {
 }
 
 void RecordListView::keyPressEvent(QKeyEvent* event) {
+    for (const PlacedAction& placed : std::as_const(rowActions_)) {
+        if (placed.action.key == 0 || event->key() != placed.action.key ||
+            event->modifiers() != Qt::NoModifier)
+            continue;
+        if (!placed.button->isVisible())
+            continue; // the current row has no such action
+        if (placed.button->isEnabled())
+            placed.button->click();
+        event->accept();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && currentIndex().isValid()) {
         Q_EMIT recordActivated(currentIndex());
@@ -182,8 +228,63 @@ void RecordListView::resizeEvent(QResizeEvent* event) {
         bar->setValue(bar->maximum());
 }
 
+void RecordListView::addRowAction(RowAction action) {
+    auto* button = new RowActionButton(viewport());
+    button->setObjectName(action.objectName);
+    button->hide();
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        const QModelIndex current = currentIndex();
+        for (const PlacedAction& placed : std::as_const(rowActions_))
+            if (placed.button == button && current.isValid() && button->isEnabled())
+                placed.action.trigger(current);
+    });
+    rowActions_.append({std::move(action), button});
+    updateRowActions();
+}
+
+void RecordListView::updateRowActions() {
+    const QModelIndex current = currentIndex();
+    QWidget* after = this;
+    for (const PlacedAction& placed : std::as_const(rowActions_)) {
+        QAbstractButton* button = placed.button;
+        const QRect at = current.isValid() ? placed.action.rect(current) : QRect();
+        if (at.isEmpty()) {
+            // Focus goes back to the list rather than on to the next widget of the page.
+            if (button->hasFocus())
+                setFocus(Qt::OtherFocusReason);
+            button->hide();
+            continue;
+        }
+        button->setGeometry(at);
+        button->setAccessibleName(placed.action.name(current));
+        button->setEnabled(!placed.action.enabled || placed.action.enabled(current));
+        button->show();
+        // Right after the list (and the actions before it) for Tab.
+        setTabOrder(after, button);
+        after = button;
+    }
+}
+
+void RecordListView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    updateRowActions();
+}
+
+void RecordListView::scrollContentsBy(int dx, int dy) {
+    QListView::scrollContentsBy(dx, dy);
+    updateRowActions();
+}
+
+void RecordListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    updateRowActions();
+}
+
 void RecordListView::updateGeometries() {
     QListView::updateGeometries();
+    if (!rowActions_.isEmpty())
+        updateRowActions();
     // Rows laid out anew (a reload, a new width) may change the height the list asks for.
     if (fits_ && sizeHint().height() != height())
         updateGeometry();

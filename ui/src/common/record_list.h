@@ -19,6 +19,7 @@
 #include <optional>
 #include <utility>
 
+class QAbstractButton;
 class QTextOption;
 
 namespace zuvo {
@@ -106,6 +107,24 @@ private:
     QList<const T*> rows_;
 };
 
+// An action painted inside a row (a bin, a file chip) that the keyboard and assistive technology
+// reach as they reach a button. On the current row a button that paints nothing but its focus
+// ring stands over the painted action, named for that row; the mouse goes through it to the row
+// as before. Tab from the list reaches it, Space or Enter presses it, and key, when given, presses
+// it from the list itself.
+struct RowAction {
+    QString objectName;
+    // Where the action is painted on a row, in the viewport's coordinates; empty where the row
+    // has none now.
+    std::function<QRect(const QModelIndex&)> rect;
+    // What assistive technology reads for it on that row ("حذف " and the row's title).
+    std::function<QString(const QModelIndex&)> name;
+    std::function<void(const QModelIndex&)> trigger;
+    // Absent: always enabled.
+    std::function<bool(const QModelIndex&)> enabled = {};
+    int key = 0;
+};
+
 // A vertical list of painted rows: no frame, scrolled by pixel, no horizontal scrolling. The
 // first layout goes in batches, so that the first rows show before the rest are measured; later
 // ones (a reload, a new width) measure every row at once, so that the scroll position stays. A
@@ -141,6 +160,11 @@ public:
     // While the list paints: the part of it that is painted again.
     const QRegion& paintRegion() const { return region_; }
 
+    void addRowAction(RowAction action);
+    // Places the actions on the current row again, after a change the list cannot see (a mode
+    // of the list, a row that became busy).
+    void updateRowActions();
+
 Q_SIGNALS:
     void recordActivated(const QModelIndex& index);
 
@@ -154,6 +178,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     void tick();
@@ -176,6 +204,11 @@ private:
     QList<QMetaObject::Connection> modelConnections_;
     bool fits_ = false;
     bool tappable_ = true;
+    struct PlacedAction {
+        RowAction action;
+        QAbstractButton* button;
+    };
+    QList<PlacedAction> rowActions_;
 };
 
 // Paints each row of a RecordListView as a raised card in a centred column at most maxWidth

@@ -17,15 +17,6 @@ QString onlyAsciiDigits(const QString& text) {
 
 } // namespace
 
-QString asciiDigits(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
-            c = QChar(u'0' + (c.unicode() - 0x0660));
-    }
-    return out;
-}
-
 std::optional<QString> requiredField(const std::optional<QString>& value, const QString& message) {
     if (value && !value->trimmed().isEmpty())
         return std::nullopt;

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "core/src/fmt/typed_number.h"
+
 #include <QtCore/QString>
 
 #include <optional>
 
 namespace zuvo {
-
-// Typed numbers pass through this before they are validated, parsed or sent: the Arabic-Indic
-// digits U+0660..U+0669 become "0".."9". Persian digits (U+06F0..U+06F9) are left as they are.
-QString asciiDigits(const QString& text);
 
 // Form validators: absent when the text is acceptable, else the message shown under the field.
 // An absent text counts as empty.

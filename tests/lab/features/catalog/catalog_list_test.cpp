@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
 #include <QtTest/QAbstractItemModelTester>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <vector>
 
@@ -84,6 +88,78 @@ TEST(CatalogList, TheBinSitsAtTheCardsEndAndOnlyWhileManaging) {
     QTest::keyClick(&list, Qt::Key_Return);
     ASSERT_EQ(edits.size(), 2);
     EXPECT_EQ(edits.back().front().value<TestRow>().key, 1);
+}
+
+// The bin is painted; a screen reader and the keyboard reach it as the delete button of the
+// focused row.
+TEST(CatalogList, TheBinOfTheFocusedRowIsAButtonForKeysAndScreenReaders) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* list = new TestList(&page);
+    auto* after = new QLineEdit(&page);
+    column->addWidget(list);
+    column->addWidget(after);
+    page.resize(700, 400);
+    list->setRows(rows(R"([{"id":1,"name":"CBC"},{"id":2,"name":"سكر صائم"}])"));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QSignalSpy deletions(list, &TestList::deleteRequested);
+    auto* action = list->findChild<QAbstractButton*>(u"catalogDeleteAction"_s);
+    ASSERT_NE(action, nullptr);
+
+    list->setFocus();
+    list->setCurrentIndex(list->rows()->index(1));
+    EXPECT_FALSE(action->isVisible()) << "no bin, no button, while not managing";
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(deletions.size(), 0);
+
+    list->setManaging(true);
+    ASSERT_TRUE(action->isVisible());
+    EXPECT_EQ(action->geometry(), list->binOf(list->rows()->index(1)));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(action);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->role(), QAccessible::Button);
+    EXPECT_EQ(read->text(QAccessible::Name), u"حذف "_s + list->rows()->record(1).title());
+    EXPECT_FALSE(read->state().invisible);
+
+    // Tab from the row goes to its bin, Space presses it, and Tab goes on to the page.
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_TRUE(action->hasFocus());
+    QTest::keyClick(action, Qt::Key_Space);
+    ASSERT_EQ(deletions.size(), 1);
+    EXPECT_EQ(deletions.back().front().value<TestRow>().key, 2);
+    QTest::keyClick(action, Qt::Key_Tab);
+    EXPECT_TRUE(after->hasFocus());
+
+    // Delete on the row presses it too; the button follows the current row and its name.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(read->text(QAccessible::Name), u"حذف "_s + list->rows()->record(0).title());
+    EXPECT_EQ(action->geometry(), list->binOf(list->rows()->index(0)));
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(deletions.size(), 2);
+    EXPECT_EQ(deletions.back().front().value<TestRow>().key, 1);
+
+    // While its deletion runs the button is disabled and neither key nor press does anything.
+    list->setDeleting(1, true);
+    EXPECT_FALSE(action->isEnabled());
+    EXPECT_TRUE(read->state().disabled);
+    QTest::keyClick(list, Qt::Key_Delete);
+    action->click();
+    EXPECT_EQ(deletions.size(), 2);
+    list->setDeleting(1, false);
+    QAccessibleActionInterface* press = read->actionInterface();
+    ASSERT_NE(press, nullptr);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deletions.size() == 3; }));
+
+    // Leaving management takes the button away, and the focus stays on the list.
+    QTest::keyClick(list, Qt::Key_Tab);
+    ASSERT_TRUE(action->hasFocus());
+    list->setManaging(false);
+    EXPECT_FALSE(action->isVisible());
+    EXPECT_TRUE(list->hasFocus());
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtWidgets/QAbstractButton>
+
+namespace zuvo {
+
+// An on/off toggle with its text at the start of the row and the track at the end, painted from
+// the palette (no style sheet). It shows the state it is given: a click, Space or Enter asks for
+// the other state with switchedTo and changes nothing itself, so that a switch bound to the
+// server's value keeps showing it until the caller sets the new one (setChecked). Assistive
+// technology reads it as a check box named by its text.
+class Switch : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    Switch(const QString& text, const QString& objectName, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr int kTrackWidth = 40;
+    static constexpr int kTrackHeight = 24;
+
+Q_SIGNALS:
+    void switchedTo(bool on);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void nextCheckState() override;
+    bool hitButton(const QPoint& pos) const override;
+};
+
+} // namespace zuvo
