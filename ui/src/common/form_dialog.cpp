@@ -128,13 +128,12 @@ void FormDialog::setBusy(bool busy) {
 }
 
 QCoro::Task<bool> runForm(FormDialog* dialog, std::function<void()> onSaved) {
-    bool saved = false;
-    co_await runModal(dialog, [&saved, onSaved = std::move(onSaved)](int code) {
-        saved = code == QDialog::Accepted;
-        if (saved && onSaved)
+    std::function<void(int)> finished = [onSaved = std::move(onSaved)](int code) {
+        if (code == QDialog::Accepted && onSaved)
             onSaved();
-    });
-    co_return saved;
+    };
+    const int code = co_await runModal(dialog, std::move(finished));
+    co_return code == QDialog::Accepted;
 }
 
 } // namespace zuvo
