@@ -15,6 +15,13 @@ QString number(qint64 id) {
     return QString::number(id);
 }
 
+// Holds the client until its request ends.
+QCoro::Task<CompanyStatement> statementFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                            QCoro::Task<Json> call) {
+    const Json answer = co_await std::move(call);
+    co_return CompanyStatement::fromAnswer(answer);
+}
+
 } // namespace
 
 LabOfficeRepository::LabOfficeRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
@@ -71,6 +78,11 @@ QCoro::Task<Json> LabOfficeRepository::qcRuns(std::optional<qint64> testId) cons
     if (testId)
         query = Json{{"test_id", *testId}};
     return wholeFrom(api_, api_->get(base_ + QStringLiteral("/lab-qc"), std::move(query)));
+}
+
+QCoro::Task<CompanyStatement> LabOfficeRepository::companyStatement(qint64 companyId) const {
+    return statementFrom(api_,
+                         api_->get(base_ + QStringLiteral("/lab-companies/") + number(companyId)));
 }
 
 } // namespace zuvo

@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
+#include "core/src/models/company_statement.h"
 
 #include <QCoro/QCoroTask>
 
@@ -31,6 +32,8 @@ public:
     QCoro::Task<Json> createSample(qint64 orderId) const;
     QCoro::Task<Json> advanceSample(qint64 sampleId) const;
     QCoro::Task<Json> qcRuns(std::optional<qint64> testId = std::nullopt) const;
+    // GET .../lab-companies/<id>: what the company owes and has paid, with its orders.
+    QCoro::Task<CompanyStatement> companyStatement(qint64 companyId) const;
 
 private:
     std::shared_ptr<ApiClient> api_;

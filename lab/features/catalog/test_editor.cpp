@@ -2,34 +2,25 @@
 
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
-#include "ui/src/common/modal.h"
 
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zuvo::lab::catalog {
 
 using namespace Qt::Literals::StringLiterals;
 
-TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent) : QDialog(parent) {
+TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent)
+    : FormDialog({.title = isNew ? u"تحليل جديد"_s : u"تعديل"_s,
+                  .width = 520,
+                  .maxFormHeight = 560,
+                  .spacing = 4},
+                 parent) {
     setObjectName(u"testEditor"_s);
-    const DialogLayout layout = layOutDialog(this, isNew ? u"تحليل جديد"_s : u"تعديل"_s);
-    setFixedWidth(520);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(u"testEditorScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
+    QWidget* content = form();
+    QVBoxLayout* rows = this->rows();
 
     const auto pair = [&](std::initializer_list<FormField*> fields) {
         auto* line = new QHBoxLayout;
@@ -67,9 +58,6 @@ TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent) : QDi
     rows->addWidget(mutedText(u"التحليل غير المتاح لا يُباع ويظهر للمريض «غير متاح»"_s,
                               u"availableHelp"_s, content));
     rows->addStretch(1);
-    scroll->setWidget(content);
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 560));
-    layout.content->addWidget(scroll);
 
     const QList<std::pair<QString, QString>> texts{
         {u"name"_s, start.name},
@@ -92,16 +80,6 @@ TestEditor::TestEditor(const TestForm& start, bool isNew, QWidget* parent) : QDi
     for (const auto& [key, text] : texts)
         fields_.value(key)->setText(text);
 
-    auto* back = textButton(u"رجوع"_s, u"backButton"_s, this);
-    auto* save = textButton(u"حفظ"_s, u"saveButton"_s, this);
-    layout.actions->addWidget(back);
-    layout.actions->addWidget(save);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, [this, save] {
-        // One save per form: a second press before the window goes starts nothing.
-        save->setEnabled(false);
-        accept();
-    });
     fields_.value(u"name"_s)->setFocus();
 }
 
@@ -143,10 +121,7 @@ TestForm TestEditor::value() const {
 QCoro::Task<std::optional<TestForm>> askTest(QWidget* context, TestForm start, bool isNew) {
     auto* dialog = new TestEditor(start, isNew, context);
     std::optional<TestForm> result;
-    co_await runModal(dialog, [dialog, &result](int code) {
-        if (code == QDialog::Accepted)
-            result = dialog->value();
-    });
+    co_await runForm(dialog, [dialog, &result] { result = dialog->value(); });
     co_return result;
 }
 

@@ -5,10 +5,11 @@
 #include "lab/features/catalog/catalog_rules.h"
 #endif
 
+#include "ui/src/common/form_dialog.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QtCore/QHash>
-#include <QtWidgets/QDialog>
 
 #include <optional>
 
@@ -23,7 +24,7 @@ namespace zuvo::lab::catalog {
 // The add-or-edit form of one test ("testEditor"): "تحليل جديد" or "تعديل", the fields of the
 // test in pairs where they belong together, the availability switch, "رجوع" and "حفظ". "حفظ"
 // closes it once, however often it is pressed.
-class TestEditor : public QDialog {
+class TestEditor : public FormDialog {
     Q_OBJECT
 
 public:

@@ -3,6 +3,7 @@
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers.h"
 #include "lab/data/orders_context.h"
+#include "lab/features/companies/company_statement_screen.h"
 #include "lab/features/desk/desk_catalog.h"
 #include "ui/src/common/message_bar.h"
 
@@ -68,8 +69,10 @@ const kit::AsyncProviderFamily<Json, QString> getProvider{[](kit::Ref& ref, cons
 }};
 
 void reloadAll(QPointer<kit::ProviderContainer> container) {
-    if (container && !container->isDisposed())
+    if (container && !container->isDisposed()) {
         container->invalidate(getProvider);
+        container->invalidate(statementProvider);
+    }
 }
 
 QString numberRefusal() {

@@ -1,78 +1,38 @@
 #include "lab/features/companies/company_statement_screen.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
+#include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
+#include "lab/data/orders_context.h"
 #include "lab/features/companies/companies_data.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_kit.h"
-#include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QFrame>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zuvo::lab {
 
 using namespace Qt::StringLiterals;
-using market_screens::n;
 
 namespace {
-
-QString moneyOf(const Json& obj, std::string_view key) {
-    return Fmt::money(n(field(obj, key)));
-}
 
 QString statementKey(qint64 companyId) {
     return u"lab-companies/"_s + QString::number(companyId);
 }
 
-QWidget* summaryCard(const Json& data, QWidget* parent) {
+QWidget* summaryCard(const CompanyStatement& statement, QWidget* parent) {
     QFrame* box = card(u"statementCard"_s, parent);
     auto* texts = new QVBoxLayout(box);
     texts->setSpacing(4);
     texts->addWidget(
-        textLabel(rtl(textOf(data, "name")), u"statementName"_s, box, {16, QFont::DemiBold}));
-    texts->addWidget(mutedText(u"المستحق "_s + moneyOf(data, "owed") + u" · دُفع "_s +
-                                   moneyOf(data, "paid") + u" · الباقي "_s +
-                                   moneyOf(data, "balance"),
+        textLabel(rtl(statement.name), u"statementName"_s, box, {16, QFont::DemiBold}));
+    texts->addWidget(mutedText(u"المستحق "_s + Fmt::money(statement.owed) + u" · دُفع "_s +
+                                   Fmt::money(statement.paid) + u" · الباقي "_s +
+                                   Fmt::money(statement.balance),
                                u"statementTotals"_s, box, 13));
-    return box;
-}
-
-QWidget* paymentRow(const Json& payment, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(u"paymentRow"_s);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(8, 4, 8, 4);
-    h->setSpacing(12);
-    h->addWidget(iconLabel(u"check_circle"_s, Colors::success, 24, row), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(
-        textLabel(u"دفعة "_s + textOf(payment, "amount") + u" ج"_s, u"paymentAmount"_s, row));
-    texts->addWidget(mutedText(rtl(textOf(payment, "note")), u"paymentNote"_s, row));
-    h->addLayout(texts, 1);
-    return row;
-}
-
-QWidget* orderCard(const Json& order, QWidget* parent) {
-    QFrame* box = card(u"statementOrder"_s, parent);
-    auto* row = new QHBoxLayout(box);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(
-        textLabel(rtl(textOf(order, "patient")) + u" · "_s + ltr(textOf(order, "code")),
-                  u"orderTitle"_s, box, {0, QFont::DemiBold}));
-    texts->addWidget(mutedText(companies_screen::orderDetail(order), u"orderDetail"_s, box, 13));
-    row->addLayout(texts, 1);
-    row->addWidget(textLabel(textOf(order, "share") + u" ج"_s, u"orderShare"_s, box,
-                             {0, QFont::DemiBold, {}, false}),
-                   0, Qt::AlignVCenter);
     return box;
 }
 
@@ -80,20 +40,40 @@ QWidget* orderCard(const Json& order, QWidget* parent) {
 
 namespace companies_screen {
 
-QString orderDetail(const Json& order) {
-    QString detail = textOf(order, "date");
-    const QString member = textOf(order, "member_no");
-    if (!member.isEmpty())
-        detail += u" · عضوية "_s + ltr(member);
+const kit::AsyncProviderFamily<CompanyStatement, qint64> statementProvider{
+    [](kit::Ref& ref, const qint64& companyId) {
+        return ref.watch(labOfficeProvider(ref.watch(labIdProvider)))->companyStatement(companyId);
+    }};
+
+QString orderDetail(const StatementOrder& order) {
+    QString detail = order.date;
+    if (!order.memberNo.isEmpty())
+        detail += u" · عضوية "_s + ltr(order.memberNo);
     // An order without its list of tests shows its first line alone.
-    const Json* tests = field(order, "tests");
-    if (tests && tests->is_array()) {
+    if (order.tests) {
         QStringList names;
-        for (const Json& test : *tests)
-            names.append(rtl(textForm(test)));
+        for (const QString& test : *order.tests)
+            names.append(rtl(test));
         detail += u'\n' + names.join(u"، "_s);
     }
     return detail;
+}
+
+QList<LedgerRow> statementRows(const CompanyStatement& statement) {
+    QList<LedgerRow> rows;
+    rows.reserve(statement.payments.size() + statement.orders.size());
+    // The entries carry no ids: a line is keyed by its place.
+    for (const StatementPayment& payment : statement.payments)
+        rows.append({qint64(rows.size()),
+                     {u"دفعة "_s + payment.amount + u" ج"_s, QString()},
+                     rtl(payment.note),
+                     u"check_circle"_s,
+                     Colors::success});
+    for (const StatementOrder& order : statement.orders)
+        rows.append({qint64(rows.size()),
+                     {rtl(order.patient) + u" · "_s + ltr(order.code), order.share + u" ج"_s},
+                     orderDetail(order)});
+    return rows;
 }
 
 } // namespace companies_screen
@@ -104,24 +84,24 @@ CompanyStatementScreen::CompanyStatementScreen(kit::ProviderContainer& container
       companyId_(companyId) {
     setObjectName(u"companyStatementScreen"_s);
     auto home = std::make_shared<QPointer<QWidget>>();
-    auto* view = AsyncView<Json>::watching(
-        container, companies_screen::getProvider(statementKey(companyId)),
-        [this, home](const Json& answer) { return statement(answer, *home); });
+    auto* view = AsyncView<CompanyStatement>::watching(
+        container, companies_screen::statementProvider(companyId),
+        [this, home](const CompanyStatement& statement) {
+            return this->statement(statement, *home);
+        });
     *home = view;
     QPointer<kit::ProviderContainer> c(&container);
     view->setRetry([c] { companies_screen::reloadAll(c); });
     setBody(view);
 }
 
-QWidget* CompanyStatementScreen::statement(const Json& answer, QWidget* parent) {
-    // An answer without its data map reads as an empty statement; a payment can still be made.
-    const Json data = looseObject(answer, "data").value_or(Json::object());
+QWidget* CompanyStatementScreen::statement(const CompanyStatement& statement, QWidget* parent) {
     auto* page = new BodyColumn(700, BodyColumn::Scrolling::Yes, parent);
     page->setObjectName(u"statement"_s);
     QVBoxLayout* column = page->column();
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(8);
-    column->addWidget(summaryCard(data, page));
+    column->addWidget(summaryCard(statement, page));
 
     const QPointer<CompanyStatementScreen> self(this);
     auto* payButton = new BusyButton(
@@ -130,10 +110,19 @@ QWidget* CompanyStatementScreen::statement(const Json& answer, QWidget* parent) 
     setIdleIcon(payButton, u"payments"_s);
     column->addWidget(payButton, 0, Qt::AlignLeading);
 
-    for (const Json& payment : objectList(data, "payments"))
-        column->addWidget(paymentRow(payment, page));
-    for (const Json& order : objectList(data, "orders"))
-        column->addWidget(orderCard(order, page));
+    const QList<LedgerRow> rows = companies_screen::statementRows(statement);
+    if (!rows.isEmpty()) {
+        QFrame* box = card(u"statementLinesCard"_s, page);
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(0, 0, 0, 0);
+        auto* lines = new LedgerList(
+            {{LedgerColumn::Kind::Text}, {LedgerColumn::Kind::Amount, {}, 120}}, box);
+        lines->setObjectName(u"statementLines"_s);
+        lines->setFitsContents(true);
+        lines->setRows(rows);
+        inside->addWidget(lines);
+        column->addWidget(box);
+    }
     column->addStretch(1);
     return page;
 }

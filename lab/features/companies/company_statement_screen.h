@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/src/common/ledger_list.h"
 #include "ui/src/common/screen_page.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/json/json.h"
+#include "core/src/models/company_statement.h"
 #include "kit/state/provider_container.h"
 #endif
 
@@ -14,9 +15,17 @@ namespace zuvo::lab {
 
 namespace companies_screen {
 
+// The statement of a company (by id) of the selected facility, dropped when no screen watches
+// it; reloadAll reloads it with the companies' lists.
+extern const kit::AsyncProviderFamily<CompanyStatement, qint64> statementProvider;
+
 // The second line of a statement's order: its date, " · عضوية " and the member number when
 // there is one, then on a line of its own the tests joined with "، ".
-QString orderDetail(const Json& order);
+QString orderDetail(const StatementOrder& order);
+
+// The statement's lines: the payments, each with its check mark, then the orders with the
+// company's share at their end.
+QList<LedgerRow> statementRows(const CompanyStatement& statement);
 
 } // namespace companies_screen
 
@@ -32,7 +41,7 @@ public:
     qint64 companyId() const { return companyId_; }
 
 private:
-    QWidget* statement(const Json& answer, QWidget* parent);
+    QWidget* statement(const CompanyStatement& statement, QWidget* parent);
     static QCoro::Task<> pay(QPointer<CompanyStatementScreen> self);
 
     kit::ProviderContainer& container_;

@@ -10,15 +10,12 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
-#include "ui/src/common/page_tabs.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -77,42 +74,15 @@ QWidget* referrersList(const Json& answer, QWidget* parent) {
 
 LabCompaniesScreen::LabCompaniesScreen(kit::ProviderContainer& container,
                                        const kit::PageContext& page, QWidget* parent)
-    : ScreenPage(u"الشركات والتحويلات"_s, page, Leading::Back, parent), container_(container),
-      router_(page.router) {
+    : TabbedScreen(u"الشركات والتحويلات"_s, page, Leading::Back, u"companiesTabs"_s, parent),
+      container_(container), router_(page.router) {
     setObjectName(u"labCompaniesScreen"_s);
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tabs_ = pageTabs({u"الشركات"_s, u"المحوّلين"_s}, u"companiesTabs"_s, body);
-    layout->addWidget(tabs_);
-    layout->addWidget(divider(body));
-    pages_ = new QStackedWidget(body);
-    for (std::size_t i = 0; i < tabPages_.size(); ++i)
-        pages_->addWidget(new QWidget);
-    layout->addWidget(pages_, 1);
-    setBody(body);
-    connect(tabs_, &QTabBar::currentChanged, this, &LabCompaniesScreen::showTab);
-    showTab(0);
+    setTabs({{u"الشركات"_s, {}, [this] { return companiesTab(); }},
+             {u"المحوّلين"_s, {}, [this] { return referrersTab(); }}});
 
     const QPointer<LabCompaniesScreen> self(this);
     setFloatingButton(u"شركة"_s, u"add"_s, u"addCompanyButton"_s,
                       [self] { return edit(self, std::nullopt, nullptr); });
-}
-
-void LabCompaniesScreen::showTab(int index) {
-    if (index < 0 || std::size_t(index) >= tabPages_.size())
-        return;
-    // A tab loads when it is first shown, and stays.
-    if (!tabPages_[std::size_t(index)]) {
-        QWidget* page = index == 0 ? companiesTab() : referrersTab();
-        QWidget* placeholder = pages_->widget(index);
-        pages_->insertWidget(index, page);
-        pages_->removeWidget(placeholder);
-        delete placeholder;
-        tabPages_[std::size_t(index)] = page;
-    }
-    pages_->setCurrentIndex(index);
 }
 
 QWidget* LabCompaniesScreen::companiesTab() {

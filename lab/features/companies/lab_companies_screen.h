@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/src/common/screen_page.h"
+#include "ui/src/common/tabbed_screen.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
@@ -10,11 +10,8 @@
 
 #include <QtCore/QPointer>
 
-#include <array>
 #include <optional>
 
-class QStackedWidget;
-class QTabBar;
 class QToolButton;
 
 namespace zuvo::lab {
@@ -25,17 +22,14 @@ namespace zuvo::lab {
 //   router->pushPage([&container](const kit::PageContext& page) {
 //       return new LabCompaniesScreen(container, page);
 //   });
-class LabCompaniesScreen : public ScreenPage {
+class LabCompaniesScreen : public TabbedScreen {
     Q_OBJECT
 
 public:
     LabCompaniesScreen(kit::ProviderContainer& container, const kit::PageContext& page,
                        QWidget* parent = nullptr);
 
-    QTabBar* tabBar() const { return tabs_; }
-
 private:
-    void showTab(int index);
     QWidget* companiesTab();
     QWidget* referrersTab();
     QWidget* companiesList(const Json& answer, QWidget* parent);
@@ -47,9 +41,6 @@ private:
 
     kit::ProviderContainer& container_;
     QPointer<kit::Router> router_;
-    QTabBar* tabs_;
-    QStackedWidget* pages_;
-    std::array<QPointer<QWidget>, 2> tabPages_;
 };
 
 } // namespace zuvo::lab

@@ -1,19 +1,16 @@
 #include "lab/features/results/result_entry.h"
 
 #include "core/src/json/record_reader.h"
+#include "ui/src/common/form_dialog.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
-#include "ui/src/common/modal.h"
 #include "ui/src/common/validators.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtCore/QSet>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zuvo::lab::result_entry {
@@ -30,55 +27,39 @@ QHash<QString, const Json*> byTest(const std::vector<Json>& values) {
     return index;
 }
 
-class EntryDialog : public QDialog {
+class EntryDialog : public FormDialog {
 public:
-    EntryDialog(QWidget* parent, const std::vector<Field>& fields) : QDialog(parent) {
+    EntryDialog(QWidget* parent, const std::vector<Field>& fields)
+        : FormDialog({.title = u"إدخال النتائج"_s,
+                      .saveLabel = u"حفظ كمسودة"_s,
+                      .saveName = u"saveDraftButton"_s,
+                      .filledSave = true,
+                      .formWidth = 420,
+                      .margins = {0, 0, 8, 0}},
+                     parent) {
         setObjectName(u"entryDialog"_s);
-        const DialogLayout layout = layOutDialog(this, u"إدخال النتائج"_s);
         if (fields.empty()) {
-            QLabel* empty = textLabel(u"أضف التحاليل إلى الكتالوج أولًا."_s, u"entryEmpty"_s, this);
-            empty->setFixedWidth(420);
-            layout.content->addWidget(empty);
-        } else {
-            auto* scroll = new QScrollArea(this);
-            scroll->setObjectName(u"entryScroll"_s);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setWidgetResizable(true);
-            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            scroll->setFixedWidth(420);
-            auto* column = new QWidget(scroll);
-            auto* rows = new QVBoxLayout(column);
-            rows->setContentsMargins(0, 0, 8, 0);
-            rows->setSpacing(8);
-            for (const Field& f : fields) {
-                QString label = rtl(textOf(f.test, "name"));
-                if (field(f.test, "unit"))
-                    label += u" ("_s + ltr(textOf(f.test, "unit")) + u")"_s;
-                FieldOptions options;
-                options.key = u"entry_"_s + textOf(f.test, "id");
-                options.label = label;
-                auto* input = new FormField(std::move(options), column);
-                input->setText(f.current);
-                if (field(f.test, "ref_low"))
-                    input->setHelpText(u"الطبيعي "_s + ltr(textOf(f.test, "ref_low") + u" – "_s +
-                                                           textOf(f.test, "ref_high")));
-                rows->addWidget(input);
-                inputs_.append(input);
-            }
-            rows->addStretch();
-            scroll->setWidget(column);
-            // As tall as the fields, up to what a screen leaves for a dialog.
-            scroll->setMinimumHeight(qMin(column->sizeHint().height(), 480));
-            layout.content->addWidget(scroll);
+            setInstead(textLabel(u"أضف التحاليل إلى الكتالوج أولًا."_s, u"entryEmpty"_s, this));
+            return;
         }
-        QPushButton* back = textButton(u"رجوع"_s, u"backButton"_s, this);
-        QPushButton* save = filledButton(u"حفظ كمسودة"_s, u"saveDraftButton"_s, this);
-        layout.actions->addWidget(back);
-        layout.actions->addWidget(save);
-        connect(back, &QPushButton::clicked, this, &QDialog::reject);
-        connect(save, &QPushButton::clicked, this, &QDialog::accept);
-        if (!inputs_.isEmpty())
-            inputs_.front()->setFocus();
+        QWidget* column = form();
+        for (const Field& f : fields) {
+            QString label = rtl(textOf(f.test, "name"));
+            if (field(f.test, "unit"))
+                label += u" ("_s + ltr(textOf(f.test, "unit")) + u")"_s;
+            FieldOptions options;
+            options.key = u"entry_"_s + textOf(f.test, "id");
+            options.label = label;
+            auto* input = new FormField(std::move(options), column);
+            input->setText(f.current);
+            if (field(f.test, "ref_low"))
+                input->setHelpText(u"الطبيعي "_s + ltr(textOf(f.test, "ref_low") + u" – "_s +
+                                                       textOf(f.test, "ref_high")));
+            rows()->addWidget(input);
+            inputs_.append(input);
+        }
+        rows()->addStretch();
+        inputs_.front()->setFocus();
     }
 
     QStringList texts() const {
@@ -164,10 +145,7 @@ std::optional<Json> changes(const std::vector<Field>& fields, const QStringList&
 QCoro::Task<std::optional<QStringList>> askEntries(QWidget* context, std::vector<Field> fields) {
     auto* dialog = new EntryDialog(context, fields);
     std::optional<QStringList> result;
-    co_await runModal(dialog, [dialog, &result](int code) {
-        if (code == QDialog::Accepted)
-            result = dialog->texts();
-    });
+    co_await runForm(dialog, [dialog, &result] { result = dialog->texts(); });
     co_return result;
 }
 

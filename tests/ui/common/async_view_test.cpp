@@ -1,6 +1,7 @@
 #include "ui/src/common/async_view.h"
 
 #include "core/src/api/api_exception.h"
+#include "core/src/json/record_reader.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/common/helpers_fixture.h"
 #include "ui/src/common/form_kit.h"
@@ -213,6 +214,34 @@ TEST_F(AsyncViewTest, AnErrorShowsItsTextAndTheRetryLoadsAgain) {
         EXPECT_EQ(dataLabel()->text(), u"ok"_s);
         EXPECT_FALSE(sawSpinner());
     }
+}
+
+// Data that the builder cannot show (a record that does not read) fail as a load would: the
+// error with its retry, never a spinner that stays.
+TEST_F(AsyncViewTest, ABuildThatFailsShowsTheErrorWithItsRetry) {
+    view = AsyncView<QStringList>::watching(*container, listProvider, [](const QStringList& rows) {
+        if (rows.contains(u"bad"_s))
+            throw RecordError("id: an integer");
+        auto* label = new QLabel(rows.join(u','));
+        label->setObjectName(QStringLiteral(u"data"));
+        return label;
+    });
+    view->resize(400, 300);
+    view->show();
+    loads->succeedLast(QStringList{u"bad"_s});
+    ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Error; }));
+    EXPECT_EQ(errorText(), u"حدثت مشكلة. حاول مرة أخرى."_s);
+
+    ASSERT_TRUE(click(findByText<QPushButton>(view, u"حاول مجددًا"_s)));
+    ASSERT_EQ(loads->started(), 2);
+    loads->succeedLast(QStringList{u"good"_s});
+    ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Data; }));
+    EXPECT_EQ(dataLabel()->text(), u"good"_s);
+
+    // A refresh whose data cannot be shown replaces the data on screen by the error.
+    container->invalidate(listProvider);
+    loads->succeedLast(QStringList{u"bad"_s});
+    ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Error; }));
 }
 
 TEST_F(AsyncViewTest, AGivenRetryReplacesTheInvalidation) {

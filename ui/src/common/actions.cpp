@@ -5,20 +5,15 @@
 #include "core/src/providers.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_dialog.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/modal.h"
 #include "ui/src/common/validators.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -69,62 +64,33 @@ QStringList OrderedTexts::keys() const {
 namespace {
 
 // Leaving takes "رجوع" or Escape, never a tap outside; while the save runs nothing leaves it.
-class FieldsDialog : public QDialog {
+class FieldsDialog : public FormDialog {
 public:
     FieldsDialog(QWidget* parent, const OrderedTexts& fields, const QString& title,
                  const AskFieldsOptions& options)
-        : QDialog(parent), numbers_(options.numbers), submit_(options.submit) {
-        const DialogLayout layout = layOutDialog(this, title);
-
-        auto* scroll = new QScrollArea(this);
-        scroll->setObjectName(QStringLiteral(u"fieldsScroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* column = new QWidget(scroll);
-        auto* rows = new QVBoxLayout(column);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(8);
+        : FormDialog({.title = title,
+                      .saveLabel = options.confirmLabel,
+                      .saveName = QStringLiteral(u"confirmButton"),
+                      .filledSave = true},
+                     parent),
+          numbers_(options.numbers) {
         for (const auto& [key, label] : fields.entries()) {
             FieldOptions field;
             field.key = key;
             field.label = label;
-            auto* input = new FormField(std::move(field), column);
+            auto* input = new FormField(std::move(field), form());
             input->setObjectName(key);
             input->setText(options.initial.value(key));
             if (numbers_.contains(key))
                 input->input()->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-            rows->addWidget(input);
+            rows()->addWidget(input);
             fields_.push_back(input);
         }
-        rows->addStretch();
-        scroll->setWidget(column);
-        layout.content->addWidget(scroll);
-
-        error_ = new QLabel(this);
-        error_->setObjectName(QStringLiteral(u"message"));
-        error_->setTextFormat(Qt::PlainText);
-        error_->setWordWrap(true);
-        QPalette red = error_->palette();
-        red.setColor(QPalette::WindowText, errorColor());
-        error_->setPalette(red);
-        error_->hide();
-        layout.content->addWidget(error_);
-
-        back_ = textButton(QStringLiteral(u"رجوع"), QStringLiteral(u"backButton"), this);
-        confirm_ = filledButton(options.confirmLabel, QStringLiteral(u"confirmButton"), this);
-        layout.actions->addWidget(back_);
-        layout.actions->addWidget(confirm_);
-        connect(back_, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-        connect(confirm_, &QPushButton::clicked, this, &FieldsDialog::confirm);
+        rows()->addStretch();
+        if (options.submit)
+            setSubmit([this, submit = options.submit] { return submit(values()); });
         if (!fields_.empty())
             fields_.front()->setFocus();
-    }
-
-    void reject() override {
-        if (!busy_)
-            QDialog::reject();
     }
 
     OrderedTexts values() const {
@@ -139,55 +105,8 @@ public:
     }
 
 private:
-    void confirm() {
-        if (busy_)
-            return;
-        if (!submit_) {
-            done(QDialog::Accepted);
-            return;
-        }
-        save(QPointer<FieldsDialog>(this), submit_, values());
-    }
-
-    static QCoro::Task<> save(QPointer<FieldsDialog> self,
-                              std::function<QCoro::Task<>(OrderedTexts)> submit,
-                              OrderedTexts values) {
-        self->setBusy(true);
-        self->showErrorText({});
-        std::exception_ptr failure;
-        try {
-            co_await submit(std::move(values));
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!self)
-            co_return;
-        self->setBusy(false);
-        if (!failure) {
-            self->done(QDialog::Accepted);
-            co_return;
-        }
-        self->showErrorText(errorMessage(failure));
-    }
-
-    void setBusy(bool busy) {
-        busy_ = busy;
-        back_->setEnabled(!busy);
-        confirm_->setEnabled(!busy);
-    }
-
-    void showErrorText(const QString& text) {
-        error_->setText(text);
-        error_->setVisible(!text.isEmpty());
-    }
-
     QSet<QString> numbers_;
-    std::function<QCoro::Task<>(OrderedTexts)> submit_;
     std::vector<FormField*> fields_;
-    QLabel* error_;
-    QPushButton* back_;
-    QPushButton* confirm_;
-    bool busy_ = false;
 };
 
 // A link of the web: http or https with a host.
@@ -238,10 +157,7 @@ QCoro::Task<std::optional<OrderedTexts>> askFields(QWidget* context, OrderedText
                                                    QString title, AskFieldsOptions options) {
     auto* dialog = new FieldsDialog(context, fields, title, options);
     std::optional<OrderedTexts> result;
-    co_await runModal(dialog, [dialog, &result](int code) {
-        if (code == QDialog::Accepted)
-            result = dialog->values();
-    });
+    co_await runForm(dialog, [dialog, &result] { result = dialog->values(); });
     co_return result;
 }
 

@@ -80,7 +80,8 @@ private:
 
 // Shows a kit::AsyncValue<T>: while it loads for the first time or because something it
 // watches changed, a centred spinner; while it holds no error, the widget that build makes of
-// its data; otherwise ErrorRetry with errorMessage() of the error and the retry.
+// its data; otherwise ErrorRetry with errorMessage() of the error and the retry, also when
+// building the data widget fails.
 //
 // A refresh (the value was invalidated) keeps the earlier data or error on screen, and the data
 // widget is built again only when different data arrive (for types with operator==; otherwise
@@ -168,8 +169,18 @@ private:
             !force && showing() == Showing::Data && update_ && update_(content(), *v.value());
         if constexpr (std::equality_comparable<T>)
             shown_.emplace(*v.value());
-        if (!updated)
-            showData(build_ ? build_(*v.value()) : nullptr);
+        if (updated)
+            return;
+        QWidget* built = nullptr;
+        try {
+            built = build_ ? build_(*v.value()) : nullptr;
+        } catch (...) {
+            // Data that cannot be shown fail as a load would: the error with its retry.
+            shown_.reset();
+            showFailure(std::current_exception());
+            return;
+        }
+        showData(built);
     }
 
     bool sameAsShown(const kit::AsyncValue<T>& v) const {

@@ -12,7 +12,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/modal.h"
 #include "ui/src/common/validators.h"
 #include "ui/src/market/market_screens.h"
 
@@ -21,7 +20,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -179,20 +177,12 @@ Json panelBody(const NewPanel& panel) {
     return body;
 }
 
-NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent) : QDialog(parent) {
+NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent)
+    : FormDialog({.title = u"باقة جديدة"_s, .width = 420, .maxFormHeight = 420, .spacing = 4},
+                 parent) {
     setObjectName(u"newPanelDialog"_s);
-    const DialogLayout layout = layOutDialog(this, u"باقة جديدة"_s);
-    setFixedWidth(420);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(u"newPanelScroll"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
+    QWidget* content = form();
+    QVBoxLayout* rows = this->rows();
 
     FieldOptions name;
     name.key = u"name"_s;
@@ -225,16 +215,6 @@ NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent) 
         rows->addWidget(check, 0, Qt::AlignLeading);
     }
     rows->addStretch(1);
-    scroll->setWidget(content);
-    scroll->setMinimumHeight(qMin(content->sizeHint().height(), 420));
-    layout.content->addWidget(scroll);
-
-    auto* back = textButton(u"رجوع"_s, u"backButton"_s, this);
-    auto* save = textButton(u"حفظ"_s, u"saveButton"_s, this);
-    layout.actions->addWidget(back);
-    layout.actions->addWidget(save);
-    connect(back, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, &QDialog::accept);
     name_->setFocus();
 }
 
@@ -245,10 +225,7 @@ NewPanel NewPanelDialog::value() const {
 QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<Json> tests) {
     auto* dialog = new NewPanelDialog(tests, context);
     std::optional<NewPanel> result;
-    co_await runModal(dialog, [dialog, &result](int code) {
-        if (code == QDialog::Accepted)
-            result = dialog->value();
-    });
+    co_await runForm(dialog, [dialog, &result] { result = dialog->value(); });
     co_return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/src/common/form_dialog.h"
 #include "ui/src/common/screen_page.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
@@ -11,7 +12,6 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 #include <optional>
 #include <vector>
@@ -66,7 +66,7 @@ struct NewPanel {
 Json panelBody(const NewPanel& panel);
 
 // "باقة جديدة": the name, the price and one check row per catalogue test.
-class NewPanelDialog : public QDialog {
+class NewPanelDialog : public FormDialog {
     Q_OBJECT
 
 public:

@@ -4,13 +4,9 @@
 #include "kit/router/router.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
-#include "ui/src/common/page_tabs.h"
 #include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_tile.h"
 
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QStackedWidget>
-#include <QtWidgets/QTabBar>
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
@@ -25,13 +21,6 @@ QCoro::Task<> refreshAll(QPointer<kit::ProviderContainer> container) {
     if (container && !container->isDisposed())
         refreshProviderOrders(*container);
     co_return;
-}
-
-QTabBar* groupTabs(QWidget* parent) {
-    QStringList labels;
-    for (const OrderGroup group : OrderGroup::all())
-        labels.append(group.label());
-    return pageTabs(labels, u"ordersTabs"_s, parent);
 }
 
 } // namespace
@@ -87,32 +76,20 @@ QString OrdersList::emptyText(OrderGroup group) {
 
 ProviderOrdersScreen::ProviderOrdersScreen(kit::ProviderContainer& container, OrdersContext context,
                                            const kit::PageContext& page, QWidget* parent)
-    : ScreenPage(u"الطلبات"_s, page, Leading::None, parent), container_(&container),
-      context_(std::move(context)), router_(page.router), tabs_(nullptr), pages_(nullptr) {
+    : TabbedScreen(u"الطلبات"_s, page, Leading::None, u"ordersTabs"_s, parent),
+      container_(&container), context_(std::move(context)), router_(page.router) {
     setObjectName(u"providerOrdersScreen"_s);
     addRefresh([c = container_] { return refreshAll(c); });
 
-    auto* body = new QWidget;
-    auto* layout = new QVBoxLayout(body);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    tabs_ = groupTabs(body);
-    layout->addWidget(tabs_);
-    auto* divider = new QFrame(body);
-    divider->setObjectName(u"ordersTabsDivider"_s);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFrameShadow(QFrame::Plain);
-    divider->setFixedHeight(1);
-    divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
-    pages_ = new QStackedWidget(body);
-    for (std::size_t i = 0; i < lists_.size(); ++i)
-        pages_->addWidget(new QWidget);
-    layout->addWidget(pages_, 1);
-    setBody(body);
-
-    connect(tabs_, &QTabBar::currentChanged, this, &ProviderOrdersScreen::showTab);
-    showTab(0);
+    QList<Tab> tabs;
+    for (const OrderGroup group : OrderGroup::all())
+        tabs.append({group.label(), {}, [this, group]() -> QWidget* {
+                         if (!container_ || container_->isDisposed())
+                             return nullptr;
+                         return new orders_screen::OrdersList(*container_, context_, group,
+                                                              router_);
+                     }});
+    setTabs(std::move(tabs));
 
     // The page counts the new orders itself, so the count shows whichever tab is open.
     fresh_ = container.listen(
@@ -128,29 +105,14 @@ QString ProviderOrdersScreen::freshLabel(qsizetype count) {
 }
 
 orders_screen::OrdersList* ProviderOrdersScreen::list(OrderGroup group) const {
-    return lists_.at(std::size_t(group.value()));
-}
-
-void ProviderOrdersScreen::showTab(int index) {
-    if (index < 0 || std::size_t(index) >= lists_.size() || !container_ || container_->isDisposed())
-        return;
-    if (!lists_[std::size_t(index)]) {
-        const OrderGroup group = OrderGroup::all()[std::size_t(index)];
-        auto* list = new orders_screen::OrdersList(*container_, context_, group, router_);
-        QWidget* placeholder = pages_->widget(index);
-        pages_->insertWidget(index, list);
-        pages_->removeWidget(placeholder);
-        delete placeholder;
-        lists_[std::size_t(index)] = list;
-    }
-    pages_->setCurrentIndex(index);
+    return qobject_cast<orders_screen::OrdersList*>(tabPage(int(group.value())));
 }
 
 void ProviderOrdersScreen::countFresh(const kit::AsyncValue<QList<Order>>& value) {
     // The count is that of the list the tab shows: none while it first loads or has failed.
     const bool shown =
         value.hasValue() && !value.hasError() && (!value.isLoading() || value.isRefreshing());
-    tabs_->setTabText(0, freshLabel(shown ? value.value()->size() : 0));
+    setTabTitle(int(OrderGroup::fresh), freshLabel(shown ? value.value()->size() : 0));
 }
 
 } // namespace zuvo

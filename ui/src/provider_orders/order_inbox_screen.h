@@ -3,17 +3,12 @@
 #include "core/src/models/order.h"
 #include "kit/state/async_value.h"
 #include "kit/state/provider_container.h"
-#include "ui/src/common/screen_page.h"
+#include "ui/src/common/tabbed_screen.h"
 #include "ui/src/provider_orders/order_group.h"
 #include "ui/src/provider_orders/orders_context.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
-
-#include <array>
-
-class QStackedWidget;
-class QTabBar;
 
 namespace zuvo {
 
@@ -39,7 +34,7 @@ private:
 
 // The order inbox: the facility's orders in four tabs (new, awaiting the patient, in hand,
 // past), the new ones counted in their tab's label. The refresh button reloads every order list.
-class ProviderOrdersScreen : public ScreenPage {
+class ProviderOrdersScreen : public TabbedScreen {
     Q_OBJECT
 
 public:
@@ -49,20 +44,15 @@ public:
     // The fresh tab's label for count new orders.
     static QString freshLabel(qsizetype count);
 
-    QTabBar* tabBar() const { return tabs_; }
     // The list of a tab; a tab's list is made when the tab is first shown.
     orders_screen::OrdersList* list(OrderGroup group) const;
 
 private:
-    void showTab(int index);
     void countFresh(const kit::AsyncValue<QList<Order>>& value);
 
     QPointer<kit::ProviderContainer> container_;
     OrdersContext context_;
     kit::Router* router_;
-    QTabBar* tabs_;
-    QStackedWidget* pages_;
-    std::array<QPointer<orders_screen::OrdersList>, 4> lists_;
     kit::Subscription fresh_;
 };
 

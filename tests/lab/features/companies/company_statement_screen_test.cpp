@@ -1,5 +1,8 @@
 #include "core/src/fmt/fmt.h"
+#include "core/src/theme/colors.h"
 #include "tests/lab/features/companies/companies_fixture.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/tap_card.h"
 
@@ -32,6 +35,11 @@ protected:
         return qobject_cast<lab::CompanyStatementScreen*>(page());
     }
     BusyButton* payButton() const { return named<BusyButton>(u"payButton"_s); }
+    // The painted lines of the statement; none when it shows no lines.
+    QList<LedgerRow> lines() const {
+        const auto* list = named<LedgerList>(u"statementLines"_s);
+        return list ? list->model().records() : QList<LedgerRow>{};
+    }
     QDialog* startPayment() {
         if (!click(payButton()))
             return nullptr;
@@ -57,17 +65,25 @@ TEST_F(CompanyStatementScreenTest, ShowsTheTotalsThePaymentsAndTheOrders) {
                           u" · الباقي "_s + Fmt::money(0)});
     ASSERT_NE(payButton(), nullptr);
     EXPECT_EQ(payButton()->label(), u"سجّل دفعة من الشركة"_s);
-    // Amounts of payments and shares as the server sends them.
-    EXPECT_EQ(texts(u"paymentAmount"_s), (QStringList{u"دفعة 500 ج"_s, u"دفعة 200.5 ج"_s}));
-    EXPECT_EQ(texts(u"paymentNote"_s), (QStringList{rtl(u"شيك 1234"_s), rtl(QString())}));
-    EXPECT_EQ(page()->findChildren<QWidget*>(u"paymentRow"_s).size(), 2);
-    EXPECT_EQ(texts(u"orderTitle"_s), (QStringList{rtl(u"منى علي"_s) + u" · "_s + ltr(u"LB-9"_s),
-                                                   rtl(QString()) + u" · "_s + ltr(u"LB-10"_s)}));
-    EXPECT_EQ(texts(u"orderDetail"_s),
-              (QStringList{u"2026-12-01 · عضوية "_s + ltr(u"M-77"_s) + u"\n"_s + rtl(u"CBC"_s) +
-                               u"، "_s + rtl(u"سكر صائم"_s),
-                           u"2026-12-02\n"_s + rtl(u"TSH"_s)}));
-    EXPECT_EQ(texts(u"orderShare"_s), (QStringList{u"120 ج"_s, u"80.0 ج"_s}));
+    // Amounts of payments and shares as the server sends them: the payments with their check
+    // mark, then the orders with the company's share at their end.
+    const QList<LedgerRow> expected = {
+        {0, {u"دفعة 500 ج"_s, QString()}, rtl(u"شيك 1234"_s), u"check_circle"_s, Colors::success},
+        {1, {u"دفعة 200.5 ج"_s, QString()}, rtl(QString()), u"check_circle"_s, Colors::success},
+        {2,
+         {rtl(u"منى علي"_s) + u" · "_s + ltr(u"LB-9"_s), u"120 ج"_s},
+         u"2026-12-01 · عضوية "_s + ltr(u"M-77"_s) + u"\n"_s + rtl(u"CBC"_s) + u"، "_s +
+             rtl(u"سكر صائم"_s)},
+        {3,
+         {rtl(QString()) + u" · "_s + ltr(u"LB-10"_s), u"80.0 ج"_s},
+         u"2026-12-02\n"_s + rtl(u"TSH"_s)},
+    };
+    EXPECT_EQ(lines(), expected);
+    // The text at the start, the share in a column at the end.
+    const auto* list = named<LedgerList>(u"statementLines"_s);
+    ASSERT_EQ(list->columns().size(), 2);
+    EXPECT_EQ(list->columns()[0].kind, LedgerColumn::Kind::Text);
+    EXPECT_EQ(list->columns()[1].kind, LedgerColumn::Kind::Amount);
 }
 
 TEST_F(CompanyStatementScreenTest, AnOrdersSecondLineHoldsTheMemberNumberOnlyWhenThereIsOne) {
@@ -93,7 +109,8 @@ TEST_F(CompanyStatementScreenTest, AnOrdersSecondLineHoldsTheMemberNumberOnlyWhe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.order);
-        EXPECT_EQ(lab::companies_screen::orderDetail(json(c.order)), c.detail);
+        EXPECT_EQ(lab::companies_screen::orderDetail(StatementOrder::fromJson(json(c.order))),
+                  c.detail);
     }
 }
 
@@ -103,9 +120,48 @@ TEST_F(CompanyStatementScreenTest, AnAnswerWithoutItsDataShowsAnEmptyStatement) 
     EXPECT_EQ(texts(u"statementTotals"_s),
               QStringList{u"المستحق "_s + Fmt::money(0) + u" · دُفع "_s + Fmt::money(0) +
                           u" · الباقي "_s + Fmt::money(0)});
-    EXPECT_TRUE(page()->findChildren<QWidget*>(u"paymentRow"_s).isEmpty());
-    EXPECT_TRUE(page()->findChildren<QWidget*>(u"statementOrder"_s).isEmpty());
+    EXPECT_EQ(named<LedgerList>(u"statementLines"_s), nullptr);
     EXPECT_NE(payButton(), nullptr);
+}
+
+// What the server sends never leaves the page on its spinner: a value of the wrong kind reads as
+// empty or 0 and entries that are no maps are left out; the payment can still be made.
+TEST_F(CompanyStatementScreenTest, AMalformedAnswerShowsWhatReadsAndThePaymentButton) {
+    struct Case {
+        const char* name;
+        const char* answer;
+        QString totals;
+        QStringList texts;
+    };
+    const QString zero = u"المستحق "_s + Fmt::money(0) + u" · دُفع "_s + Fmt::money(0) +
+                         u" · الباقي "_s + Fmt::money(0);
+    const std::vector<Case> cases = {
+        {"figures and lists of the wrong kind",
+         R"({"data":{"name":["x"],"owed":[1],"paid":{},"balance":true,"payments":"none",
+             "orders":{"code":"LB-1"}}})",
+         zero,
+         {}},
+        {"entries that are no maps",
+         R"({"data":{"payments":[1,"x",null,{"amount":5}],
+             "orders":[[],{"code":"LB-1","tests":"CBC","share":null},7]}})",
+         zero,
+         {u"دفعة 5 ج"_s, rtl(QString()) + u" · "_s + ltr(u"LB-1"_s)}},
+        {"data that is a list", R"({"data":[{"owed":5}]})", zero, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(statementPath(7), c.answer);
+        openStatement(7);
+        EXPECT_EQ(named<QWidget>(u"errorRetry"_s), nullptr);
+        EXPECT_EQ(texts(u"statementTotals"_s), QStringList{c.totals});
+        QStringList shown;
+        for (const LedgerRow& row : lines())
+            shown.append(row.cells.value(0));
+        EXPECT_EQ(shown, c.texts);
+        ASSERT_NE(payButton(), nullptr);
+        EXPECT_TRUE(payButton()->isEnabled());
+        reset();
+    }
 }
 
 // A payment goes as a real number, with its note only when there is one; the statement and the

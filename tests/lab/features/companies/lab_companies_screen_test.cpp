@@ -329,7 +329,7 @@ TEST_F(LabCompaniesScreenTest, ACardOpensItsCompanysStatement) {
 
     // The statement's answer goes with its page; the next opening loads it afresh.
     router->pop();
-    const auto member = lab::companies_screen::getProvider(u"lab-companies/8"_s);
+    const auto member = lab::companies_screen::statementProvider(8);
     ASSERT_TRUE(waitUntil([&] { return !container().exists(member); }));
     ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
     ASSERT_TRUE(click(page()->findChildren<TapCard*>(u"companyCard"_s).at(1)));

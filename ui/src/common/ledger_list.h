@@ -1,0 +1,101 @@
+#pragma once
+
+// A painted list with columns for ledgers and statements: a date, a text, and amounts (debit,
+// credit, balance), laid out from the logical start (the right in a right-to-left layout), under
+// an optional header of the columns' titles and above an optional totals row in bold. The rows
+// are a RecordListModel shown by a RecordListView, so that a ledger of thousands of lines costs
+// what the lines on screen cost; rows are flat and separated by thin dividers.
+
+#include "ui/src/common/record_list.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtWidgets/QWidget>
+
+#include <optional>
+
+namespace zuvo {
+
+struct LedgerColumn {
+    // Date: one line at the start of the row. Text: takes the width the others leave, a title
+    // and the row's muted detail under it. Amount: one line, aligned to the column's end.
+    enum class Kind { Date, Text, Amount };
+    Kind kind = Kind::Text;
+    // The header's text; a list whose columns have no titles shows no header.
+    QString title = {};
+    // For dates and amounts; 0 takes the kind's own width.
+    int width = 0;
+};
+
+struct LedgerRow {
+    qint64 id = 0; // unique within the list, so that a reload changes only the rows that changed
+    QStringList cells;   // one per column, in the columns' order; missing ones are blank
+    QString detail = {}; // muted lines under the text column's cell ('\n' breaks a line)
+    QString icon = {};   // an icon name drawn before the text column's cell; empty: none
+    QColor iconColor = {};
+
+    bool operator==(const LedgerRow&) const = default;
+};
+
+using LedgerModel = RecordListModel<LedgerRow>;
+
+// Where each column's cell lies in a row rectangle, from the logical start, in the order of the
+// columns (visual rectangles for direction).
+QList<QRect> ledgerCells(const QList<LedgerColumn>& columns, const QRect& row,
+                         Qt::LayoutDirection direction);
+
+// Paints one row of a ledger: flat, a divider under every row but the last.
+class LedgerDelegate : public RecordDelegate {
+    Q_OBJECT
+
+public:
+    LedgerDelegate(RecordListView* view, QList<LedgerColumn> columns);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // Paints row in rect with font; bold for the totals.
+    void paintRow(QPainter* painter, const QRect& rect, const LedgerRow& row, const QFont& font,
+                  const QPalette& palette, bool bold) const;
+    int rowHeight(const LedgerRow& row, const QFont& font, int width) const;
+
+protected:
+    int cardHeight(const QModelIndex& index, int width) const override;
+    void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                   const QStyleOptionViewItem& option) const override;
+
+private:
+    QList<LedgerColumn> columns_;
+};
+
+// The list with its header and totals. setFitsContents(true) for a list inside a scrolling page.
+class LedgerList : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LedgerList(QList<LedgerColumn> columns, QWidget* parent = nullptr);
+
+    void setRows(QList<LedgerRow> rows);
+    // Cells in the columns' order; absent: no totals row.
+    void setTotals(std::optional<QStringList> totals);
+    void setFitsContents(bool fits);
+
+    const QList<LedgerColumn>& columns() const { return columns_; }
+    const LedgerModel& model() const { return *model_; }
+    const std::optional<QStringList>& totals() const { return totals_; }
+    RecordListView* view() const { return view_; }
+
+private:
+    class Strip;
+
+    QList<LedgerColumn> columns_;
+    LedgerModel* model_;
+    RecordListView* view_;
+    LedgerDelegate* delegate_;
+    Strip* header_;
+    Strip* footer_;
+    std::optional<QStringList> totals_;
+};
+
+} // namespace zuvo
