@@ -11,10 +11,12 @@ void checkUser(const AppUser& user) {
     checkCopyEqual(user);
     for (const Membership& m : user.memberships) {
         // The owner passes every test; a manager may manage.
-        if (m.isOwner())
-            FUZZ_CHECK(m.can(QStringLiteral("accounting.view")) && m.canManage());
-        FUZZ_CHECK(m.canAny({}) == m.isOwner());
-        FUZZ_CHECK(!m.roleLabel().isEmpty() || m.role.isEmpty());
+        if (access::isOwner(m))
+            FUZZ_CHECK(access::can(m, Permission::accountingView) && access::ownerOrManager(m));
+        FUZZ_CHECK(access::canAny(m, {}) == access::isOwner(m));
+        FUZZ_CHECK(!m.roleLabel().isEmpty() || m.role.text().isEmpty());
+        // The role is read once: its text reads back as the same role.
+        FUZZ_CHECK(StaffRole::parse(m.role.text()) == m.role);
         (void)m.usable();
         (void)m.isPending();
         (void)m.isActive();

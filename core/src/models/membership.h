@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/src/models/access.h"
+#include "core/src/models/facility_status.h"
 #include "core/src/models/facility_type.h"
 #include "core/src/models/model_readers.h"
 
@@ -10,16 +12,15 @@
 
 namespace zuvo {
 
-// The user's place in one facility, with the rights tests the screens use.
+// The user's place in one facility. Who may do what is asked of access.h.
 struct Membership {
     qint64 providerId = 0;
     QString providerName;
     FacilityType providerType = FacilityType::pharmacy;
-    // pending, active, incomplete, rejected or suspended: the facility's status on the platform.
-    QString providerStatus = QStringLiteral("pending");
-    // owner, manager, doctor, receptionist, pharmacist, cashier, technician, delivery or another
-    // text; empty when the server named none, which grants no owner rights.
-    QString role;
+    // The facility's status on the platform.
+    FacilityStatus providerStatus = FacilityStatus::pending;
+    // None when the server named no role, which grants no owner rights.
+    StaffRole role;
     std::optional<qint64> memberId;
     bool invited = false;     // an invitation not answered yet
     bool memberActive = true; // false when the member's own account is switched off
@@ -27,11 +28,6 @@ struct Membership {
     std::optional<QString> biometricCode;
     std::optional<qint64> shiftId;
 
-    bool isOwner() const;
-    bool canManage() const;
-    // The owner passes every permission test.
-    bool can(const QString& permission) const;
-    bool canAny(const QStringList& permissions) const;
     bool isPending() const;
     // The facility's status, not memberActive.
     bool isActive() const;

@@ -12,7 +12,7 @@ ProviderProfile ProviderProfile::fromJson(const Json& obj) {
     const std::optional<QString> nameAr = optText(obj, "name_ar");
     const std::optional<QString> name = optText(obj, "name");
     p.name = nameAr ? *nameAr : name.value_or(QString());
-    p.status = textOr(obj, "status", QStringLiteral("pending"));
+    p.status = FacilityStatus::parse(textOr(obj, "status", QStringLiteral("pending")));
     p.nameEn = optText(obj, "name_en");
     p.whatsapp = optText(obj, "whatsapp");
     p.about = optText(obj, "about");

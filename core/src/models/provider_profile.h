@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/facility_status.h"
 #include "core/src/models/facility_type.h"
 
 #include <QtCore/QString>
@@ -14,7 +15,7 @@ struct ProviderProfile {
     qint64 id = 0;
     FacilityType type = FacilityType::pharmacy;
     QString name; // name_ar, else name
-    QString status = QStringLiteral("pending");
+    FacilityStatus status = FacilityStatus::pending;
     std::optional<QString> nameEn;
     std::optional<QString> whatsapp;
     std::optional<QString> about;

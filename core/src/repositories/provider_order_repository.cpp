@@ -13,6 +13,11 @@ QCoro::Task<Order> orderFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
     co_return Order::fromJson(requireObject(std::move(answer), "data"));
 }
 
+// Holds the client until its request ends; the answer is not used.
+QCoro::Task<> sent([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
+    co_await std::move(call);
+}
+
 } // namespace
 
 ProviderOrderRepository::ProviderOrderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
@@ -83,6 +88,26 @@ QCoro::Task<> ProviderOrderRepository::uploadResult(qint64 orderId, QList<Upload
     for (UploadFile& file : files)
         form.addFile(QStringLiteral("files[]"), std::move(file));
     co_await api->post(orderPath(orderId) + QStringLiteral("/results"), std::move(form));
+}
+
+QCoro::Task<> ProviderOrderRepository::cancel(qint64 orderId, QString reason) const {
+    Json body = Json::object();
+    body["reason"] = toStd(reason);
+    return sent(api_, api_->post(orderPath(orderId) + QStringLiteral("/cancel"), std::move(body)));
+}
+
+QCoro::Task<> ProviderOrderRepository::assignCourier(qint64 orderId,
+                                                     std::optional<qint64> userId) const {
+    Json body = Json::object();
+    body["user_id"] = userId ? Json(*userId) : Json(nullptr);
+    return sent(api_, api_->post(orderPath(orderId) + QStringLiteral("/assign"), std::move(body)));
+}
+
+QCoro::Task<> ProviderOrderRepository::delivered(qint64 orderId, double cashCollected) const {
+    Json body = Json::object();
+    body["cash_collected"] = cashCollected;
+    return sent(api_,
+                api_->post(orderPath(orderId) + QStringLiteral("/delivered"), std::move(body)));
 }
 
 } // namespace zuvo

@@ -37,6 +37,11 @@ public:
     QCoro::Task<Order> reject(qint64 orderId, QString reason) const;
     QCoro::Task<Order> advance(qint64 orderId, bool force) const;
     QCoro::Task<> uploadResult(qint64 orderId, QList<UploadFile> files, QString title) const;
+    // The reason goes as given.
+    QCoro::Task<> cancel(qint64 orderId, QString reason) const;
+    // No courier sends a null user id, which takes the order off its courier.
+    QCoro::Task<> assignCourier(qint64 orderId, std::optional<qint64> userId) const;
+    QCoro::Task<> delivered(qint64 orderId, double cashCollected) const;
 
 private:
     QString orderPath(qint64 orderId) const;

@@ -75,7 +75,7 @@ LabCatalogScreen::LabCatalogScreen(kit::ProviderContainer& container, const kit:
 
 bool LabCatalogScreen::canManage() const {
     const auto& membership = container_.read(lab::sessionProvider).membership;
-    return membership && membership->canManage();
+    return membership && access::ownerOrManager(*membership);
 }
 
 void LabCatalogScreen::applyAccess() {

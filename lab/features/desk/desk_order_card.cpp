@@ -49,13 +49,6 @@ QCoro::Task<> deletePath(std::shared_ptr<ApiClient> api, QString path) {
     co_await api->del(path);
 }
 
-// The roles that work the desk.
-bool deskRole(const std::optional<QString>& role) {
-    static const QStringList roles = {u"owner"_s, u"manager"_s, u"receptionist"_s, u"cashier"_s,
-                                      u"technician"_s};
-    return role && roles.contains(*role);
-}
-
 // The order's status as the panel tells it apart.
 enum class Stage { InHand, Dispatched, Completed, Other };
 
@@ -291,7 +284,7 @@ DeskOrderCard::DeskOrderCard(kit::ProviderContainer& container, Order order, QWi
     session_ = container.listen(
         sessionProvider, this,
         [this](const StaffSession& session) {
-            std::optional<QString> role;
+            std::optional<StaffRole> role;
             if (session.membership)
                 role = session.membership->role;
             if (role == role_ && content_)
@@ -318,7 +311,7 @@ QString DeskOrderCard::orderPath() const {
 void DeskOrderCard::rebuild() {
     delete content_;
     content_ = nullptr;
-    const bool shown = deskRole(role_) && stageOf(order_) != Stage::Other;
+    const bool shown = role_ && access::deskRole(*role_) && stageOf(order_) != Stage::Other;
     if (shown) {
         content_ = build(facilityId_);
         layout()->addWidget(content_);

@@ -91,7 +91,7 @@ private:
 
     kit::ProviderContainer& container_;
     Order order_;
-    std::optional<QString> role_;
+    std::optional<StaffRole> role_;
     qint64 facilityId_ = 0;
     QWidget* content_ = nullptr;
     kit::Subscription session_;

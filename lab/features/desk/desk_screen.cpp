@@ -60,23 +60,17 @@ constexpr int kShortcutsHeight = 56;
 constexpr int kLookupShown = 5;
 constexpr int kOpenOrder = 2; // the saved dialog's result for "افتح الطلب"
 
-const QStringList& deskRoles() {
-    static const QStringList roles{u"owner"_s, u"manager"_s, u"receptionist"_s, u"cashier"_s,
-                                   u"technician"_s};
-    return roles;
-}
-
 struct Shortcut {
     QString key;
     QString label;
     QString icon;
-    QStringList roles;
+    bool (*shownTo)(StaffRole);
 };
 
 const QList<Shortcut>& shortcuts() {
-    const QStringList all = deskRoles();
-    const QStringList lab{u"owner"_s, u"manager"_s, u"technician"_s};
-    const QStringList managers{u"owner"_s, u"manager"_s};
+    const auto all = access::deskRole;
+    const auto lab = access::resultsRole;
+    const auto managers = [](StaffRole role) { return access::ownerOrManager(role); };
     static const QList<Shortcut> list{
         {u"scan"_s, u"سكانر عينة"_s, u"qr_code_scanner"_s, all},
         {u"worklist"_s, u"قائمة الشغل"_s, u"checklist"_s, lab},
@@ -136,10 +130,6 @@ QCoro::Task<> printReceipt(kit::ProviderContainer* container, QPointer<QDialog> 
 
 } // namespace
 
-bool isDeskRole(const QString& role) {
-    return deskRoles().contains(role);
-}
-
 DeskScreen::DeskScreen(kit::ProviderContainer& container, const kit::PageContext& page,
                        QWidget* parent)
     : ScreenPage(u"الشباك"_s, page, Leading::None, parent), container_(container), page_(page),
@@ -164,7 +154,7 @@ DeskScreen::Access DeskScreen::currentAccess() const {
     const auto& membership = container_.read(lab::sessionProvider).membership;
     if (!membership)
         return {};
-    return {membership->role, membership->providerId, membership->canManage()};
+    return {membership->role, membership->providerId, access::ownerOrManager(*membership)};
 }
 
 void DeskScreen::applyAccess() {
@@ -174,7 +164,7 @@ void DeskScreen::applyAccess() {
     // Another facility: the tests ticked and the company chosen were the other one's.
     const bool otherFacility = view_ && access.facilityId != access_.facilityId;
     access_ = access;
-    open_ = isDeskRole(access.role);
+    open_ = access::deskRole(access.role);
     if (auto* clearButton = findChild<QToolButton*>(u"clearButton"_s))
         clearButton->setVisible(open_);
     if (!open_) {
@@ -233,7 +223,7 @@ QWidget* DeskScreen::buildShortcuts() {
     layout->setSpacing(8);
     QPointer<DeskScreen> self(this);
     for (const Shortcut& shortcut : shortcuts()) {
-        if (!shortcut.roles.contains(access_.role))
+        if (!shortcut.shownTo(access_.role))
             continue;
         auto* chip = zuvo::chip(shortcut.label, shortcut.icon, ChipIcon::Always,
                                 shortcut.key + u"Shortcut"_s, row);

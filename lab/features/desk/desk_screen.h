@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/models/access.h"
 #include "lab/features/desk/desk_catalog.h"
 #include "ui/src/common/screen_page.h"
 
@@ -56,7 +57,7 @@ public:
 
 private:
     struct Access {
-        QString role;
+        StaffRole role;
         qint64 facilityId = 0;
         bool canManage = false;
         bool operator==(const Access&) const = default;
@@ -139,9 +140,6 @@ private:
     QLabel* total_ = nullptr;
     BusyButton* saveButton_ = nullptr;
 };
-
-// The roles that see the desk.
-bool isDeskRole(const QString& role);
 
 // The router's page of the "/desk" branch.
 QWidget* deskPage(kit::ProviderContainer& container, const kit::PageContext& page);

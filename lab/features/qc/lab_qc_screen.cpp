@@ -263,7 +263,7 @@ LabQcScreen::LabQcScreen(kit::ProviderContainer& container, const kit::PageConte
 
 bool LabQcScreen::canResolve() const {
     const auto& membership = container_.read(lab::sessionProvider).membership;
-    return membership && membership->canManage();
+    return membership && access::ownerOrManager(*membership);
 }
 
 QWidget* LabQcScreen::buildList(const Json& overview) {

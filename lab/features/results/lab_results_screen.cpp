@@ -101,9 +101,7 @@ ResultsAccess LabResultsScreen::access() const {
     const auto& membership = container_.read(lab::sessionProvider).membership;
     if (!membership)
         return {};
-    const QString& role = membership->role;
-    const bool reviewer = role == u"owner" || role == u"manager";
-    return {reviewer || role == u"technician", reviewer};
+    return {access::resultsRole(membership->role), access::ownerOrManager(*membership)};
 }
 
 void LabResultsScreen::applyAccess() {

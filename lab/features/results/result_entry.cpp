@@ -1,6 +1,7 @@
 #include "lab/features/results/result_entry.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/result_status.h"
 #include "ui/src/common/form_dialog.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
@@ -107,7 +108,7 @@ std::vector<Field> fieldsFor(const std::vector<Json>& offered, const std::vector
         if (const Json* row = current.value(textOf(test, "name"))) {
             f.current = textOf(*row, "value");
             const Json* id = field(*row, "id");
-            if (id && textOf(*row, "status") == u"draft")
+            if (id && ResultStatus::parse(textOf(*row, "status")) == ResultStatus::draft)
                 f.draftId = *id;
         }
         fields.push_back(std::move(f));

@@ -1,6 +1,7 @@
 #include "lab/features/results/results_section.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/result_status.h"
 #include "core/src/theme/colors.h"
 #include "lab/features/results/lab_screens.h"
 #include "ui/src/common/form_kit.h"
@@ -44,12 +45,12 @@ ResultFacts resultFacts(const std::vector<Json>& rows) {
     ResultFacts facts;
     bool every = !rows.empty();
     for (const Json& row : rows) {
-        const QString status = textOf(row, "status");
-        if (status == u"approved")
+        const ResultStatus status = ResultStatus::parse(textOf(row, "status"));
+        if (status == ResultStatus::approved)
             facts.anyApproved = true;
         else
             every = false;
-        if (status == u"draft")
+        if (status == ResultStatus::draft)
             facts.anyDraft = true;
     }
     facts.allApproved = every;
@@ -115,7 +116,8 @@ QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess acces
         if (access.worker) {
             if ((critical || judged == lab_screens::Flag::Abnormal) && !noted)
                 line.tap = ResultLine::Tap::CriticalCall;
-            else if (textOf(row, "status") == u"approved" && access.reviewer && !details)
+            else if (ResultStatus::parse(textOf(row, "status")) == ResultStatus::approved &&
+                     access.reviewer && !details)
                 line.tap = ResultLine::Tap::Amend;
         }
         lines.append(std::move(line));

@@ -34,10 +34,6 @@ const std::optional<Membership>& membershipOf(kit::ProviderContainer& c) {
     return sessionOf(c).membership;
 }
 
-bool hasRole(const std::optional<Membership>& m, const QStringList& roles) {
-    return m && roles.contains(m->role);
-}
-
 // Pushes location above the current page; what the page returns is not used.
 Action pushAction(kit::Router* router, QString location, std::any extra = {}) {
     return [router = QPointer<kit::Router>(router), location = std::move(location),
@@ -118,7 +114,7 @@ TodayPage* todayPage(kit::ProviderContainer& container, const kit::PageContext& 
             args.context = c.read(ordersContextProvider);
             args.title = m ? m->providerName : QStringLiteral(u"زوفو لاب");
             args.showCommission =
-                m && m->canAny({QStringLiteral("reports.view"), QStringLiteral("accounting.view")});
+                m && access::canAny(*m, {Permission::reportsView, Permission::accountingView});
             args.refresh = [c = &c] { return c->notifier(sessionProvider).refresh(); };
             return args;
         },
@@ -152,8 +148,7 @@ OrderPage* orderPage(kit::ProviderContainer& container, const kit::PageContext& 
             args.extraCard = [container = &c](const Order& order) -> QWidget* {
                 return new DeskOrderCard(*container, order);
             };
-            if (hasRole(membershipOf(c), {QStringLiteral("owner"), QStringLiteral("manager"),
-                                          QStringLiteral("technician")}))
+            if (const auto& m = membershipOf(c); m && access::resultsRole(m->role))
                 args.resultsTool = [router = QPointer<kit::Router>(page.router)](qint64 id) {
                     if (router)
                         kit::detach(router->push(QStringLiteral("/lab-results/%1").arg(id)));
@@ -193,7 +188,7 @@ SettingsPage* settingsPage(kit::ProviderContainer& container, const kit::PageCon
             args.subtitle = (session.user ? session.user->email : QString()) + u'\n' +
                             (m ? m->roleLabel() : QString()) + QStringLiteral(u" · ") +
                             (m ? m->providerName : QString());
-            args.canManage = m && m->canManage();
+            args.canManage = m && access::ownerOrManager(*m);
             args.logout = [n = &notifier] { return n->logout(); };
             if (session.memberships.size() >= 2)
                 args.switchFacility = [n = &notifier] { n->switchFacility(); };
@@ -272,7 +267,7 @@ StaffPage* staffPage(kit::ProviderContainer& container, const kit::PageContext& 
         container, page, "staffPage",
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             const auto& m = membershipOf(c);
-            return StaffArgs{c.read(labIdProvider), m ? m->role : QString()};
+            return StaffArgs{c.read(labIdProvider), m ? m->role.text() : QString()};
         },
         titled<StaffArgs>(QStringLiteral(u"الموظفون والصلاحيات")), labIdProvider, sessionProvider);
 }

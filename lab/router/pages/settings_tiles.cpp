@@ -12,14 +12,6 @@
 
 namespace zuvo::lab {
 
-namespace {
-
-bool hasRole(const std::optional<Membership>& m, const QStringList& roles) {
-    return m && roles.contains(m->role);
-}
-
-} // namespace
-
 QList<SettingsTile> settingsTiles(const std::optional<Membership>& m) {
     QList<SettingsTile> tiles = {
         {SettingsTileId::ownerTiles, {}, {}, {}, {}, {}},
@@ -30,36 +22,34 @@ QList<SettingsTile> settingsTiles(const std::optional<Membership>& m) {
          QStringLiteral(u"تسجيل الحضور والانصراف وسجل أجهزة البصمة والورديات"),
          QStringLiteral("fingerprint"), Colors::accent, QStringLiteral("/attendance")},
     };
-    if (m && m->canAny({QStringLiteral("accounting.view"), QStringLiteral("accounting.manage"),
-                        QStringLiteral("accounting.close_day")}))
+    if (m && access::canAny(*m, {Permission::accountingView, Permission::accountingManage,
+                                 Permission::accountingCloseDay}))
         tiles.append({SettingsTileId::accounting, QStringLiteral(u"الحسابات والمالية"),
                       QStringLiteral(u"شجرة الحسابات، الخزنات، المصروفات والميزانية"),
                       QStringLiteral("account_balance"), Colors::seed,
                       QStringLiteral("/accounting")});
-    if (hasRole(m, {QStringLiteral("owner")}))
+    if (m && access::isOwner(*m))
         tiles.append({SettingsTileId::staff,
                       QStringLiteral(u"الموظفون والصلاحيات"),
                       QStringLiteral(u"إنشاء حسابات الموظفين وتحديد صلاحياتهم والبصمة"),
                       QStringLiteral("people"),
                       {},
                       QStringLiteral("/staff")});
-    if (m && m->can(QStringLiteral("reports.view")))
+    if (m && access::can(*m, Permission::reportsView))
         tiles.append({SettingsTileId::reports,
                       QStringLiteral(u"التقارير"),
                       QStringLiteral(u"الإيراد والمبيعات والأداء"),
                       QStringLiteral("bar_chart"),
                       {},
                       QStringLiteral("/reports")});
-    if (m && m->canManage())
+    if (m && access::ownerOrManager(*m))
         tiles.append({SettingsTileId::companies,
                       QStringLiteral(u"الشركات والتحويلات"),
                       QStringLiteral(u"أسعار الشركات والمستحقات عليها، ومن يقوم بالتحويل"),
                       QStringLiteral("business"),
                       {},
                       {}});
-    const QStringList labRoles = {QStringLiteral("owner"), QStringLiteral("manager"),
-                                  QStringLiteral("technician")};
-    if (hasRole(m, labRoles)) {
+    if (m && access::resultsRole(m->role)) {
         tiles.append({SettingsTileId::labTests,
                       QStringLiteral(u"كتالوج التحاليل"),
                       QStringLiteral(u"التحاليل ونطاقاتها الطبيعية والحرجة"),

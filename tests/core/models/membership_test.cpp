@@ -23,7 +23,7 @@ Membership withRole(const char* role, QStringList permissions = {}) {
     Membership m;
     m.providerId = 1;
     if (role)
-        m.role = QString::fromUtf8(role);
+        m.role = StaffRole::parse(QString::fromUtf8(role));
     m.permissions = std::move(permissions);
     return m;
 }
@@ -58,7 +58,7 @@ TEST(MembershipTest, MissingKeysTakeTheirDefaults) {
     EXPECT_EQ(m.providerId, 7);
     EXPECT_EQ(m.providerName, QString());
     EXPECT_EQ(m.providerType, FacilityType::pharmacy);
-    EXPECT_EQ(m.providerStatus, QStringLiteral("pending"));
+    EXPECT_EQ(m.providerStatus, FacilityStatus::pending);
     EXPECT_EQ(m.memberId, std::nullopt);
     EXPECT_FALSE(m.invited);
     EXPECT_TRUE(m.memberActive);
@@ -73,12 +73,12 @@ TEST(MembershipTest, MissingKeysTakeTheirDefaults) {
 
 TEST(MembershipTest, AMissingRoleGrantsNoOwnerRights) {
     const Membership m = read(R"({"provider_id": 7, "permissions": ["reports.view"]})");
-    EXPECT_EQ(m.role, QString());
-    EXPECT_FALSE(m.isOwner());
-    EXPECT_FALSE(m.canManage());
-    EXPECT_FALSE(m.can(QStringLiteral("accounting.view")));
-    EXPECT_TRUE(m.can(QStringLiteral("reports.view")));
-    EXPECT_FALSE(m.canAny({QStringLiteral("accounting.view"), QStringLiteral("attendance.view")}));
+    EXPECT_EQ(m.role, StaffRole::none);
+    EXPECT_FALSE(access::isOwner(m));
+    EXPECT_FALSE(access::ownerOrManager(m));
+    EXPECT_FALSE(access::can(m, Permission::accountingView));
+    EXPECT_TRUE(access::can(m, Permission::reportsView));
+    EXPECT_FALSE(access::canAny(m, {Permission::accountingView, Permission::attendanceView}));
     EXPECT_EQ(m.roleLabel(), QString());
 }
 
@@ -92,8 +92,8 @@ TEST(MembershipTest, ReadsEveryKey) {
     expected.providerId = 12;
     expected.providerName = QStringLiteral(u"معمل النور");
     expected.providerType = FacilityType::lab;
-    expected.providerStatus = QStringLiteral("active");
-    expected.role = QStringLiteral("technician");
+    expected.providerStatus = FacilityStatus::active;
+    expected.role = StaffRole::technician;
     expected.memberId = 99;
     expected.invited = true;
     expected.memberActive = false;
@@ -149,31 +149,6 @@ TEST(MembershipTest, ABadIdOrTextFailsWithTheRecordError) {
     }
 }
 
-TEST(MembershipTest, RightsFollowRoleAndPermissions) {
-    const QString view = QStringLiteral("accounting.view");
-    const QString close = QStringLiteral("accounting.close_day");
-    struct Case {
-        Membership m;
-        bool owner, manage, canView, canAnyViewOrClose;
-    };
-    const std::vector<Case> cases = {
-        {withRole("owner"), true, true, true, true},
-        {withRole("manager"), false, true, false, false},
-        {withRole("technician", {close}), false, false, false, true},
-        {withRole("cashier", {view}), false, false, true, true},
-        {withRole("Owner"), false, false, false, false},
-        {withRole(nullptr, {view}), false, false, true, true},
-    };
-    for (const Case& c : cases) {
-        const auto name = c.m.role.toStdString();
-        EXPECT_EQ(c.m.isOwner(), c.owner) << name;
-        EXPECT_EQ(c.m.canManage(), c.manage) << name;
-        EXPECT_EQ(c.m.can(view), c.canView) << name;
-        EXPECT_EQ(c.m.canAny({view, close}), c.canAnyViewOrClose) << name;
-        EXPECT_EQ(c.m.canAny({}), c.owner) << name;
-    }
-}
-
 TEST(MembershipTest, StatusTestsReadTheFacilityStatus) {
     struct Case {
         const char* status;
@@ -186,7 +161,7 @@ TEST(MembershipTest, StatusTestsReadTheFacilityStatus) {
     };
     for (const Case& c : cases) {
         Membership m;
-        m.providerStatus = QString::fromUtf8(c.status);
+        m.providerStatus = FacilityStatus::parse(QString::fromUtf8(c.status));
         m.memberActive = false; // the member's own switch does not count here
         EXPECT_EQ(m.isPending(), c.pending) << c.status;
         EXPECT_EQ(m.isActive(), c.active) << c.status;

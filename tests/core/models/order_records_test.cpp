@@ -456,7 +456,7 @@ TEST(ProviderProfileTest, DefaultsNameAndStrictTexts) {
     EXPECT_EQ(p.id, 3);
     EXPECT_EQ(p.type, FacilityType::pharmacy);
     EXPECT_EQ(p.name, QString());
-    EXPECT_EQ(p.status, QStringLiteral("pending"));
+    EXPECT_EQ(p.status, FacilityStatus::pending);
     EXPECT_EQ(p.responseMinutes, 10);
     EXPECT_EQ(p.supplyAlertDays, 30);
     EXPECT_FALSE(p.delivers);

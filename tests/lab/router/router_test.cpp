@@ -363,7 +363,7 @@ TEST(SettingsTilesTest, TheCardsFollowTheRoleAndTheRights) {
                               Id::moneyTiles, Id::attendance};
     const auto member = [](const char* role, QStringList permissions = {}) {
         Membership m;
-        m.role = QString::fromLatin1(role);
+        m.role = StaffRole::parse(QString::fromLatin1(role));
         m.permissions = std::move(permissions);
         return std::optional<Membership>(m);
     };

@@ -30,8 +30,8 @@ Membership facility(qint64 id, const char* status = "active", const char* role =
     m.providerId = id;
     m.providerName = QStringLiteral(u"معمل ") + QString::number(id);
     m.providerType = FacilityType::lab;
-    m.providerStatus = QString::fromLatin1(status);
-    m.role = QString::fromLatin1(role);
+    m.providerStatus = FacilityStatus::parse(QString::fromLatin1(status));
+    m.role = StaffRole::parse(QString::fromLatin1(role));
     m.memberId = id * 10;
     return m;
 }

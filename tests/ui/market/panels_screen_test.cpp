@@ -103,19 +103,22 @@ TEST_F(PanelsScreenTest, ANewPanelSendsItsTestsInTheOrderTheyWereTicked) {
 }
 
 TEST_F(PanelsScreenTest, PricesThatAreNoNumberGoAsNull) {
-    for (const char* price : {"", "مية"}) {
-        SCOPED_TRACE(price);
-        const panels_screen::NewPanel panel{u" "_s, QString::fromUtf8(price), {2}};
-        EXPECT_EQ(dumpJson(panels_screen::panelBody(panel)),
-                  QByteArray(R"({"name":"","price":null,"test_ids":[2]})"));
+    struct Case {
+        const char* typed;
+        std::optional<double> price;
+    };
+    const std::vector<Case> cases = {
+        {"", std::nullopt},       {"مية", std::nullopt},
+        {" ٢٥٫5 ", std::nullopt}, // the Arabic separator stays
+        {"٢٥.5", 25.5},           {" 150 ", 150.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const NewTestPanel panel =
+            panels_screen::typedPanel({u"x"_s, QString::fromUtf8(c.typed), {3, 2}});
+        EXPECT_EQ(panel.price, c.price);
+        EXPECT_EQ(panel.testIds, (QList<qint64>{3, 2}));
     }
-    const panels_screen::NewPanel decimal{u"x"_s, u" ٢٥٫5 "_s, {}};
-    EXPECT_EQ(
-        dumpJson(panels_screen::panelBody(decimal)),
-        QByteArray(R"({"name":"x","price":null,"test_ids":[]})")); // the Arabic separator stays
-    const panels_screen::NewPanel plain{u"x"_s, u"٢٥.5"_s, {}};
-    EXPECT_EQ(dumpJson(panels_screen::panelBody(plain)),
-              QByteArray(R"({"name":"x","price":25.5,"test_ids":[]})"));
 }
 
 TEST_F(PanelsScreenTest, SavingWithNoTestOrGoingBackSendsNothing) {

@@ -287,8 +287,9 @@ TEST_F(ProviderSettingsTest, AnUnknownStatusShowsItsOwnText) {
     app.server().on(u"GET"_s, kProfile, profileAnswer(profile));
     show(true);
     EXPECT_EQ(status(), u"حالة الحساب: incomplete"_s);
-    EXPECT_EQ(settings_screen::statusLabel(u"pending"_s), u"بانتظار موافقة الإدارة"_s);
-    EXPECT_EQ(settings_screen::statusLabel(u"rejected"_s), u"مرفوض"_s);
+    EXPECT_EQ(settings_screen::statusLabel(FacilityStatus::parse(u"pending"_s)),
+              u"بانتظار موافقة الإدارة"_s);
+    EXPECT_EQ(settings_screen::statusLabel(FacilityStatus::parse(u"rejected"_s)), u"مرفوض"_s);
 }
 
 TEST_F(ProviderSettingsTest, AProfileThatFailsToLoadLeavesTheRestOfThePageUsable) {

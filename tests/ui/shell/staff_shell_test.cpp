@@ -56,8 +56,8 @@ Membership facility(qint64 id, const char* status = "active") {
     m.providerId = id;
     m.providerName = QStringLiteral(u"معمل ") + QString::number(id);
     m.providerType = FacilityType::lab;
-    m.providerStatus = QString::fromLatin1(status);
-    m.role = QStringLiteral("owner");
+    m.providerStatus = FacilityStatus::parse(QString::fromLatin1(status));
+    m.role = StaffRole::owner;
     return m;
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
-#include "core/src/providers.h"
+#include "core/src/providers_screens.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_dialog.h"
@@ -164,13 +164,13 @@ QCoro::Task<std::optional<OrderedTexts>> askFields(QWidget* context, OrderedText
 namespace {
 
 // Takes what it needs from the container before its first wait, and the page by a QPointer.
-QCoro::Task<> doOpenPrintLink(std::shared_ptr<ApiClient> api,
+QCoro::Task<> doOpenPrintLink(std::shared_ptr<LinkRepository> links,
                               std::shared_ptr<kit::UrlOpener> opener, QPointer<QWidget> guard,
                               QString path) {
     std::exception_ptr failure;
-    Json answer;
+    std::optional<QString> link;
     try {
-        answer = co_await api->post(path);
+        link = co_await links->printLink(std::move(path));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -179,13 +179,11 @@ QCoro::Task<> doOpenPrintLink(std::shared_ptr<ApiClient> api,
         showError(guard, failure);
         co_return;
     }
-    const auto url = answer.is_object() ? answer.find("url") : answer.end();
-    if (url == answer.end() || !url->is_string()) {
+    if (!link) {
         showError(guard, NotAWebLink());
         co_return;
     }
-    openWebLink(*opener, guard, QString::fromStdString(url->get<std::string>()),
-                QStringLiteral(u"تعذّر فتح صفحة الطباعة."));
+    openWebLink(*opener, guard, *link, QStringLiteral(u"تعذّر فتح صفحة الطباعة."));
 }
 
 QCoro::Task<> failed(QPointer<QWidget> guard, std::exception_ptr failure) {
@@ -197,8 +195,8 @@ QCoro::Task<> failed(QPointer<QWidget> guard, std::exception_ptr failure) {
 
 QCoro::Task<> openPrintLink(kit::ProviderContainer& container, QWidget* context, QString path) {
     try {
-        return doOpenPrintLink(container.read(apiClientProvider), container.read(urlOpenerProvider),
-                               context, std::move(path));
+        return doOpenPrintLink(container.read(linkRepositoryProvider),
+                               container.read(urlOpenerProvider), context, std::move(path));
     } catch (...) {
         return failed(context, std::current_exception());
     }

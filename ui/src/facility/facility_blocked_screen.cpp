@@ -44,7 +44,7 @@ FacilityBlockedScreen::FacilityBlockedScreen(Membership membership,
     column->addWidget(iconLabel(QStringLiteral(u"block"), Colors::error, 72, this), 0,
                       Qt::AlignHCenter);
 
-    const QString heading = membership.providerStatus == u"suspended"
+    const QString heading = membership.providerStatus == FacilityStatus::suspended
                                 ? QStringLiteral(u"تم إيقاف ") + membership.providerName
                                 : QStringLiteral(u"تم رفض طلب ") + membership.providerName;
     QLabel* title = centred(heading, QStringLiteral(u"blockedTitle"), this);

@@ -1,32 +1,23 @@
 #include "ui/src/market/market_screens.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/models/market_answers.h"
+#include "core/src/providers_screens.h"
 
 namespace zuvo::market_screens {
 
-namespace {
-
-// Holds the client until its request ends.
-QCoro::Task<Json> getJson(std::shared_ptr<ApiClient> api, QString path) {
-    co_return co_await api->get(std::move(path));
-}
-
-} // namespace
-
 const kit::AsyncProviderFamily<Json, QString> getProvider{
-    [](kit::Ref& ref, const QString& path) { return getJson(ref.watch(apiClientProvider), path); }};
+    [](kit::Ref& ref, const QString& path) { return ref.watch(apiReadsProvider)->get(path); }};
 
 std::vector<Json> rows(const Json& answer) {
-    return objectList(answer, "data");
+    return dataRows(answer);
 }
 
 double n(const Json& value) {
-    return lenientDouble(value).value_or(0.0);
+    return looseNumber(value);
 }
 
 double n(const Json* value) {
-    return value ? n(*value) : 0.0;
+    return looseNumber(value);
 }
 
 } // namespace zuvo::market_screens

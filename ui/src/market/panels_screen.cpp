@@ -2,8 +2,8 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_screens.h"
 #include "kit/async/detach.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
@@ -26,7 +26,6 @@
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
-using market_screens::n;
 
 namespace {
 
@@ -37,7 +36,7 @@ constexpr int kMargin = 16;
 PanelsScreen::PanelsScreen(kit::ProviderContainer& container, qint64 facilityId,
                            const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"باقات التحاليل"_s, page, Leading::Back, parent), container_(container),
-      facilityId_(facilityId), base_(u"/provider/"_s + QString::number(facilityId)) {
+      facilityId_(facilityId), market_(container.read(marketRepositoryProvider(facilityId))) {
     setObjectName(u"panelsScreen"_s);
     setBody(AsyncView<Json>::watching(
         container, market_screens::getProvider(panelsPath()),
@@ -55,8 +54,8 @@ QWidget* PanelsScreen::buildList(const Json& answer) {
     // Room under the last card for the floating button.
     column->setContentsMargins(kMargin, kMargin, kMargin, kFloatingRoom);
     column->setSpacing(8);
-    const std::vector<Json> panels = market_screens::rows(answer);
-    if (panels.empty()) {
+    const QList<TestPanel> panels = testPanelsOf(answer);
+    if (panels.isEmpty()) {
         QLabel* hint = textLabel(u"مثال: وظائف كلى = كرياتينين + يوريا + حمض يوريك."_s,
                                  u"panelsHint"_s, list, {0, QFont::Normal, mutedColor(list)});
         hint->setAlignment(Qt::AlignCenter);
@@ -65,28 +64,24 @@ QWidget* PanelsScreen::buildList(const Json& answer) {
         column->addStretch(1);
         return list;
     }
-    for (const Json& panel : panels)
+    for (const TestPanel& panel : panels)
         column->addWidget(panelCard(panel, list));
     column->addStretch(1);
     return list;
 }
 
-QWidget* PanelsScreen::panelCard(const Json& panel, QWidget* parent) {
+QWidget* PanelsScreen::panelCard(const TestPanel& panel, QWidget* parent) {
     QFrame* box = card(u"panelCard"_s, parent);
     auto* row = new QHBoxLayout(box);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const Json* name = field(panel, "name");
-    QLabel* title = textLabel(name ? ltr(textForm(*name)) : QString(), u"panelName"_s, box,
-                              {0, QFont::DemiBold});
+    QLabel* title = textLabel(ltr(panel.name), u"panelName"_s, box, {0, QFont::DemiBold});
     // Isolated data alone has no direction of its own: keep it at the line's start.
     title->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     texts->addWidget(title);
-    const Json* ids = field(panel, "test_ids");
-    const qsizetype count = ids && ids->is_array() ? qsizetype(ids->size()) : 0;
-    QString detail = QString::number(count) + u" تحليل"_s;
-    if (const Json* price = field(panel, "price"))
-        detail += u" · "_s + Fmt::money(n(*price));
+    QString detail = QString::number(panel.testCount) + u" تحليل"_s;
+    if (panel.price)
+        detail += u" · "_s + Fmt::money(*panel.price);
     texts->addWidget(textLabel(detail, u"panelDetail"_s, box, {0, QFont::Normal, mutedColor(box)}));
     row->addLayout(texts, 1);
 
@@ -119,9 +114,8 @@ QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
             co_await panels_screen::askNewPanel(self, std::move(tests));
         if (!self || !panel || panel->testIds.isEmpty())
             co_return;
-        const auto api = self->container_.read(apiClientProvider);
         sent = true;
-        co_await api->post(self->panelsPath(), panels_screen::panelBody(*panel));
+        co_await self->market_->addPanel(panels_screen::typedPanel(*panel));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -134,17 +128,15 @@ QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
 }
 
 QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
-                                   Json panel) {
-    const Json* name = field(panel, "name");
-    const bool confirmed = co_await confirmDialog(self, name ? textForm(*name) : QString(),
-                                                  u"حذف"_s, u"حذف الباقة؟"_s, true);
+                                   TestPanel panel) {
+    const bool confirmed =
+        co_await confirmDialog(self, panel.name, u"حذف"_s, u"حذف الباقة؟"_s, true);
     // Without an id the path would name the whole collection: nothing is sent then.
-    const std::optional<qint64> id = lenientInt(panel, "id");
+    const std::optional<qint64> id = panel.id;
     std::exception_ptr failure;
     if (confirmed && self && id) {
         try {
-            const auto api = self->container_.read(apiClientProvider);
-            co_await api->del(self->panelsPath() + u'/' + QString::number(*id));
+            co_await self->market_->deletePanel(*id);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -164,17 +156,9 @@ void PanelsScreen::reload() {
 
 namespace panels_screen {
 
-Json panelBody(const NewPanel& panel) {
-    Json body = Json::object();
-    body["name"] = toStd(panel.name.trimmed());
-    const std::optional<double> price =
-        lenientDouble(Json(toStd(asciiDigits(panel.price.trimmed()))));
-    body["price"] = price ? Json(*price) : Json(nullptr);
-    Json ids = Json::array();
-    for (const qint64 id : panel.testIds)
-        ids.push_back(id);
-    body["test_ids"] = std::move(ids);
-    return body;
+NewTestPanel typedPanel(const NewPanel& panel) {
+    return {panel.name, lenientDouble(Json(toStd(asciiDigits(panel.price.trimmed())))),
+            panel.testIds};
 }
 
 NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent)

@@ -6,6 +6,8 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
+#include "core/src/models/market_answers.h"
+#include "core/src/repositories/market_repository.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #endif
@@ -34,20 +36,20 @@ public:
     PanelsScreen(kit::ProviderContainer& container, qint64 facilityId, const kit::PageContext& page,
                  QWidget* parent = nullptr);
 
-    QString panelsPath() const { return base_ + QStringLiteral("/lab-panels"); }
+    QString panelsPath() const { return market_->panelsPath(); }
 
 private:
     QWidget* buildList(const Json& answer);
-    QWidget* panelCard(const Json& panel, QWidget* parent);
+    QWidget* panelCard(const TestPanel& panel, QWidget* parent);
     static QCoro::Task<> create(QPointer<PanelsScreen> self);
     // Enables button again when the question and its request have ended.
     static QCoro::Task<> remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
-                                Json panel);
+                                TestPanel panel);
     void reload();
 
     kit::ProviderContainer& container_;
     qint64 facilityId_;
-    QString base_;
+    std::shared_ptr<MarketRepository> market_;
     BusyButton* add_;
 };
 
@@ -61,9 +63,9 @@ struct NewPanel {
     QList<qint64> testIds;
 };
 
-// The body of the new panel: name trimmed, price read as a decimal number (Arabic-Indic digits
-// too) or null, the tests in their order.
-Json panelBody(const NewPanel& panel);
+// The panel to create: the price read as a decimal number (Arabic-Indic digits too), absent when
+// it does not read; the tests in their order.
+NewTestPanel typedPanel(const NewPanel& panel);
 
 // "باقة جديدة": the name, the price and one check row per catalogue test.
 class NewPanelDialog : public FormDialog {

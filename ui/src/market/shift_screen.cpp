@@ -1,8 +1,8 @@
 #include "ui/src/market/shift_screen.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/models/market_answers.h"
+#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
@@ -22,12 +22,6 @@ using namespace Qt::Literals::StringLiterals;
 using market_screens::n;
 
 namespace {
-
-// The closing's answer must carry the closed shift.
-class NoClosing : public std::runtime_error {
-public:
-    NoClosing() : std::runtime_error("the closing's answer has no data object") {}
-};
 
 QString differenceText(double difference) {
     if (difference == 0)
@@ -52,7 +46,8 @@ BusyButton* drawerButton(const QString& label, const QString& name, const QStrin
 ShiftScreen::ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, bool ownerOrManager,
                          const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"وردية الخزنة"_s, page, Leading::Back, parent), container_(container),
-      base_(u"/provider/"_s + QString::number(facilityId)), ownerOrManager_(ownerOrManager) {
+      market_(container.read(marketRepositoryProvider(facilityId))),
+      ownerOrManager_(ownerOrManager) {
     setObjectName(u"shiftScreen"_s);
     setBody(AsyncView<Json>::watching(
         container, market_screens::getProvider(shiftPath()),
@@ -70,7 +65,7 @@ QWidget* ShiftScreen::buildList(const Json& answer) {
     column->setSpacing(12);
     const QPointer<ShiftScreen> self(this);
 
-    const std::optional<Json> open = looseObject(answer, "data");
+    const std::optional<OpenShift> open = openShiftOf(answer);
     if (!open) {
         column->addWidget(drawerButton(
             u"افتح وردية"_s, u"openShiftButton"_s, u"lock_open"_s,
@@ -80,9 +75,8 @@ QWidget* ShiftScreen::buildList(const Json& answer) {
         auto* lines = new QVBoxLayout(box);
         lines->addWidget(
             textLabel(u"الوردية مفتوحة"_s, u"openShiftTitle"_s, box, {16, QFont::DemiBold}));
-        lines->addWidget(textLabel(u"بدأت بـ"_s + Fmt::money(n(field(*open, "opening"))) +
-                                       u"، والمفروض في الدرج "_s +
-                                       Fmt::money(n(field(*open, "expected"))),
+        lines->addWidget(textLabel(u"بدأت بـ"_s + Fmt::money(open->opening) +
+                                       u"، والمفروض في الدرج "_s + Fmt::money(open->expected),
                                    u"openShiftAmounts"_s, box));
         column->addWidget(box);
         column->addWidget(drawerButton(
@@ -110,12 +104,11 @@ QCoro::Task<> ShiftScreen::openShift(QPointer<ShiftScreen> self) {
         co_await askFields(self, std::move(fields), u"فتح وردية"_s, std::move(options));
     if (!typed || !self)
         co_return;
-    Json body = Json::object();
-    body["opening"] = n(Json(toStd(typed->value(u"opening"_s))));
+    // What was typed, read as the form reads numbers: a text that does not read goes as 0.
+    const double opening = n(Json(toStd(typed->value(u"opening"_s))));
     std::exception_ptr failure;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        co_await api->post(self->shiftPath() + u"/open"_s, std::move(body));
+        co_await self->market_->openShift(opening);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -140,19 +133,11 @@ QCoro::Task<> ShiftScreen::closeShift(QPointer<ShiftScreen> self) {
     const QString counted = typed->value(u"counted"_s);
     if (counted.isEmpty())
         co_return;
-    Json body = Json::object();
-    body["counted"] = n(Json(toStd(counted)));
-    if (const QString note = typed->value(u"note"_s); !note.isEmpty())
-        body["note"] = toStd(note);
     std::exception_ptr failure;
     double difference = 0;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        const Json answer = co_await api->post(self->shiftPath() + u"/close"_s, std::move(body));
-        const std::optional<Json> closed = looseObject(answer, "data");
-        if (!closed)
-            throw NoClosing();
-        difference = n(field(*closed, "difference"));
+        difference =
+            co_await self->market_->closeShift(n(Json(toStd(counted))), typed->value(u"note"_s));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -186,14 +171,10 @@ void PastShifts::show(const kit::AsyncValue<Json>& value) {
     const Json* answer = value.value();
     if (answer && shown_ && *shown_ == *answer)
         return;
-    std::vector<Json> shifts;
+    QList<PastShift> shifts;
     if (answer) {
         shown_ = *answer;
-        try {
-            shifts = market_screens::rows(*answer);
-        } catch (const RecordError&) {
-            // A list of another shape shows no rows.
-        }
+        shifts = pastShiftsOf(*answer);
     } else {
         shown_.reset();
     }
@@ -202,19 +183,16 @@ void PastShifts::show(const kit::AsyncValue<Json>& value) {
     auto* column = new QVBoxLayout(rows_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    for (const Json& shift : shifts) {
+    for (const PastShift& shift : shifts) {
         auto* row = new QWidget(rows_);
         row->setObjectName(u"pastShift"_s);
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 6, 0, 6);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        const Json* name = field(shift, "name");
-        QLabel* nameLabel =
-            textLabel(name ? ltr(textForm(*name)) : QString(), u"pastShiftName"_s, row);
-        const Json* closedAt = field(shift, "closed_at");
+        QLabel* nameLabel = textLabel(ltr(shift.name), u"pastShiftName"_s, row);
         QLabel* closedLabel =
-            textLabel(closedAt ? ltr(textForm(*closedAt)) : u"مفتوحة"_s, u"pastShiftClosedAt"_s,
+            textLabel(shift.closedAt ? ltr(*shift.closedAt) : u"مفتوحة"_s, u"pastShiftClosedAt"_s,
                       row, {0, QFont::Normal, mutedColor(row)});
         for (QLabel* label : {nameLabel, closedLabel}) {
             // Isolated data alone has no direction of its own: keep it at the line's start.
@@ -222,11 +200,10 @@ void PastShifts::show(const kit::AsyncValue<Json>& value) {
             texts->addWidget(label);
         }
         line->addLayout(texts, 1);
-        if (const Json* difference = field(shift, "difference")) {
-            const QColor colour = n(*difference) >= 0 ? Colors::success : Colors::error;
-            line->addWidget(textLabel(ltr(textForm(*difference)) + u" ج"_s,
-                                      u"pastShiftDifference"_s, row,
-                                      {0, QFont::DemiBold, colour, false}));
+        if (shift.difference) {
+            const QColor colour = shift.differenceValue >= 0 ? Colors::success : Colors::error;
+            line->addWidget(textLabel(ltr(*shift.difference) + u" ج"_s, u"pastShiftDifference"_s,
+                                      row, {0, QFont::DemiBold, colour, false}));
         }
         column->addWidget(row);
     }

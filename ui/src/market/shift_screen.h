@@ -5,6 +5,7 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
+#include "core/src/repositories/market_repository.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #endif
@@ -23,8 +24,8 @@ public:
     ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, bool ownerOrManager,
                 const kit::PageContext& page, QWidget* parent = nullptr);
 
-    QString shiftPath() const { return base_ + QStringLiteral("/shift"); }
-    QString shiftsPath() const { return base_ + QStringLiteral("/shifts"); }
+    QString shiftPath() const { return market_->shiftPath(); }
+    QString shiftsPath() const { return market_->shiftsPath(); }
 
 private:
     QWidget* buildList(const Json& answer);
@@ -35,7 +36,7 @@ private:
     void reload();
 
     kit::ProviderContainer& container_;
-    QString base_;
+    std::shared_ptr<MarketRepository> market_;
     bool ownerOrManager_;
 };
 

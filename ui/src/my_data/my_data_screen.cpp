@@ -1,6 +1,6 @@
 #include "ui/src/my_data/my_data_screen.h"
 
-#include "core/src/providers.h"
+#include "core/src/providers_screens.h"
 #include "kit/router/router.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_field.h"
@@ -33,7 +33,7 @@ bool phoneCharacter(QChar c) {
 
 MyDataScreen::MyDataScreen(kit::ProviderContainer& container, AppUser user, AfterSave afterSave,
                            const kit::PageContext& page, QWidget* parent)
-    : QWidget(parent), api_(container.read(apiClientProvider)), user_(std::move(user)),
+    : QWidget(parent), account_(container.read(accountRepositoryProvider)), user_(std::move(user)),
       afterSave_(std::move(afterSave)), router_(page.router) {
     setObjectName(u"myDataScreen"_s);
     auto* layout = new QVBoxLayout(this);
@@ -118,15 +118,16 @@ QCoro::Task<> MyDataScreen::save() {
         co_return;
     }
     // Everything is taken before the first await; nothing of this is touched after it.
-    co_await send(QPointer<MyDataScreen>(this), api_, afterSave_, router_,
+    co_await send(QPointer<MyDataScreen>(this), account_, afterSave_, router_,
                   changes(name_->text(), phone_->text(), user_.phone.value_or(QString())));
 }
 
-QCoro::Task<> MyDataScreen::send(QPointer<MyDataScreen> self, std::shared_ptr<ApiClient> api,
-                                 AfterSave afterSave, QPointer<kit::Router> router, Json body) {
+QCoro::Task<> MyDataScreen::send(QPointer<MyDataScreen> self,
+                                 std::shared_ptr<AccountRepository> account, AfterSave afterSave,
+                                 QPointer<kit::Router> router, Json body) {
     std::exception_ptr failure;
     try {
-        co_await api->patch(u"/me"_s, std::move(body));
+        co_await account->updateMe(std::move(body));
         if (afterSave)
             co_await afterSave();
     } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/src/api/api_client.h"
 #include "core/src/models/app_user.h"
+#include "core/src/repositories/account_repository.h"
 #include "kit/router/route_table.h"
 #include "kit/state/provider_container.h"
 
@@ -43,11 +43,12 @@ public:
 
 private:
     QCoro::Task<> save();
-    static QCoro::Task<> send(QPointer<MyDataScreen> self, std::shared_ptr<ApiClient> api,
-                              AfterSave afterSave, QPointer<kit::Router> router, Json body);
+    static QCoro::Task<> send(QPointer<MyDataScreen> self,
+                              std::shared_ptr<AccountRepository> account, AfterSave afterSave,
+                              QPointer<kit::Router> router, Json body);
     void phoneEdited();
 
-    std::shared_ptr<ApiClient> api_;
+    std::shared_ptr<AccountRepository> account_;
     AppUser user_;
     AfterSave afterSave_;
     QPointer<kit::Router> router_;

@@ -1,7 +1,8 @@
 #include "ui/src/office/courier_tile.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/models/deliveries.h"
+#include "core/src/providers_orders.h"
+#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "ui/src/common/form_kit.h"
@@ -28,16 +29,9 @@ AssignCourierTile::AssignCourierTile(kit::ProviderContainer& container, qint64 f
     layout->setContentsMargins(0, 0, 0, 0);
     setVisible(false);
     subscription_ = container.listen(
-        market_screens::getProvider(couriersPath()), this,
-        [this](const kit::AsyncValue<Json>& value) { showCouriers(value); }, true);
-}
-
-QString AssignCourierTile::couriersPath() const {
-    return u"/provider/%1/couriers"_s.arg(facilityId_);
-}
-
-QString AssignCourierTile::assignPath() const {
-    return u"/provider/%1/orders/%2/assign"_s.arg(facilityId_).arg(order_.id);
+        market_screens::getProvider(
+            container.read(deliveryRepositoryProvider(facilityId))->couriersPath()),
+        this, [this](const kit::AsyncValue<Json>& value) { showCouriers(value); }, true);
 }
 
 void AssignCourierTile::setOrder(Order order) {
@@ -51,20 +45,10 @@ void AssignCourierTile::showCouriers(const kit::AsyncValue<Json>& value) {
     const Json* answer = value.hasError() ? nullptr : value.value();
     if (answer && shown_ && *shown_ == *answer)
         return;
-    QList<QPair<qint64, QString>> couriers;
+    QList<Courier> couriers;
     if (answer) {
         shown_ = *answer;
-        try {
-            for (const Json& row : market_screens::rows(*answer)) {
-                // A row without a user to assign cannot be chosen.
-                if (const std::optional<qint64> id = lenientInt(row, "user_id")) {
-                    const Json* name = field(row, "name");
-                    couriers.append({*id, name ? textForm(*name) : QString()});
-                }
-            }
-        } catch (const RecordError&) {
-            // A list of another shape shows no tile.
-        }
+        couriers = couriersOf(*answer);
     } else {
         shown_.reset();
     }
@@ -88,8 +72,8 @@ void AssignCourierTile::showCouriers(const kit::AsyncValue<Json>& value) {
     choice_ = new QComboBox(frame);
     choice_->setObjectName(u"courierChoice"_s);
     choice_->addItem(u"ليس بعد"_s, QVariant());
-    for (const auto& [id, name] : couriers)
-        choice_->addItem(rtl(name), id);
+    for (const Courier& courier : couriers)
+        choice_->addItem(rtl(courier.name), courier.userId);
     choice_->setCurrentIndex(orderIndex());
     // Only the user's own choices: setting the index above sends nothing.
     connect(choice_, &QComboBox::activated, this, &AssignCourierTile::choose);
@@ -115,18 +99,17 @@ void AssignCourierTile::choose(int index) {
     choice_->setCurrentIndex(orderIndex());
     // One assignment at a time.
     choice_->setEnabled(false);
-    kit::detach(assign(this, &container_, assignPath(), userId));
+    kit::detach(assign(this, &container_, facilityId_, order_.id, userId));
 }
 
 QCoro::Task<> AssignCourierTile::assign(QPointer<AssignCourierTile> self,
-                                        QPointer<kit::ProviderContainer> container, QString path,
+                                        QPointer<kit::ProviderContainer> container,
+                                        qint64 facilityId, qint64 orderId,
                                         std::optional<qint64> userId) {
-    Json body = Json::object();
-    body["user_id"] = userId ? Json(*userId) : Json(nullptr);
     std::exception_ptr failure;
     try {
-        const auto api = container->read(apiClientProvider);
-        co_await api->post(std::move(path), std::move(body));
+        const auto orders = container->read(providerOrderRepositoryProvider(facilityId));
+        co_await orders->assignCourier(orderId, userId);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -27,8 +27,6 @@ public:
     AssignCourierTile(kit::ProviderContainer& container, qint64 facilityId, Order order,
                       QWidget* parent = nullptr);
 
-    QString couriersPath() const;
-    QString assignPath() const;
     // The reloaded order: the list shows its courier.
     void setOrder(Order order);
 
@@ -38,8 +36,8 @@ private:
     // The entry that the order says is chosen: its courier when listed, else "ليس بعد".
     int orderIndex() const;
     static QCoro::Task<> assign(QPointer<AssignCourierTile> self,
-                                QPointer<kit::ProviderContainer> container, QString path,
-                                std::optional<qint64> userId);
+                                QPointer<kit::ProviderContainer> container, qint64 facilityId,
+                                qint64 orderId, std::optional<qint64> userId);
 
     kit::ProviderContainer& container_;
     qint64 facilityId_;

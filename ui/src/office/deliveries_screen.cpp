@@ -3,7 +3,8 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
-#include "core/src/providers.h"
+#include "core/src/providers_orders.h"
+#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
@@ -12,7 +13,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtCore/QUrl>
 #include <QtWidgets/QFrame>
@@ -44,14 +44,6 @@ DeliveryStep stepOf(const Order& order) {
     }
 }
 
-QCoro::Task<Deliveries> loadDeliveries(std::shared_ptr<ApiClient> api, QString path) {
-    co_return Deliveries::fromJson(co_await api->get(std::move(path)));
-}
-
-QString deliveriesPath(qint64 facilityId) {
-    return u"/provider/%1/my-deliveries"_s.arg(facilityId);
-}
-
 // Isolated data alone has no direction of its own: keep it at the line's start.
 QLabel* startAligned(QLabel* label) {
     label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
@@ -59,14 +51,6 @@ QLabel* startAligned(QLabel* label) {
 }
 
 } // namespace
-
-Deliveries Deliveries::fromJson(const Json& answer) {
-    Deliveries deliveries;
-    deliveries.cashToday = market_screens::n(field(answer, "cash_today"));
-    for (const Json& row : market_screens::rows(answer))
-        deliveries.orders.append(Order::fromJson(row));
-    return deliveries;
-}
 
 namespace deliveries_screen {
 
@@ -77,7 +61,7 @@ QCoro::Task<> reloadDeliveries(QPointer<kit::ProviderContainer> container, qint6
 
 const kit::AsyncProviderFamily<Deliveries, qint64> deliveriesProvider{
     [](kit::Ref& ref, const qint64& facilityId) {
-        return loadDeliveries(ref.watch(apiClientProvider), deliveriesPath(facilityId));
+        return ref.watch(deliveryRepositoryProvider(facilityId))->myDeliveries();
     }};
 
 QString proposedCash(const Order& order) {
@@ -99,10 +83,6 @@ DeliveriesScreen::DeliveriesScreen(kit::ProviderContainer& container, qint64 fac
     addRefresh([c = QPointer<kit::ProviderContainer>(&container), facilityId] {
         return deliveries_screen::reloadDeliveries(c, facilityId);
     });
-}
-
-QString DeliveriesScreen::deliveredPath(qint64 orderId) const {
-    return u"/provider/%1/orders/%2/delivered"_s.arg(facilityId_).arg(orderId);
 }
 
 QWidget* DeliveriesScreen::buildList(const Deliveries& deliveries) {
@@ -209,14 +189,12 @@ QCoro::Task<> DeliveriesScreen::_delivered(QPointer<DeliveriesScreen> self, Orde
         showInfo(self, u"اكتب المبلغ المحصّل بالأرقام."_s);
         co_return;
     }
-    Json body = Json::object();
-    body["cash_collected"] = *cash;
     const QPointer<kit::ProviderContainer> container(&self->container_);
     const qint64 facilityId = self->facilityId_;
     std::exception_ptr failure;
     try {
-        const auto api = container->read(apiClientProvider);
-        co_await api->post(self->deliveredPath(order.id), std::move(body));
+        const auto orders = container->read(providerOrderRepositoryProvider(facilityId));
+        co_await orders->delivered(order.id, *cash);
     } catch (...) {
         failure = std::current_exception();
     }

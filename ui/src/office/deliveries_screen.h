@@ -4,7 +4,7 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/models/order.h"
+#include "core/src/models/deliveries.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #endif
@@ -13,15 +13,6 @@
 #include <QtCore/QPointer>
 
 namespace zuvo {
-
-// The signed-in member's own deliveries with the cash held today.
-struct Deliveries {
-    double cashToday = 0; // a value that does not read counts as 0
-    QList<Order> orders;  // in the server's order
-
-    static Deliveries fromJson(const Json& answer);
-    bool operator==(const Deliveries&) const = default;
-};
 
 namespace deliveries_screen {
 
@@ -42,8 +33,6 @@ class DeliveriesScreen : public ScreenPage {
 public:
     DeliveriesScreen(kit::ProviderContainer& container, qint64 facilityId,
                      const kit::PageContext& page, QWidget* parent = nullptr);
-
-    QString deliveredPath(qint64 orderId) const;
 
 private:
     QWidget* buildList(const Deliveries& deliveries);

@@ -1,8 +1,7 @@
 #include "ui/src/provider_orders/auth_file_tile.h"
 
-#include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
-#include "core/src/providers.h"
+#include "core/src/providers_screens.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
@@ -71,14 +70,11 @@ QCoro::Task<> openAttachmentLink(QPointer<QWidget> context,
                                  QPointer<kit::ProviderContainer> container, qint64 id) {
     if (!container || container->isDisposed())
         co_return;
-    std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
+    const std::shared_ptr<LinkRepository> links = container->read(linkRepositoryProvider);
     std::exception_ptr failure;
     QString link; // stays empty for an answer without a text link, which is then refused
     try {
-        const Json answer =
-            co_await api->get(u"/attachments/"_s + QString::number(id) + u"/link"_s);
-        if (const Json* url = field(answer, "url"); url && url->is_string())
-            link = toQString(url->get<std::string>());
+        link = (co_await links->attachmentLink(id)).value_or(QString());
     } catch (...) {
         failure = std::current_exception();
     }

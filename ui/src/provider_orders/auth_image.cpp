@@ -1,6 +1,7 @@
 #include "ui/src/provider_orders/auth_image.h"
 
 #include "core/src/providers.h"
+#include "core/src/providers_screens.h"
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QMouseEvent>
@@ -23,12 +24,6 @@ const kit::Provider<std::shared_ptr<kit::ImageLoader>> imageLoaderProvider{
 namespace {
 
 constexpr qreal kCorner = 10;
-
-QUrl attachmentUrl(kit::ProviderContainer& container, qint64 attachmentId) {
-    // Under the client's base URL, which is ZuvoConfig::attachmentUrl outside the tests.
-    return QUrl(container.read(apiClientProvider)->baseUrl() + u"/attachments/"_s +
-                QString::number(attachmentId));
-}
 
 kit::RequestHeaders bearer(const QString& token) {
     return {{QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()}};
@@ -65,8 +60,8 @@ QCoro::Task<> fillViewer(QPointer<QGraphicsScene> scene, QPointer<QGraphicsView>
 
 AuthImage::AuthImage(kit::ProviderContainer& container, qint64 attachmentId, int side,
                      QWidget* parent)
-    : QWidget(parent), container_(&container), url_(attachmentUrl(container, attachmentId)),
-      side_(side) {
+    : QWidget(parent), container_(&container),
+      url_(container.read(linkRepositoryProvider)->attachmentImage(attachmentId)), side_(side) {
     setObjectName(u"authImage"_s);
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);

@@ -1,8 +1,6 @@
 #include "ui/src/provider_orders/order_actions.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
 #include "core/src/theme/colors.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/actions.h"
@@ -45,17 +43,11 @@ QLabel* note(const QString& text, QWidget* parent) {
     return label;
 }
 
-// A laboratory without a facility repository cannot name the cancel path.
+// A context without the facility's orders cannot cancel one.
 class NoFacility : public std::logic_error {
 public:
     NoFacility() : std::logic_error("the order context has no facility") {}
 };
-
-QCoro::Task<> postCancel(std::shared_ptr<ApiClient> api, QString path, QString reason) {
-    Json body = Json::object();
-    body["reason"] = toStd(reason);
-    co_await api->post(path, std::move(body));
-}
 
 // The actions' coroutines hold the page and the container through QPointers: the page may close
 // and a test may drop its container while a dialog or a request is awaited.
@@ -118,16 +110,12 @@ QCoro::Task<> doAdvance(Page page, Container container, OrdersContext orders, Or
 }
 
 QCoro::Task<> doCancel(Page page, Container container, OrdersContext orders, Order order) {
-    const std::shared_ptr<ProviderRepository> provider = orders.provider;
+    const std::shared_ptr<ProviderOrderRepository> repository = orders.orders;
     const qint64 orderId = order.id;
-    // Read before the dialog: the request runs only from inside it.
-    const std::shared_ptr<ApiClient> api = container ? container->read(apiClientProvider) : nullptr;
-    auto send = [api, provider, orderId](QString reason) -> QCoro::Task<> {
-        if (!provider || !api)
+    auto send = [repository, orderId](QString reason) -> QCoro::Task<> {
+        if (!repository)
             throw NoFacility();
-        const QString path =
-            u"/provider/%1/orders/%2/cancel"_s.arg(provider->facilityId()).arg(orderId);
-        return postCancel(api, path, std::move(reason));
+        return repository->cancel(orderId, std::move(reason));
     };
     const bool done = co_await runWithReason(page, send, kReasonHint, cancelTitle(order));
     if (done && container)

@@ -97,16 +97,21 @@ QList<qint64> responseOptions(qint64 current) {
     return options;
 }
 
-QString statusLabel(const QString& status) {
-    if (status == u"active"_s)
+QString statusLabel(const FacilityStatus& status) {
+    switch (status.value()) {
+    case FacilityStatus::active:
         return u"مفعّل"_s;
-    if (status == u"pending"_s)
+    case FacilityStatus::pending:
         return u"بانتظار موافقة الإدارة"_s;
-    if (status == u"rejected"_s)
+    case FacilityStatus::rejected:
         return u"مرفوض"_s;
-    if (status == u"suspended"_s)
+    case FacilityStatus::suspended:
         return u"موقوف"_s;
-    return status;
+    case FacilityStatus::incomplete:
+    case FacilityStatus::other:
+        break;
+    }
+    return status.text();
 }
 
 std::optional<double> amount(const QString& text) {

@@ -35,7 +35,7 @@ namespace settings_screen {
 // The reply times offered: the standard minutes and the current one, ascending, once each.
 QList<qint64> responseOptions(qint64 current);
 // "حالة الحساب: " follows this: the wording of a known status, else the status itself.
-QString statusLabel(const QString& status);
+QString statusLabel(const FacilityStatus& status);
 // A typed amount: trimmed, Arabic-Indic digits as ASCII, read as a real number; a blank field is
 // 0. Absent when the text is no number, so that a mistyped amount is never saved as 0.
 std::optional<double> amount(const QString& text);

@@ -1,7 +1,6 @@
 #include "ui/src/support/support_screen.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/flow_layout.h"
@@ -35,26 +34,6 @@ const QList<Topic>& topics() {
     return all;
 }
 
-QList<Ticket> readTickets(const Json& answer) {
-    QList<Ticket> tickets;
-    const auto data = answer.is_object() ? answer.find("data") : answer.end();
-    if (data == answer.end() || !data->is_array())
-        return tickets;
-    for (const Json& entry : *data) {
-        if (!entry.is_object())
-            continue;
-        const auto text = [&](const char* key) {
-            const auto found = entry.find(key);
-            return found == entry.end() ? QString() : textForm(*found);
-        };
-        Ticket ticket{text("topic"), text("body"), std::nullopt};
-        if (const auto reply = entry.find("reply"); reply != entry.end() && !reply->is_null())
-            ticket.reply = textForm(*reply);
-        tickets.append(std::move(ticket));
-    }
-    return tickets;
-}
-
 QString topicTitle(const QString& topic) {
     for (const Topic& each : topics())
         if (each.key == topic)
@@ -62,17 +41,8 @@ QString topicTitle(const QString& topic) {
     return topic;
 }
 
-namespace {
-
-QCoro::Task<QList<Ticket>> loadTickets(std::shared_ptr<ApiClient> api) {
-    const Json answer = co_await api->get(u"/support"_s);
-    co_return readTickets(answer);
-}
-
-} // namespace
-
 const kit::AsyncProvider<QList<Ticket>> ticketsProvider{
-    [](kit::Ref& ref) { return loadTickets(ref.watch(apiClientProvider)); }};
+    [](kit::Ref& ref) { return ref.watch(accountRepositoryProvider)->supportTickets(); }};
 
 } // namespace support_screen
 
@@ -218,12 +188,9 @@ QCoro::Task<> SupportScreen::send() {
         co_return;
     }
     const QPointer<SupportScreen> self(this);
-    const auto api = container_.read(apiClientProvider);
-    Json request = Json::object();
-    request["topic"] = toStd(*topic_);
-    request["body"] = toStd(body);
+    const auto account = container_.read(accountRepositoryProvider);
     try {
-        co_await api->post(u"/support"_s, std::move(request));
+        co_await account->sendSupportTicket(*topic_, body);
     } catch (...) {
         if (self)
             showError(this, std::current_exception());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/support_ticket.h"
 #include "ui/src/common/screen_page.h"
 
 #include <qcoro/qcorotask.h>
@@ -33,16 +34,8 @@ struct Topic {
 // The topics offered, in order.
 const QList<Topic>& topics();
 
-// One message to support, as the list gives it.
-struct Ticket {
-    QString topic;                // a topic key, or any text the server holds
-    QString body;                 // "" when missing
-    std::optional<QString> reply; // absent (or null) while unanswered
-    bool operator==(const Ticket&) const = default;
-};
-
-// The tickets under "data" of GET /support, in order; an absent list reads as empty.
-QList<Ticket> readTickets(const Json& answer);
+// One message to support, as the list gives it (supportTicketsOf reads them).
+using Ticket = SupportTicket;
 // The topic's label for a known key, else the key itself.
 QString topicTitle(const QString& topic);
 

@@ -88,7 +88,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             const StaffSession session = container().read(sessionProvider);
             return session.status == SessionStatus::signedIn &&
-                   session.memberships.at(0).role == QString::fromUtf8(role);
+                   session.memberships.at(0).role.text() == QString::fromUtf8(role);
         }));
         container()
             .notifier(sessionProvider)

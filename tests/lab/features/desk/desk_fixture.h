@@ -63,7 +63,7 @@ protected:
             {u"/lab-qc"_s, titled(u"ضبط الجودة"_s)},
         };
         start(std::move(table), QSize(900, 1000));
-        if (catalog && lab::isDeskRole(QString::fromLatin1(role))) {
+        if (catalog && access::deskRole(StaffRole::parse(QString::fromLatin1(role)))) {
             ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"catalogList"_s) != nullptr; }));
         }
     }

@@ -1,0 +1,39 @@
+#include "core/src/repositories/account_repository.h"
+
+namespace zuvo {
+
+namespace {
+
+const QString kSupport = QStringLiteral("/support");
+
+// Each holds the client until its request ends.
+QCoro::Task<> sent([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
+    co_await std::move(call);
+}
+
+QCoro::Task<QList<SupportTicket>> ticketsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                              QCoro::Task<Json> call) {
+    const Json answer = co_await std::move(call);
+    co_return supportTicketsOf(answer);
+}
+
+} // namespace
+
+AccountRepository::AccountRepository(std::shared_ptr<ApiClient> api) : api_(std::move(api)) {}
+
+QCoro::Task<> AccountRepository::updateMe(Json changes) const {
+    return sent(api_, api_->patch(QStringLiteral("/me"), std::move(changes)));
+}
+
+QCoro::Task<QList<SupportTicket>> AccountRepository::supportTickets() const {
+    return ticketsFrom(api_, api_->get(kSupport));
+}
+
+QCoro::Task<> AccountRepository::sendSupportTicket(QString topic, QString body) const {
+    Json request = Json::object();
+    request["topic"] = toStd(topic);
+    request["body"] = toStd(body);
+    return sent(api_, api_->post(kSupport, std::move(request)));
+}
+
+} // namespace zuvo
