@@ -27,10 +27,6 @@ QString moneyOf(const Json& obj, std::string_view key) {
     return Fmt::money(n(field(obj, key)));
 }
 
-QString statementKey(qint64 companyId) {
-    return u"lab-companies/"_s + QString::number(companyId);
-}
-
 QWidget* summaryCard(const Json& data, QWidget* parent) {
     QFrame* box = card(u"statementCard"_s, parent);
     auto* texts = new QVBoxLayout(box);
@@ -105,7 +101,8 @@ CompanyStatementScreen::CompanyStatementScreen(kit::ProviderContainer& container
     setObjectName(u"companyStatementScreen"_s);
     auto home = std::make_shared<QPointer<QWidget>>();
     auto* view = AsyncView<Json>::watching(
-        container, companies_screen::getProvider(statementKey(companyId)),
+        container,
+        market_screens::getProvider(companies_screen::office(container)->companyPath(companyId)),
         [this, home](const Json& answer) { return statement(answer, *home); });
     *home = view;
     QPointer<kit::ProviderContainer> c(&container);
@@ -144,12 +141,14 @@ QCoro::Task<> CompanyStatementScreen::pay(QPointer<CompanyStatementScreen> self)
     AskFieldsOptions options;
     options.numbers = {u"amount"_s};
     OrderedTexts fields{{u"amount"_s, u"المبلغ"_s}, {u"note"_s, u"رقم الشيك أو التحويل"_s}};
-    companies_screen::Request request;
-    request.key = statementKey(self->companyId_) + u"/pay"_s;
+    const std::shared_ptr<LabOfficeRepository> office = companies_screen::office(self->container_);
+    companies_screen::Send send = [office, id = self->companyId_](Json body) {
+        return office->payCompany(id, std::move(body));
+    };
     std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::paymentBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, u"دفعة"_s,
                                           std::move(fields), std::move(options), std::move(body),
-                                          std::move(request));
+                                          std::move(send));
 }
 
 } // namespace zuvo::lab

@@ -2,7 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -39,15 +39,6 @@ namespace zuvo::lab {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The desk's requests, as coroutines that own their arguments (an action's lambda only starts one).
-QCoro::Task<> postBody(std::shared_ptr<ApiClient> api, QString path, Json body) {
-    co_await api->post(path, std::optional<Json>(std::move(body)));
-}
-
-QCoro::Task<> deletePath(std::shared_ptr<ApiClient> api, QString path) {
-    co_await api->del(path);
-}
 
 // The roles that work the desk.
 bool deskRole(const std::optional<QString>& role) {
@@ -188,13 +179,6 @@ QCoro::Task<std::optional<Ticked>> askTests(QWidget* context,
     co_return result == QDialog::Accepted ? std::optional<Ticked>(*ticked) : std::nullopt;
 }
 
-Json idList(const QList<qint64>& ids) {
-    Json list = Json::array();
-    for (const qint64 id : ids)
-        list.push_back(id);
-    return list;
-}
-
 // "كود المريض": the code, how the patient uses it, and WhatsApp when there is a phone.
 QCoro::Task<> showClaimCode(QWidget* context, QPointer<kit::ProviderContainer> container,
                             QString code, std::optional<QString> phone) {
@@ -239,10 +223,6 @@ const QList<PayMethod>& payMethods() {
                                              {u"wallet"_s, u"محفظة"_s},
                                              {u"bank"_s, u"تحويل بنكي"_s}};
     return methods;
-}
-
-QString catalogPath(qint64 facilityId) {
-    return u"/provider/%1/lab-desk/catalog"_s.arg(facilityId);
 }
 
 double remaining(const Order& order) {
@@ -311,10 +291,6 @@ DeskOrderCard::DeskOrderCard(kit::ProviderContainer& container, Order order, QWi
         true);
 }
 
-QString DeskOrderCard::orderPath() const {
-    return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
-}
-
 void DeskOrderCard::rebuild() {
     delete content_;
     content_ = nullptr;
@@ -359,26 +335,27 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     buttons->setObjectName(u"deskButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
     const QPointer<DeskOrderCard> self(this);
-    const QString path = orderPath();
+    const qint64 id = order_.id;
     if (owed)
         flow->addWidget(desk_cards::filledAction(
             u"تحصيل"_s, u"payButton"_s, u"payments"_s,
-            [self, path, left = remaining(order_)] { return _pay(self, path, left); }, buttons));
+            [self, id, left = remaining(order_)] { return _pay(self, id, left); }, buttons));
     const QPointer<kit::ProviderContainer> container(&container_);
     flow->addWidget(desk_cards::outlinedAction(
         u"إيصال"_s, u"receiptButton"_s, u"print"_s,
-        [self, container, link = path + u"/receipt-link"_s] {
+        [self, container,
+         link = container_.read(labOfficeProvider(facilityId))->receiptLinkPath(id)] {
             return desk_cards::printLink(self.data(), container, link);
         },
         buttons));
     if (desk && stage != Stage::Completed)
         flow->addWidget(desk_cards::outlinedAction(
-            u"تحليل"_s, u"addTestsButton"_s, u"add"_s,
-            [self, path] { return _addTests(self, path); }, buttons));
+            u"تحليل"_s, u"addTestsButton"_s, u"add"_s, [self, id] { return _addTests(self, id); },
+            buttons));
     if (desk)
         flow->addWidget(desk_cards::outlinedAction(
             u"كود للتطبيق"_s, u"claimCodeButton"_s, u"qr_code"_s,
-            [self, path] { return claimCode(self, path); }, buttons));
+            [self, id] { return claimCode(self, id); }, buttons));
     column->addWidget(buttons);
 
     if (desk && stage == Stage::InHand && order_.items.size() >= 2) {
@@ -392,7 +369,7 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
             line->addWidget(name, 1);
             line->addWidget(desk_cards::removeAction(
                 u"احذف التحليل"_s, u"removeTestButton"_s,
-                [self, path, item] { return removeTest(self, path, item); }, row));
+                [self, id, item] { return removeTest(self, id, item); }, row));
             column->addWidget(row);
         }
     }
@@ -411,7 +388,7 @@ QCoro::Task<> DeskOrderCard::_run(QPointer<DeskOrderCard> self, Action action) {
     const QPointer<kit::ProviderContainer> container(&self->container_);
     std::exception_ptr failure;
     try {
-        co_await action(container->read(apiClientProvider));
+        co_await action(container->read(labOfficeProvider(self->facilityId_)));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -421,28 +398,25 @@ QCoro::Task<> DeskOrderCard::_run(QPointer<DeskOrderCard> self, Action action) {
         refreshProviderOrders(*container);
 }
 
-QCoro::Task<> DeskOrderCard::_pay(QPointer<DeskOrderCard> self, QString orderPath,
-                                  double remaining) {
+QCoro::Task<> DeskOrderCard::_pay(QPointer<DeskOrderCard> self, qint64 orderId, double remaining) {
     const std::optional<Payment> payment = co_await askPayment(self, remaining);
     if (!payment || !self)
         co_return;
-    Json body = Json::object();
-    body["amount"] = payment->amount;
-    body["method"] = toStd(payment->method);
     // Named, not a temporary of the awaited call: this compiler may destroy such temporaries
     // twice.
-    Action action = [path = orderPath + u"/desk-pay"_s,
-                     body = std::move(body)](std::shared_ptr<ApiClient> api) {
-        return postBody(std::move(api), path, body);
+    Action action = [orderId, amount = payment->amount,
+                     method = payment->method](std::shared_ptr<LabOfficeRepository> office) {
+        return office->payAtDesk(orderId, amount, method);
     };
     co_await _run(self, std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, QString orderPath) {
+QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, qint64 orderId) {
     Json catalog;
     try {
-        catalog = co_await self->container_.future(
-            market_screens::getProvider(catalogPath(self->facilityId_)));
+        const QString path =
+            self->container_.read(labOfficeProvider(self->facilityId_))->deskCatalogPath();
+        catalog = co_await self->container_.future(market_screens::getProvider(path));
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -453,49 +427,42 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<DeskOrderCard> self, QString ord
     const std::optional<Ticked> ticked = co_await askTests(self, candidates(catalog, self->order_));
     if (!ticked || !self || (ticked->tests.isEmpty() && ticked->panels.isEmpty()))
         co_return;
-    Json body = Json::object();
-    body["test_ids"] = idList(ticked->tests);
-    body["panel_ids"] = idList(ticked->panels);
-    Action action = [path = orderPath + u"/tests"_s,
-                     body = std::move(body)](std::shared_ptr<ApiClient> api) {
-        return postBody(std::move(api), path, body);
+    Action action = [orderId, tests = ticked->tests,
+                     panels = ticked->panels](std::shared_ptr<LabOfficeRepository> office) {
+        return office->addOrderTests(orderId, tests, panels);
     };
     co_await _run(self, std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<ApiClient> api,
+QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<LabOfficeRepository> office,
                                           QPointer<DeskOrderCard> self,
-                                          QPointer<kit::ProviderContainer> container, QString path,
-                                          std::optional<QString> phone) {
-    const Json answer = co_await api->post(path);
-    const Json* code = field(answer, "data");
-    code = code ? field(*code, "code") : nullptr;
+                                          QPointer<kit::ProviderContainer> container,
+                                          qint64 orderId, std::optional<QString> phone) {
     // A named value, not a temporary of the awaited call (see the payment).
-    QString text = code ? textForm(*code) : QString();
+    QString text = co_await office->claimCode(orderId);
     // The order data reload once the dialog is closed.
     if (self)
         co_await showClaimCode(self, container, std::move(text), phone);
 }
 
-QCoro::Task<> DeskOrderCard::claimCode(QPointer<DeskOrderCard> self, QString orderPath) {
+QCoro::Task<> DeskOrderCard::claimCode(QPointer<DeskOrderCard> self, qint64 orderId) {
     const QPointer<kit::ProviderContainer> container(&self->container_);
-    Action action = [self, container, path = orderPath + u"/claim-code"_s,
-                     phone = self->order_.contactPhone](std::shared_ptr<ApiClient> api) {
-        return askClaimCode(std::move(api), self, container, path, phone);
+    Action action = [self, container, orderId, phone = self->order_.contactPhone](
+                        std::shared_ptr<LabOfficeRepository> office) {
+        return askClaimCode(std::move(office), self, container, orderId, phone);
     };
     co_await _run(self, std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::removeTest(QPointer<DeskOrderCard> self, QString orderPath,
+QCoro::Task<> DeskOrderCard::removeTest(QPointer<DeskOrderCard> self, qint64 orderId,
                                         OrderItem item) {
     QString title = u"حذف "_s + rtl(item.name) + u"؟"_s;
     const bool confirmed =
         co_await confirmDialog(self, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
     if (!confirmed || !self)
         co_return;
-    Action action = [path = orderPath + u"/tests/"_s +
-                            QString::number(item.id)](std::shared_ptr<ApiClient> api) {
-        return deletePath(std::move(api), path);
+    Action action = [orderId, itemId = item.id](std::shared_ptr<LabOfficeRepository> office) {
+        return office->removeOrderTest(orderId, itemId);
     };
     co_await _run(self, std::move(action));
 }

@@ -2,9 +2,9 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
 #include "core/src/models/order.h"
+#include "core/src/repositories/lab_office_repository.h"
 #include "core/src/session/staff_session.h"
 #include "kit/state/provider_container.h"
 #endif
@@ -29,10 +29,6 @@ struct PayMethod {
 
 // In the order offered; the desk's registration form offers the same.
 const QList<PayMethod>& payMethods();
-
-// GET of the desk catalogue (tests, panels, companies) of a facility, through the cached GET
-// that the office screens share: "/provider/{id}/lab-desk/catalog".
-QString catalogPath(qint64 facilityId);
 
 // What is still owed: total - company share - paid - pending. Open above 0.004.
 double remaining(const Order& order);
@@ -62,10 +58,7 @@ class DeskOrderCard : public QWidget {
 public:
     DeskOrderCard(kit::ProviderContainer& container, Order order, QWidget* parent = nullptr);
 
-    // "/provider/{selected facility}/orders/{order id}".
-    QString orderPath() const;
-
-    using Action = std::function<QCoro::Task<>(std::shared_ptr<ApiClient> api)>;
+    using Action = std::function<QCoro::Task<>(std::shared_ptr<LabOfficeRepository> office)>;
 
 private:
     void rebuild();
@@ -74,14 +67,14 @@ private:
     // Runs one request; a failure shows while the panel is there; the order data reload after
     // it either way.
     static QCoro::Task<> _run(QPointer<DeskOrderCard> self, Action action);
-    static QCoro::Task<> _pay(QPointer<DeskOrderCard> self, QString orderPath, double remaining);
-    static QCoro::Task<> _addTests(QPointer<DeskOrderCard> self, QString orderPath);
-    static QCoro::Task<> claimCode(QPointer<DeskOrderCard> self, QString orderPath);
-    static QCoro::Task<> askClaimCode(std::shared_ptr<ApiClient> api, QPointer<DeskOrderCard> self,
-                                      QPointer<kit::ProviderContainer> container, QString path,
+    static QCoro::Task<> _pay(QPointer<DeskOrderCard> self, qint64 orderId, double remaining);
+    static QCoro::Task<> _addTests(QPointer<DeskOrderCard> self, qint64 orderId);
+    static QCoro::Task<> claimCode(QPointer<DeskOrderCard> self, qint64 orderId);
+    static QCoro::Task<> askClaimCode(std::shared_ptr<LabOfficeRepository> office,
+                                      QPointer<DeskOrderCard> self,
+                                      QPointer<kit::ProviderContainer> container, qint64 orderId,
                                       std::optional<QString> phone);
-    static QCoro::Task<> removeTest(QPointer<DeskOrderCard> self, QString orderPath,
-                                    OrderItem item);
+    static QCoro::Task<> removeTest(QPointer<DeskOrderCard> self, qint64 orderId, OrderItem item);
 
     kit::ProviderContainer& container_;
     Order order_;

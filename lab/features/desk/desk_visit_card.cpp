@@ -3,7 +3,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "kit/widgets/bottom_sheet.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -142,7 +142,7 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
         const QPointer<kit::ProviderContainer> c(&container_);
         flow->addWidget(desk_cards::outlinedAction(
             u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s,
-            [self, c, path = _path() + u"/report-link"_s] {
+            [self, c, path = office()->reportLinkPath(order_.id)] {
                 return desk_cards::printLink(self.data(), c, path);
             },
             buttons));
@@ -150,8 +150,8 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     column->addWidget(buttons);
 }
 
-QString DeskVisitCard::_path() const {
-    return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
+std::shared_ptr<LabOfficeRepository> DeskVisitCard::office() const {
+    return container_.read(labOfficeProvider(facilityId_));
 }
 
 QCoro::Task<> DeskVisitCard::_handover(QPointer<DeskVisitCard> self) {
@@ -159,13 +159,12 @@ QCoro::Task<> DeskVisitCard::_handover(QPointer<DeskVisitCard> self) {
         self, u"تم التسليم"_s, u"المستلم (اتركه فارغًا إن كان المريض نفسه)"_s, u"تسليم المريض"_s);
     if (!recipient || !self)
         co_return;
-    Json body = Json::object();
+    std::optional<QString> handedTo;
     if (const QString trimmed = recipient->trimmed(); !trimmed.isEmpty())
-        body["handed_to"] = toStd(trimmed);
+        handedTo = trimmed;
     const std::function<void()> changed = self->changed_;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        co_await api->post(self->_path() + u"/handover"_s, std::move(body));
+        co_await self->office()->handOver(self->order_.id, std::move(handedTo));
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -180,10 +179,7 @@ QCoro::Task<> DeskVisitCard::_notify(QPointer<DeskVisitCard> self) {
     const QPointer<kit::ProviderContainer> container(&self->container_);
     QString url;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        const Json answer = co_await api->post(self->_path() + u"/notify-link"_s);
-        const Json* link = field(answer, "url");
-        url = link ? textForm(*link) : QString();
+        url = co_await self->office()->notifyLink(self->order_.id);
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -200,12 +196,9 @@ QCoro::Task<> DeskVisitCard::_notify(QPointer<DeskVisitCard> self) {
 QCoro::Task<> DeskVisitCard::_visits(QPointer<DeskVisitCard> self) {
     if (!self->order_.patient)
         co_return;
-    const QString path = u"/provider/%1/lab-desk/patients/%2/visits"_s.arg(self->facilityId_)
-                             .arg(self->order_.patient->id);
     std::vector<Json> visits;
     try {
-        const auto api = self->container_.read(apiClientProvider);
-        visits = market_screens::rows(co_await api->get(path));
+        visits = co_await self->office()->patientVisits(self->order_.patient->id);
     } catch (...) {
         if (self)
             showError(self, std::current_exception());

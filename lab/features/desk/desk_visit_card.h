@@ -3,6 +3,7 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/models/order.h"
+#include "core/src/repositories/lab_office_repository.h"
 #include "kit/state/provider_container.h"
 #endif
 
@@ -10,6 +11,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace zuvo::lab {
 
@@ -25,8 +27,7 @@ public:
     DeskVisitCard(kit::ProviderContainer& container, Order order, qint64 facilityId,
                   std::function<void()> changed, QWidget* parent = nullptr);
 
-    // "/provider/{facility id}/orders/{order id}".
-    QString _path() const;
+    std::shared_ptr<LabOfficeRepository> office() const;
 
 private:
     static QCoro::Task<> _handover(QPointer<DeskVisitCard> self);

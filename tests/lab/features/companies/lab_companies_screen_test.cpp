@@ -5,6 +5,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/screen_page.h"
 #include "ui/src/common/tap_card.h"
+#include "ui/src/market/market_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QTabBar>
@@ -329,7 +330,7 @@ TEST_F(LabCompaniesScreenTest, ACardOpensItsCompanysStatement) {
 
     // The statement's answer goes with its page; the next opening loads it afresh.
     router->pop();
-    const auto member = lab::companies_screen::getProvider(u"lab-companies/8"_s);
+    const auto member = market_screens::getProvider(statementPath(8));
     ASSERT_TRUE(waitUntil([&] { return !container().exists(member); }));
     ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
     ASSERT_TRUE(click(page()->findChildren<TapCard*>(u"companyCard"_s).at(1)));

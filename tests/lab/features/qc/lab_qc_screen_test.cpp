@@ -176,7 +176,7 @@ TEST(QcRunText, AbsentValuesPrintNothingAndTheOthersShowAsSent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);
-        const Json run = json(c.run);
+        const QcRun run = QcRun::fromJson(json(c.run));
         EXPECT_EQ(lab::lab_qc_screen::runTitle(run), c.title);
         EXPECT_EQ(lab::lab_qc_screen::runSubtitle(run), c.subtitle);
         EXPECT_FALSE(lab::lab_qc_screen::runSubtitle(run).contains(u"null"_s));
