@@ -12,6 +12,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimeZone>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -45,7 +46,6 @@ TEST(DeskCatalogReading, ReadsRowsLenientlyAndLeavesOutRowsWithoutAnIntegerId) {
     EXPECT_TRUE(DeskCatalog::fromJson(json(R"({"tests": "none"})")).tests.isEmpty());
 }
 
-
 // A value reads as far as it reads: texts are text forms, numbers may come as texts.
 TEST(LabValueReading, ReadsEachKeyLeniently) {
     struct Case {
@@ -66,24 +66,78 @@ TEST(LabValueReading, ReadsEachKeyLeniently) {
          5, u"CBC"_s, u"12"_s, u"g/dL"_s, ValueStatus::draft, ValueFlag::high, false, std::nullopt,
          u"11"_s},
         // An id written as text still names the value; 2.5 and "x" do not.
-        {R"({"id": "7", "value": 6.90, "status": "approved", "flag": "critical"})", 7, {},
-         u"6.9"_s, std::nullopt, ValueStatus::approved, ValueFlag::critical, false, std::nullopt,
+        {R"({"id": "7", "value": 6.90, "status": "approved", "flag": "critical"})",
+         7,
+         {},
+         u"6.9"_s,
+         std::nullopt,
+         ValueStatus::approved,
+         ValueFlag::critical,
+         false,
+         std::nullopt,
          std::nullopt},
         {R"({"id": 2.5, "test": null, "unit": null, "status": 3, "flag": ["critical"]})",
-         std::nullopt, {}, {}, std::nullopt, ValueStatus::other, ValueFlag::other, false,
-         std::nullopt, std::nullopt},
-        {R"({"id": "x", "status": "Approved", "flag": "NORMAL"})", std::nullopt, {}, {},
-         std::nullopt, ValueStatus::other, ValueFlag::other, false, std::nullopt, std::nullopt},
+         std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         ValueStatus::other,
+         ValueFlag::other,
+         false,
+         std::nullopt,
+         std::nullopt},
+        {R"({"id": "x", "status": "Approved", "flag": "NORMAL"})",
+         std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         ValueStatus::other,
+         ValueFlag::other,
+         false,
+         std::nullopt,
+         std::nullopt},
         // Details of any shape mark a culture; only a map lists antibiotics, every entry counted.
-        {R"({"details": {"antibiotics": [{"name": "AMX", "result": "S"}, 5]}})", std::nullopt, {},
-         {}, std::nullopt, ValueStatus::other, ValueFlag::other, true, 2, std::nullopt},
-        {R"({"details": {"antibiotics": "none"}})", std::nullopt, {}, {}, std::nullopt,
-         ValueStatus::other, ValueFlag::other, true, 0, std::nullopt},
-        {R"({"details": [1]})", std::nullopt, {}, {}, std::nullopt, ValueStatus::other,
-         ValueFlag::other, true, std::nullopt, std::nullopt},
+        {R"({"details": {"antibiotics": [{"name": "AMX", "result": "S"}, 5]}})",
+         std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         ValueStatus::other,
+         ValueFlag::other,
+         true,
+         2,
+         std::nullopt},
+        {R"({"details": {"antibiotics": "none"}})",
+         std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         ValueStatus::other,
+         ValueFlag::other,
+         true,
+         0,
+         std::nullopt},
+        {R"({"details": [1]})",
+         std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         ValueStatus::other,
+         ValueFlag::other,
+         true,
+         std::nullopt,
+         std::nullopt},
         // A row that is no map is an empty value.
-        {R"([1, 2])", std::nullopt, {}, {}, std::nullopt, ValueStatus::other, ValueFlag::other,
-         false, std::nullopt, std::nullopt},
+        {R"([1, 2])",
+         std::nullopt,
+         {},
+         {},
+         std::nullopt,
+         ValueStatus::other,
+         ValueFlag::other,
+         false,
+         std::nullopt,
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -118,14 +172,24 @@ TEST(LabSampleReading, ReadsEachKeyLeniently) {
         std::optional<QString> reason;
     };
     const std::vector<Case> cases = {
-        {R"({"id": 9, "code": "S-000123", "kind": "دم", "status": "collected"})", 9,
-         u"S-000123"_s, u"دم"_s, SampleStatus::collected, u"collected"_s, std::nullopt},
-        {R"({"id": "9", "code": 123, "status": "rejected", "reject_reason": "متجلط"})", 9,
-         u"123"_s, std::nullopt, SampleStatus::rejected, u"rejected"_s, u"متجلط"_s},
-        {R"({"id": 9.0, "kind": null, "status": "lost"})", std::nullopt, {}, std::nullopt,
-         SampleStatus::other, u"lost"_s, std::nullopt},
-        {R"({"status": {"step": 2}, "reject_reason": 4})", std::nullopt, {}, std::nullopt,
-         SampleStatus::other, u"{\"step\":2}"_s, u"4"_s},
+        {R"({"id": 9, "code": "S-000123", "kind": "دم", "status": "collected"})", 9, u"S-000123"_s,
+         u"دم"_s, SampleStatus::collected, u"collected"_s, std::nullopt},
+        {R"({"id": "9", "code": 123, "status": "rejected", "reject_reason": "متجلط"})", 9, u"123"_s,
+         std::nullopt, SampleStatus::rejected, u"rejected"_s, u"متجلط"_s},
+        {R"({"id": 9.0, "kind": null, "status": "lost"})",
+         std::nullopt,
+         {},
+         std::nullopt,
+         SampleStatus::other,
+         u"lost"_s,
+         std::nullopt},
+        {R"({"status": {"step": 2}, "reject_reason": 4})",
+         std::nullopt,
+         {},
+         std::nullopt,
+         SampleStatus::other,
+         u"{\"step\":2}"_s,
+         u"4"_s},
         {R"("S-1")", std::nullopt, {}, std::nullopt, SampleStatus::other, {}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -151,17 +215,26 @@ TEST(QcOverviewReading, ListsOfOddShapesReadAsFarAsTheyRead) {
     const std::vector<Case> cases = {
         {R"({})", 0, 0, {}, std::nullopt},
         {R"([1, 2])", 0, 0, {}, std::nullopt},
-        {R"({"data": "none", "out_of_control_tests": {"1": 1}, "due_tests": 3})", 0, 0, {},
+        {R"({"data": "none", "out_of_control_tests": {"1": 1}, "due_tests": 3})",
+         0,
+         0,
+         {},
          std::nullopt},
         {R"({"data": [], "out_of_control_tests": [], "due_tests": []})", 0, 0, {}, 0},
         // Entries that are no runs are left out; ids that are no integers get no row but count.
         {R"({"data": [{"test_id": 1, "test": "CBC"}, 5, null],
              "out_of_control_tests": [1, "1", 2.5, "x", null], "due_tests": [{}, {}]})",
-         1, 5, {{1, u"CBC"_s}}, 2},
+         1,
+         5,
+         {{1, u"CBC"_s}},
+         2},
         // The first run of a test names it, with or without a name; "تحليل" otherwise.
         {R"({"data": [{"test_id": "3"}, {"test_id": 3, "test": "TSH"}, {"test_id": 4,
              "test": "Na"}], "out_of_control_tests": [4, 3, 9, 4]})",
-         3, 4, {{4, u"Na"_s}, {3, u"تحليل"_s}, {9, u"تحليل"_s}}, std::nullopt},
+         3,
+         4,
+         {{4, u"Na"_s}, {3, u"تحليل"_s}, {9, u"تحليل"_s}},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -208,6 +281,7 @@ TEST(QcOverviewReading, ManyIdsAgainstManyRunsAreMatchedInOnePass) {
     clock.start();
     const QcOverview overview = QcOverview::fromJson(answer);
     const qint64 elapsed = clock.elapsed();
+    std::printf("reading %d ids against %d runs: %lld ms\n", n, n, static_cast<long long>(elapsed));
     ASSERT_EQ(overview.outOfControl.size(), std::size_t(n + 1));
     EXPECT_EQ(overview.outOfControlCount, n + 2);
     EXPECT_EQ(overview.outOfControl.front(), (QcOutOfControl{n - 1, u"T19999"_s}));
@@ -231,7 +305,8 @@ TEST(WorklistReading, ListsOfOddShapesReadAsEmptyAndRowsAsFarAsTheyRead) {
         {R"({"data": [{"test": "CBC", "orders": {"order_id": 1}}, 7, "x"]})", {0}, 0},
         {R"({"data": [{"test": "CBC", "orders": [{"order_id": 1}, 2, {"order_id": 3}]},
                       {"test": "TSH"}], "unknown": [{"order_id": 4}, [5]]})",
-         {2, 0}, 1},
+         {2, 0},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -260,13 +335,18 @@ TEST(WorklistReading, AnOrderRowReadsTextFormsAndAStrictDate) {
              "status": "accepted", "since": "2025-03-01T08:30:00Z"})",
          u"31"_s, u"منى"_s, State::drawn, utc.toLocalTime()},
         {R"({"order_id": "31", "status": "dispatched", "since": "2025-03-01T10:30:00+02:00"})",
-         u"31"_s, {}, State::inAnalysis, utc.toLocalTime()},
-        {R"({"status": "preparing", "sample": null, "since": "yesterday"})", std::nullopt, {},
-         State::inAnalysis, std::nullopt},
+         u"31"_s,
+         {},
+         State::inAnalysis,
+         utc.toLocalTime()},
+        {R"({"status": "preparing", "sample": null, "since": "yesterday"})",
+         std::nullopt,
+         {},
+         State::inAnalysis,
+         std::nullopt},
         {R"({"order_id": "", "patient": 5, "status": "accepted", "since": 1740817800})",
          std::nullopt, u"5"_s, State::notDrawn, std::nullopt},
-        {R"({"status": ["preparing"], "sample": 0})", std::nullopt, {}, State::drawn,
-         std::nullopt},
+        {R"({"status": ["preparing"], "sample": 0})", std::nullopt, {}, State::drawn, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
