@@ -29,8 +29,8 @@ std::optional<QDateTime> strictDateTime(const Json& row, std::string_view key) {
     const Json* value = field(row, key);
     if (!value || !value->is_string())
         return std::nullopt;
-    const QDateTime at = QDateTime::fromString(toQString(value->get<std::string>()),
-                                               Qt::ISODateWithMs);
+    const QDateTime at =
+        QDateTime::fromString(toQString(value->get<std::string>()), Qt::ISODateWithMs);
     if (!at.isValid())
         return std::nullopt;
     return at.toLocalTime();
