@@ -87,6 +87,11 @@ QCoro::Task<std::vector<Json>> objectsFrom(std::shared_ptr<ApiClient> api, QStri
     co_return objectsOf(field(answer, "data"));
 }
 
+QCoro::Task<DeskCatalog> catalogFrom(std::shared_ptr<ApiClient> api, QString path) {
+    co_return co_await api->getRead<DeskCatalog>(
+        std::move(path), std::nullopt, [](Json answer) { return DeskCatalog::fromJson(answer); });
+}
+
 QCoro::Task<Json> orderFrom(std::shared_ptr<ApiClient> api, QString path, Json body) {
     const Json answer = co_await api->post(std::move(path), std::move(body));
     Json order = requireObject(answer, "data");
@@ -265,8 +270,7 @@ QString LabOfficeRepository::deskCatalogPath() const {
 }
 
 QCoro::Task<DeskCatalog> LabOfficeRepository::deskCatalog() const {
-    return api_->getRead<DeskCatalog>(deskCatalogPath(), std::nullopt,
-                                      [](Json answer) { return DeskCatalog::fromJson(answer); });
+    return catalogFrom(api_, deskCatalogPath());
 }
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::findPatients(QString query) const {
