@@ -8,8 +8,11 @@ namespace zuvo {
 using office_answers::objectFrom;
 using office_answers::rowsFrom;
 using office_answers::wholeFrom;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// Each helper holds the client until its request ends: the repository may go meanwhile.
 
 QString number(qint64 id) {
     return QString::number(id);
@@ -22,62 +25,312 @@ QCoro::Task<CompanyStatement> statementFrom([[maybe_unused]] std::shared_ptr<Api
     co_return CompanyStatement::fromAnswer(answer);
 }
 
+Json oneKey(const char* key, const QString& text) {
+    Json body = Json::object();
+    body[key] = toStd(text);
+    return body;
+}
+
+Json idList(const QList<qint64>& ids) {
+    Json list = Json::array();
+    for (const qint64 id : ids)
+        list.push_back(id);
+    return list;
+}
+
+QCoro::Task<> post(std::shared_ptr<ApiClient> api, QString path, std::optional<Json> body) {
+    co_await api->post(std::move(path), std::move(body));
+}
+
+QCoro::Task<> put(std::shared_ptr<ApiClient> api, QString path, Json body) {
+    co_await api->put(std::move(path), std::move(body));
+}
+
+QCoro::Task<> patch(std::shared_ptr<ApiClient> api, QString path, Json body) {
+    co_await api->patch(std::move(path), std::move(body));
+}
+
+QCoro::Task<> del(std::shared_ptr<ApiClient> api, QString path) {
+    co_await api->del(std::move(path));
+}
+
+QCoro::Task<std::vector<LabValue>> valuesFrom(QCoro::Task<std::vector<Json>> rows) {
+    co_return LabValue::listFrom(co_await std::move(rows));
+}
+
+QCoro::Task<std::vector<LabSample>> samplesFrom(QCoro::Task<std::vector<Json>> rows) {
+    co_return LabSample::listFrom(co_await std::move(rows));
+}
+
+QCoro::Task<QcOverview> overviewFrom(std::shared_ptr<ApiClient> api, QString path,
+                                     std::optional<Json> query) {
+    co_return QcOverview::fromJson(co_await api->get(std::move(path), std::move(query)));
+}
+
+QCoro::Task<Worklist> worklistFrom(std::shared_ptr<ApiClient> api, QString path) {
+    co_return Worklist::fromJson(co_await api->get(std::move(path)));
+}
+
+QCoro::Task<QSet<qint64>> idsFrom(std::shared_ptr<ApiClient> api, QString path) {
+    const Json answer = co_await api->get(std::move(path));
+    QSet<qint64> ids;
+    const Json* data = field(answer, "data");
+    if (data && data->is_array())
+        for (const Json& id : *data)
+            if (const std::optional<qint64> n = lenientInt(id))
+                ids.insert(*n);
+    co_return ids;
+}
+
+QCoro::Task<QString> addedFrom(std::shared_ptr<ApiClient> api, QString path) {
+    const Json answer = co_await api->post(std::move(path));
+    const Json* added = field(answer, "added");
+    co_return added ? textForm(*added) : u"0"_s;
+}
+
+QCoro::Task<std::vector<Json>> objectsFrom(std::shared_ptr<ApiClient> api, QString path,
+                                           std::optional<Json> query) {
+    const Json answer = co_await api->get(std::move(path), std::move(query));
+    co_return objectsOf(field(answer, "data"));
+}
+
+QCoro::Task<DeskCatalog> catalogFrom(std::shared_ptr<ApiClient> api, QString path) {
+    co_return co_await api->getRead<DeskCatalog>(
+        std::move(path), std::nullopt, [](Json answer) { return DeskCatalog::fromJson(answer); });
+}
+
+QCoro::Task<Json> orderFrom(std::shared_ptr<ApiClient> api, QString path, Json body) {
+    const Json answer = co_await api->post(std::move(path), std::move(body));
+    Json order = requireObject(answer, "data");
+    requireInt(order, "id");
+    co_return order;
+}
+
+QCoro::Task<qint64> sampleOrderFrom(std::shared_ptr<ApiClient> api, QString path, Json query) {
+    const Json answer = co_await api->get(std::move(path), std::move(query));
+    co_return requireInt(requireObject(answer, "data"), "order_id");
+}
+
+QCoro::Task<QString> codeFrom(std::shared_ptr<ApiClient> api, QString path) {
+    const Json answer = co_await api->post(std::move(path));
+    const Json* data = field(answer, "data");
+    co_return data ? textOf(*data, "code") : QString();
+}
+
+QCoro::Task<QString> urlFrom(std::shared_ptr<ApiClient> api, QString path) {
+    const Json answer = co_await api->post(std::move(path));
+    co_return textOf(answer, "url");
+}
+
 } // namespace
 
 LabOfficeRepository::LabOfficeRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
-    : api_(std::move(api)), facilityId_(facilityId),
-      base_(QStringLiteral("/provider/") + number(facilityId)) {}
+    : api_(std::move(api)), facilityId_(facilityId), base_(u"/provider/"_s + number(facilityId)) {}
+
+QString LabOfficeRepository::orderPath(qint64 orderId) const {
+    return base_ + u"/orders/"_s + number(orderId);
+}
+
+// --- the test catalogue
 
 QCoro::Task<std::vector<Json>> LabOfficeRepository::tests() const {
     // A catalogue runs to thousands of tests: it is decoded and read off the UI thread.
-    return api_->getRead<std::vector<Json>>(base_ + QStringLiteral("/lab-tests"), std::nullopt,
+    return api_->getRead<std::vector<Json>>(base_ + u"/lab-tests"_s, std::nullopt,
                                             [](Json answer) { return objectList(answer, "data"); });
 }
 
 QCoro::Task<Json> LabOfficeRepository::saveTest(Json body, std::optional<qint64> id) const {
     if (!id)
-        return wholeFrom(api_, api_->post(base_ + QStringLiteral("/lab-tests"), std::move(body)));
-    return wholeFrom(
-        api_, api_->patch(base_ + QStringLiteral("/lab-tests/") + number(*id), std::move(body)));
+        return wholeFrom(api_, api_->post(base_ + u"/lab-tests"_s, std::move(body)));
+    return wholeFrom(api_, api_->patch(base_ + u"/lab-tests/"_s + number(*id), std::move(body)));
 }
 
 QCoro::Task<Json> LabOfficeRepository::deleteTest(qint64 testId) const {
-    return wholeFrom(api_, api_->del(base_ + QStringLiteral("/lab-tests/") + number(testId)));
+    return wholeFrom(api_, api_->del(base_ + u"/lab-tests/"_s + number(testId)));
 }
 
-QCoro::Task<std::vector<Json>> LabOfficeRepository::values(qint64 orderId) const {
-    return rowsFrom(api_, api_->get(base_ + QStringLiteral("/orders/") + number(orderId) +
-                                    QStringLiteral("/values")));
+QCoro::Task<QString> LabOfficeRepository::addStarterTests() const {
+    return addedFrom(api_, base_ + u"/lab-tests/starter"_s);
 }
 
-QCoro::Task<std::vector<Json>> LabOfficeRepository::approve(qint64 orderId) const {
-    return rowsFrom(api_, api_->post(base_ + QStringLiteral("/orders/") + number(orderId) +
-                                     QStringLiteral("/values/approve")));
+// --- result values
+
+QCoro::Task<std::vector<LabValue>> LabOfficeRepository::values(qint64 orderId) const {
+    return valuesFrom(rowsFrom(api_, api_->get(orderPath(orderId) + u"/values"_s)));
 }
 
-QCoro::Task<std::vector<Json>> LabOfficeRepository::samples(qint64 orderId) const {
-    return rowsFrom(api_, api_->get(base_ + QStringLiteral("/orders/") + number(orderId) +
-                                    QStringLiteral("/samples")));
+QCoro::Task<std::vector<LabValue>> LabOfficeRepository::approve(qint64 orderId) const {
+    return valuesFrom(rowsFrom(api_, api_->post(orderPath(orderId) + u"/values/approve"_s)));
+}
+
+QCoro::Task<> LabOfficeRepository::approveWith(qint64 orderId, ApprovalNote kind,
+                                               QString note) const {
+    const char* key = kind == ApprovalNote::criticalCall ? "critical_note" : "override_reason";
+    return post(api_, orderPath(orderId) + u"/values/approve"_s, oneKey(key, note));
+}
+
+QCoro::Task<QSet<qint64>> LabOfficeRepository::suggestedTests(qint64 orderId) const {
+    return idsFrom(api_, orderPath(orderId) + u"/suggested-tests"_s);
+}
+
+QCoro::Task<> LabOfficeRepository::saveValues(qint64 orderId, Json body) const {
+    return put(api_, orderPath(orderId) + u"/values"_s, std::move(body));
+}
+
+QCoro::Task<> LabOfficeRepository::saveCulture(qint64 orderId, Json report) const {
+    return put(api_, orderPath(orderId) + u"/culture"_s, std::move(report));
+}
+
+QCoro::Task<> LabOfficeRepository::recordCriticalCall(qint64 valueId, QString note) const {
+    return post(api_, base_ + u"/lab-values/"_s + number(valueId) + u"/critical-call"_s,
+                oneKey("note", note));
+}
+
+QCoro::Task<> LabOfficeRepository::amendValue(qint64 orderId, qint64 valueId, QString value,
+                                              QString reason) const {
+    Json body = Json::object();
+    body["value"] = toStd(value);
+    body["reason"] = toStd(reason);
+    return post(api_, orderPath(orderId) + u"/values/"_s + number(valueId) + u"/amend"_s,
+                std::move(body));
+}
+
+QString LabOfficeRepository::reportLinkPath(qint64 orderId) const {
+    return orderPath(orderId) + u"/report-link"_s;
+}
+
+// --- samples
+
+QCoro::Task<std::vector<LabSample>> LabOfficeRepository::samples(qint64 orderId) const {
+    return samplesFrom(rowsFrom(api_, api_->get(orderPath(orderId) + u"/samples"_s)));
 }
 
 QCoro::Task<Json> LabOfficeRepository::createSample(qint64 orderId) const {
-    Json body = Json::object();
-    body["kind"] = "دم";
-    return objectFrom(api_, api_->post(base_ + QStringLiteral("/orders/") + number(orderId) +
-                                           QStringLiteral("/samples"),
-                                       std::move(body)));
+    return objectFrom(api_,
+                      api_->post(orderPath(orderId) + u"/samples"_s, oneKey("kind", u"دم"_s)));
 }
 
 QCoro::Task<Json> LabOfficeRepository::advanceSample(qint64 sampleId) const {
-    return objectFrom(api_, api_->post(base_ + QStringLiteral("/samples/") + number(sampleId) +
-                                       QStringLiteral("/advance")));
+    return objectFrom(api_, api_->post(base_ + u"/samples/"_s + number(sampleId) + u"/advance"_s));
 }
 
-QCoro::Task<Json> LabOfficeRepository::qcRuns(std::optional<qint64> testId) const {
+QCoro::Task<> LabOfficeRepository::rejectSample(qint64 sampleId, QString reason) const {
+    return post(api_, base_ + u"/samples/"_s + number(sampleId) + u"/reject"_s,
+                oneKey("reason", reason));
+}
+
+QString LabOfficeRepository::labelLinkPath(qint64 sampleId) const {
+    return base_ + u"/samples/"_s + number(sampleId) + u"/label-link"_s;
+}
+
+// --- quality control
+
+QCoro::Task<QcOverview> LabOfficeRepository::qcRuns(std::optional<qint64> testId) const {
     std::optional<Json> query;
     if (testId)
         query = Json{{"test_id", *testId}};
-    return wholeFrom(api_, api_->get(base_ + QStringLiteral("/lab-qc"), std::move(query)));
+    return overviewFrom(api_, base_ + u"/lab-qc"_s, std::move(query));
+}
+
+QCoro::Task<> LabOfficeRepository::resolveQc(qint64 testId, QString note) const {
+    return post(api_, base_ + u"/lab-qc/"_s + number(testId) + u"/resolve"_s, oneKey("note", note));
+}
+
+QCoro::Task<Json> LabOfficeRepository::recordQcRun(Json body) const {
+    return wholeFrom(api_, api_->post(base_ + u"/lab-qc"_s, std::move(body)));
+}
+
+// --- the worklist
+
+QCoro::Task<Worklist> LabOfficeRepository::worklist() const {
+    return worklistFrom(api_, base_ + u"/lab-worklist"_s);
+}
+
+// --- companies and referrers
+
+QString LabOfficeRepository::companiesPath() const {
+    return base_ + u"/lab-companies"_s;
+}
+
+QString LabOfficeRepository::referralsPath() const {
+    return base_ + u"/lab-referrals"_s;
+}
+
+QString LabOfficeRepository::companyPath(qint64 companyId) const {
+    return companiesPath() + u'/' + number(companyId);
+}
+
+QCoro::Task<> LabOfficeRepository::saveCompany(Json body, std::optional<qint64> companyId) const {
+    if (!companyId)
+        return post(api_, companiesPath(), std::move(body));
+    return patch(api_, companyPath(*companyId), std::move(body));
+}
+
+QCoro::Task<> LabOfficeRepository::payCompany(qint64 companyId, Json body) const {
+    return post(api_, companyPath(companyId) + u"/pay"_s, std::move(body));
+}
+
+// --- the desk
+
+QString LabOfficeRepository::deskCatalogPath() const {
+    return base_ + u"/lab-desk/catalog"_s;
+}
+
+QCoro::Task<DeskCatalog> LabOfficeRepository::deskCatalog() const {
+    return catalogFrom(api_, deskCatalogPath());
+}
+
+QCoro::Task<std::vector<Json>> LabOfficeRepository::findPatients(QString query) const {
+    return objectsFrom(api_, base_ + u"/lab-desk/patients"_s, oneKey("q", query));
+}
+
+QCoro::Task<Json> LabOfficeRepository::createDeskOrder(Json body) const {
+    return orderFrom(api_, base_ + u"/lab-desk/orders"_s, std::move(body));
+}
+
+QCoro::Task<qint64> LabOfficeRepository::findSampleOrder(QString code) const {
+    return sampleOrderFrom(api_, base_ + u"/lab-samples/find"_s, oneKey("code", code));
+}
+
+QString LabOfficeRepository::receiptLinkPath(qint64 orderId) const {
+    return orderPath(orderId) + u"/receipt-link"_s;
+}
+
+QCoro::Task<> LabOfficeRepository::payAtDesk(qint64 orderId, double amount, QString method) const {
+    Json body = Json::object();
+    body["amount"] = amount;
+    body["method"] = toStd(method);
+    return post(api_, orderPath(orderId) + u"/desk-pay"_s, std::move(body));
+}
+
+QCoro::Task<> LabOfficeRepository::addOrderTests(qint64 orderId, QList<qint64> testIds,
+                                                 QList<qint64> panelIds) const {
+    Json body = Json::object();
+    body["test_ids"] = idList(testIds);
+    body["panel_ids"] = idList(panelIds);
+    return post(api_, orderPath(orderId) + u"/tests"_s, std::move(body));
+}
+
+QCoro::Task<QString> LabOfficeRepository::claimCode(qint64 orderId) const {
+    return codeFrom(api_, orderPath(orderId) + u"/claim-code"_s);
+}
+
+QCoro::Task<> LabOfficeRepository::removeOrderTest(qint64 orderId, qint64 itemId) const {
+    return del(api_, orderPath(orderId) + u"/tests/"_s + number(itemId));
+}
+
+QCoro::Task<> LabOfficeRepository::handOver(qint64 orderId, std::optional<QString> handedTo) const {
+    Json body = handedTo ? oneKey("handed_to", *handedTo) : Json::object();
+    return post(api_, orderPath(orderId) + u"/handover"_s, std::move(body));
+}
+
+QCoro::Task<QString> LabOfficeRepository::notifyLink(qint64 orderId) const {
+    return urlFrom(api_, orderPath(orderId) + u"/notify-link"_s);
+}
+
+QCoro::Task<std::vector<Json>> LabOfficeRepository::patientVisits(qint64 patientId) const {
+    return rowsFrom(api_,
+                    api_->get(base_ + u"/lab-desk/patients/"_s + number(patientId) + u"/visits"_s));
 }
 
 QCoro::Task<CompanyStatement> LabOfficeRepository::companyStatement(qint64 companyId) const {

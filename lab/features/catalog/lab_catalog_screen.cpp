@@ -223,16 +223,15 @@ QCoro::Task<> LabCatalogScreen::addStarter(QPointer<LabCatalogScreen> self,
         u"أجهزتك وكيماوياتك وكتابة الأسعار. ما لديك لن يتغيّر."_s;
     if (!self)
         co_return;
-    const auto api = self->container_.read(apiClientProvider);
-    const QString path = u"/provider/"_s + QString::number(self->container_.read(labIdProvider)) +
-                         u"/lab-tests/starter"_s;
+    const auto office =
+        self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
     const bool confirmed =
         co_await confirmDialog(self, message, u"أضف"_s, u"كتالوج جاهز؟"_s, false);
     std::exception_ptr failure;
-    std::optional<Json> answer;
+    std::optional<QString> added;
     if (confirmed && self) {
         try {
-            answer = co_await api->post(path);
+            added = co_await office->addStarterTests();
         } catch (...) {
             failure = std::current_exception();
         }
@@ -245,12 +244,10 @@ QCoro::Task<> LabCatalogScreen::addStarter(QPointer<LabCatalogScreen> self,
         showError(self, failure);
         co_return;
     }
-    if (!answer)
+    if (!added)
         co_return;
     self->reload();
-    const Json* added = field(*answer, "added");
-    showInfo(self, u"أُضيف "_s + (added ? textForm(*added) : u"0"_s) +
-                       u" تحليل. راجع النطاقات والأسعار."_s);
+    showInfo(self, u"أُضيف "_s + *added + u" تحليل. راجع النطاقات والأسعار."_s);
 }
 
 } // namespace zuvo::lab

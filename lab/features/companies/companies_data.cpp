@@ -2,10 +2,12 @@
 
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/companies/company_statement_screen.h"
 #include "lab/features/desk/desk_catalog.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/market/market_screens.h"
 
 #include <exception>
 #include <memory>
@@ -15,15 +17,6 @@ namespace zuvo::lab::companies_screen {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString facilityPath(qint64 facility, const QString& key) {
-    return u"/provider/"_s + QString::number(facility) + u'/' + key;
-}
-
-// Holds the client until its request ends.
-QCoro::Task<Json> load(std::shared_ptr<ApiClient> api, QString path) {
-    co_return co_await api->get(std::move(path));
-}
 
 // A typed number: absent for an empty text, an error for text that is not a number.
 struct Typed {
@@ -43,19 +36,13 @@ struct Outcome {
     std::exception_ptr failure;
 };
 
-QCoro::Task<> submit(std::shared_ptr<ApiClient> api, QString path, Request::Method method,
-                     std::optional<Json> body, std::shared_ptr<Outcome> outcome) {
+QCoro::Task<> submit(Send send, std::optional<Json> body, std::shared_ptr<Outcome> outcome) {
     if (!body) {
         outcome->refused = true;
         co_return;
     }
     try {
-        if (method == Request::Method::patch) {
-            co_await api->patch(std::move(path), std::move(*body));
-        } else {
-            std::optional<Json> data = std::move(body);
-            co_await api->post(std::move(path), std::move(data));
-        }
+        co_await send(std::move(*body));
     } catch (...) {
         // Shown after the dialog has closed, as the page's message.
         outcome->failure = std::current_exception();
@@ -64,13 +51,13 @@ QCoro::Task<> submit(std::shared_ptr<ApiClient> api, QString path, Request::Meth
 
 } // namespace
 
-const kit::AsyncProviderFamily<Json, QString> getProvider{[](kit::Ref& ref, const QString& key) {
-    return load(ref.watch(apiClientProvider), facilityPath(ref.watch(labIdProvider), key));
-}};
+std::shared_ptr<LabOfficeRepository> office(kit::ProviderContainer& container) {
+    return container.read(labOfficeProvider(container.read(labIdProvider)));
+}
 
 void reloadAll(QPointer<kit::ProviderContainer> container) {
     if (container && !container->isDisposed()) {
-        container->invalidate(getProvider);
+        container->invalidate(market_screens::getProvider);
         container->invalidate(statementProvider);
     }
 }
@@ -105,15 +92,13 @@ std::optional<Json> paymentBody(const OrderedTexts& values) {
 
 QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
                          QString title, OrderedTexts fields, AskFieldsOptions options,
-                         std::function<std::optional<Json>(OrderedTexts)> body, Request request) {
+                         std::function<std::optional<Json>(OrderedTexts)> body, Send send) {
     if (!context || !container || container->isDisposed())
         co_return;
-    const auto api = container->read(apiClientProvider);
-    const QString path = facilityPath(container->read(labIdProvider), request.key);
     const auto outcome = std::make_shared<Outcome>();
     // Runs inside the dialog, whose save stays busy until the answer.
-    options.submit = [api, path, method = request.method, body, outcome](OrderedTexts values) {
-        return submit(api, path, method, body(values), outcome);
+    options.submit = [send, body, outcome](OrderedTexts values) {
+        return submit(send, body(values), outcome);
     };
     const std::optional<OrderedTexts> values =
         co_await askFields(context, std::move(fields), std::move(title), std::move(options));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/repositories/lab_office_repository.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/actions.h"
 
@@ -8,20 +9,21 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
 
-// What the companies page and a company's statement share: their loads, the bodies they send
-// and the way they send them.
+// What the companies page and a company's statement share: their office, the bodies they send
+// and the way they send them. Both load through market_screens::getProvider with the paths the
+// office builds; each change reloads that whole family, so that the balances of the list and an
+// open statement agree.
 namespace zuvo::lab::companies_screen {
 
-// GET "/provider/<facility>/" + key for the selected facility: "lab-companies",
-// "lab-referrals" or "lab-companies/<id>". Each change reloads the whole family, so that the
-// balances of the list and an open statement agree.
-extern const kit::AsyncProviderFamily<Json, QString> getProvider;
+// The laboratory office of the selected facility.
+std::shared_ptr<LabOfficeRepository> office(kit::ProviderContainer& container);
 
-// Reloads every member of getProvider that a screen shows.
+// Reloads every member of market_screens::getProvider that a screen shows.
 void reloadAll(QPointer<kit::ProviderContainer> container);
 
 // The refusal of a number field whose text is not a number.
@@ -34,17 +36,14 @@ std::optional<Json> companyBody(const OrderedTexts& values);
 // amount is typed but is not a number.
 std::optional<Json> paymentBody(const OrderedTexts& values);
 
-struct Request {
-    enum class Method { post, patch };
-    Method method = Method::post;
-    QString key; // below the facility, as the keys of getProvider
-};
+// The office's request that sends a body.
+using Send = std::function<QCoro::Task<>(Json body)>;
 
-// Asks with askFields; its save sends body(values) with request and stays busy until the answer.
+// Asks with askFields; its save sends body(values) with send and stays busy until the answer.
 // A number that does not read is refused with showInfo and nothing is sent; a failure shows with
 // showError. After anything was sent, failed or not, the whole family reloads.
 QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
                          QString title, OrderedTexts fields, AskFieldsOptions options,
-                         std::function<std::optional<Json>(OrderedTexts)> body, Request request);
+                         std::function<std::optional<Json>(OrderedTexts)> body, Send send);
 
 } // namespace zuvo::lab::companies_screen

@@ -19,10 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString statementKey(qint64 companyId) {
-    return u"lab-companies/"_s + QString::number(companyId);
-}
-
 QWidget* summaryCard(const CompanyStatement& statement, QWidget* parent) {
     QFrame* box = card(u"statementCard"_s, parent);
     auto* texts = new QVBoxLayout(box);
@@ -133,12 +129,14 @@ QCoro::Task<> CompanyStatementScreen::pay(QPointer<CompanyStatementScreen> self)
     AskFieldsOptions options;
     options.numbers = {u"amount"_s};
     OrderedTexts fields{{u"amount"_s, u"المبلغ"_s}, {u"note"_s, u"رقم الشيك أو التحويل"_s}};
-    companies_screen::Request request;
-    request.key = statementKey(self->companyId_) + u"/pay"_s;
+    const std::shared_ptr<LabOfficeRepository> office = companies_screen::office(self->container_);
+    companies_screen::Send send = [office, id = self->companyId_](Json body) {
+        return office->payCompany(id, std::move(body));
+    };
     std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::paymentBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, u"دفعة"_s,
                                           std::move(fields), std::move(options), std::move(body),
-                                          std::move(request));
+                                          std::move(send));
 }
 
 } // namespace zuvo::lab

@@ -10,6 +10,7 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/market/market_screens.h"
 
@@ -22,15 +23,10 @@
 namespace zuvo::lab {
 
 using namespace Qt::StringLiterals;
-using market_screens::n;
 
 namespace {
 
 constexpr int kMargin = 16;
-
-QString moneyOf(const Json& obj, std::string_view key) {
-    return Fmt::money(n(field(obj, key)));
-}
 
 // A scrolling column that leaves room under its last card for the floating button.
 BodyColumn* tabColumn(const QString& objectName, QWidget* parent) {
@@ -42,29 +38,27 @@ BodyColumn* tabColumn(const QString& objectName, QWidget* parent) {
     return list;
 }
 
-QWidget* referrerCard(const Json& referrer, QWidget* parent) {
+QWidget* referrerCard(const LabReferrer& referrer, QWidget* parent) {
     QFrame* box = card(u"referrerCard"_s, parent);
     auto* row = new QHBoxLayout(box);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        textLabel(rtl(textOf(referrer, "name")), u"referrerName"_s, box, {0, QFont::DemiBold}));
-    texts->addWidget(mutedText(textOf(referrer, "patients") + u" مريض · "_s +
-                                   textOf(referrer, "orders") + u" طلب"_s,
+    texts->addWidget(textLabel(rtl(referrer.name), u"referrerName"_s, box, {0, QFont::DemiBold}));
+    texts->addWidget(mutedText(referrer.patients + u" مريض · "_s + referrer.orders + u" طلب"_s,
                                u"referrerCounts"_s, box, 13));
     row->addLayout(texts, 1);
-    row->addWidget(textLabel(moneyOf(referrer, "total"), u"referrerTotal"_s, box,
+    row->addWidget(textLabel(Fmt::money(referrer.total), u"referrerTotal"_s, box,
                              {0, QFont::DemiBold, {}, false}),
                    0, Qt::AlignVCenter);
     return box;
 }
 
-QWidget* referrersList(const Json& answer, QWidget* parent) {
+QWidget* referrersList(const std::vector<LabReferrer>& referrers, QWidget* parent) {
     BodyColumn* list = tabColumn(u"referrersList"_s, parent);
     QVBoxLayout* column = list->column();
     column->addWidget(
         mutedText(u"منذ أول الشهر. أعداد فقط، دون حساب عمولات."_s, u"referrersNote"_s, list, 13));
-    for (const Json& referrer : market_screens::rows(answer))
+    for (const LabReferrer& referrer : referrers)
         column->addWidget(referrerCard(referrer, list));
     column->addStretch(1);
     return list;
@@ -87,32 +81,37 @@ LabCompaniesScreen::LabCompaniesScreen(kit::ProviderContainer& container,
 
 QWidget* LabCompaniesScreen::companiesTab() {
     auto home = std::make_shared<QPointer<QWidget>>();
+    QPointer<kit::ProviderContainer> c(&container_);
     auto* view = AsyncView<Json>::watching(
-        container_, companies_screen::getProvider(u"lab-companies"_s),
-        [this, home](const Json& answer) { return companiesList(answer, *home); });
+        container_,
+        market_screens::getProvider(companies_screen::office(container_)->companiesPath()),
+        // A list that does not read shows its error with the retry, as a failed load does.
+        [this, home](const Json& answer) {
+            return companiesList(LabCompany::listFrom(answer), *home);
+        });
     *home = view;
     view->setObjectName(u"companiesView"_s);
-    QPointer<kit::ProviderContainer> c(&container_);
     view->setRetry([c] { companies_screen::reloadAll(c); });
     return view;
 }
 
 QWidget* LabCompaniesScreen::referrersTab() {
     auto home = std::make_shared<QPointer<QWidget>>();
+    QPointer<kit::ProviderContainer> c(&container_);
     auto* view = AsyncView<Json>::watching(
-        container_, companies_screen::getProvider(u"lab-referrals"_s),
-        [home](const Json& answer) { return referrersList(answer, *home); });
+        container_,
+        market_screens::getProvider(companies_screen::office(container_)->referralsPath()),
+        [home](const Json& answer) { return referrersList(LabReferrer::listFrom(answer), *home); });
     *home = view;
     view->setObjectName(u"referrersView"_s);
-    QPointer<kit::ProviderContainer> c(&container_);
     view->setRetry([c] { companies_screen::reloadAll(c); });
     return view;
 }
 
-QWidget* LabCompaniesScreen::companiesList(const Json& answer, QWidget* parent) {
+QWidget* LabCompaniesScreen::companiesList(const std::vector<LabCompany>& companies,
+                                           QWidget* parent) {
     BodyColumn* list = tabColumn(u"companiesList"_s, parent);
     QVBoxLayout* column = list->column();
-    const std::vector<Json> companies = market_screens::rows(answer);
     if (companies.empty()) {
         QLabel* hint = textLabel(u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s, u"companiesHint"_s,
                                  list, {0, QFont::Normal, mutedColor(list)});
@@ -122,29 +121,29 @@ QWidget* LabCompaniesScreen::companiesList(const Json& answer, QWidget* parent) 
         column->addStretch(1);
         return list;
     }
-    for (const Json& company : companies)
+    for (const LabCompany& company : companies)
         column->addWidget(companyCard(company, list));
     column->addStretch(1);
     return list;
 }
 
-QWidget* LabCompaniesScreen::companyCard(const Json& company, QWidget* parent) {
+QWidget* LabCompaniesScreen::companyCard(const LabCompany& company, QWidget* parent) {
     auto* box = new TapCard(TapCard::Look::Raised, parent);
     box->setObjectName(u"companyCard"_s);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(16, 10, 8, 10);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(
-        textLabel(rtl(textOf(company, "name")), u"companyName"_s, box, {0, QFont::DemiBold}));
-    texts->addWidget(mutedText(u"خصم "_s + textOf(company, "discount_percent") + u"% · تدفع "_s +
-                                   textOf(company, "cover_percent") + u"% · عليها "_s +
-                                   moneyOf(company, "balance"),
+    texts->addWidget(textLabel(rtl(company.name.value_or(QString())), u"companyName"_s, box,
+                               {0, QFont::DemiBold}));
+    texts->addWidget(mutedText(u"خصم "_s + company.discountPercent.value_or(QString()) +
+                                   u"% · تدفع "_s + company.coverPercent.value_or(QString()) +
+                                   u"% · عليها "_s + Fmt::money(company.balance),
                                u"companyTerms"_s, box, 13));
     row->addLayout(texts, 1);
 
     // Without an id the paths would name the whole list: such a row opens and changes nothing.
-    const std::optional<qint64> id = lenientInt(company, "id");
+    const std::optional<qint64> id = company.id;
     QToolButton* pen = iconButton(u"edit"_s, u"تعديل"_s, u"editCompanyButton"_s, box);
     pen->setEnabled(id.has_value());
     const QPointer<LabCompaniesScreen> self(this);
@@ -170,34 +169,32 @@ void LabCompaniesScreen::openStatement(qint64 companyId) {
 }
 
 QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
-                                       std::optional<Json> company, QPointer<QToolButton> button) {
+                                       std::optional<LabCompany> company,
+                                       QPointer<QToolButton> button) {
     if (!self)
         co_return;
-    const std::optional<qint64> id = company ? lenientInt(*company, "id") : std::nullopt;
-    const auto initial = [&company](std::string_view key, const QString& fallback) {
-        const Json* value = company ? field(*company, key) : nullptr;
-        return value ? textForm(*value) : fallback;
+    const std::optional<qint64> id = company ? company->id : std::nullopt;
+    const auto initial = [&company](std::optional<QString> LabCompany::*text,
+                                    const QString& fallback) {
+        return company ? ((*company).*text).value_or(fallback) : fallback;
     };
     AskFieldsOptions options;
     options.numbers = {u"discount_percent"_s, u"cover_percent"_s};
-    options.initial = {{u"name"_s, initial("name", {})},
-                       {u"discount_percent"_s, initial("discount_percent", u"0"_s)},
-                       {u"cover_percent"_s, initial("cover_percent", u"100"_s)}};
+    options.initial = {{u"name"_s, initial(&LabCompany::name, {})},
+                       {u"discount_percent"_s, initial(&LabCompany::discountPercent, u"0"_s)},
+                       {u"cover_percent"_s, initial(&LabCompany::coverPercent, u"100"_s)}};
     OrderedTexts fields{{u"name"_s, u"اسم الشركة"_s},
                         {u"discount_percent"_s, u"خصم على سعر القائمة %"_s},
                         {u"cover_percent"_s, u"كم % تدفع الشركة (والباقي على المريض)"_s}};
-    QString title = company ? initial("name", {}) : u"شركة جديدة"_s;
-    companies_screen::Request request;
-    if (id) {
-        request.method = companies_screen::Request::Method::patch;
-        request.key = u"lab-companies/"_s + QString::number(*id);
-    } else {
-        request.key = u"lab-companies"_s;
-    }
+    QString title = company ? initial(&LabCompany::name, {}) : u"شركة جديدة"_s;
+    const std::shared_ptr<LabOfficeRepository> office = companies_screen::office(self->container_);
+    companies_screen::Send send = [office, id](Json body) {
+        return office->saveCompany(std::move(body), id);
+    };
     std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::companyBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, std::move(title),
                                           std::move(fields), std::move(options), std::move(body),
-                                          std::move(request));
+                                          std::move(send));
     if (button)
         button->setEnabled(true);
 }

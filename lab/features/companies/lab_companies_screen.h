@@ -5,6 +5,7 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
+#include "core/src/models/lab_company.h"
 #include "kit/state/provider_container.h"
 #endif
 
@@ -32,11 +33,11 @@ public:
 private:
     QWidget* companiesTab();
     QWidget* referrersTab();
-    QWidget* companiesList(const Json& answer, QWidget* parent);
-    QWidget* companyCard(const Json& company, QWidget* parent);
+    QWidget* companiesList(const std::vector<LabCompany>& companies, QWidget* parent);
+    QWidget* companyCard(const LabCompany& company, QWidget* parent);
     void openStatement(qint64 companyId);
     // A new company when company is absent. button, when given, is enabled again at the end.
-    static QCoro::Task<> edit(QPointer<LabCompaniesScreen> self, std::optional<Json> company,
+    static QCoro::Task<> edit(QPointer<LabCompaniesScreen> self, std::optional<LabCompany> company,
                               QPointer<QToolButton> button);
 
     kit::ProviderContainer& container_;

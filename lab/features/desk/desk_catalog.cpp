@@ -1,77 +1,14 @@
 #include "lab/features/desk/desk_catalog.h"
 
-#include "core/src/api/api_client.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "kit/platform/clock.h"
 #include "lab/data/orders_context.h"
 
 namespace zuvo::lab {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The lower-case text form of a key, empty when it is absent.
-QString searchKey(const Json& row, std::string_view key) {
-    const Json* value = field(row, key);
-    return value ? textForm(*value).toLower() : QString();
-}
-
-QList<CatalogRow> readRows(const Json& answer, std::string_view key, CatalogRow::Kind kind) {
-    QList<CatalogRow> rows;
-    const std::vector<Json> objects = desk_screen::list(field(answer, key));
-    rows.reserve(qsizetype(objects.size()));
-    for (const Json& object : objects) {
-        const Json* id = field(object, "id");
-        const std::optional<qint64> value =
-            id && id->is_number_integer() ? std::optional(id->get<qint64>()) : std::nullopt;
-        if (!value)
-            continue;
-        CatalogRow row;
-        row.kind = kind;
-        row.id = *value;
-        const Json* name = field(object, "name");
-        row.name = name ? textForm(*name) : QString();
-        if (const Json* price = field(object, "price"); price && !price->is_null())
-            row.price = desk_screen::n(price);
-        row.nameKey = row.name.toLower();
-        row.codeKey = searchKey(object, "code");
-        row.aliasesKey = searchKey(object, "aliases");
-        rows.append(std::move(row));
-    }
-    return rows;
-}
-
-QCoro::Task<DeskCatalog> loadCatalog(std::shared_ptr<ApiClient> api, qint64 facilityId) {
-    co_return co_await api->getRead<DeskCatalog>(
-        u"/provider/%1/lab-desk/catalog"_s.arg(facilityId), std::nullopt,
-        [](Json answer) { return desk_screen::readCatalog(answer); });
-}
-
-} // namespace
-
-bool CatalogRow::matches(const QString& query) const {
-    return query.isEmpty() || nameKey.contains(query) || codeKey.contains(query) ||
-           aliasesKey.contains(query);
-}
-
-const CatalogRow* DeskCatalog::find(CatalogRow::Kind kind, qint64 id) const {
-    for (const CatalogRow& row : kind == CatalogRow::Kind::panel ? panels : tests)
-        if (row.id == id)
-            return &row;
-    return nullptr;
-}
-
-std::optional<Json> DeskCatalog::company(qint64 id) const {
-    for (const Json& row : companies) {
-        const Json* value = field(row, "id");
-        if (value && value->is_number_integer() && value->get<qint64>() == id)
-            return row;
-    }
-    return std::nullopt;
-}
 
 const QList<PaymentMethod>& paymentMethods() {
     static const QList<PaymentMethod> methods{
@@ -84,27 +21,8 @@ const QList<PaymentMethod>& paymentMethods() {
 namespace desk_screen {
 
 const kit::AsyncProvider<DeskCatalog> catalogProvider{[](kit::Ref& ref) {
-    return loadCatalog(ref.watch(apiClientProvider), ref.watch(labIdProvider));
+    return ref.watch(labOfficeProvider(ref.watch(labIdProvider)))->deskCatalog();
 }};
-
-DeskCatalog readCatalog(const Json& answer) {
-    DeskCatalog catalog;
-    catalog.tests = readRows(answer, "tests", CatalogRow::Kind::test);
-    catalog.panels = readRows(answer, "panels", CatalogRow::Kind::panel);
-    catalog.companies = list(field(answer, "companies"));
-    return catalog;
-}
-
-std::vector<Json> list(const Json* value) {
-    std::vector<Json> objects;
-    if (!value || !value->is_array())
-        return objects;
-    objects.reserve(value->size());
-    for (const Json& element : *value)
-        if (element.is_object())
-            objects.push_back(element);
-    return objects;
-}
 
 double n(const Json* value) {
     return value ? lenientDouble(*value).value_or(0.0) : 0.0;

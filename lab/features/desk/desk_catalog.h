@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/desk_catalog.h"
 #include "kit/state/async_provider.h"
 
 #include <QtCore/QList>
@@ -16,43 +17,6 @@ class Clock;
 // The data of the desk registration: its catalogue, the form's values, and what the form makes
 // of them (the total, the checks and the order body). Pure, so that tables can test them.
 namespace zuvo::lab {
-
-// One test or panel of the desk catalogue.
-struct CatalogRow {
-    enum class Kind { test, panel };
-
-    Kind kind = Kind::test;
-    qint64 id = 0;
-    QString name;
-    std::optional<double> price; // absent: the row has no price and cannot be chosen
-    // The lower-case text forms the search looks in.
-    QString nameKey;
-    QString codeKey;
-    QString aliasesKey;
-
-    // One key over both kinds: a test and a panel may share an id.
-    qint64 key() const { return id * 2 + (kind == Kind::panel ? 1 : 0); }
-    // The search text, trimmed and in lower case, found in the name, code or aliases; an empty
-    // query matches every row.
-    bool matches(const QString& query) const;
-
-    bool operator==(const CatalogRow&) const = default;
-};
-
-// The answer of the desk catalogue, read: panels and tests in the server's order, and the
-// company rows as sent.
-struct DeskCatalog {
-    QList<CatalogRow> panels;
-    QList<CatalogRow> tests;
-    std::vector<Json> companies;
-
-    // The row of this kind and id; nullptr when the catalogue has none.
-    const CatalogRow* find(CatalogRow::Kind kind, qint64 id) const;
-    // The first company with this id.
-    std::optional<Json> company(qint64 id) const;
-
-    bool operator==(const DeskCatalog&) const = default;
-};
 
 // The form of one visit as the receptionist has filled it.
 struct DeskForm {
@@ -82,14 +46,10 @@ const QList<PaymentMethod>& paymentMethods();
 
 namespace desk_screen {
 
-// GET P + "/lab-desk/catalog", read on the thread pool; dropped when no screen watches it.
+// The desk catalogue of the selected facility, read on the thread pool; dropped when no screen
+// watches it.
 extern const kit::AsyncProvider<DeskCatalog> catalogProvider;
 
-// The answer read into the catalogue. Rows without an integer id are left out.
-DeskCatalog readCatalog(const Json& answer);
-
-// The value as a list of objects; empty when it is absent or not a list of objects.
-std::vector<Json> list(const Json* value);
 // The value's text form read as a decimal number; 0 when it does not read (absence too).
 double n(const Json* value);
 // The typed text read as a decimal number (decimalNumber); 0 when it does not read.

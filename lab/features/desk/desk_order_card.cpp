@@ -2,7 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -40,13 +40,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The desk's requests, as coroutines that own their arguments (an action's lambda only starts one).
-QCoro::Task<> postBody(std::shared_ptr<ApiClient> api, QString path, Json body) {
-    co_await api->post(path, std::optional<Json>(std::move(body)));
-}
-
-QCoro::Task<> deletePath(std::shared_ptr<ApiClient> api, QString path) {
-    co_await api->del(path);
+// What an action does to which order: a card rebuilt while it runs finds it by this.
+QString actionKey(qint64 orderId, const QString& what) {
+    return u"desk order "_s + QString::number(orderId) + u' ' + what;
 }
 
 // The order's status as the panel tells it apart.
@@ -181,13 +177,6 @@ QCoro::Task<std::optional<Ticked>> askTests(QWidget* context,
     co_return result == QDialog::Accepted ? std::optional<Ticked>(*ticked) : std::nullopt;
 }
 
-Json idList(const QList<qint64>& ids) {
-    Json list = Json::array();
-    for (const qint64 id : ids)
-        list.push_back(id);
-    return list;
-}
-
 // "كود المريض": the code, how the patient uses it, and WhatsApp when there is a phone.
 QCoro::Task<> showClaimCode(QWidget* context, QPointer<kit::ProviderContainer> container,
                             QString code, std::optional<QString> phone) {
@@ -232,10 +221,6 @@ const QList<PayMethod>& payMethods() {
                                              {u"wallet"_s, u"محفظة"_s},
                                              {u"bank"_s, u"تحويل بنكي"_s}};
     return methods;
-}
-
-QString catalogPath(qint64 facilityId) {
-    return u"/provider/%1/lab-desk/catalog"_s.arg(facilityId);
 }
 
 double remaining(const Order& order) {
@@ -304,10 +289,6 @@ DeskOrderCard::DeskOrderCard(kit::ProviderContainer& container, Order order, QWi
         true);
 }
 
-QString DeskOrderCard::orderPath() const {
-    return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
-}
-
 void DeskOrderCard::rebuild() {
     delete content_;
     content_ = nullptr;
@@ -351,34 +332,34 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     auto* buttons = new QWidget(frame);
     buttons->setObjectName(u"deskButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
-    const QString path = orderPath();
     const Container container(&container_);
+    const Office office = container_.read(labOfficeProvider(facilityId));
+    const qint64 id = order_.id;
     if (owed)
         flow->addWidget(desk_cards::filledAction(
-            u"تحصيل"_s, u"payButton"_s, u"payments"_s, path + u"/desk-pay"_s,
-            [container, path, left = remaining(order_)](QPointer<QWidget> page) {
-                return _pay(std::move(page), container, path, left);
+            u"تحصيل"_s, u"payButton"_s, u"payments"_s, actionKey(id, u"pay"_s),
+            [container, office, id, left = remaining(order_)](QPointer<QWidget> page) {
+                return _pay(std::move(page), container, office, id, left);
             },
             buttons));
-    const QString receipt = path + u"/receipt-link"_s;
     flow->addWidget(desk_cards::outlinedAction(
-        u"إيصال"_s, u"receiptButton"_s, u"print"_s, receipt,
-        [container, receipt](QPointer<QWidget> page) {
-            return desk_cards::printLink(std::move(page), container, receipt);
+        u"إيصال"_s, u"receiptButton"_s, u"print"_s, actionKey(id, u"receipt"_s),
+        [container, link = office->receiptLinkPath(id)](QPointer<QWidget> page) {
+            return desk_cards::printLink(std::move(page), container, link);
         },
         buttons));
     if (desk && stage != Stage::Completed)
         flow->addWidget(desk_cards::outlinedAction(
-            u"تحليل"_s, u"addTestsButton"_s, u"add"_s, path + u"/tests"_s,
-            [container, path, facilityId, order = order_](QPointer<QWidget> page) {
-                return _addTests(std::move(page), container, path, facilityId, order);
+            u"تحليل"_s, u"addTestsButton"_s, u"add"_s, actionKey(id, u"add tests"_s),
+            [container, office, order = order_](QPointer<QWidget> page) {
+                return _addTests(std::move(page), container, office, order);
             },
             buttons));
     if (desk)
         flow->addWidget(desk_cards::outlinedAction(
-            u"كود للتطبيق"_s, u"claimCodeButton"_s, u"qr_code"_s, path + u"/claim-code"_s,
-            [container, path, phone = order_.contactPhone](QPointer<QWidget> page) {
-                return claimCode(std::move(page), container, path, phone);
+            u"كود للتطبيق"_s, u"claimCodeButton"_s, u"qr_code"_s, actionKey(id, u"claim code"_s),
+            [container, office, id, phone = order_.contactPhone](QPointer<QWidget> page) {
+                return claimCode(std::move(page), container, office, id, phone);
             },
             buttons));
     column->addWidget(buttons);
@@ -394,9 +375,9 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
             line->addWidget(name, 1);
             line->addWidget(desk_cards::removeAction(
                 u"احذف التحليل"_s, u"removeTestButton"_s,
-                path + u"/tests/"_s + QString::number(item.id),
-                [container, path, item](QPointer<QWidget> page) {
-                    return removeTest(std::move(page), container, path, item);
+                actionKey(id, u"remove test "_s + QString::number(item.id)),
+                [container, office, id, item](QPointer<QWidget> page) {
+                    return removeTest(std::move(page), container, office, id, item);
                 },
                 row));
             column->addWidget(row);
@@ -413,12 +394,11 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     return frame;
 }
 
-QCoro::Task<> DeskOrderCard::_run(QPointer<QWidget> page, Container container, Action action) {
-    if (!container)
-        co_return;
+QCoro::Task<> DeskOrderCard::_run(QPointer<QWidget> page, Container container, Office office,
+                                  Action action) {
     std::exception_ptr failure;
     try {
-        co_await action(container->read(apiClientProvider));
+        co_await action(std::move(office));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -428,30 +408,27 @@ QCoro::Task<> DeskOrderCard::_run(QPointer<QWidget> page, Container container, A
         refreshProviderOrders(*container);
 }
 
-QCoro::Task<> DeskOrderCard::_pay(QPointer<QWidget> page, Container container, QString orderPath,
-                                  double remaining) {
+QCoro::Task<> DeskOrderCard::_pay(QPointer<QWidget> page, Container container, Office office,
+                                  qint64 orderId, double remaining) {
     const std::optional<Payment> payment = co_await askPayment(page, remaining);
     if (!payment || !page)
         co_return;
-    Json body = Json::object();
-    body["amount"] = payment->amount;
-    body["method"] = toStd(payment->method);
     // Named, not a temporary of the awaited call: this compiler may destroy such temporaries
     // twice.
-    Action action = [path = orderPath + u"/desk-pay"_s,
-                     body = std::move(body)](std::shared_ptr<ApiClient> api) {
-        return postBody(std::move(api), path, body);
+    Action action = [orderId, amount = payment->amount, method = payment->method](Office office) {
+        return office->payAtDesk(orderId, amount, method);
     };
-    co_await _run(page, container, std::move(action));
+    co_await _run(page, container, std::move(office), std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container container,
-                                       QString orderPath, qint64 facilityId, Order order) {
+QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container container, Office office,
+                                       Order order) {
     if (!container)
         co_return;
     Json catalog;
     try {
-        catalog = co_await container->future(market_screens::getProvider(catalogPath(facilityId)));
+        catalog =
+            co_await container->future(market_screens::getProvider(office->deskCatalogPath()));
     } catch (...) {
         if (page)
             showError(page, std::current_exception());
@@ -462,50 +439,40 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container contain
     const std::optional<Ticked> ticked = co_await askTests(page, candidates(catalog, order));
     if (!ticked || !page || (ticked->tests.isEmpty() && ticked->panels.isEmpty()))
         co_return;
-    Json body = Json::object();
-    body["test_ids"] = idList(ticked->tests);
-    body["panel_ids"] = idList(ticked->panels);
-    Action action = [path = orderPath + u"/tests"_s,
-                     body = std::move(body)](std::shared_ptr<ApiClient> api) {
-        return postBody(std::move(api), path, body);
-    };
-    co_await _run(page, container, std::move(action));
+    Action action = [orderId = order.id, tests = ticked->tests, panels = ticked->panels](
+                        Office office) { return office->addOrderTests(orderId, tests, panels); };
+    co_await _run(page, container, std::move(office), std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::askClaimCode(std::shared_ptr<ApiClient> api, QPointer<QWidget> page,
-                                          Container container, QString path,
+QCoro::Task<> DeskOrderCard::askClaimCode(Office office, QPointer<QWidget> page,
+                                          Container container, qint64 orderId,
                                           std::optional<QString> phone) {
-    const Json answer = co_await api->post(path);
-    const Json* code = field(answer, "data");
-    code = code ? field(*code, "code") : nullptr;
     // A named value, not a temporary of the awaited call (see the payment).
-    QString text = code ? textForm(*code) : QString();
+    QString text = co_await office->claimCode(orderId);
     // The order data reload once the dialog is closed.
     if (page)
         co_await showClaimCode(page, container, std::move(text), phone);
 }
 
-QCoro::Task<> DeskOrderCard::claimCode(QPointer<QWidget> page, Container container,
-                                       QString orderPath, std::optional<QString> phone) {
-    Action action = [page, container, path = orderPath + u"/claim-code"_s,
-                     phone = std::move(phone)](std::shared_ptr<ApiClient> api) {
-        return askClaimCode(std::move(api), page, container, path, phone);
+QCoro::Task<> DeskOrderCard::claimCode(QPointer<QWidget> page, Container container, Office office,
+                                       qint64 orderId, std::optional<QString> phone) {
+    Action action = [page, container, orderId, phone = std::move(phone)](Office office) {
+        return askClaimCode(std::move(office), page, container, orderId, phone);
     };
-    co_await _run(page, container, std::move(action));
+    co_await _run(page, container, std::move(office), std::move(action));
 }
 
-QCoro::Task<> DeskOrderCard::removeTest(QPointer<QWidget> page, Container container,
-                                        QString orderPath, OrderItem item) {
+QCoro::Task<> DeskOrderCard::removeTest(QPointer<QWidget> page, Container container, Office office,
+                                        qint64 orderId, OrderItem item) {
     QString title = u"حذف "_s + rtl(item.name) + u"؟"_s;
     const bool confirmed =
         co_await confirmDialog(page, u"سيُخصَم من الإجمالي."_s, u"احذف"_s, std::move(title), true);
     if (!confirmed || !page)
         co_return;
-    Action action = [path = orderPath + u"/tests/"_s +
-                            QString::number(item.id)](std::shared_ptr<ApiClient> api) {
-        return deletePath(std::move(api), path);
+    Action action = [orderId, itemId = item.id](Office office) {
+        return office->removeOrderTest(orderId, itemId);
     };
-    co_await _run(page, container, std::move(action));
+    co_await _run(page, container, std::move(office), std::move(action));
 }
 
 } // namespace zuvo::lab

@@ -2,9 +2,9 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
 #include "core/src/models/order.h"
+#include "core/src/repositories/lab_office_repository.h"
 #include "core/src/session/staff_session.h"
 #include "kit/state/provider_container.h"
 #endif
@@ -29,10 +29,6 @@ struct PayMethod {
 
 // In the order offered; the desk's registration form offers the same.
 const QList<PayMethod>& payMethods();
-
-// GET of the desk catalogue (tests, panels, companies) of a facility, through the cached GET
-// that the office screens share: "/provider/{id}/lab-desk/catalog".
-QString catalogPath(qint64 facilityId);
 
 // What is still owed: total - company share - paid - pending. Open above 0.004.
 double remaining(const Order& order);
@@ -62,10 +58,8 @@ class DeskOrderCard : public QWidget {
 public:
     DeskOrderCard(kit::ProviderContainer& container, Order order, QWidget* parent = nullptr);
 
-    // "/provider/{selected facility}/orders/{order id}".
-    QString orderPath() const;
-
-    using Action = std::function<QCoro::Task<>(std::shared_ptr<ApiClient> api)>;
+    using Office = std::shared_ptr<LabOfficeRepository>;
+    using Action = std::function<QCoro::Task<>(Office office)>;
 
 private:
     void rebuild();
@@ -76,18 +70,18 @@ private:
     using Container = QPointer<kit::ProviderContainer>;
     // Runs one request; a failure shows while the page is there; the order data reload after it
     // either way.
-    static QCoro::Task<> _run(QPointer<QWidget> page, Container container, Action action);
-    static QCoro::Task<> _pay(QPointer<QWidget> page, Container container, QString orderPath,
-                              double remaining);
-    static QCoro::Task<> _addTests(QPointer<QWidget> page, Container container, QString orderPath,
-                                   qint64 facilityId, Order order);
-    static QCoro::Task<> claimCode(QPointer<QWidget> page, Container container, QString orderPath,
-                                   std::optional<QString> phone);
-    static QCoro::Task<> askClaimCode(std::shared_ptr<ApiClient> api, QPointer<QWidget> page,
-                                      Container container, QString path,
-                                      std::optional<QString> phone);
-    static QCoro::Task<> removeTest(QPointer<QWidget> page, Container container, QString orderPath,
-                                    OrderItem item);
+    static QCoro::Task<> _run(QPointer<QWidget> page, Container container, Office office,
+                              Action action);
+    static QCoro::Task<> _pay(QPointer<QWidget> page, Container container, Office office,
+                              qint64 orderId, double remaining);
+    static QCoro::Task<> _addTests(QPointer<QWidget> page, Container container, Office office,
+                                   Order order);
+    static QCoro::Task<> claimCode(QPointer<QWidget> page, Container container, Office office,
+                                   qint64 orderId, std::optional<QString> phone);
+    static QCoro::Task<> askClaimCode(Office office, QPointer<QWidget> page, Container container,
+                                      qint64 orderId, std::optional<QString> phone);
+    static QCoro::Task<> removeTest(QPointer<QWidget> page, Container container, Office office,
+                                    qint64 orderId, OrderItem item);
 
     kit::ProviderContainer& container_;
     Order order_;

@@ -1,11 +1,10 @@
 #include "lab/features/desk/desk_screen.h"
 #include "lab/features/desk/worklist_screen.h"
 
-#include "core/src/api/api_client.h"
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/platform/debounce_timer.h"
@@ -111,10 +110,6 @@ private:
     QPointer<QWidget> form_;
     QPointer<QWidget> home_;
 };
-
-QCoro::Task<Json> getJson(std::shared_ptr<ApiClient> api, QString path, Json query) {
-    co_return co_await api->get(std::move(path), std::move(query));
-}
 
 // Keeps the print button off while its link is asked for and opened.
 QCoro::Task<> printReceipt(kit::ProviderContainer* container, QPointer<QDialog> dialog,
@@ -483,25 +478,21 @@ void DeskScreen::lookup(const QString& text) {
         return;
     }
     lookupTimer_->start(400ms, [this, query = asciiDigits(trimmed)] {
-        kit::detach(runLookup(this, base() + u"/lab-desk/patients"_s, query, ++lookupSerial_));
+        kit::detach(runLookup(this, query, ++lookupSerial_));
     });
 }
 
-QCoro::Task<> DeskScreen::runLookup(QPointer<DeskScreen> self, QString path, QString query,
-                                    quint64 serial) {
-    Json q = Json::object();
-    q["q"] = query.toStdString();
-    Json answer;
+QCoro::Task<> DeskScreen::runLookup(QPointer<DeskScreen> self, QString query, quint64 serial) {
+    std::vector<Json> found;
     try {
-        answer = co_await getJson(self->container_.read(apiClientProvider), std::move(path),
-                                  std::move(q));
+        found = co_await self->office()->findPatients(std::move(query));
     } catch (...) {
         co_return; // the results stay as they were
     }
     // Only the latest query's answer, and only while nobody was picked or the form cleared.
     if (!self || serial != self->lookupSerial_ || self->form_.picked)
         co_return;
-    self->lookupResults_ = desk_screen::list(field(answer, "data"));
+    self->lookupResults_ = std::move(found);
     self->showLookupResults();
 }
 
@@ -633,8 +624,8 @@ DeskForm DeskScreen::readForm() const {
     return form;
 }
 
-QString DeskScreen::base() const {
-    return u"/provider/"_s + QString::number(container_.read(labIdProvider));
+std::shared_ptr<LabOfficeRepository> DeskScreen::office() const {
+    return container_.read(labOfficeProvider(container_.read(labIdProvider)));
 }
 
 void DeskScreen::clear() {
@@ -681,10 +672,7 @@ QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
     kit::ProviderContainer* container = &self->container_;
     Json order;
     try {
-        const Json answer = co_await container->read(apiClientProvider)
-                                ->post(self->base() + u"/lab-desk/orders"_s, body);
-        order = requireObject(answer, "data");
-        requireInt(order, "id");
+        order = co_await self->office()->createDeskOrder(body);
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -713,7 +701,7 @@ QCoro::Task<> DeskScreen::showSaved(QPointer<DeskScreen> self, Json order) {
     layout.actions->addWidget(print);
     layout.actions->addWidget(open);
     layout.actions->addWidget(next);
-    const QString receipt = self->base() + u"/orders/"_s + id + u"/receipt-link"_s;
+    const QString receipt = self->office()->receiptLinkPath(requireInt(order, "id"));
     kit::ProviderContainer* container = &self->container_;
     QObject::connect(print, &QPushButton::clicked, dialog, [container, dialog, print, receipt] {
         kit::detach(printReceipt(container, dialog, print, receipt));
@@ -729,13 +717,9 @@ QCoro::Task<> DeskScreen::scanSample(QPointer<DeskScreen> self) {
     const std::optional<QString> code = co_await scanBarcode(self);
     if (!code || !self)
         co_return;
-    Json query = Json::object();
-    query["code"] = code->trimmed().toStdString();
     try {
-        const Json answer = co_await getJson(self->container_.read(apiClientProvider),
-                                             self->base() + u"/lab-samples/find"_s, query);
         // A missing order id fails here, not as a page for no order.
-        const qint64 orderId = requireInt(requireObject(answer, "data"), "order_id");
+        const qint64 orderId = co_await self->office()->findSampleOrder(code->trimmed());
         if (self)
             self->openRoute(u"/lab-results/"_s + QString::number(orderId));
     } catch (...) {

@@ -27,6 +27,7 @@ class DebounceTimer;
 
 namespace zuvo {
 class BusyButton;
+class LabOfficeRepository;
 class ChoiceChips;
 class DeskExtrasController;
 class DeskExtrasFields;
@@ -73,8 +74,7 @@ private:
     void setCatalog(const DeskCatalog& catalog);
 
     void lookup(const QString& text);
-    static QCoro::Task<> runLookup(QPointer<DeskScreen> self, QString path, QString query,
-                                   quint64 serial);
+    static QCoro::Task<> runLookup(QPointer<DeskScreen> self, QString query, quint64 serial);
     void showLookupResults();
     void pick(const Json& patient);
     void unpick();
@@ -87,7 +87,7 @@ private:
     void refreshChosen();
     void refreshTotal();
     DeskForm readForm() const;
-    QString base() const;
+    std::shared_ptr<LabOfficeRepository> office() const;
 
     static QCoro::Task<> save(QPointer<DeskScreen> self);
     static QCoro::Task<> showSaved(QPointer<DeskScreen> self, Json order);

@@ -3,7 +3,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "kit/widgets/bottom_sheet.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -128,56 +128,57 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     buttons->setObjectName(u"visitButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
     const Container c(&container_);
-    const QString path = _path();
+    const Office office = this->office();
+    const qint64 id = order_.id;
+    // What an action does to which order: a card rebuilt while it runs finds it by this.
+    const auto key = [id](const QString& what) {
+        return u"desk visit "_s + QString::number(id) + u' ' + what;
+    };
     if (!handedOver && !isCancelled(order_))
         flow->addWidget(desk_cards::filledAction(
-            u"تسليم المريض"_s, u"handoverButton"_s, u"how_to_reg"_s, path + u"/handover"_s,
-            [c, path, changed = changed_](QPointer<QWidget> page) {
-                return _handover(std::move(page), c, path, changed);
+            u"تسليم المريض"_s, u"handoverButton"_s, u"how_to_reg"_s, key(u"handover"_s),
+            [c, office, id, changed = changed_](QPointer<QWidget> page) {
+                return _handover(std::move(page), c, office, id, changed);
             },
             buttons));
     flow->addWidget(desk_cards::outlinedAction(
-        u"أبلغ المريض"_s, u"notifyButton"_s, u"chat"_s, path + u"/notify-link"_s,
-        [c, path, changed = changed_](QPointer<QWidget> page) {
-            return _notify(std::move(page), c, path, changed);
+        u"أبلغ المريض"_s, u"notifyButton"_s, u"chat"_s, key(u"notify"_s),
+        [c, office, id, changed = changed_](QPointer<QWidget> page) {
+            return _notify(std::move(page), c, office, id, changed);
         },
         buttons));
-    if (order_.patient) {
-        const QString visits =
-            u"/provider/%1/lab-desk/patients/%2/visits"_s.arg(facilityId_).arg(order_.patient->id);
+    if (order_.patient)
         flow->addWidget(desk_cards::outlinedAction(
-            u"زيارات سابقة"_s, u"visitsButton"_s, u"history"_s, visits,
-            [c, visits](QPointer<QWidget> page) { return _visits(std::move(page), c, visits); },
-            buttons));
-    }
-    if (handedOver) {
-        const QString report = path + u"/report-link"_s;
-        flow->addWidget(desk_cards::outlinedAction(
-            u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s, report,
-            [c, report](QPointer<QWidget> page) {
-                return desk_cards::printLink(std::move(page), c, report);
+            u"زيارات سابقة"_s, u"visitsButton"_s, u"history"_s, key(u"visits"_s),
+            [c, office, patient = order_.patient->id](QPointer<QWidget> page) {
+                return _visits(std::move(page), c, office, patient);
             },
             buttons));
-    }
+    if (handedOver)
+        flow->addWidget(desk_cards::outlinedAction(
+            u"اطبع التقرير"_s, u"reportButton"_s, u"print"_s, key(u"report"_s),
+            [c, link = office->reportLinkPath(id)](QPointer<QWidget> page) {
+                return desk_cards::printLink(std::move(page), c, link);
+            },
+            buttons));
     column->addWidget(buttons);
 }
 
-QString DeskVisitCard::_path() const {
-    return u"/provider/%1/orders/%2"_s.arg(facilityId_).arg(order_.id);
+std::shared_ptr<LabOfficeRepository> DeskVisitCard::office() const {
+    return container_.read(labOfficeProvider(facilityId_));
 }
 
-QCoro::Task<> DeskVisitCard::_handover(QPointer<QWidget> page, Container container, QString path,
-                                       std::function<void()> changed) {
+QCoro::Task<> DeskVisitCard::_handover(QPointer<QWidget> page, Container container, Office office,
+                                       qint64 orderId, std::function<void()> changed) {
     const std::optional<QString> recipient = co_await askForReason(
         page, u"تم التسليم"_s, u"المستلم (اتركه فارغًا إن كان المريض نفسه)"_s, u"تسليم المريض"_s);
     if (!recipient || !page || !container)
         co_return;
-    Json body = Json::object();
+    std::optional<QString> handedTo;
     if (const QString trimmed = recipient->trimmed(); !trimmed.isEmpty())
-        body["handed_to"] = toStd(trimmed);
+        handedTo = trimmed;
     try {
-        const auto api = container->read(apiClientProvider);
-        co_await api->post(path + u"/handover"_s, std::move(body));
+        co_await office->handOver(orderId, std::move(handedTo));
     } catch (...) {
         if (page)
             showError(page, std::current_exception());
@@ -187,16 +188,13 @@ QCoro::Task<> DeskVisitCard::_handover(QPointer<QWidget> page, Container contain
         changed();
 }
 
-QCoro::Task<> DeskVisitCard::_notify(QPointer<QWidget> page, Container container, QString path,
-                                     std::function<void()> changed) {
+QCoro::Task<> DeskVisitCard::_notify(QPointer<QWidget> page, Container container, Office office,
+                                     qint64 orderId, std::function<void()> changed) {
     if (!container)
         co_return;
     QString url;
     try {
-        const auto api = container->read(apiClientProvider);
-        const Json answer = co_await api->post(path + u"/notify-link"_s);
-        const Json* link = field(answer, "url");
-        url = link ? textForm(*link) : QString();
+        url = co_await office->notifyLink(orderId);
     } catch (...) {
         if (page)
             showError(page, std::current_exception());
@@ -210,13 +208,13 @@ QCoro::Task<> DeskVisitCard::_notify(QPointer<QWidget> page, Container container
         changed();
 }
 
-QCoro::Task<> DeskVisitCard::_visits(QPointer<QWidget> page, Container container, QString path) {
+QCoro::Task<> DeskVisitCard::_visits(QPointer<QWidget> page, Container container, Office office,
+                                     qint64 patientId) {
     if (!container)
         co_return;
     std::vector<Json> visits;
     try {
-        const auto api = container->read(apiClientProvider);
-        visits = market_screens::rows(co_await api->get(path));
+        visits = co_await office->patientVisits(patientId);
     } catch (...) {
         if (page)
             showError(page, std::current_exception());

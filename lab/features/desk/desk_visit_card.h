@@ -3,6 +3,7 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/models/order.h"
+#include "core/src/repositories/lab_office_repository.h"
 #include "kit/state/provider_container.h"
 #endif
 
@@ -10,6 +11,7 @@
 #include <QtWidgets/QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace zuvo::lab {
 
@@ -25,18 +27,19 @@ public:
     DeskVisitCard(kit::ProviderContainer& container, Order order, qint64 facilityId,
                   std::function<void()> changed, QWidget* parent = nullptr);
 
-    // "/provider/{facility id}/orders/{order id}".
-    QString _path() const;
+    std::shared_ptr<LabOfficeRepository> office() const;
 
 private:
     // The actions answer to the page the card shows on, not to the card, which a reload of the
     // order replaces: after their dialogs they go on while the page is there.
     using Container = QPointer<kit::ProviderContainer>;
-    static QCoro::Task<> _handover(QPointer<QWidget> page, Container container, QString path,
-                                   std::function<void()> changed);
-    static QCoro::Task<> _notify(QPointer<QWidget> page, Container container, QString path,
-                                 std::function<void()> changed);
-    static QCoro::Task<> _visits(QPointer<QWidget> page, Container container, QString path);
+    using Office = std::shared_ptr<LabOfficeRepository>;
+    static QCoro::Task<> _handover(QPointer<QWidget> page, Container container, Office office,
+                                   qint64 orderId, std::function<void()> changed);
+    static QCoro::Task<> _notify(QPointer<QWidget> page, Container container, Office office,
+                                 qint64 orderId, std::function<void()> changed);
+    static QCoro::Task<> _visits(QPointer<QWidget> page, Container container, Office office,
+                                 qint64 patientId);
 
     kit::ProviderContainer& container_;
     Order order_;

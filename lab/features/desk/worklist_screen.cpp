@@ -1,8 +1,7 @@
 #include "lab/features/desk/worklist_screen.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
+#include "core/src/providers_office.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "lab/data/orders_context.h"
@@ -25,71 +24,50 @@ namespace zuvo::lab {
 
 namespace worklist_screen {
 
-namespace {
-
-QCoro::Task<Json> loadWorklist(std::shared_ptr<ApiClient> api, qint64 lab) {
-    const QString path = u"/provider/%1/lab-worklist"_s.arg(lab);
-    co_return co_await api->get(path);
-}
-
-} // namespace
-
-const kit::AsyncProvider<Json> worklistProvider{[](kit::Ref& ref) {
-    return loadWorklist(ref.watch(apiClientProvider), ref.watch(labIdProvider));
+const kit::AsyncProvider<Worklist> worklistProvider{[](kit::Ref& ref) {
+    return ref.watch(labOfficeProvider(ref.watch(labIdProvider)))->worklist();
 }};
 
-QString sampleText(const Json& row) {
-    if (const Json* sample = field(row, "sample"))
-        return u"عينة "_s + ltr(textForm(*sample));
-    const Json* status = field(row, "status");
-    const QString s = status ? textForm(*status) : QString();
-    if (s == u"preparing" || s == u"dispatched")
+QString sampleText(const WorklistOrder& row) {
+    switch (row.sampleState()) {
+    case WorklistOrder::SampleState::drawn:
+        return u"عينة "_s + ltr(row.sample.value_or(QString()));
+    case WorklistOrder::SampleState::inAnalysis:
         return u"العينة قيد التحليل"_s;
+    case WorklistOrder::SampleState::notDrawn:
+        break;
+    }
     return u"لم يُسحَب بعد"_s;
-}
-
-std::optional<QDateTime> since(const Json& row) {
-    const Json* value = field(row, "since");
-    if (!value || !value->is_string())
-        return std::nullopt;
-    const QDateTime at =
-        QDateTime::fromString(QString::fromStdString(value->get<std::string>()), Qt::ISODateWithMs);
-    if (!at.isValid())
-        return std::nullopt;
-    return at.toLocalTime();
 }
 
 } // namespace worklist_screen
 
 namespace {
 
-QWidget* orderRow(const Json& row, QPointer<kit::Router> router, QWidget* parent) {
+QWidget* orderRow(const WorklistOrder& row, QPointer<kit::Router> router, QWidget* parent) {
     auto* tap = new TapCard(TapCard::Look::Flat, parent);
     tap->setObjectName(u"worklistRow"_s);
     auto* h = new QHBoxLayout(tap);
     h->setContentsMargins(12, 6, 12, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(textLabel(rtl(textOf(row, "patient")), u"worklistPatient"_s, tap));
-    texts->addWidget(
-        mutedText(ltr(textOf(row, "code")) + u" · "_s + worklist_screen::sampleText(row),
-                  u"worklistSample"_s, tap));
+    texts->addWidget(textLabel(rtl(row.patient), u"worklistPatient"_s, tap));
+    texts->addWidget(mutedText(ltr(row.code) + u" · "_s + worklist_screen::sampleText(row),
+                               u"worklistSample"_s, tap));
     h->addLayout(texts, 1);
-    const auto at = worklist_screen::since(row);
-    h->addWidget(mutedText(at ? Fmt::dateTime(*at) : QString(), u"worklistSince"_s, tap));
-    const Json* id = field(row, "order_id");
-    const QString orderId = id ? textForm(*id) : QString();
-    QObject::connect(tap, &QAbstractButton::clicked, tap, [router, orderId] {
-        if (router && !orderId.isEmpty())
-            kit::detach(router->push(u"/lab-results/"_s + orderId));
+    h->addWidget(
+        mutedText(row.since ? Fmt::dateTime(*row.since) : QString(), u"worklistSince"_s, tap));
+    QObject::connect(tap, &QAbstractButton::clicked, tap, [router, orderId = row.orderId] {
+        if (router && orderId)
+            kit::detach(router->push(u"/lab-results/"_s + *orderId));
     });
     return tap;
 }
 
 // A card with a header that opens and closes the rows under it.
 QWidget* groupCard(const QString& title, const QString& subtitle, std::optional<int> count,
-                   const std::vector<Json>& rows, bool expanded, QPointer<kit::Router> router,
-                   QWidget* parent) {
+                   const std::vector<WorklistOrder>& rows, bool expanded,
+                   QPointer<kit::Router> router, QWidget* parent) {
     QFrame* frame = card(u"worklistGroup"_s, parent);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 4, 0, 4);
@@ -117,7 +95,7 @@ QWidget* groupCard(const QString& title, const QString& subtitle, std::optional<
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(8, 0, 8, 4);
     list->setSpacing(0);
-    for (const Json& row : rows)
+    for (const WorklistOrder& row : rows)
         list->addWidget(orderRow(row, router, body));
     body->setVisible(expanded);
     column->addWidget(body);
@@ -125,23 +103,19 @@ QWidget* groupCard(const QString& title, const QString& subtitle, std::optional<
     return frame;
 }
 
-QWidget* worklistBody(const Json& answer, QPointer<kit::Router> router, QWidget* parent) {
-    const std::vector<Json> groups = objectList(answer, "data");
-    const std::vector<Json> unknown = objectList(answer, "unknown");
-    if (groups.empty() && unknown.empty())
+QWidget* worklistBody(const Worklist& worklist, QPointer<kit::Router> router, QWidget* parent) {
+    if (worklist.empty())
         return new EmptyState(u"task_alt"_s, u"لا يوجد شيء معلَّق."_s, parent);
     auto* body = new BodyColumn(700, BodyColumn::Scrolling::Yes, parent);
     QVBoxLayout* column = body->column();
     column->setContentsMargins(16, 8, 16, 24);
     column->setSpacing(12);
-    for (const Json& group : groups) {
-        const std::vector<Json> rows = objectList(group, "orders");
-        column->addWidget(groupCard(textOf(group, "test"), textOf(group, "sample_type"),
-                                    int(rows.size()), rows, false, router, body));
-    }
-    if (!unknown.empty())
+    for (const WorklistGroup& group : worklist.groups)
+        column->addWidget(groupCard(group.test, group.sampleType, int(group.orders.size()),
+                                    group.orders, false, router, body));
+    if (!worklist.unknown.empty())
         column->addWidget(groupCard(u"طلبات تحاليلها غير مفهومة من الكتالوج"_s, QString(),
-                                    std::nullopt, unknown, true, router, body));
+                                    std::nullopt, worklist.unknown, true, router, body));
     column->addStretch(1);
     return body;
 }
@@ -159,9 +133,9 @@ WorklistScreen::WorklistScreen(kit::ProviderContainer& container, const kit::Pag
     });
     QPointer<kit::Router> router(page.router);
     auto home = std::make_shared<QPointer<QWidget>>();
-    auto* view = AsyncView<Json>::watching(
+    auto* view = AsyncView<Worklist>::watching(
         container, worklist_screen::worklistProvider,
-        [router, home](const Json& answer) { return worklistBody(answer, router, *home); });
+        [router, home](const Worklist& worklist) { return worklistBody(worklist, router, *home); });
     *home = view;
     setBody(view);
 }

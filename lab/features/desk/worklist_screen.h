@@ -1,24 +1,19 @@
 #pragma once
 
-#include "core/src/json/json.h"
+#include "core/src/models/lab_worklist.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/screen_page.h"
-
-#include <QtCore/QDateTime>
-
-#include <optional>
 
 namespace zuvo::lab {
 
 namespace worklist_screen {
 
-// The whole answer of the laboratory's worklist; loaded afresh at each opening of the page.
-extern const kit::AsyncProvider<Json> worklistProvider;
+// The laboratory's worklist, read; loaded afresh at each opening of the page. An answer that
+// cannot be read is the provider's error, shown with its retry.
+extern const kit::AsyncProvider<Worklist> worklistProvider;
 
 // The sample's state of an order row: its sample, the sample in analysis, or not drawn yet.
-QString sampleText(const Json& row);
-// since parsed strictly as an ISO 8601 date-time, in local time; absent when it is not one.
-std::optional<QDateTime> since(const Json& row);
+QString sampleText(const WorklistOrder& row);
 
 } // namespace worklist_screen
 

@@ -1,7 +1,5 @@
 #include "lab/features/qc/lab_qc_screen.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
 #include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
@@ -27,7 +25,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <memory>
-#include <set>
 
 namespace zuvo::lab {
 
@@ -37,13 +34,13 @@ namespace lab_screens {
 
 namespace {
 
-QCoro::Task<Json> loadOverview(std::shared_ptr<LabOfficeRepository> office) {
+QCoro::Task<QcOverview> loadOverview(std::shared_ptr<LabOfficeRepository> office) {
     co_return co_await office->qcRuns();
 }
 
 } // namespace
 
-const kit::AsyncProvider<Json> qcProvider{[](kit::Ref& ref) {
+const kit::AsyncProvider<QcOverview> qcProvider{[](kit::Ref& ref) {
     return loadOverview(ref.watch(labOfficeProvider(ref.watch(labIdProvider))));
 }};
 
@@ -53,87 +50,30 @@ namespace lab_qc_screen {
 
 namespace {
 
-// The list under key; nullptr when it is missing or no list.
-const Json* listAt(const Json& overview, std::string_view key) {
-    const Json* list = field(overview, key);
-    return list && list->is_array() ? list : nullptr;
-}
-
-QString textAt(const Json& obj, std::string_view key) {
-    const Json* value = field(obj, key);
-    return value ? textForm(*value) : QString();
-}
-
-// A number of the run as the server wrote it; absent when the run has none.
-std::optional<QString> numberAt(const Json& run, std::string_view key) {
-    const Json* value = field(run, key);
-    if (!value)
+// A number of the run as the server wrote it, isolated; absent when the run has none.
+std::optional<QString> isolated(const std::optional<QString>& number) {
+    if (!number)
         return std::nullopt;
-    return ltr(textForm(*value));
+    return ltr(*number);
 }
 
 } // namespace
 
-qsizetype outOfControlCount(const Json& overview) {
-    const Json* ids = listAt(overview, "out_of_control_tests");
-    return ids ? qsizetype(ids->size()) : 0;
-}
-
-std::vector<OutOfControl> outOfControl(const Json& overview) {
-    std::vector<OutOfControl> tests;
-    const Json* ids = listAt(overview, "out_of_control_tests");
-    if (!ids)
-        return tests;
-    const std::vector<Json> all = runs(overview);
-    std::set<qint64> seen;
-    for (const Json& entry : *ids) {
-        const std::optional<qint64> id = lenientInt(entry);
-        if (!id || !seen.insert(*id).second)
-            continue;
-        QString name;
-        for (const Json& run : all) {
-            if (lenientInt(run, "test_id") == id) {
-                name = textAt(run, "test");
-                break; // the first run names it, with or without a name
-            }
-        }
-        tests.push_back({*id, name.isEmpty() ? u"تحليل"_s : name});
-    }
-    return tests;
-}
-
-std::optional<qsizetype> dueCount(const Json& overview) {
-    const Json* due = listAt(overview, "due_tests");
-    if (!due)
-        return std::nullopt;
-    return qsizetype(due->size());
-}
-
-std::vector<Json> runs(const Json& overview) {
-    std::vector<Json> kept;
-    if (const Json* data = listAt(overview, "data"))
-        for (const Json& run : *data)
-            if (run.is_object())
-                kept.push_back(run);
-    return kept;
-}
-
-QString runTitle(const Json& run) {
-    const QString test = textAt(run, "test");
-    const QString level = QcLevel::parse(textAt(run, "level")).label();
-    QString title = rtl(test.isEmpty() ? u"تحليل"_s : test);
+QString runTitle(const QcRun& run) {
+    const QString level = run.level.label();
+    QString title = rtl(run.test.isEmpty() ? u"تحليل"_s : run.test);
     if (!level.isEmpty())
         title += u" · "_s + level;
     return title;
 }
 
-QString runSubtitle(const Json& run) {
+QString runSubtitle(const QcRun& run) {
     QStringList parts;
     QString reading;
-    if (const auto value = numberAt(run, "value"))
+    if (const auto value = isolated(run.value))
         reading = u"قراءة "_s + *value;
-    const auto mean = numberAt(run, "mean");
-    const auto sd = numberAt(run, "sd");
+    const auto mean = isolated(run.mean);
+    const auto sd = isolated(run.sd);
     QString target;
     if (mean && sd)
         target = u"(المتوسط "_s + *mean + u" ± "_s + *sd + u')';
@@ -145,14 +85,14 @@ QString runSubtitle(const Json& run) {
         reading = reading.isEmpty() ? target : reading + u' ' + target;
     if (!reading.isEmpty())
         parts.append(reading);
-    if (const auto z = numberAt(run, "z"))
+    if (const auto z = isolated(run.z))
         parts.append(u"انحراف "_s + *z);
     return parts.join(u" · "_s);
 }
 
-RunRow runRow(const Json& run, qint64 position) {
-    const QcStatus status = QcStatus::parse(textAt(run, "status"));
-    return {position, runTitle(run), runSubtitle(run), status.label(), status.colour()};
+RunRow runRow(const QcRun& run, qint64 position) {
+    return {position, runTitle(run), runSubtitle(run), run.status.label(),
+            statusColour(run.status)};
 }
 
 namespace {
@@ -243,9 +183,9 @@ LabQcScreen::LabQcScreen(kit::ProviderContainer& container, const kit::PageConte
     : ScreenPage(u"ضبط الجودة"_s, page, Leading::Back, parent), container_(container) {
     setObjectName(u"labQcScreen"_s);
     canResolve_ = canResolve();
-    view_ = AsyncView<Json>::watching(
+    view_ = AsyncView<QcOverview>::watching(
         container, lab_screens::qcProvider,
-        [this](const Json& overview) { return buildList(overview); }, this);
+        [this](const QcOverview& overview) { return buildList(overview); }, this);
     setBody(view_);
     // A change of role shows or hides the resolve rows.
     session_ = container.listen(lab::sessionProvider, this, [this] {
@@ -266,7 +206,7 @@ bool LabQcScreen::canResolve() const {
     return membership && access::ownerOrManager(*membership);
 }
 
-QWidget* LabQcScreen::buildList(const Json& overview) {
+QWidget* LabQcScreen::buildList(const QcOverview& overview) {
     auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
     list->setObjectName(u"qcList"_s);
     QVBoxLayout* column = list->column();
@@ -274,7 +214,7 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
     column->setContentsMargins(16, 16, 16, kFloatingRoom);
     column->setSpacing(8);
 
-    if (const qsizetype count = outOfControlCount(overview); count > 0) {
+    if (const qsizetype count = overview.outOfControlCount; count > 0) {
         QFrame* box = tintedBox(u"qcAlarmCard"_s, Colors::error, 0.12, 12, list);
         infoRow(box, u"warning_amber"_s, Colors::error,
                 QString::number(count) + u" تحليل خارج السيطرة"_s,
@@ -282,9 +222,9 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
         column->addWidget(box);
     }
     if (canResolve_)
-        for (const OutOfControl& test : outOfControl(overview))
+        for (const QcOutOfControl& test : overview.outOfControl)
             column->addWidget(resolveRow(test, list));
-    if (const auto due = dueCount(overview); due && *due > 0) {
+    if (const auto due = overview.dueCount; due && *due > 0) {
         QFrame* box = card(u"qcDueRow"_s, list);
         infoRow(box, u"schedule"_s, Colors::warning,
                 QString::number(*due) + u" تحليلًا لم يُشغَّل ضابطه اليوم بعد"_s, QString(),
@@ -292,7 +232,7 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
         column->addWidget(box);
     }
 
-    const std::vector<Json> all = runs(overview);
+    const std::vector<QcRun>& all = overview.runs;
     if (all.empty()) {
         QLabel* empty = textLabel(u"لا توجد تشغيلات بعد."_s, u"qcEmpty"_s, list,
                                   {0, QFont::Normal, mutedColor(list)});
@@ -304,7 +244,7 @@ QWidget* LabQcScreen::buildList(const Json& overview) {
     }
     QList<RunRow> rows;
     rows.reserve(qsizetype(all.size()));
-    for (const Json& run : all)
+    for (const QcRun& run : all)
         rows.append(runRow(run, rows.size()));
     auto* runList = new RecordListView(list);
     runList->setObjectName(u"qcRunList"_s);
@@ -344,7 +284,7 @@ void LabQcScreen::keepScroll(QWidget* list) const {
     connect(bar, &QScrollBar::actionTriggered, bar, [follow] { QObject::disconnect(*follow); });
 }
 
-QWidget* LabQcScreen::resolveRow(const OutOfControl& test, QWidget* parent) {
+QWidget* LabQcScreen::resolveRow(const QcOutOfControl& test, QWidget* parent) {
     QFrame* box = card(u"qcResolveRow"_s, parent);
     infoRow(box, u"error_outline"_s, Colors::error, rtl(test.name) + u": خارج السيطرة"_s,
             u"صحّح، ثم أعد تشغيل الضابط، ثم سجّل الإجراء"_s, u"qcResolve"_s);
@@ -356,29 +296,16 @@ QWidget* LabQcScreen::resolveRow(const OutOfControl& test, QWidget* parent) {
     return box;
 }
 
-namespace {
-
-QCoro::Task<> sendResolve(std::shared_ptr<ApiClient> api, QString path, QString reason) {
-    std::optional<Json> body = Json::object();
-    (*body)["note"] = toStd(reason);
-    co_await api->post(path, std::move(body));
-}
-
-std::function<QCoro::Task<>(QString)> resolveAction(std::shared_ptr<ApiClient> api, QString path) {
-    return [api, path](QString reason) { return sendResolve(api, path, reason); };
-}
-
-} // namespace
-
 QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
     if (!self)
         co_return;
     const QPointer<kit::ProviderContainer> container(&self->container_);
-    const std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
-    const QString path =
-        u"/provider/%1/lab-qc/%2/resolve"_s.arg(container->read(labIdProvider)).arg(testId);
+    const std::shared_ptr<LabOfficeRepository> office =
+        container->read(labOfficeProvider(container->read(labIdProvider)));
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    const std::function<QCoro::Task<>(QString)> action = resolveAction(api, path);
+    const std::function<QCoro::Task<>(QString)> action = [office, testId](QString note) {
+        return office->resolveQc(testId, note);
+    };
     const QString hint = u"ماذا فعلتم (5 أحرف على الأقل)"_s;
     const QString title = u"الإجراء التصحيحي"_s;
     const bool done = co_await runWithReason(self, action, hint, title);
@@ -409,19 +336,15 @@ QCoro::Task<> LabQcScreen::record(QPointer<LabQcScreen> self) {
             showInfo(self, u"اكتب القراءة رقمًا."_s);
             co_return;
         }
-        const std::shared_ptr<ApiClient> api = container->read(apiClientProvider);
-        const QString path = u"/provider/%1/lab-qc"_s.arg(office->facilityId());
-        std::optional<Json> sent = *body;
-        const Json answer = co_await api->post(path, std::move(sent));
+        const Json answer = co_await office->recordQcRun(*body);
         // Recorded: the list shows it even when the answer below is not understood.
         if (container && !container->isDisposed())
             container->invalidate(lab_screens::qcProvider);
-        const Json verdict = requireObject(answer, "data");
+        const QcVerdict verdict = QcVerdict::fromJson(answer);
         if (!self)
             co_return;
-        const QString z = textAt(verdict, "z");
-        showInfo(self, QcStatus::parse(textAt(verdict, "status")).label() + u" (انحراف "_s +
-                           (z.isEmpty() ? z : ltr(z)) + u")."_s);
+        showInfo(self, verdict.status.label() + u" (انحراف "_s +
+                           (verdict.z.isEmpty() ? verdict.z : ltr(verdict.z)) + u")."_s);
     } catch (...) {
         failure = std::current_exception();
     }

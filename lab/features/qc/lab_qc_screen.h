@@ -5,7 +5,7 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/json/json.h"
+#include "core/src/models/lab_qc.h"
 #include "kit/state/provider_container.h"
 #include "kit/state/subscription.h"
 #endif
@@ -30,35 +30,17 @@ namespace lab_screens {
 
 // The quality-control overview of the selected facility (its runs, the tests out of control and
 // those not run today), dropped when no screen watches it.
-extern const kit::AsyncProvider<Json> qcProvider;
+extern const kit::AsyncProvider<QcOverview> qcProvider;
 
 } // namespace lab_screens
 
 namespace lab_qc_screen {
 
-// A test out of control, as its resolve row names it.
-struct OutOfControl {
-    qint64 testId = 0;
-    QString name; // the test of its first run, else "تحليل"
-
-    bool operator==(const OutOfControl&) const = default;
-};
-
-// The entries of out_of_control_tests, duplicates included (absent: 0).
-qsizetype outOfControlCount(const Json& overview);
-// Each integer id of out_of_control_tests once, in the order of first appearance. An entry that
-// is no integer gets no row: its id would go into the request's path.
-std::vector<OutOfControl> outOfControl(const Json& overview);
-// The length of due_tests when it is a list; absent when it is missing or no list.
-std::optional<qsizetype> dueCount(const Json& overview);
-// The objects of data, in the server's order.
-std::vector<Json> runs(const Json& overview);
-
 // "CBC · طبيعي": the test (else "تحليل") and the level's label.
-QString runTitle(const Json& run);
+QString runTitle(const QcRun& run);
 // "قراءة 5.2 (المتوسط 5 ± 0.2) · انحراف 1.0", the numbers as the server sent them. A value that
 // is absent takes its words with it: no "null" and no empty brackets.
-QString runSubtitle(const Json& run);
+QString runSubtitle(const QcRun& run);
 
 // One run as its row shows it; runs carry no id, so a row is keyed by its place in the list.
 struct RunRow {
@@ -70,7 +52,7 @@ struct RunRow {
 
     bool operator==(const RunRow&) const = default;
 };
-RunRow runRow(const Json& run, qint64 position);
+RunRow runRow(const QcRun& run, qint64 position);
 
 using RunModel = RecordListModel<RunRow>;
 
@@ -101,16 +83,16 @@ public:
                 QWidget* parent = nullptr);
 
 private:
-    QWidget* buildList(const Json& overview);
+    QWidget* buildList(const QcOverview& overview);
     // A reload keeps the page where the user scrolled it.
     void keepScroll(QWidget* list) const;
-    QWidget* resolveRow(const lab_qc_screen::OutOfControl& test, QWidget* parent);
+    QWidget* resolveRow(const QcOutOfControl& test, QWidget* parent);
     bool canResolve() const;
     static QCoro::Task<> record(QPointer<LabQcScreen> self);
     static QCoro::Task<> resolve(QPointer<LabQcScreen> self, qint64 testId);
 
     kit::ProviderContainer& container_;
-    AsyncView<Json>* view_ = nullptr;
+    AsyncView<QcOverview>* view_ = nullptr;
     BusyButton* record_ = nullptr;
     bool canResolve_ = false;
     kit::Subscription session_;

@@ -1,8 +1,6 @@
 #include "lab/features/results/lab_results_screen.h"
 
 #include "core/src/api/api_exception.h"
-#include "core/src/json/record_reader.h"
-#include "core/src/providers.h"
 #include "core/src/providers_office.h"
 #include "core/src/repositories/lab_office_repository.h"
 #include "kit/async/detach.h"
@@ -40,19 +38,6 @@ QString sampleFlow(qint64 id) {
     return u"sample:"_s + QString::number(id);
 }
 
-// The one-key body of a reason.
-QCoro::Task<> postReason(std::shared_ptr<ApiClient> api, QString path, std::string key,
-                         QString reason) {
-    Json body = Json::object();
-    body[key] = toStd(reason);
-    co_await api->post(path, std::move(body));
-}
-
-std::function<QCoro::Task<>(QString)> reasonPoster(std::shared_ptr<ApiClient> api, QString path,
-                                                   std::string key) {
-    return [api, path, key](QString reason) { return postReason(api, path, key, reason); };
-}
-
 } // namespace
 
 LabResultsScreen::LabResultsScreen(kit::ProviderContainer& container, qint64 orderId,
@@ -67,21 +52,21 @@ LabResultsScreen::LabResultsScreen(kit::ProviderContainer& container, qint64 ord
     column->setSpacing(0);
 
     column->addWidget(new SectionTitle(u"العينات"_s, 0, body));
-    samplesView_ = AsyncView<std::vector<Json>>::watching(
+    samplesView_ = AsyncView<std::vector<LabSample>>::watching(
         container, lab_screens::samplesProvider(orderId),
-        [this](const std::vector<Json>& rows) { return buildSamples(rows); }, body);
+        [this](const std::vector<LabSample>& rows) { return buildSamples(rows); }, body);
     samplesView_->setObjectName(u"samplesView"_s);
     samplesView_->setRetry([this] { refresh(); });
     column->addWidget(samplesView_);
 
     column->addWidget(new SectionTitle(u"النتائج"_s, 0, body));
-    valuesView_ = AsyncView<std::vector<Json>>::watching(
+    valuesView_ = AsyncView<std::vector<LabValue>>::watching(
         container, lab_screens::valuesProvider(orderId),
-        [this](const std::vector<Json>& rows) { return buildResults(rows); }, body);
+        [this](const std::vector<LabValue>& rows) { return buildResults(rows); }, body);
     valuesView_->setObjectName(u"valuesView"_s);
     valuesView_->setRetry([this] { refresh(); });
     // A reload changes the rows on screen, so the page keeps its place.
-    valuesView_->setUpdater([](QWidget* shown, const std::vector<Json>& rows) {
+    valuesView_->setUpdater([](QWidget* shown, const std::vector<LabValue>& rows) {
         auto* section = qobject_cast<ResultsSection*>(shown);
         if (!section)
             return false;
@@ -125,8 +110,8 @@ void LabResultsScreen::applyBusy() {
     }
 }
 
-QString LabResultsScreen::base() const {
-    return u"/provider/"_s + QString::number(container_.read(labIdProvider));
+std::shared_ptr<LabOfficeRepository> LabResultsScreen::office() const {
+    return container_.read(labOfficeProvider(container_.read(labIdProvider)));
 }
 
 void LabResultsScreen::refresh() {
@@ -160,7 +145,7 @@ QCoro::Task<> LabResultsScreen::track(QPointer<LabResultsScreen> self, QString n
     self->applyBusy();
 }
 
-QWidget* LabResultsScreen::buildSamples(const std::vector<Json>& rows) {
+QWidget* LabResultsScreen::buildSamples(const std::vector<LabSample>& rows) {
     const QPointer<LabResultsScreen> self(this);
     SamplesSection::Actions actions{
         .create =
@@ -194,7 +179,7 @@ QWidget* LabResultsScreen::buildSamples(const std::vector<Json>& rows) {
     return section;
 }
 
-QWidget* LabResultsScreen::buildResults(const std::vector<Json>& rows) {
+QWidget* LabResultsScreen::buildResults(const std::vector<LabValue>& rows) {
     const QPointer<LabResultsScreen> self(this);
     ResultsSection::Actions actions{
         .tapped =
@@ -228,7 +213,7 @@ QWidget* LabResultsScreen::buildResults(const std::vector<Json>& rows) {
 }
 
 void LabResultsScreen::tapped(const ResultLine& line) {
-    const Json row = line.row;
+    const LabValue row = line.row;
     switch (line.tap) {
     case ResultLine::Tap::CriticalCall:
         begin(kRow, [row](QPointer<LabResultsScreen> s) { return criticalCall(s, row); });
@@ -250,8 +235,8 @@ QCoro::Task<> LabResultsScreen::reload(QPointer<LabResultsScreen> self) {
     self->refresh();
     // Failures show in their sections.
     try {
-        QCoro::Task<std::vector<Json>> samples = container->future(samplesKey);
-        QCoro::Task<std::vector<Json>> values = container->future(valuesKey);
+        QCoro::Task<std::vector<LabSample>> samples = container->future(samplesKey);
+        QCoro::Task<std::vector<LabValue>> values = container->future(valuesKey);
         co_await std::move(samples);
         co_await std::move(values);
     } catch (...) {
@@ -268,17 +253,10 @@ QCoro::Task<> LabResultsScreen::settle(QPointer<LabResultsScreen> self,
     co_await reload(self);
 }
 
-QCoro::Task<> LabResultsScreen::send(QPointer<LabResultsScreen> self, Verb verb, QString path,
-                                     std::optional<Json> body) {
+QCoro::Task<> LabResultsScreen::send(QPointer<LabResultsScreen> self, QCoro::Task<> request) {
     std::exception_ptr failure;
     try {
-        const std::shared_ptr<ApiClient> api = self->container_.read(apiClientProvider);
-        if (verb == Verb::Put) {
-            Json whole = body ? std::move(*body) : Json::object();
-            co_await api->put(path, std::move(whole));
-        } else {
-            co_await api->post(path, std::move(body));
-        }
+        co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -287,14 +265,11 @@ QCoro::Task<> LabResultsScreen::send(QPointer<LabResultsScreen> self, Verb verb,
 
 QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
     const qint64 orderId = self->orderId_;
-    const QString base = self->base();
     std::vector<Json> catalogue;
     std::exception_ptr failure;
-    std::shared_ptr<ApiClient> api;
+    std::shared_ptr<LabOfficeRepository> office;
     try {
-        api = self->container_.read(apiClientProvider);
-        const auto office =
-            self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
+        office = self->office();
         catalogue = co_await office->tests();
     } catch (...) {
         failure = std::current_exception();
@@ -305,20 +280,18 @@ QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
         showError(self, failure);
         co_return;
     }
-    std::optional<Json> suggested;
+    QSet<qint64> suggested;
     try {
-        const QString path =
-            base + u"/orders/"_s + QString::number(orderId) + u"/suggested-tests"_s;
-        suggested = co_await api->get(path);
+        suggested = co_await office->suggestedTests(orderId);
     } catch (...) {
-        suggested.reset(); // every test is offered then
+        suggested.clear(); // every test is offered then
     }
     if (!self)
         co_return;
-    const kit::AsyncValue<std::vector<Json>>& shown = self->valuesView_->value();
-    const std::vector<Json> values =
+    const kit::AsyncValue<std::vector<LabValue>>& shown = self->valuesView_->value();
+    const std::vector<LabValue> values =
         self->results_ ? self->results_->rows()
-                       : (shown.hasValue() ? *shown.value() : std::vector<Json>());
+                       : (shown.hasValue() ? *shown.value() : std::vector<LabValue>());
     const std::vector<Json> offered = result_entry::offeredTests(catalogue, suggested, values);
     const std::vector<result_entry::Field> fields = result_entry::fieldsFor(offered, values);
     std::vector<result_entry::Field> asked = fields;
@@ -329,31 +302,26 @@ QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
     std::optional<Json> body = result_entry::changes(fields, *texts);
     if (!body)
         co_return;
-    const QString path = base + u"/orders/"_s + QString::number(orderId) + u"/values"_s;
-    co_await send(self, Verb::Put, path, std::move(body));
+    co_await send(self, office->saveValues(orderId, std::move(*body)));
 }
 
 QCoro::Task<> LabResultsScreen::culture(QPointer<LabResultsScreen> self) {
-    const QString path =
-        self->base() + u"/orders/"_s + QString::number(self->orderId_) + u"/culture"_s;
+    const std::shared_ptr<LabOfficeRepository> office = self->office();
+    const qint64 orderId = self->orderId_;
     std::optional<Json> report = co_await askCulture(self->router_);
     if (!self || !report)
         co_return;
-    co_await send(self, Verb::Put, path, std::move(report));
+    co_await send(self, office->saveCulture(orderId, std::move(*report)));
 }
 
 QCoro::Task<> LabResultsScreen::approve(QPointer<LabResultsScreen> self) {
     if (!self)
         co_return;
     const qint64 orderId = self->orderId_;
-    const QString path =
-        self->base() + u"/orders/"_s + QString::number(orderId) + u"/values/approve"_s;
     std::exception_ptr failure;
-    std::shared_ptr<ApiClient> api;
+    std::shared_ptr<LabOfficeRepository> office;
     try {
-        api = self->container_.read(apiClientProvider);
-        const auto office =
-            self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
+        office = self->office();
         co_await office->approve(orderId);
     } catch (...) {
         failure = std::current_exception();
@@ -377,14 +345,20 @@ QCoro::Task<> LabResultsScreen::approve(QPointer<LabResultsScreen> self) {
     }
     if (!self)
         co_return;
+    using Note = LabOfficeRepository::ApprovalNote;
+    const auto noted = [office, orderId](Note kind) {
+        return std::function<QCoro::Task<>(QString)>([office, orderId, kind](QString note) {
+            return office->approveWith(orderId, kind, note);
+        });
+    };
     const QString code = refused->code().value_or(QString());
     if (code == u"critical_call_required") {
-        const auto action = reasonPoster(api, path, "critical_note");
+        const auto action = noted(Note::criticalCall);
         co_await runWithReason(self, action, u"من أُبلغ وكيف (مثال: اتصال بالطبيب المعالج)"_s,
                                u"إبلاغ القيمة الحرجة"_s);
         co_await reload(self);
     } else if (code == u"qc_out_of_control") {
-        const auto action = reasonPoster(api, path, "override_reason");
+        const auto action = noted(Note::qcOverride);
         co_await runWithReason(self, action, refused->message(), u"ضبط الجودة خارج السيطرة"_s);
         co_await reload(self);
     } else {
@@ -392,51 +366,45 @@ QCoro::Task<> LabResultsScreen::approve(QPointer<LabResultsScreen> self) {
     }
 }
 
-QCoro::Task<> LabResultsScreen::criticalCall(QPointer<LabResultsScreen> self, Json row) {
-    const std::optional<qint64> id = lenientInt(row, "id");
-    if (!id)
+QCoro::Task<> LabResultsScreen::criticalCall(QPointer<LabResultsScreen> self, LabValue row) {
+    if (!row.id)
         co_return;
-    const auto action = reasonPoster(
-        self->container_.read(apiClientProvider),
-        self->base() + u"/lab-values/"_s + QString::number(*id) + u"/critical-call"_s, "note");
+    const std::shared_ptr<LabOfficeRepository> office = self->office();
+    const std::function<QCoro::Task<>(QString)> action = [office, id = *row.id](QString note) {
+        return office->recordCriticalCall(id, note);
+    };
     const bool sent =
         co_await runWithReason(self, action, u"من تم إبلاغه وكيف"_s, u"إبلاغ قيمة حرجة"_s);
     if (sent)
         co_await reload(self);
 }
 
-QCoro::Task<> LabResultsScreen::amend(QPointer<LabResultsScreen> self, Json row) {
-    const std::optional<qint64> id = lenientInt(row, "id");
-    if (!id)
+QCoro::Task<> LabResultsScreen::amend(QPointer<LabResultsScreen> self, LabValue row) {
+    if (!row.id)
         co_return;
-    const QString path = self->base() + u"/orders/"_s + QString::number(self->orderId_) +
-                         u"/values/"_s + QString::number(*id) + u"/amend"_s;
+    const std::shared_ptr<LabOfficeRepository> office = self->office();
+    const qint64 orderId = self->orderId_;
     OrderedTexts fields{{u"value"_s, u"القيمة الصحيحة"_s}, {u"reason"_s, u"السبب (يُسجَّل)"_s}};
     AskFieldsOptions options;
-    options.initial.insert(u"value"_s, textOf(row, "value"));
-    const QString title = u"تصحيح "_s + rtl(textOf(row, "test"));
+    options.initial.insert(u"value"_s, row.value);
+    const QString title = u"تصحيح "_s + rtl(row.test);
     const std::optional<OrderedTexts> given =
         co_await askFields(self, std::move(fields), title, std::move(options));
     if (!self || !given)
         co_return;
-    Json body = Json::object();
-    body["value"] = toStd(asciiDigits(given->value(u"value"_s)));
-    body["reason"] = toStd(given->value(u"reason"_s));
-    co_await send(self, Verb::Post, path, std::move(body));
+    co_await send(self, office->amendValue(orderId, *row.id, asciiDigits(given->value(u"value"_s)),
+                                           given->value(u"reason"_s)));
 }
 
 QCoro::Task<> LabResultsScreen::printReport(QPointer<LabResultsScreen> self) {
-    const QString path =
-        self->base() + u"/orders/"_s + QString::number(self->orderId_) + u"/report-link"_s;
+    const QString path = self->office()->reportLinkPath(self->orderId_);
     co_await openPrintLink(self->container_, self, path);
 }
 
 QCoro::Task<> LabResultsScreen::createSample(QPointer<LabResultsScreen> self) {
     std::exception_ptr failure;
     try {
-        const auto office =
-            self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
-        co_await office->createSample(self->orderId_);
+        co_await self->office()->createSample(self->orderId_);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -446,9 +414,7 @@ QCoro::Task<> LabResultsScreen::createSample(QPointer<LabResultsScreen> self) {
 QCoro::Task<> LabResultsScreen::advanceSample(QPointer<LabResultsScreen> self, qint64 sampleId) {
     std::exception_ptr failure;
     try {
-        const auto office =
-            self->container_.read(labOfficeProvider(self->container_.read(labIdProvider)));
-        co_await office->advanceSample(sampleId);
+        co_await self->office()->advanceSample(sampleId);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -456,9 +422,10 @@ QCoro::Task<> LabResultsScreen::advanceSample(QPointer<LabResultsScreen> self, q
 }
 
 QCoro::Task<> LabResultsScreen::rejectSample(QPointer<LabResultsScreen> self, qint64 sampleId) {
-    const auto action = reasonPoster(
-        self->container_.read(apiClientProvider),
-        self->base() + u"/samples/"_s + QString::number(sampleId) + u"/reject"_s, "reason");
+    const std::shared_ptr<LabOfficeRepository> office = self->office();
+    const std::function<QCoro::Task<>(QString)> action = [office, sampleId](QString reason) {
+        return office->rejectSample(sampleId, reason);
+    };
     const bool sent =
         co_await runWithReason(self, action, u"السبب (يصل إلى المريض)"_s, u"رفض العينة"_s);
     if (sent)
@@ -466,8 +433,7 @@ QCoro::Task<> LabResultsScreen::rejectSample(QPointer<LabResultsScreen> self, qi
 }
 
 QCoro::Task<> LabResultsScreen::printLabel(QPointer<LabResultsScreen> self, qint64 sampleId) {
-    const QString path =
-        self->base() + u"/samples/"_s + QString::number(sampleId) + u"/label-link"_s;
+    const QString path = self->office()->labelLinkPath(sampleId);
     co_await openPrintLink(self->container_, self, path);
 }
 

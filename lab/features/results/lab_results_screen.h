@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/lab_sample.h"
+#include "core/src/models/lab_value.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/screen_page.h"
 
@@ -10,6 +12,7 @@
 #include <QtCore/QSet>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kit {
@@ -17,8 +20,9 @@ class Router;
 }
 
 namespace zuvo {
+class LabOfficeRepository;
 template <class T> class AsyncView;
-}
+} // namespace zuvo
 
 namespace zuvo::lab {
 
@@ -51,7 +55,7 @@ private:
     ResultsAccess access() const;
     void applyAccess();
     void applyBusy();
-    QString base() const;
+    std::shared_ptr<LabOfficeRepository> office() const;
     // Reloads both sections.
     void refresh();
     // Starts flow unless the flow of this name runs already; its buttons stay disabled until
@@ -59,8 +63,8 @@ private:
     void begin(const QString& name, const Flow& flow);
     bool running(const QString& name) const { return busy_.contains(name); }
 
-    QWidget* buildSamples(const std::vector<Json>& rows);
-    QWidget* buildResults(const std::vector<Json>& rows);
+    QWidget* buildSamples(const std::vector<LabSample>& rows);
+    QWidget* buildResults(const std::vector<LabValue>& rows);
     void tapped(const ResultLine& line);
 
     static QCoro::Task<> track(QPointer<LabResultsScreen> self, QString name,
@@ -69,15 +73,14 @@ private:
     static QCoro::Task<> reload(QPointer<LabResultsScreen> self);
     // After an action: a failure is shown, a success reloads both sections.
     static QCoro::Task<> settle(QPointer<LabResultsScreen> self, std::exception_ptr failure);
-    enum class Verb { Put, Post };
-    static QCoro::Task<> send(QPointer<LabResultsScreen> self, Verb verb, QString path,
-                              std::optional<Json> body);
+    // Sends and settles.
+    static QCoro::Task<> send(QPointer<LabResultsScreen> self, QCoro::Task<> request);
 
     static QCoro::Task<> enter(QPointer<LabResultsScreen> self);
     static QCoro::Task<> culture(QPointer<LabResultsScreen> self);
     static QCoro::Task<> approve(QPointer<LabResultsScreen> self);
-    static QCoro::Task<> criticalCall(QPointer<LabResultsScreen> self, Json row);
-    static QCoro::Task<> amend(QPointer<LabResultsScreen> self, Json row);
+    static QCoro::Task<> criticalCall(QPointer<LabResultsScreen> self, LabValue row);
+    static QCoro::Task<> amend(QPointer<LabResultsScreen> self, LabValue row);
     static QCoro::Task<> printReport(QPointer<LabResultsScreen> self);
     static QCoro::Task<> createSample(QPointer<LabResultsScreen> self);
     static QCoro::Task<> advanceSample(QPointer<LabResultsScreen> self, qint64 sampleId);
@@ -87,8 +90,8 @@ private:
     kit::ProviderContainer& container_;
     qint64 orderId_;
     QPointer<kit::Router> router_;
-    AsyncView<std::vector<Json>>* samplesView_ = nullptr;
-    AsyncView<std::vector<Json>>* valuesView_ = nullptr;
+    AsyncView<std::vector<LabSample>>* samplesView_ = nullptr;
+    AsyncView<std::vector<LabValue>>* valuesView_ = nullptr;
     QPointer<SamplesSection> samples_;
     QPointer<ResultsSection> results_;
     QSet<QString> busy_;

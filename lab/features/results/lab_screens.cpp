@@ -1,7 +1,5 @@
 #include "lab/features/results/lab_screens.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/models/wire_names.h"
 #include "core/src/providers_office.h"
 #include "core/src/repositories/lab_office_repository.h"
 #include "core/src/theme/colors.h"
@@ -11,70 +9,53 @@ namespace zuvo::lab::lab_screens {
 
 using namespace Qt::StringLiterals;
 
-const kit::AsyncProviderFamily<std::vector<Json>, qint64> valuesProvider{
+const kit::AsyncProviderFamily<std::vector<LabValue>, qint64> valuesProvider{
     [](kit::Ref& ref, const qint64& orderId) {
         return ref.watch(labOfficeProvider(ref.watch(labIdProvider)))->values(orderId);
     }};
 
-const kit::AsyncProviderFamily<std::vector<Json>, qint64> samplesProvider{
+const kit::AsyncProviderFamily<std::vector<LabSample>, qint64> samplesProvider{
     [](kit::Ref& ref, const qint64& orderId) {
         return ref.watch(labOfficeProvider(ref.watch(labIdProvider)))->samples(orderId);
     }};
 
-Flag flagOf(const QString& text) {
-    static constexpr std::array<Named<Flag>, 7> names{{
-        {Flag::Normal, u"normal"},
-        {Flag::Low, u"low"},
-        {Flag::High, u"high"},
-        {Flag::Critical, u"critical"},
-        {Flag::Abnormal, u"abnormal"},
-        {Flag::Review, u"review"},
-        {Flag::Unjudged, u"unjudged"},
-    }};
-    return valueOf(names, text, Flag::Other);
-}
-
-QColor flagColor(const QString& flag) {
-    switch (flagOf(flag)) {
-    case Flag::Critical:
-    case Flag::Abnormal:
+QColor flagColor(ValueFlag flag) {
+    switch (flag) {
+    case ValueFlag::critical:
+    case ValueFlag::abnormal:
         return Colors::error;
-    case Flag::Low:
-    case Flag::High:
-    case Flag::Review:
-    case Flag::Unjudged:
+    case ValueFlag::low:
+    case ValueFlag::high:
+    case ValueFlag::review:
+    case ValueFlag::unjudged:
         return Colors::warning;
-    case Flag::Normal:
-    case Flag::Other:
+    case ValueFlag::normal:
+    case ValueFlag::other:
         break;
     }
     return Colors::success;
 }
 
-QColor flagColor(const Json& flag) {
-    return flagColor(textForm(flag));
-}
-
-QString flagLabel(const QString& flag) {
-    switch (flagOf(flag)) {
-    case Flag::Normal:
+QString flagLabel(ValueFlag flag, const QString& text) {
+    switch (flag) {
+    case ValueFlag::normal:
         return u"طبيعي"_s;
-    case Flag::Low:
+    case ValueFlag::low:
         return u"منخفض"_s;
-    case Flag::High:
+    case ValueFlag::high:
         return u"مرتفع"_s;
-    case Flag::Critical:
+    case ValueFlag::critical:
         return u"حرج"_s;
-    case Flag::Abnormal:
+    case ValueFlag::abnormal:
         return u"غير طبيعي"_s;
-    case Flag::Review:
+    case ValueFlag::review:
         return u"يحتاج إلى مراجعة"_s;
-    case Flag::Unjudged:
+    case ValueFlag::unjudged:
         return u"من غير مدى"_s;
-    case Flag::Other:
+    case ValueFlag::other:
         break;
     }
-    return flag;
+    return text;
 }
 
 } // namespace zuvo::lab::lab_screens

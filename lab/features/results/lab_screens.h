@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/src/json/json.h"
+#include "core/src/models/lab_sample.h"
+#include "core/src/models/lab_value.h"
 #include "kit/state/provider_container.h"
 
 #include <QtCore/QString>
@@ -14,20 +15,14 @@ namespace zuvo::lab::lab_screens {
 
 // The order's result values of the selected facility, keyed by the order id; dropped when no
 // page shows them, so that opening the page again loads them afresh.
-extern const kit::AsyncProviderFamily<std::vector<Json>, qint64> valuesProvider;
+extern const kit::AsyncProviderFamily<std::vector<LabValue>, qint64> valuesProvider;
 // The order's samples, the same way.
-extern const kit::AsyncProviderFamily<std::vector<Json>, qint64> samplesProvider;
+extern const kit::AsyncProviderFamily<std::vector<LabSample>, qint64> samplesProvider;
 
-// The server's judgement of a value; Other for a text the client does not know.
-enum class Flag { Normal, Low, High, Critical, Abnormal, Review, Unjudged, Other };
-Flag flagOf(const QString& text);
-
-// The colour of a flag given as text: red for critical and abnormal, amber for high, low,
-// review and unjudged, green for any other text.
-QColor flagColor(const QString& flag);
-// A flag that is not text is read through its text form.
-QColor flagColor(const Json& flag);
+// The colour of a flag: red for critical and abnormal, amber for high, low, review and
+// unjudged, green for any other.
+QColor flagColor(ValueFlag flag);
 // The chip's label; an unknown flag shows its own text.
-QString flagLabel(const QString& flag);
+QString flagLabel(ValueFlag flag, const QString& text);
 
 } // namespace zuvo::lab::lab_screens

@@ -1,7 +1,6 @@
 #include "lab/features/results/result_entry.h"
 
 #include "core/src/json/record_reader.h"
-#include "core/src/models/result_status.h"
 #include "ui/src/common/form_dialog.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
@@ -21,10 +20,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The value rows by their test's name, the later row winning.
-QHash<QString, const Json*> byTest(const std::vector<Json>& values) {
-    QHash<QString, const Json*> index;
-    for (const Json& row : values)
-        index.insert(textOf(row, "test"), &row);
+QHash<QString, const LabValue*> byTest(const std::vector<LabValue>& values) {
+    QHash<QString, const LabValue*> index;
+    for (const LabValue& row : values)
+        index.insert(row.test, &row);
     return index;
 }
 
@@ -76,20 +75,11 @@ private:
 
 } // namespace
 
-std::vector<Json> offeredTests(const std::vector<Json>& catalogue,
-                               const std::optional<Json>& suggested,
-                               const std::vector<Json>& values) {
-    QSet<qint64> ids;
-    if (suggested) {
-        const Json* data = field(*suggested, "data");
-        if (data && data->is_array())
-            for (const Json& id : *data)
-                if (const std::optional<qint64> n = lenientInt(id))
-                    ids.insert(*n);
-    }
+std::vector<Json> offeredTests(const std::vector<Json>& catalogue, const QSet<qint64>& ids,
+                               const std::vector<LabValue>& values) {
     if (ids.isEmpty())
         return catalogue;
-    const QHash<QString, const Json*> current = byTest(values);
+    const QHash<QString, const LabValue*> current = byTest(values);
     std::vector<Json> offered;
     for (const Json& test : catalogue) {
         const std::optional<qint64> id = lenientInt(test, "id");
@@ -99,17 +89,17 @@ std::vector<Json> offeredTests(const std::vector<Json>& catalogue,
     return offered;
 }
 
-std::vector<Field> fieldsFor(const std::vector<Json>& offered, const std::vector<Json>& values) {
-    const QHash<QString, const Json*> current = byTest(values);
+std::vector<Field> fieldsFor(const std::vector<Json>& offered,
+                             const std::vector<LabValue>& values) {
+    const QHash<QString, const LabValue*> current = byTest(values);
     std::vector<Field> fields;
     fields.reserve(offered.size());
     for (const Json& test : offered) {
         Field f{test, {}, std::nullopt};
-        if (const Json* row = current.value(textOf(test, "name"))) {
-            f.current = textOf(*row, "value");
-            const Json* id = field(*row, "id");
-            if (id && ResultStatus::parse(textOf(*row, "status")) == ResultStatus::draft)
-                f.draftId = *id;
+        if (const LabValue* row = current.value(textOf(test, "name"))) {
+            f.current = row->value;
+            if (row->status == ValueStatus::draft)
+                f.draftId = row->id;
         }
         fields.push_back(std::move(f));
     }

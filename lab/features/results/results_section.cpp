@@ -1,7 +1,5 @@
 #include "lab/features/results/results_section.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/models/result_status.h"
 #include "core/src/theme/colors.h"
 #include "lab/features/results/lab_screens.h"
 #include "ui/src/common/form_kit.h"
@@ -41,68 +39,59 @@ QFont sized(QFont font, int pixelSize, QFont::Weight weight = QFont::Normal) {
 
 } // namespace
 
-ResultFacts resultFacts(const std::vector<Json>& rows) {
+ResultFacts resultFacts(const std::vector<LabValue>& rows) {
     ResultFacts facts;
     bool every = !rows.empty();
-    for (const Json& row : rows) {
-        const ResultStatus status = ResultStatus::parse(textOf(row, "status"));
-        if (status == ResultStatus::approved)
+    for (const LabValue& row : rows) {
+        if (row.status == ValueStatus::approved)
             facts.anyApproved = true;
         else
             every = false;
-        if (status == ResultStatus::draft)
+        if (row.status == ValueStatus::draft)
             facts.anyDraft = true;
     }
     facts.allApproved = every;
     return facts;
 }
 
-QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess access) {
+QList<ResultLine> resultLines(const std::vector<LabValue>& rows, ResultsAccess access) {
     const ResultFacts facts = resultFacts(rows);
     QList<ResultLine> lines;
     lines.reserve(qsizetype(rows.size()));
     qint64 standIn = 0;
-    for (const Json& row : rows) {
+    for (const LabValue& row : rows) {
         ResultLine line;
         line.row = row;
-        line.key = lenientInt(row, "id").value_or(--standIn);
-        const QString flag = textOf(row, "flag");
-        const lab_screens::Flag judged = lab_screens::flagOf(flag);
-        const bool critical = judged == lab_screens::Flag::Critical;
+        line.key = row.id.value_or(--standIn);
+        const bool critical = row.flag == ValueFlag::critical;
 
         // The value and its unit read as one left-to-right run ("6.9 mmol/L").
-        QString value = textOf(row, "value");
-        if (field(row, "unit"))
-            value += u" "_s + textOf(row, "unit");
-        line.title = rtl(textOf(row, "test")) + u": "_s + isolated(value);
+        QString value = row.value;
+        if (row.unit)
+            value += u" "_s + *row.unit;
+        line.title = rtl(row.test) + u": "_s + isolated(value);
 
         QStringList parts;
-        const Json* details = field(row, "details");
-        if (details && details->is_object()) {
+        if (row.antibiotics) {
             QStringList antibiotics;
-            // Read leniently: a list that is not one counts as empty.
-            const Json* list = field(*details, "antibiotics");
-            if (list && list->is_array())
-                for (const Json& entry : *list)
-                    antibiotics.append(
-                        ltr(textOf(entry, "name") + u": "_s + textOf(entry, "result")));
+            for (const Antibiotic& entry : *row.antibiotics)
+                antibiotics.append(ltr(entry.name + u": "_s + entry.result));
             parts.append(antibiotics.join(u"، "_s));
         }
-        if (field(row, "previous")) {
-            QString previous = u"السابق "_s + isolated(textOf(row, "previous")) + u" ("_s +
-                               isolated(textOf(row, "previous_on")) + u")"_s;
-            if (field(row, "delta_percent"))
-                previous += u" فرق "_s + isolated(textOf(row, "delta_percent")) + u"%"_s;
+        if (row.previous) {
+            QString previous = u"السابق "_s + isolated(*row.previous) + u" ("_s +
+                               isolated(row.previousOn) + u")"_s;
+            if (row.deltaPercent)
+                previous += u" فرق "_s + isolated(*row.deltaPercent) + u"%"_s;
             parts.append(previous);
         }
-        if (field(row, "ref_low"))
-            parts.append(u"الطبيعي "_s +
-                         ltr(textOf(row, "ref_low") + u" – "_s + textOf(row, "ref_high")));
-        const bool noted = field(row, "critical_note") != nullptr;
+        if (row.refLow)
+            parts.append(u"الطبيعي "_s + ltr(*row.refLow + u" – "_s + row.refHigh));
+        const bool noted = row.criticalNote.has_value();
         if (critical) {
             // The hint to tap is for those whose tap records the call.
             if (noted)
-                parts.append(u"أُبلغ: "_s + rtl(textOf(row, "critical_note")));
+                parts.append(u"أُبلغ: "_s + rtl(*row.criticalNote));
             else if (access.worker)
                 parts.append(u"اضغط وسجّل من أُبلغ"_s);
         }
@@ -110,14 +99,13 @@ QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess acces
             parts.append(u"اضغط للتصحيح"_s);
         line.subtitle = parts.join(u" · "_s);
 
-        line.chip = lab_screens::flagLabel(flag);
-        line.colour = lab_screens::flagColor(flag);
+        line.chip = lab_screens::flagLabel(row.flag, row.flagText);
+        line.colour = lab_screens::flagColor(row.flag);
 
         if (access.worker) {
-            if ((critical || judged == lab_screens::Flag::Abnormal) && !noted)
+            if ((critical || row.flag == ValueFlag::abnormal) && !noted)
                 line.tap = ResultLine::Tap::CriticalCall;
-            else if (ResultStatus::parse(textOf(row, "status")) == ResultStatus::approved &&
-                     access.reviewer && !details)
+            else if (row.status == ValueStatus::approved && access.reviewer && !row.culture)
                 line.tap = ResultLine::Tap::Amend;
         }
         lines.append(std::move(line));
@@ -188,7 +176,7 @@ ResultsSection::ResultsSection(Actions actions, QWidget* parent)
     refresh();
 }
 
-void ResultsSection::setRows(std::vector<Json> rows) {
+void ResultsSection::setRows(std::vector<LabValue> rows) {
     rows_ = std::move(rows);
     refresh();
 }

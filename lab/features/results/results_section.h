@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/src/json/json.h"
+#include "core/src/models/lab_value.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/record_list.h"
 
@@ -33,14 +33,14 @@ struct ResultFacts {
     bool anyApproved = false;
     bool anyDraft = false;
 };
-ResultFacts resultFacts(const std::vector<Json>& rows);
+ResultFacts resultFacts(const std::vector<LabValue>& rows);
 
 // One value row as the list shows it.
 struct ResultLine {
     enum class Tap { None, CriticalCall, Amend };
 
     qint64 key = 0; // the value's id, or a negative stand-in for a row without one
-    Json row;
+    LabValue row;
     QString title;
     QString subtitle;
     QString chip;
@@ -49,7 +49,7 @@ struct ResultLine {
 
     bool operator==(const ResultLine&) const = default;
 };
-QList<ResultLine> resultLines(const std::vector<Json>& rows, ResultsAccess access);
+QList<ResultLine> resultLines(const std::vector<LabValue>& rows, ResultsAccess access);
 
 using ResultsModel = RecordListModel<ResultLine>;
 
@@ -70,9 +70,9 @@ public:
 
     explicit ResultsSection(Actions actions, QWidget* parent = nullptr);
 
-    void setRows(std::vector<Json> rows);
+    void setRows(std::vector<LabValue> rows);
     void setAccess(ResultsAccess access);
-    const std::vector<Json>& rows() const { return rows_; }
+    const std::vector<LabValue>& rows() const { return rows_; }
 
     RecordListView* list() const { return list_; }
     ResultsModel* model() const { return model_; }
@@ -85,7 +85,7 @@ private:
     void refresh();
 
     Actions actions_;
-    std::vector<Json> rows_;
+    std::vector<LabValue> rows_;
     ResultsAccess access_;
     ResultsModel* model_;
     RecordListView* list_;

@@ -1,7 +1,5 @@
 #include "lab/features/results/samples_section.h"
 
-#include "core/src/json/record_reader.h"
-#include "core/src/models/wire_names.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
@@ -21,50 +19,35 @@ using namespace Qt::StringLiterals;
 
 namespace samples_section {
 
-Status statusOf(const QString& text) {
-    static constexpr std::array<Named<Status>, 5> names{{
-        {Status::Collected, u"collected"},
-        {Status::Received, u"received"},
-        {Status::Processing, u"processing"},
-        {Status::Done, u"done"},
-        {Status::Rejected, u"rejected"},
-    }};
-    return valueOf(names, text, Status::Other);
-}
-
-QString statusLabel(const Json& sample) {
-    const Json* status = field(sample, "status");
-    const QString text = status ? textForm(*status) : QString();
-    switch (statusOf(text)) {
-    case Status::Collected:
+QString statusLabel(const LabSample& sample) {
+    switch (sample.status) {
+    case SampleStatus::collected:
         return u"سُحِبت"_s;
-    case Status::Received:
+    case SampleStatus::received:
         return u"وصلت إلى المعمل"_s;
-    case Status::Processing:
+    case SampleStatus::processing:
         return u"قيد التحليل"_s;
-    case Status::Done:
+    case SampleStatus::done:
         return u"اكتملت"_s;
-    case Status::Rejected: {
-        const Json* reason = field(sample, "reject_reason");
-        return u"مرفوضة: "_s + (reason ? rtl(textForm(*reason)) : QString());
-    }
-    case Status::Other:
+    case SampleStatus::rejected:
+        return u"مرفوضة: "_s + (sample.rejectReason ? rtl(*sample.rejectReason) : QString());
+    case SampleStatus::other:
         break;
     }
-    return text;
+    return sample.statusText;
 }
 
-std::optional<QString> nextStepLabel(Status status) {
+std::optional<QString> nextStepLabel(SampleStatus status) {
     switch (status) {
-    case Status::Collected:
+    case SampleStatus::collected:
         return u"وصلت"_s;
-    case Status::Received:
+    case SampleStatus::received:
         return u"بدأ التحليل"_s;
-    case Status::Processing:
+    case SampleStatus::processing:
         return u"خلص التحليل"_s;
-    case Status::Done:
-    case Status::Rejected:
-    case Status::Other:
+    case SampleStatus::done:
+    case SampleStatus::rejected:
+    case SampleStatus::other:
         break;
     }
     return std::nullopt;
@@ -78,13 +61,13 @@ const char* const kSampleId = "sampleId";
 
 } // namespace
 
-SamplesSection::SamplesSection(const std::vector<Json>& rows, Actions actions, QWidget* parent)
+SamplesSection::SamplesSection(const std::vector<LabSample>& rows, Actions actions, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)) {
     setObjectName(u"samplesSection"_s);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    for (const Json& sample : rows)
+    for (const LabSample& sample : rows)
         column->addWidget(sampleCard(sample));
     create_ = outlinedButton(u"عينة جديدة (باركود)"_s, u"newSampleButton"_s, this);
     create_->setIcon(icon(u"add"_s, palette().color(QPalette::ButtonText), 20));
@@ -95,10 +78,9 @@ SamplesSection::SamplesSection(const std::vector<Json>& rows, Actions actions, Q
     column->addWidget(create_);
 }
 
-QWidget* SamplesSection::sampleCard(const Json& sample) {
-    using samples_section::Status;
+QWidget* SamplesSection::sampleCard(const LabSample& sample) {
     QFrame* box = card(u"sampleCard"_s, this);
-    const std::optional<qint64> id = lenientInt(sample, "id");
+    const std::optional<qint64> id = sample.id;
     box->setProperty(kSampleId, id ? QVariant(*id) : QVariant());
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 8, 12, 8);
@@ -107,25 +89,19 @@ QWidget* SamplesSection::sampleCard(const Json& sample) {
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const Json* code = field(sample, "code");
-    QLabel* title = textLabel(ltr(code ? textForm(*code) : QString()), u"sampleCode"_s, box,
-                              {15, QFont::DemiBold});
+    QLabel* title = textLabel(ltr(sample.code), u"sampleCode"_s, box, {15, QFont::DemiBold});
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(15);
     mono.setWeight(QFont::DemiBold);
     title->setFont(mono);
     title->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     texts->addWidget(title);
-    const Json* kind = field(sample, "kind");
-    texts->addWidget(mutedText((kind ? rtl(textForm(*kind)) : u"عينة"_s) + u" · "_s +
+    texts->addWidget(mutedText((sample.kind ? rtl(*sample.kind) : u"عينة"_s) + u" · "_s +
                                    samples_section::statusLabel(sample),
                                u"sampleStatus"_s, box));
     row->addLayout(texts, 1);
 
-    const Json* statusValue = field(sample, "status");
-    const Status status =
-        samples_section::statusOf(statusValue ? textForm(*statusValue) : QString());
-    const std::optional<QString> next = samples_section::nextStepLabel(status);
+    const std::optional<QString> next = samples_section::nextStepLabel(sample.status);
 
     QToolButton* label = iconButton(u"print"_s, u"ملصق"_s, u"sampleLabelButton"_s, box);
     row->addWidget(label, 0, Qt::AlignVCenter);
@@ -145,7 +121,7 @@ QWidget* SamplesSection::sampleCard(const Json& sample) {
                 if (actions_.advance)
                     actions_.advance(sampleId);
             });
-    } else if (status == Status::Rejected) {
+    } else if (sample.status == SampleStatus::rejected) {
         QLabel* cancelled = iconLabel(u"cancel"_s, Colors::error, 24, box);
         cancelled->setObjectName(u"sampleRejectedIcon"_s);
         row->addWidget(cancelled, 0, Qt::AlignVCenter);

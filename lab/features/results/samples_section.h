@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/src/json/json.h"
+#include "core/src/models/lab_sample.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -16,15 +16,11 @@ namespace zuvo::lab {
 
 namespace samples_section {
 
-// A sample's step in the laboratory; Other for a status the client does not know.
-enum class Status { Collected, Received, Processing, Done, Rejected, Other };
-Status statusOf(const QString& text);
-
 // The status as the card says it ("مرفوضة: " and the reason for a rejected sample; an unknown
 // status shows its own text).
-QString statusLabel(const Json& sample);
+QString statusLabel(const LabSample& sample);
 // The label of the button that moves the sample on; absent when it has no next step.
-std::optional<QString> nextStepLabel(Status status);
+std::optional<QString> nextStepLabel(SampleStatus status);
 
 } // namespace samples_section
 
@@ -43,13 +39,13 @@ public:
         std::function<void(qint64 id)> label;
     };
 
-    SamplesSection(const std::vector<Json>& rows, Actions actions, QWidget* parent = nullptr);
+    SamplesSection(const std::vector<LabSample>& rows, Actions actions, QWidget* parent = nullptr);
 
     // Disables the buttons of the samples in busy, and the new-sample button while creating.
     void setBusy(const QSet<qint64>& busy, bool creating);
 
 private:
-    QWidget* sampleCard(const Json& sample);
+    QWidget* sampleCard(const LabSample& sample);
 
     Actions actions_;
     QPushButton* create_;

@@ -1,8 +1,8 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/access.h"
 #include "core/src/models/facility_status.h"
+#include "core/src/models/lab_value.h"
 #include "core/src/models/membership.h"
-#include "core/src/models/result_status.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -144,16 +144,13 @@ TEST(StatusEnumsTest, FacilityAndResultStatusesReadTheirExactTexts) {
     }
     struct ResultCase {
         const char* text;
-        ResultStatus::Value value;
+        ValueStatus value;
     };
     const std::vector<ResultCase> results = {
-        {"draft", ResultStatus::draft},    {"approved", ResultStatus::approved},
-        {"Approved", ResultStatus::other}, {"amended", ResultStatus::other},
-        {"", ResultStatus::other},
+        {"draft", ValueStatus::draft},    {"approved", ValueStatus::approved},
+        {"Approved", ValueStatus::other}, {"amended", ValueStatus::other},
+        {"", ValueStatus::other},
     };
-    for (const ResultCase& c : results) {
-        const ResultStatus status = ResultStatus::parse(QString::fromUtf8(c.text));
-        EXPECT_EQ(status.value(), c.value) << c.text;
-        EXPECT_EQ(status.text(), QString::fromUtf8(c.text)) << c.text;
-    }
+    for (const ResultCase& c : results)
+        EXPECT_EQ(valueStatusOf(QString::fromUtf8(c.text)), c.value) << c.text;
 }

@@ -64,6 +64,8 @@ const QString del = QStringLiteral("DELETE");
 
 TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
     using Rows = std::vector<Json>;
+    using Values = std::vector<LabValue>;
+    using Samples = std::vector<LabSample>;
     const char* object = R"({"data":{"id":4}})";
     const std::vector<Case> cases = {
         {"tests",
@@ -86,19 +88,19 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
          std::nullopt,
          {}},
         {"values",
-         dropping<Rows>([&] { return lab.values(31); }),
+         dropping<Values>([&] { return lab.values(31); }),
          get,
          QStringLiteral("/provider/12/orders/31/values"),
          std::nullopt,
          {}},
         {"approve",
-         dropping<Rows>([&] { return lab.approve(31); }),
+         dropping<Values>([&] { return lab.approve(31); }),
          post,
          QStringLiteral("/provider/12/orders/31/values/approve"),
          std::nullopt,
          {}},
         {"samples",
-         dropping<Rows>([&] { return lab.samples(31); }),
+         dropping<Samples>([&] { return lab.samples(31); }),
          get,
          QStringLiteral("/provider/12/orders/31/samples"),
          std::nullopt,
@@ -114,19 +116,183 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
          {},
          object},
         {"qc runs",
-         dropping<Json>([&] { return lab.qcRuns(); }),
+         dropping<QcOverview>([&] { return lab.qcRuns(); }),
          get,
          QStringLiteral("/provider/12/lab-qc"),
          std::nullopt,
          {}},
         {"qc runs of a test",
-         dropping<Json>([&] { return lab.qcRuns(7); }),
+         dropping<QcOverview>([&] { return lab.qcRuns(7); }),
          get,
          QStringLiteral("/provider/12/lab-qc"),
          Pairs{{QStringLiteral("test_id"), QStringLiteral("7")}},
          {}},
     };
     runCases(cases);
+}
+
+// The requests the laboratory's screens send, each built here and nowhere else.
+TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
+    using Rows = std::vector<Json>;
+    using Note = LabOfficeRepository::ApprovalNote;
+    const std::vector<Case> cases = {
+        {"starter tests",
+         dropping<QString>([&] { return lab.addStarterTests(); }),
+         post,
+         q("/provider/12/lab-tests/starter"),
+         std::nullopt,
+         {},
+         R"({"added":52})"},
+        {"critical note", [&] { return lab.approveWith(31, Note::criticalCall, q("د. سامي")); },
+         post, q("/provider/12/orders/31/values/approve"), std::nullopt,
+         R"({"critical_note":"د. سامي"})"},
+        {"qc override", [&] { return lab.approveWith(31, Note::qcOverride, q("أُعيد")); }, post,
+         q("/provider/12/orders/31/values/approve"), std::nullopt, R"({"override_reason":"أُعيد"})"},
+        {"suggested tests",
+         dropping<QSet<qint64>>([&] { return lab.suggestedTests(31); }),
+         get,
+         q("/provider/12/orders/31/suggested-tests"),
+         std::nullopt,
+         {}},
+        {"entry", [&] { return lab.saveValues(31, parsed(R"({"values":[],"remove":[5]})")); },
+         q("PUT"), q("/provider/12/orders/31/values"), std::nullopt,
+         R"({"values":[],"remove":[5]})"},
+        {"culture", [&] { return lab.saveCulture(31, parsed(R"({"test":"مزرعة"})")); }, q("PUT"),
+         q("/provider/12/orders/31/culture"), std::nullopt, R"({"test":"مزرعة"})"},
+        {"critical call", [&] { return lab.recordCriticalCall(8, q("اتصال")); }, post,
+         q("/provider/12/lab-values/8/critical-call"), std::nullopt, R"({"note":"اتصال"})"},
+        {"amend", [&] { return lab.amendValue(31, 8, q("12"), q("خطأ")); }, post,
+         q("/provider/12/orders/31/values/8/amend"), std::nullopt,
+         R"({"value":"12","reason":"خطأ"})"},
+        {"reject sample", [&] { return lab.rejectSample(9, q("دم متجلط")); }, post,
+         q("/provider/12/samples/9/reject"), std::nullopt, R"({"reason":"دم متجلط"})"},
+        {"resolve qc", [&] { return lab.resolveQc(7, q("غيّرنا الكاشف")); }, post,
+         q("/provider/12/lab-qc/7/resolve"), std::nullopt, R"({"note":"غيّرنا الكاشف"})"},
+        {"record qc", dropping<Json>([&] { return lab.recordQcRun(parsed(R"({"value":5.0})")); }),
+         post, q("/provider/12/lab-qc"), std::nullopt, R"({"value":5.0})"},
+        {"worklist",
+         dropping<Worklist>([&] { return lab.worklist(); }),
+         get,
+         q("/provider/12/lab-worklist"),
+         std::nullopt,
+         {}},
+        {"new company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), std::nullopt); },
+         post, q("/provider/12/lab-companies"), std::nullopt, R"({"name":"نيل"})"},
+        {"changed company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), 4); }, patch,
+         q("/provider/12/lab-companies/4"), std::nullopt, R"({"name":"نيل"})"},
+        {"company payment", [&] { return lab.payCompany(4, parsed(R"({"amount":100.0})")); }, post,
+         q("/provider/12/lab-companies/4/pay"), std::nullopt, R"({"amount":100.0})"},
+        {"desk catalogue",
+         dropping<DeskCatalog>([&] { return lab.deskCatalog(); }),
+         get,
+         q("/provider/12/lab-desk/catalog"),
+         std::nullopt,
+         {}},
+        {"patient lookup",
+         dropping<Rows>([&] { return lab.findPatients(q("0100")); }),
+         get,
+         q("/provider/12/lab-desk/patients"),
+         Pairs{{q("q"), q("0100")}},
+         {}},
+        {"desk order",
+         dropping<Json>([&] { return lab.createDeskOrder(parsed(R"({"test_ids":[1]})")); }), post,
+         q("/provider/12/lab-desk/orders"), std::nullopt, R"({"test_ids":[1]})",
+         R"({"data":{"id":31}})"},
+        {"sample scan",
+         dropping<qint64>([&] { return lab.findSampleOrder(q("S-1")); }),
+         get,
+         q("/provider/12/lab-samples/find"),
+         Pairs{{q("code"), q("S-1")}},
+         {},
+         R"({"data":{"order_id":31}})"},
+        {"desk payment", [&] { return lab.payAtDesk(31, 50.5, q("cash")); }, post,
+         q("/provider/12/orders/31/desk-pay"), std::nullopt, R"({"amount":50.5,"method":"cash"})"},
+        {"added tests",
+         [&] {
+             return lab.addOrderTests(31, {3, 1}, {});
+         },
+         post, q("/provider/12/orders/31/tests"), std::nullopt,
+         R"({"test_ids":[3,1],"panel_ids":[]})"},
+        {"claim code",
+         dropping<QString>([&] { return lab.claimCode(31); }),
+         post,
+         q("/provider/12/orders/31/claim-code"),
+         std::nullopt,
+         {}},
+        {"removed test",
+         [&] { return lab.removeOrderTest(31, 6); },
+         del,
+         q("/provider/12/orders/31/tests/6"),
+         std::nullopt,
+         {}},
+        {"handover to the patient", [&] { return lab.handOver(31, std::nullopt); }, post,
+         q("/provider/12/orders/31/handover"), std::nullopt, R"({})"},
+        {"handover to another", [&] { return lab.handOver(31, q("أخوه")); }, post,
+         q("/provider/12/orders/31/handover"), std::nullopt, R"({"handed_to":"أخوه"})"},
+        {"notify link",
+         dropping<QString>([&] { return lab.notifyLink(31); }),
+         post,
+         q("/provider/12/orders/31/notify-link"),
+         std::nullopt,
+         {}},
+        {"visits",
+         dropping<Rows>([&] { return lab.patientVisits(5); }),
+         get,
+         q("/provider/12/lab-desk/patients/5/visits"),
+         std::nullopt,
+         {}},
+    };
+    runCases(cases);
+
+    // Paths for the shared cached GET and the print links.
+    EXPECT_EQ(lab.companiesPath(), q("/provider/12/lab-companies"));
+    EXPECT_EQ(lab.referralsPath(), q("/provider/12/lab-referrals"));
+    EXPECT_EQ(lab.companyPath(4), q("/provider/12/lab-companies/4"));
+    EXPECT_EQ(lab.deskCatalogPath(), q("/provider/12/lab-desk/catalog"));
+    EXPECT_EQ(lab.reportLinkPath(31), q("/provider/12/orders/31/report-link"));
+    EXPECT_EQ(lab.receiptLinkPath(31), q("/provider/12/orders/31/receipt-link"));
+    EXPECT_EQ(lab.labelLinkPath(9), q("/provider/12/samples/9/label-link"));
+}
+
+// What the small answers of the desk and the results are read into.
+TEST_F(OfficeRepositoriesTest, SmallAnswersReadTheirOneValue) {
+    server.on(get, q("/provider/12/orders/31/suggested-tests"),
+              Answer::json(parsed(R"({"data":[3,"4",2.5,"x",null,{"id":6}]})")));
+    EXPECT_EQ(runTask(lab.suggestedTests(31)), (QSet<qint64>{3, 4}));
+    server.on(get, q("/provider/12/orders/31/suggested-tests"),
+              Answer::json(parsed(R"({"data":"none"})")));
+    EXPECT_TRUE(runTask(lab.suggestedTests(31)).isEmpty());
+
+    server.on(post, q("/provider/12/lab-tests/starter"), Answer::json(parsed(R"({"added":52})")));
+    EXPECT_EQ(runTask(lab.addStarterTests()), q("52"));
+    server.on(post, q("/provider/12/lab-tests/starter"), Answer::json(parsed(R"({})")));
+    EXPECT_EQ(runTask(lab.addStarterTests()), q("0"));
+
+    server.on(post, q("/provider/12/orders/31/claim-code"),
+              Answer::json(parsed(R"({"data":{"code":482913}})")));
+    EXPECT_EQ(runTask(lab.claimCode(31)), q("482913"));
+    server.on(post, q("/provider/12/orders/31/claim-code"), Answer::json(parsed(R"({"data":7})")));
+    EXPECT_EQ(runTask(lab.claimCode(31)), QString());
+
+    server.on(post, q("/provider/12/orders/31/notify-link"),
+              Answer::json(parsed(R"({"url":"https://wa.me/201"})")));
+    EXPECT_EQ(runTask(lab.notifyLink(31)), q("https://wa.me/201"));
+
+    // The new order must carry its id; the scanned sample its order.
+    for (const char* answer :
+         {R"({"data":{"code":"A1"}})", R"({"data":{"id":"31"}})", R"({"data":[]})", R"({})"}) {
+        server.on(post, q("/provider/12/lab-desk/orders"), Answer::json(parsed(answer)));
+        EXPECT_THROW(runTask(lab.createDeskOrder(Json::object())), RecordError) << answer;
+        server.on(get, q("/provider/12/lab-samples/find"), Answer::json(parsed(answer)));
+        EXPECT_THROW(runTask(lab.findSampleOrder(q("S"))), RecordError) << answer;
+    }
+
+    // Patient rows that are no maps are left out; a data that is no list gives none.
+    server.on(get, q("/provider/12/lab-desk/patients"),
+              Answer::json(parsed(R"({"data":[{"id":1},2,"x",{"id":3}]})")));
+    EXPECT_EQ(runTask(lab.findPatients(q("منى"))).size(), 2U);
+    server.on(get, q("/provider/12/lab-desk/patients"), Answer::json(parsed(R"({"data":{}})")));
+    EXPECT_TRUE(runTask(lab.findPatients(q("منى"))).empty());
 }
 
 TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
@@ -215,8 +381,8 @@ TEST_F(OfficeRepositoriesTest, AnswersAreReadAsRowsObjectsOrWhole) {
     server.on(post, sample, Answer::json(parsed(R"({"data":{"id":9,"status":"received"}})")));
     EXPECT_EQ(runTask(lab.advanceSample(9)), parsed(R"({"id":9,"status":"received"})"));
     server.on(get, QStringLiteral("/provider/12/lab-qc"),
-              Answer::json(parsed(R"({"data":[{"id":1}],"stats":{"runs":1}})")));
-    EXPECT_EQ(runTask(lab.qcRuns()), parsed(R"({"data":[{"id":1}],"stats":{"runs":1}})"));
+              Answer::json(parsed(R"({"data":[{"test_id":1}],"stats":{"runs":1}})")));
+    EXPECT_EQ(runTask(lab.qcRuns()).runs.size(), 1U);
 }
 
 TEST_F(OfficeRepositoriesTest, FailuresReachTheCallerAsApiExceptions) {

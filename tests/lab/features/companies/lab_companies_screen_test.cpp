@@ -5,6 +5,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/screen_page.h"
 #include "ui/src/common/tap_card.h"
+#include "ui/src/market/market_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QTabBar>
@@ -352,6 +353,30 @@ TEST_F(LabCompaniesScreenTest, TheRetryOfAFailedLoadReloadsTheWholeFamily) {
     ASSERT_TRUE(waitUntil([&] { return texts(u"companyName"_s).size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return count(get, referralsPath) == 2; }));
     EXPECT_EQ(count(get, companiesPath), 2);
+}
+
+// A list of the wrong shape is the list's error with its retry, never a spinner that stays.
+TEST_F(LabCompaniesScreenTest, AListOfTheWrongShapeShowsItsRetry) {
+    for (const char* wrong : {R"({"data":{"id":4}})", R"({"data":[4]})", R"({"data":"x"})"}) {
+        SCOPED_TRACE(wrong);
+        answer(companiesPath, wrong);
+        answer(referralsPath, wrong);
+        openCompanies();
+        auto* retry = named<QPushButton>(u"retryButton"_s);
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(named<QWidget>(u"companiesList"_s), nullptr);
+        screen()->tabBar()->setCurrentIndex(1);
+        ASSERT_TRUE(waitUntil(
+            [&] { return screen()->findChildren<QPushButton*>(u"retryButton"_s).size() == 2; }));
+        answer(companiesPath, twoCompanies);
+        answer(referralsPath, R"({"data":[]})");
+        screen()->tabBar()->setCurrentIndex(0);
+        ASSERT_TRUE(click(retry));
+        ASSERT_TRUE(waitUntil([&] { return texts(u"companyName"_s).size() == 3; }));
+        ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"referrersList"_s) != nullptr; }));
+        TearDown();
+        app.emplace(std::vector<kit::Override>{lab::labIdProvider.overrideWithValue(qint64(12))});
+    }
 }
 
 } // namespace

@@ -15,29 +15,9 @@ Json json(const char* text) {
     return parseJson(QByteArrayView(text)).value();
 }
 
-TEST(DeskCatalogReading, ReadsRowsLenientlyAndLeavesOutRowsWithoutAnIntegerId) {
-    const DeskCatalog catalog = readCatalog(json(R"({
-        "tests": [{"id": 1, "name": "CBC", "code": 12, "aliases": ["Blood", "صورة"], "price": "75.5"},
-                  {"id": "2", "name": "x", "price": 1}, {"id": 3.5, "price": 1},
-                  {"id": 4, "name": "Vit D", "price": null}, {"id": 5}],
-        "companies": [{"id": 7}, 3]})"));
-    ASSERT_EQ(catalog.tests.size(), 3);
-    EXPECT_TRUE(catalog.panels.isEmpty()); // absent
-    const CatalogRow& cbc = catalog.tests[0];
-    EXPECT_EQ(cbc.price, 75.5);
-    EXPECT_EQ(cbc.codeKey, u"12"_s);
-    EXPECT_TRUE(cbc.matches(u"blood"_s));
-    EXPECT_TRUE(cbc.matches(u"صورة"_s));
-    EXPECT_TRUE(cbc.matches({}));
-    EXPECT_FALSE(cbc.matches(u"urine"_s));
-    EXPECT_EQ(catalog.tests[1].price, std::nullopt); // null is no price
-    EXPECT_EQ(catalog.tests[2].name, QString());
-    EXPECT_EQ(catalog.companies.size(), 1u);
-    EXPECT_TRUE(readCatalog(json(R"({"tests": "none"})")).tests.isEmpty());
-}
-
 DeskCatalog twoTests() {
-    return readCatalog(json(R"({"tests": [{"id": 1, "price": 100}, {"id": 2, "price": "50"}],
+    return DeskCatalog::fromJson(
+        json(R"({"tests": [{"id": 1, "price": 100}, {"id": 2, "price": "50"}],
                                 "panels": [{"id": 1, "price": 30}]})"));
 }
 

@@ -195,7 +195,7 @@ TEST_F(DeskVisitCardTest, ACancelledVisitOffersNoHandover) {
     window->show();
     EXPECT_EQ(findByName<QAbstractButton>(card, u"handoverButton"_s), nullptr);
     EXPECT_NE(findByName<QAbstractButton>(card, u"notifyButton"_s), nullptr);
-    EXPECT_EQ(card->_path(), u"/provider/12/orders/7"_s);
+    EXPECT_EQ(card->office()->facilityId(), 12);
 }
 
 TEST_F(DeskVisitCardTest, TheHandoverSendsTheTrimmedRecipientOrNothingAndReloadsOnSuccess) {

@@ -138,6 +138,55 @@ TEST_F(WorklistScreenTest, NothingPendingShowsOnlyItsText) {
     EXPECT_TRUE(found);
 }
 
+// Lists of the wrong shape read as empty and rows of the wrong shape are left out, so the page
+// shows what it can read and never stays on its spinner. (A failed load shows its retry: below.)
+TEST_F(WorklistScreenTest, MalformedAnswersShowWhatReadsOrTheRetryNeverASpinner) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        qsizetype groups;
+        QStringList shown; // the patients on screen
+    };
+    const std::vector<Case> cases = {
+        {"lists that are no lists",
+         Answer::json(Json{{"data", "x"}, {"unknown", {{"a", 1}}}}),
+         0,
+         {}},
+        {"an answer that is no map", Answer::json(Json::array({1, 2})), 0, {}},
+        {"entries that are no maps",
+         Answer::json(Json{{"data", Json::array({7, Json{{"test", "CBC"}, {"orders", "none"}}})},
+                           {"unknown", Json::array({"x", row(4, "هدى", "accepted", "bad"), 5})}}),
+         2,
+         {rtl(u"هدى"_s)}},
+        {"keys of other types",
+         Answer::json(Json{
+             {"unknown",
+              Json::array({Json{{"order_id", Json::array({4})}, {"patient", 17}, {"since", 5}}})}}),
+         1,
+         {rtl(u"17"_s)}},
+        {"cut short",
+         Answer::raw(200, R"({"data": [{"test": "CBC", "ord)", "application/json"),
+         0,
+         {}},
+        {"no JSON", Answer::raw(200, "<html>busy</html>", "text/html"), 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.server().on(u"GET"_s, kPath, c.answer);
+        const qsizetype asked = app.server().requestsTo(u"GET"_s, kPath).size();
+        open();
+        ASSERT_TRUE(waitUntil(
+            [&] { return app.server().requestsTo(u"GET"_s, kPath).size() > asked && loaded(); }));
+        EXPECT_EQ(screen->findChild<QPushButton*>(u"retryButton"_s), nullptr);
+        EXPECT_EQ(groups().size(), c.groups);
+        EXPECT_EQ(texts("worklistPatient", nullptr, true), c.shown);
+        EXPECT_EQ(screen->findChild<EmptyState*>() != nullptr, c.groups == 0);
+        screen.reset();
+        ASSERT_TRUE(
+            waitUntil([&] { return !app.container().exists(worklist_screen::worklistProvider); }));
+    }
+}
+
 TEST_F(WorklistScreenTest, TheRefreshAndTheRetryAskAgainAndNothingElseDoes) {
     answer(Json{{"message", "تعذّر"}}, 500);
     open();

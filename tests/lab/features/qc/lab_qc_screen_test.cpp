@@ -1,5 +1,6 @@
 #include "core/src/theme/colors.h"
 #include "tests/lab/features/qc/qc_fixture.h"
+#include "ui/src/common/async_view.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/screen_page.h"
 
@@ -7,6 +8,10 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+
+#include <QtCore/QElapsedTimer>
+
+#include <cstdio>
 
 #include <chrono>
 #include <vector>
@@ -176,7 +181,7 @@ TEST(QcRunText, AbsentValuesPrintNothingAndTheOthersShowAsSent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);
-        const Json run = json(c.run);
+        const QcRun run = QcRun::fromJson(json(c.run));
         EXPECT_EQ(lab::lab_qc_screen::runTitle(run), c.title);
         EXPECT_EQ(lab::lab_qc_screen::runSubtitle(run), c.subtitle);
         EXPECT_FALSE(lab::lab_qc_screen::runSubtitle(run).contains(u"null"_s));
@@ -368,6 +373,50 @@ TEST_F(QcResolveTest, GoingBackSendsNothing) {
     ASSERT_TRUE(waitUntil([&] { return resolveButtons().front()->isEnabled(); }));
     EXPECT_EQ(count(post, resolvePath), 0);
     EXPECT_EQ(count(get, overviewPath), 1);
+}
+
+} // namespace
+} // namespace zuvo::test
+
+namespace zuvo::test {
+namespace {
+
+// 20,000 tests out of control against 20,000 runs: each id is matched to its first run through
+// one index, so the page reads and builds in time linear in the answer. (The technician sees no
+// resolve rows: the list of runs and the count are what every role is shown.)
+TEST_F(LabQcScreenTest, TwentyThousandIdsAgainstTwentyThousandRunsBuildInLinearTime) {
+    constexpr int n = 20000;
+    Json runs = Json::array();
+    Json ids = Json::array();
+    for (int i = 0; i < n; ++i) {
+        runs.push_back(Json{{"test_id", i},
+                            {"test", "T" + std::to_string(i)},
+                            {"level", "normal"},
+                            {"value", 5},
+                            {"status", "out"}});
+        ids.push_back(n - 1 - i); // the last run's test first: a scan would walk every run
+    }
+    const Json answer{{"data", runs}, {"out_of_control_tests", ids}};
+    open("technician", answer.dump().c_str());
+    auto* view = page()->findChild<AsyncView<QcOverview>*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(runRows().size(), n);
+    EXPECT_EQ(texts(u"qcAlarmTitle"_s), QStringList{u"20000 تحليل خارج السيطرة"_s});
+
+    QElapsedTimer clock;
+    clock.start();
+    const QcOverview read = QcOverview::fromJson(answer);
+    view->rebuild();
+    const qint64 elapsed = clock.elapsed();
+    std::printf("reading and building the page of %d ids and %d runs: %lld ms\n", n, n,
+                static_cast<long long>(elapsed));
+    ASSERT_EQ(read.outOfControl.size(), std::size_t(n));
+    EXPECT_EQ(read.outOfControl.front(), (QcOutOfControl{n - 1, u"T19999"_s}));
+    EXPECT_EQ(read.outOfControl.back(), (QcOutOfControl{0, u"T0"_s}));
+    ASSERT_EQ(runRows().size(), n);
+    EXPECT_EQ(runRows().back().title, rtl(u"T19999"_s) + u" · طبيعي"_s);
+    // Far above the linear figure even in the sanitizer build, far below a quadratic one.
+    EXPECT_LT(elapsed, 20000);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_P(ResultLineTest, TitleSubtitleChipAndTap) {
     std::vector<Json> rows{parse(c.row)};
     if (c.withDraft)
         rows.push_back(parse(R"({"id": 99, "test": "X", "value": 1, "status": "draft"})"));
-    const QList<ResultLine> lines = resultLines(rows, c.access);
+    const QList<ResultLine> lines = resultLines(LabValue::listFrom(rows), c.access);
     ASSERT_FALSE(lines.isEmpty());
     const ResultLine& line = lines.front();
     EXPECT_EQ(line.title, c.title);
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ResultFacts, AllApprovedNeedsRowsAndEveryRowApproved) {
     EXPECT_FALSE(resultFacts({}).allApproved);
-    const Json approved = parse(R"({"status": "approved"})");
-    const Json draft = parse(R"({"status": "draft"})");
+    const LabValue approved = LabValue::fromJson(parse(R"({"status": "approved"})"));
+    const LabValue draft = LabValue::fromJson(parse(R"({"status": "draft"})"));
     const ResultFacts both = resultFacts({approved, draft});
     EXPECT_FALSE(both.allApproved);
     EXPECT_TRUE(both.anyApproved);
@@ -174,7 +174,7 @@ TEST(ResultLinesOfOddShapes, ReadLeniently) {
         parse(R"([1, 2])"),
         parse(R"({"id": 2.5, "test": "CBC", "status": "approved", "details": [1]})"),
     };
-    const QList<ResultLine> lines = resultLines(rows, {true, true});
+    const QList<ResultLine> lines = resultLines(LabValue::listFrom(rows), {true, true});
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].key, 12);
     EXPECT_EQ(lines[0].chip, u"[\"critical\"]"_s);

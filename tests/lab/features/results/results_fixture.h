@@ -72,14 +72,14 @@ protected:
     bool settled() const {
         if (!screen)
             return false;
-        for (const char* name : {"samplesView", "valuesView"}) {
-            auto* view =
-                screen->findChild<AsyncView<std::vector<Json>>*>(QString::fromLatin1(name));
-            if (!view || view->value().isLoading() ||
-                (!view->value().hasValue() && !view->value().hasError()))
-                return false;
-        }
-        return true;
+        return shows(screen->findChild<AsyncView<std::vector<LabSample>>*>(
+                   QStringLiteral("samplesView"))) &&
+               shows(screen->findChild<AsyncView<std::vector<LabValue>>*>(
+                   QStringLiteral("valuesView")));
+    }
+    template <class T> static bool shows(const AsyncView<T>* view) {
+        return view && !view->value().isLoading() &&
+               (view->value().hasValue() || view->value().hasError());
     }
     // Waits until n GETs of both lists have been answered and shown.
     bool reloadedTo(qsizetype n) {
