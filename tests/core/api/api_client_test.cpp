@@ -458,9 +458,12 @@ private:
 } // namespace
 
 TEST_F(ShortTimeoutsTest, StalledUploadIsNotCutByEitherTimeout) {
-    // The client is held sending for longer than both limits together.
-    StallingProxy proxy(server.port(), 3000ms);
-    ApiClient viaProxy(tokens, proxy.baseUrl(), ApiTimeouts{500ms, 2000ms});
+    // The client is held sending for longer than both limits together; on a busy machine all
+    // three stretch alike, as the server's reading of 40 MB does.
+    const std::chrono::milliseconds stall = scaledTimeout(3000ms);
+    StallingProxy proxy(server.port(), stall);
+    ApiClient viaProxy(tokens, proxy.baseUrl(),
+                       ApiTimeouts{scaledTimeout(500ms), scaledTimeout(2000ms)});
     server.on(QStringLiteral("POST"), QStringLiteral("/upload"),
               Answer::json(parsedJson(R"({"ok":1})")));
     FormData form;
@@ -473,7 +476,7 @@ TEST_F(ShortTimeoutsTest, StalledUploadIsNotCutByEitherTimeout) {
     clock.start();
     EXPECT_EQ(runTask(viaProxy.post(QStringLiteral("/upload"), form), 30s),
               parsedJson(R"({"ok":1})"));
-    EXPECT_GE(clock.elapsed(), 2850);
+    EXPECT_GE(clock.elapsed(), stall.count() * 95 / 100);
     const RecordedRequest request = onlyRequest();
     ASSERT_EQ(request.parts.size(), 5);
     EXPECT_EQ(request.parts[4].bytes, QByteArray(fileSize, 'e'));
