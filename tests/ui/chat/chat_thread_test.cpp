@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -471,9 +472,9 @@ TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
     loaded();
     ASSERT_TRUE(
         waitUntil([&] { return realtime.subscriptions().contains(u"private-conversation.9"_s); }));
-    ASSERT_TRUE(waitUntil([&] { return app.container().read(realtimeProvider)->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen->isLive(); }));
 
-    // Connected: the poll does nothing.
+    // Subscribed: the poll does nothing.
     screen->pollTimer()->setInterval(10);
     const qsizetype before = gets();
     QTest::qWait(100);
@@ -489,6 +490,45 @@ TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
     screen.reset();
     ASSERT_TRUE(waitUntil([&] { return realtime.subscriptions().isEmpty(); }));
 }
+
+// A channel that never gets subscribed, in each way it can fail.
+struct NotLive {
+    const char* name;
+    std::function<void(StandInServer&, StandInRealtimeServer&)> script;
+};
+
+class NotLiveThreadTest : public RealtimeThreadTest,
+                          public ::testing::WithParamInterface<NotLive> {};
+
+TEST_P(NotLiveThreadTest, ThePollRunsAndBringsTheNewMessage) {
+    GetParam().script(app.server(), realtime);
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    ASSERT_TRUE(waitUntil([&] { return realtime.connectionsMade() >= 1; }));
+    screen->pollTimer()->setInterval(10); // the 6 seconds, shortened
+    app.server().on(get, path, pageOf(messagesFrom(4, 4)));
+    ASSERT_TRUE(waitUntil([&] { return ids().size() == 4; }));
+    EXPECT_FALSE(screen->isLive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NotLiveThreadTest,
+    ::testing::Values(
+        NotLive{"AuthorisationRefused",
+                [](StandInServer& server, StandInRealtimeServer&) {
+                    server.on(post, u"/broadcasting/auth"_s,
+                              Answer::json(Json{{"message", "Forbidden"}}, 403));
+                }},
+        NotLive{"AuthorisationNotAnswered",
+                [](StandInServer& server, StandInRealtimeServer& realtime) {
+                    server.on(post, u"/broadcasting/auth"_s,
+                              realtime.authorisation(u"private-conversation.9"_s).after(4s));
+                }},
+        NotLive{"NoSocketId",
+                [](StandInServer&, StandInRealtimeServer& realtime) {
+                    realtime.sendSocketIds = false;
+                }}),
+    [](const ::testing::TestParamInfo<NotLive>& info) { return std::string(info.param.name); });
 
 TEST_F(ChatThreadTest, SwitchedOffNoSocketIsOpenedAndThePollRuns) {
     app.server().on(get, path, pageOf(messagesFrom(3, 3)));

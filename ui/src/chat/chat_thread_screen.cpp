@@ -519,8 +519,9 @@ ChatThreadScreen::ChatThreadScreen(kit::ProviderContainer& container,
                         });
     poll_->setObjectName(u"chatPollTimer"_s);
     poll_->setInterval(6000);
+    // Until its channel is subscribed, no event can tell of a new message.
     connect(poll_, &QTimer::timeout, this, [this] {
-        if (!realtime_ || !realtime_->isConnected())
+        if (!subscription_.isLive())
             kit::detach(refresh());
     });
     poll_->start();
