@@ -4,6 +4,7 @@
 #include "kit/platform/file_picker.h"
 #include "kit/platform/image_loader.h"
 #include "tests/support/core/app_harness.h"
+#include "tests/support/core/odd_files.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_realtime_server.h"
@@ -12,6 +13,8 @@
 #include "tests/ui/chat/chat_json.h"
 #include "ui/src/chat/chat_thread_screen.h"
 #include "ui/src/common/file_picker_provider.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/auth_image.h"
 
 #include <QtCore/QBuffer>
@@ -303,6 +306,36 @@ TEST_F(ChatThreadTest, APickerFailureShowsTheInfoAndAddsNothing) {
         EXPECT_TRUE(screen->pendingFiles().isEmpty());
         EXPECT_TRUE(screen->imageButton()->isEnabled());
     }
+}
+
+TEST_F(ChatThreadTest, AFileThatIsNoPhotoOnDiskIsRefusedWithoutBeingRead) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    OddFiles files;
+    const QString failure = u"تعذّر فتح الصور، تأكد من الأذونات."_s;
+    const struct {
+        const char* name;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"2 GB", files.sparse(u"big.png"_s), ltr(u"big.png"_s) + u" أكبر من 40 ميجا."_s},
+        {"a link to /dev/zero", files.linkToZero(u"zero.png"_s), failure},
+        {"a pipe", files.pipe(u"pipe.png"_s), failure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBar::of(screen.get())->dismiss();
+        picker->script({{.name = {}, .bytes = {}, .path = c.path}});
+        settleAfter([&] { kit::detach(screen->pickImage()); });
+        EXPECT_EQ(shownMessage(screen.get()), c.message);
+        EXPECT_TRUE(screen->pendingFiles().isEmpty());
+        EXPECT_TRUE(screen->imageButton()->isEnabled());
+    }
+    // A photo within the limit still comes.
+    picker->script({{.name = {}, .bytes = {}, .path = files.file(u"ok.png"_s, pngBytes(8, 8))}});
+    settleAfter([&] { kit::detach(screen->pickImage()); });
+    ASSERT_EQ(screen->pendingFiles().size(), 1);
+    EXPECT_EQ(screen->pendingFiles()[0].name, u"ok.png"_s);
 }
 
 TEST(PickedImageTest, NamesTypesAndSizes) {
