@@ -27,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -138,10 +139,12 @@ protected:
         type("password_confirmation", u"secret 12"_s);
     }
     bool pick() { return click(findByName<QPushButton>(screen(), u"addPhotosButton"_s)); }
+    // Thumbnails on screen: a new one shows from the event loop, an old one goes from it.
     qsizetype shownDocuments() const {
-        return findByName(screen(), u"documentsRow"_s)
-            ->findChildren<QLabel*>(u"documentThumb"_s)
-            .size();
+        const QList<QLabel*> thumbs =
+            findByName(screen(), u"documentsRow"_s)->findChildren<QLabel*>(u"documentThumb"_s);
+        return std::count_if(thumbs.cbegin(), thumbs.cend(),
+                             [](const QLabel* thumb) { return thumb->isVisible(); });
     }
     // Closes the done dialog after checking its texts.
     void closeDone(const QString& title, const QString& text) {
