@@ -1,18 +1,114 @@
 #include "kit/platform/file_picker.h"
 
+#include <QCoro/QCoroFuture>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QFuture>
+#include <QtCore/QPromise>
+#include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
 
 #include <algorithm>
+#include <exception>
 
 namespace kit {
 
-PickedFile::PickedFile(QString name, std::optional<qint64> size, Reader reader)
+namespace {
+
+// The content of the regular file at path, read in steps so that nothing beyond limit + 1 bytes
+// is ever held.
+QByteArray readRegularFile(const QString& path, qint64 limit) {
+    // Before opening: opening a pipe would wait for a writer, a device may never end.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw FilePickerError("not a regular file");
+    if (info.size() > limit)
+        throw FileTooLargeError("the file is over the limit");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FilePickerError("the file cannot be opened");
+    // Replaced by something else since it was looked at.
+    if (file.isSequential())
+        throw FilePickerError("not a regular file");
+    if (file.size() > limit)
+        throw FileTooLargeError("the file is over the limit");
+    constexpr qint64 step = 1024 * 1024;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(file.size(), limit)));
+    for (;;) {
+        const QByteArray chunk = file.read(std::min(step, limit + 1 - bytes.size()));
+        if (file.error() != QFileDevice::NoError)
+            throw FilePickerError("the file cannot be read");
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (bytes.size() > limit)
+            throw FileTooLargeError("the file grew over the limit");
+    }
+    return bytes;
+}
+
+} // namespace
+
+PickedFile::PickedFile(QString name, std::optional<qint64> size, LimitedReader reader)
     : name_(fileNameOf(name)), size_(size), reader_(std::move(reader)) {}
 
-QByteArray PickedFile::readBytes() const {
+PickedFile::PickedFile(QString name, std::optional<qint64> size, Reader reader)
+    : PickedFile(std::move(name), size, [reader = std::move(reader)](qint64 limit) {
+          if (!reader)
+              throw FilePickerError("no content");
+          QByteArray bytes = reader();
+          if (bytes.size() > limit)
+              throw FileTooLargeError("the file is over the limit");
+          return bytes;
+      }) {}
+
+PickedFile PickedFile::atPath(const QString& path) {
+    const QFileInfo info(path);
+    std::optional<qint64> size;
+    if (info.isFile())
+        size = info.size();
+    return PickedFile(path, size,
+                      LimitedReader([path](qint64 limit) { return readRegularFile(path, limit); }));
+}
+
+QByteArray PickedFile::readBytes(qint64 limit) const {
     if (!reader_)
         throw FilePickerError("no content");
-    return reader_();
+    if (size_ && *size_ > limit)
+        throw FileTooLargeError("the file is over the limit");
+    return reader_(limit);
+}
+
+namespace {
+
+// Starts readBytes() on Qt's thread pool, on a copy: the file may go while its content is read.
+QFuture<QByteArray> readInPool(PickedFile file, qint64 limit) {
+    auto promise = std::make_shared<QPromise<QByteArray>>();
+    QFuture<QByteArray> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, file = std::move(file), limit] {
+        try {
+            promise->addResult(file.readBytes(limit));
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+QCoro::Task<QByteArray> resultOf(QFuture<QByteArray> future) {
+    co_await future;
+    // Rethrows what the reading threw.
+    co_return future.result();
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> PickedFile::read(qint64 limit) const {
+    return resultOf(readInPool(*this, limit));
 }
 
 QString fileNameOf(const QString& path) {
@@ -45,6 +141,31 @@ void FakeFilePicker::scriptFailure() {
     answers_.append(Answer{{}, true});
 }
 
+QList<PickedFile> FakeFilePicker::picked(const QList<File>& files) const {
+    QList<PickedFile> picked;
+    for (const File& file : files) {
+        if (!file.path.isEmpty()) {
+            picked.append(PickedFile::atPath(file.path));
+            continue;
+        }
+        std::optional<qint64> size =
+            file.size ? file.size : std::optional<qint64>(file.bytes.size());
+        if (file.unknownSize)
+            size.reset();
+        auto reads = reads_;
+        picked.append(PickedFile(
+            file.name, size, PickedFile::LimitedReader([file, reads](qint64 limit) -> QByteArray {
+                if (file.unreadable)
+                    throw FilePickerError("unreadable");
+                if (file.bytes.size() > limit)
+                    throw FileTooLargeError("over the limit");
+                ++*reads;
+                return file.bytes;
+            })));
+    }
+    return picked;
+}
+
 QCoro::Task<QList<PickedFile>> FakeFilePicker::pick(QWidget*, FilePickRequest request) {
     requests.append(request);
     if (answers_.isEmpty())
@@ -52,21 +173,7 @@ QCoro::Task<QList<PickedFile>> FakeFilePicker::pick(QWidget*, FilePickRequest re
     const Answer answer = answers_.takeFirst();
     if (answer.fails)
         throw FilePickerError("the dialog failed");
-    QList<PickedFile> picked;
-    for (const File& file : answer.files) {
-        std::optional<qint64> size =
-            file.size ? file.size : std::optional<qint64>(file.bytes.size());
-        if (file.unknownSize)
-            size.reset();
-        auto reads = reads_;
-        picked.append(PickedFile(file.name, size, [file, reads]() -> QByteArray {
-            if (file.unreadable)
-                throw FilePickerError("unreadable");
-            ++*reads;
-            return file.bytes;
-        }));
-    }
-    co_return picked;
+    co_return picked(answer.files);
 }
 
 } // namespace kit

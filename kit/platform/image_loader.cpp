@@ -1,13 +1,9 @@
 #include "kit/platform/image_loader.h"
 
-#include "kit/platform/http_answer.h"
-
-#include <QCoro/QCoroSignal>
+#include "kit/platform/http_fetch.h"
 
 #include <QtCore/QCache>
 #include <QtCore/QCryptographicHash>
-#include <QtCore/QTimer>
-#include <QtNetwork/QSslSocket>
 
 namespace kit {
 
@@ -20,105 +16,12 @@ constexpr qint64 kMaxImageBytes = 48 * 1024 * 1024;
 // Redirects followed for one image.
 constexpr int kMaxRedirects = 5;
 // Silence of the server before the load is given up.
-constexpr int kSilenceMs = 30'000;
+constexpr std::chrono::milliseconds kSilence{30'000};
 
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme() == b.scheme() && a.host() == b.host() &&
            a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
 }
-
-// One GET over a connection of its own, with exactly the given headers beside Host and
-// Connection. Qt's HTTP stack is not used: it adds a language header of its own that this
-// request must not carry. Emits finished once, after which the reader holds the answer (or its
-// failure).
-class ImageFetch final : public QObject {
-    Q_OBJECT
-
-public:
-    ImageFetch(const QUrl& url, const RequestHeaders& headers) : reader_(kMaxImageBytes) {
-        QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
-        if (target.isEmpty())
-            target = "/";
-        if (url.hasQuery())
-            target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-        const bool secure = url.scheme() == u"https";
-        const int port = url.port(secure ? 443 : 80);
-        QByteArray host = QUrl::toAce(url.host());
-        if (host.contains(':'))
-            host = '[' + host + ']';
-        if (url.port() != -1)
-            host += ':' + QByteArray::number(port);
-        request_ = "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
-        for (const auto& [name, value] : headers)
-            request_ += name + ": " + value + "\r\n";
-        request_ += "Connection: close\r\n\r\n";
-
-        silence_.setSingleShot(true);
-        connect(&silence_, &QTimer::timeout, this, [this] { end(false); });
-        connect(&socket_, &QSslSocket::readyRead, this, [this] {
-            silence_.start(kSilenceMs);
-            if (reader_.feed(socket_.readAll()) != HttpAnswerReader::State::reading)
-                end(true);
-        });
-        connect(&socket_, &QSslSocket::disconnected, this, &ImageFetch::closed);
-        connect(&socket_, &QSslSocket::errorOccurred, this,
-                [this](QAbstractSocket::SocketError error) {
-                    if (error == QAbstractSocket::RemoteHostClosedError && sent_)
-                        closed(); // the end of a body that runs to the close
-                    else
-                        end(false);
-                });
-        connect(&socket_, secure ? &QSslSocket::encrypted : &QSslSocket::connected, this, [this] {
-            sent_ = true;
-            socket_.write(request_);
-        });
-        silence_.start(kSilenceMs);
-        if (secure)
-            socket_.connectToHostEncrypted(url.host(), quint16(port));
-        else
-            socket_.connectToHost(url.host(), quint16(port));
-    }
-
-    bool over() const { return over_; }
-    bool succeeded() const {
-        return succeeded_ && reader_.state() == HttpAnswerReader::State::done;
-    }
-    const HttpAnswerReader& answer() const { return reader_; }
-
-Q_SIGNALS:
-    void finished();
-
-private:
-    void closed() {
-        if (over_)
-            return;
-        reader_.feed(socket_.readAll());
-        reader_.close();
-        end(true);
-    }
-
-    void end(bool answered) {
-        if (over_)
-            return;
-        over_ = true;
-        succeeded_ = answered;
-        silence_.stop();
-        socket_.abort();
-        Q_EMIT finished();
-    }
-
-    QByteArray request_;
-    QSslSocket socket_;
-    QTimer silence_;
-    HttpAnswerReader reader_;
-    bool sent_ = false;
-    bool over_ = false;
-    bool succeeded_ = false;
-};
-
-struct LaterDeleter {
-    void operator()(QObject* object) const { object->deleteLater(); }
-};
 
 class NetworkImageLoader final : public ImageLoader {
 public:
@@ -136,15 +39,11 @@ public:
         for (int hop = 0;; ++hop) {
             if (at.scheme() != u"http" && at.scheme() != u"https")
                 co_return QImage();
-            // finished comes from inside the socket's own signals: the fetch goes later.
-            const std::unique_ptr<ImageFetch, LaterDeleter> fetch(new ImageFetch(at, sent));
-            if (!fetch->over()) {
-                auto finished = qCoro(fetch.get(), &ImageFetch::finished);
-                co_await finished;
-            }
-            if (!fetch->succeeded())
+            const std::optional<HttpAnswerReader> fetched =
+                co_await httpGet(at, sent, kMaxImageBytes, kSilence);
+            if (!fetched)
                 co_return QImage();
-            const HttpAnswerReader& answer = fetch->answer();
+            const HttpAnswerReader& answer = *fetched;
             const int status = answer.status();
             const std::optional<QByteArray> location = answer.header("Location");
             if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308) {
@@ -211,5 +110,3 @@ void FakeImageLoader::setImage(const QUrl& url, QImage image) {
 }
 
 } // namespace kit
-
-#include "image_loader.moc"

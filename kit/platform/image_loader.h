@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/platform/http_fetch.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QByteArray>
@@ -12,8 +14,6 @@
 #include <vector>
 
 namespace kit {
-
-using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // Loads an image over HTTP with exactly the headers given, outside the web API client: no
 // interceptor, no default header, no reaction to the status. Every failure (network, a status

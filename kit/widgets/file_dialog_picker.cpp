@@ -4,32 +4,10 @@
 
 #include <qcoro/qcorosignal.h>
 
-#include <QtCore/QFile>
-#include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtWidgets/QFileDialog>
 
 namespace kit {
-
-namespace {
-
-PickedFile pickedFromPath(const QString& path) {
-    const QFileInfo info(path);
-    std::optional<qint64> size;
-    if (info.exists())
-        size = info.size();
-    return PickedFile(fileNameOf(path), size, [path]() -> QByteArray {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw FilePickerError("the file cannot be opened");
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw FilePickerError("the file cannot be read");
-        return bytes;
-    });
-}
-
-} // namespace
 
 QString FileDialogPicker::nameFilter(const QStringList& extensions) {
     QStringList patterns;
@@ -65,7 +43,7 @@ QCoro::Task<QList<PickedFile>> FileDialogPicker::pick(QWidget* parent, FilePickR
     QList<PickedFile> picked;
     for (const QString& path : chosen) {
         if (hasExtension(fileNameOf(path), request.extensions))
-            picked.append(pickedFromPath(path));
+            picked.append(PickedFile::atPath(path));
         if (!request.multiple && !picked.isEmpty())
             break;
         if (request.limit > 0 && picked.size() >= request.limit)

@@ -240,7 +240,7 @@ std::unique_ptr<QHttpMultiPart> buildMultipart(const FormData& form) {
         // Raw header: the typed header would squeeze the Arabic file name into Latin-1.
         part.setRawHeader("Content-Disposition",
                           "form-data; name=" + quotedParameter(file.name) +
-                              "; filename=" + quotedParameter(file.file.name));
+                              "; filename=" + quotedParameter(sentFileName(file.file.name)));
         part.setRawHeader("Content-Type", types[i]);
         part.setBody(file.file.bytes);
         multipart->append(part);

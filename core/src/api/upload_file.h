@@ -14,4 +14,9 @@ struct UploadFile {
     bool operator==(const UploadFile&) const = default;
 };
 
+// The name a file is sent under: its text without the controls that reorder what follows them
+// (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F, U+061C), so that "scan\u202Egpj.pdf" cannot show
+// to its reader as "scanfdp.jpg".
+QString sentFileName(const QString& name);
+
 } // namespace zuvo

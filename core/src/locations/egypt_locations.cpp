@@ -3,12 +3,13 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/zuvo_config.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include "core/src/api/api_client.h"
+#include "kit/platform/http_fetch.h"
 
+#include <QCoro/QCoroFuture>
+
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QUrl>
-#include <QtNetwork/QNetworkAccessManager>
-#include <QtNetwork/QNetworkReply>
-#include <QtNetwork/QNetworkRequest>
 
 #include <memory>
 #include <stdexcept>
@@ -122,26 +123,6 @@ QStringList fallbackDistricts() {
     return {u"وسط المدينة"_s, u"أخرى"_s};
 }
 
-std::optional<ServerLocations> readServerLocations(const Json& answer) {
-    if (!answer.is_object())
-        return std::nullopt;
-    const auto data = answer.find("data");
-    if (data == answer.end() || !data->is_object())
-        return std::nullopt;
-    ServerLocations lists;
-    for (const auto& [key, value] : data->items()) {
-        if (!value.is_array() || value.empty())
-            continue;
-        QStringList cities;
-        for (const Json& city : value)
-            cities.append(textForm(city));
-        lists.emplace_back(toQString(key), std::move(cities));
-    }
-    if (lists.empty())
-        return std::nullopt;
-    return lists;
-}
-
 QStringList LocationLists::governorates() const {
     QStringList names;
     if (server_) {
@@ -183,21 +164,22 @@ QStringList LocationLists::districts(const std::optional<QString>& governorate,
 }
 
 QCoro::Task<> LocationLists::refresh(QString baseUrl, std::chrono::milliseconds timeout) {
-    // A client of its own: no bearer token, no language, no cookie jar to share.
-    auto network = std::make_unique<QNetworkAccessManager>();
-    QNetworkRequest request(QUrl(baseUrl + u"/regions"_s));
-    request.setRawHeader("Accept", "application/json");
-    // Aborts when nothing moves for that long, connecting or receiving alike.
-    request.setTransferTimeout(static_cast<int>(timeout.count()));
-    std::unique_ptr<QNetworkReply> reply(network->get(request));
-    co_await reply.get();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299)
+    // Over a connection of its own: no bearer token, no language, no cookie, no redirect.
+    const QUrl url(baseUrl + u"/regions"_s);
+    const kit::RequestHeaders headers{{"Accept", "application/json"}};
+    const std::optional<kit::HttpAnswerReader> answer =
+        co_await kit::httpGet(url, headers, kMaxAnswerBytes, timeout);
+    if (!answer || answer->status() < 200 || answer->status() > 299)
         co_return;
-    const std::optional<Json> answer = parseJson(reply->readAll());
-    if (!answer)
-        co_return;
-    if (std::optional<ServerLocations> lists = readServerLocations(*answer))
+    // Read on the pool: a hostile answer may be as large as the cap.
+    const QByteArray body = answer->body();
+    const QFuture<std::optional<ServerLocations>> read =
+        QtConcurrent::run([body]() -> std::optional<ServerLocations> {
+            const std::optional<Json> parsed = parseJson(body);
+            return parsed ? readServerLocations(*parsed) : std::nullopt;
+        });
+    std::optional<ServerLocations> lists = co_await read;
+    if (lists)
         server_ = std::move(*lists);
 }
 

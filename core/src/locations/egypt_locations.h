@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/locations/server_locations.h"
 
 #include <QCoro/QCoroTask>
 
@@ -29,9 +30,6 @@ struct LocationGovernorate {
 // Governorates, each with its cities, each with its districts, in the order offered.
 using LocationTree = std::vector<LocationGovernorate>;
 
-// Governorate -> its city names, in the server's order.
-using ServerLocations = std::vector<std::pair<QString, QStringList>>;
-
 // Reads a table written as egypt_locations_table.inc shows. Throws std::invalid_argument on a
 // line it cannot read.
 LocationTree readLocationTable(QStringView text);
@@ -41,10 +39,6 @@ const LocationTree& builtInLocations();
 
 // The districts of a city that the built-in table does not hold.
 QStringList fallbackDistricts();
-
-// The server lists of a GET /regions answer: the entries of its "data" object whose key is
-// a text and whose value is a non-empty list, elements in their text form. Absent when none.
-std::optional<ServerLocations> readServerLocations(const Json& answer);
 
 // The address levels offered to the forms: the built-in table, whose governorates and cities
 // the server's lists replace once a refresh has taken them. Districts always come from the
@@ -61,9 +55,10 @@ public:
                           const std::optional<QString>& city) const;
     bool hasServerLists() const { return server_.has_value(); }
 
-    // GET baseUrl + "/regions" on a client of its own (only Accept: application/json, no token,
-    // no language) and takes its lists. Never throws: any failure keeps the lists as they were.
-    // The object must outlive the task.
+    // GET baseUrl + "/regions" over a connection of its own (only Accept: application/json: no
+    // token, no language), giving up after `timeout` of silence or beyond kMaxAnswerBytes, and
+    // takes its lists. Never throws: any failure keeps the lists as they were. The object must
+    // outlive the task.
     QCoro::Task<> refresh(QString baseUrl, std::chrono::milliseconds timeout = refreshTimeout);
 
 private:

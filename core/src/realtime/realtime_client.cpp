@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/realtime/realtime_message.h"
 #include "core/src/zuvo_config.h"
 #include "kit/async/detach.h"
 
@@ -34,19 +35,6 @@ QString wireName(const QString& name) {
 // Pusher Channels' own events; never handed to listeners.
 bool isProtocolEvent(const QString& event) {
     return event.startsWith(u"pusher:") || event.startsWith(u"pusher_internal:");
-}
-
-// Pusher sends data as JSON text inside the message; anything else is kept as it came.
-Json dataOf(const Json& message) {
-    const Json* data = field(message, "data");
-    if (!data)
-        return Json();
-    if (data->is_string()) {
-        if (std::optional<Json> parsed =
-                parseJson(QByteArrayView(data->get_ref<const std::string&>())))
-            return std::move(*parsed);
-    }
-    return *data;
 }
 
 // Built outside the coroutines: GCC 12 miscompiles braced JSON lists inside them.
@@ -87,13 +75,18 @@ RealtimeClient::RealtimeClient(std::shared_ptr<ApiClient> api, RealtimeOptions o
     });
     pongTimer_.setSingleShot(true);
     pongTimer_.setInterval(options_.pongTimeout);
-    connect(&pongTimer_, &QTimer::timeout, this, [this] {
-        // Silent for too long: the connection is dead even if the socket does not know it yet.
+    // Silent for too long, or never given its id: the connection is dead even if the socket
+    // does not know it yet.
+    const auto dead = [this] {
         if (QWebSocket* socket = socket_) {
             socket->abort();
             socketGone(socket);
         }
-    });
+    };
+    connect(&pongTimer_, &QTimer::timeout, this, dead);
+    handshakeTimer_.setSingleShot(true);
+    handshakeTimer_.setInterval(options_.handshakeTimeout);
+    connect(&handshakeTimer_, &QTimer::timeout, this, dead);
 }
 
 RealtimeClient::~RealtimeClient() {
@@ -140,6 +133,7 @@ void RealtimeClient::lastListenerGone(const std::shared_ptr<detail::ChannelState
         return;
     if (socketId_)
         unsubscribe(channel->name);
+    channel->subscribed = false;
     channels_.erase(it);
     channel->close();
     if (channels_.empty())
@@ -150,6 +144,9 @@ void RealtimeClient::ensureConnected() {
     if (!options_.enabled || disposed_ || socket_ || channels_.empty())
         return;
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // Larger messages close the socket (1009) before their bytes are kept.
+    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxRealtimeMessageBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxRealtimeMessageBytes));
     socket_ = socket;
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { received(socket, text); });
@@ -159,31 +156,90 @@ void RealtimeClient::ensureConnected() {
                 if (socket->state() == QAbstractSocket::UnconnectedState)
                     socketGone(socket);
             });
+    handshakeTimer_.start();
     socket->open(QUrl(options_.url + QStringLiteral("/app/") + options_.appKey +
                       QStringLiteral("?protocol=7&client=zuvo-lab&version=0.1")));
 }
 
 void RealtimeClient::subscribe(const QString& name) {
-    if (!socketId_ || disposed_)
+    const auto it = channels_.find(name);
+    if (!socketId_ || disposed_ || it == channels_.end())
         return;
-    // A failed authorisation leaves the channel without events.
-    kit::detach(authoriseAndSubscribe(QPointer<RealtimeClient>(this), api_, *socketId_, name));
+    const std::shared_ptr<detail::ChannelState> channel = it->second;
+    const quint64 attempt = ++channel->attempt;
+    const std::weak_ptr<detail::ChannelState> weak = channel;
+    // An authorisation that hangs, or a subscription the service never confirms, is given up.
+    QTimer::singleShot(options_.handshakeTimeout, this,
+                       [this, weak, attempt] { subscriptionFailed(weak, attempt); });
+    kit::detach(
+        authoriseAndSubscribe(QPointer<RealtimeClient>(this), api_, *socketId_, weak, attempt));
 }
 
 QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> self,
                                                     std::shared_ptr<ApiClient> api,
-                                                    QString socketId, QString name) {
-    const Json answer = co_await api->post(QStringLiteral("/broadcasting/auth"),
-                                           authBody(socketId, wireName(name)));
+                                                    QString socketId,
+                                                    std::weak_ptr<detail::ChannelState> channel,
+                                                    quint64 attempt) {
+    const std::shared_ptr<detail::ChannelState> held = channel.lock();
+    if (!held)
+        co_return;
+    const QString wire = wireName(held->name);
+    const QString path = QStringLiteral("/broadcasting/auth");
+    const Json body = authBody(socketId, wire);
+    std::optional<QString> auth;
+    try {
+        const Json answer = co_await api->post(path, body);
+        auth = textAt(answer, "auth");
+    } catch (...) {
+        auth.reset();
+    }
     if (!self)
         co_return;
-    const std::optional<QString> auth = textAt(answer, "auth");
     // The socket may have been replaced, or the channel left, while the request ran.
-    const auto it = self->channels_.find(name);
-    if (!auth || self->disposed_ || self->socketId_ != socketId || it == self->channels_.end() ||
-        it->second->listeners.empty())
+    const auto live = channel.lock();
+    if (self->disposed_ || self->socketId_ != socketId || !live || live->listeners.empty() ||
+        !self->current(live, attempt))
         co_return;
-    self->send(subscribeMessage(*auth, wireName(name)));
+    if (!auth) {
+        self->subscriptionFailed(channel, attempt);
+        co_return;
+    }
+    self->send(subscribeMessage(*auth, wire));
+}
+
+bool RealtimeClient::current(const std::shared_ptr<detail::ChannelState>& channel,
+                             quint64 attempt) const {
+    if (!channel || channel->attempt != attempt)
+        return false;
+    const auto it = channels_.find(channel->name);
+    return it != channels_.end() && it->second == channel;
+}
+
+void RealtimeClient::subscriptionFailed(const std::weak_ptr<detail::ChannelState>& weak,
+                                        quint64 attempt) {
+    const auto channel = weak.lock();
+    if (disposed_ || !socketId_ || !current(channel, attempt) || channel->subscribed)
+        return;
+    // Later steps of this attempt (its deadline, a late answer) find it over.
+    const quint64 retry = ++channel->attempt;
+    ++channel->failures;
+    QTimer::singleShot(options_.reconnectDelay * std::min(channel->failures, 10), this,
+                       [this, weak, retry] {
+                           const auto again = weak.lock();
+                           if (current(again, retry) && !again->subscribed)
+                               subscribe(again->name);
+                       });
+}
+
+void RealtimeClient::subscriptionConfirmed(const QString& wireChannel) {
+    if (!wireChannel.startsWith(privatePrefix))
+        return;
+    const auto it = channels_.find(wireChannel.mid(privatePrefix.size()));
+    if (it == channels_.end() || it->second->subscribed)
+        return;
+    it->second->subscribed = true;
+    it->second->failures = 0;
+    ++it->second->attempt; // its deadline is over
 }
 
 void RealtimeClient::unsubscribe(const QString& name) {
@@ -194,6 +250,7 @@ void RealtimeClient::closeSocket() {
     reconnectTimer_.stop();
     activityTimer_.stop();
     pongTimer_.stop();
+    handshakeTimer_.stop();
     QWebSocket* socket = socket_;
     socket_ = nullptr;
     setSocketId(std::nullopt);
@@ -215,16 +272,16 @@ void RealtimeClient::received(QWebSocket* socket, const QString& text) {
         return;
     pongTimer_.stop();
     restartActivityTimer();
-    const std::optional<Json> message = parseJson(text.toUtf8());
-    if (!message || !message->is_object())
+    const std::optional<RealtimeMessage> message = readRealtimeMessage(text.toUtf8());
+    if (!message)
         return;
-    const QString event = textAt(*message, "event").value_or(QString());
+    const QString& event = message->event;
     if (event == u"pusher:connection_established") {
-        const Json data = dataOf(*message);
-        const std::optional<QString> id = textAt(data, "socket_id");
+        const std::optional<QString> id = textAt(message->data, "socket_id");
         if (!id)
             return;
-        if (const std::optional<qint64> seconds = lenientInt(data, "activity_timeout"))
+        handshakeTimer_.stop();
+        if (const std::optional<qint64> seconds = lenientInt(message->data, "activity_timeout"))
             activityTimer_.setInterval(std::chrono::seconds(std::clamp<qint64>(*seconds, 1, 120)));
         reconnectAttempts_ = 0;
         setSocketId(*id);
@@ -241,17 +298,26 @@ void RealtimeClient::received(QWebSocket* socket, const QString& text) {
         send(Json{{"event", "pusher:pong"}, {"data", Json::object()}});
         return;
     }
+    if (event == u"pusher_internal:subscription_succeeded") {
+        subscriptionConfirmed(message->channel);
+        return;
+    }
+    if (event == u"pusher:subscription_error") {
+        const auto it = channels_.find(message->channel.mid(privatePrefix.size()));
+        if (message->channel.startsWith(privatePrefix) && it != channels_.end())
+            subscriptionFailed(it->second, it->second->attempt);
+        return;
+    }
     if (isProtocolEvent(event))
         return;
-    const QString wireChannel = textAt(*message, "channel").value_or(QString());
-    if (!wireChannel.startsWith(privatePrefix))
+    if (!message->channel.startsWith(privatePrefix))
         return;
-    const QString name = wireChannel.mid(privatePrefix.size());
+    const QString name = message->channel.mid(privatePrefix.size());
     const auto it = channels_.find(name);
     if (it == channels_.end())
         return;
     const auto channel = it->second; // kept while its listeners run
-    channel->deliver(RealtimeEvent{event, name, dataOf(*message)});
+    channel->deliver(RealtimeEvent{event, name, message->data});
 }
 
 void RealtimeClient::socketGone(QWebSocket* socket) {
@@ -262,12 +328,20 @@ void RealtimeClient::socketGone(QWebSocket* socket) {
     socket->deleteLater();
     activityTimer_.stop();
     pongTimer_.stop();
+    handshakeTimer_.stop();
     setSocketId(std::nullopt);
     scheduleReconnect();
 }
 
 void RealtimeClient::setSocketId(std::optional<QString> id) {
     const bool was = isConnected();
+    if (id != socketId_) {
+        // Subscriptions belong to one socket: every channel starts over on the next.
+        for (auto& [name, channel] : channels_) {
+            channel->subscribed = false;
+            ++channel->attempt;
+        }
+    }
     socketId_ = std::move(id);
     if (was != isConnected())
         Q_EMIT connectionChanged(isConnected());

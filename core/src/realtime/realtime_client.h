@@ -33,6 +33,9 @@ struct RealtimeOptions {
     std::chrono::milliseconds reconnectDelay{1000};
     // How long an answer to our keep-alive ping may take before the socket counts as dead.
     std::chrono::milliseconds pongTimeout{30'000};
+    // How long the socket may take to open and be given its id, and a channel to be authorised
+    // and confirmed, before the attempt counts as failed and is made again.
+    std::chrono::milliseconds handshakeTimeout{10'000};
 
     RealtimeOptions();
 
@@ -44,10 +47,13 @@ struct RealtimeOptions {
 // "private-conversation.5", authorised through POST /broadcasting/auth.
 //
 // The socket opens with the first listener of any channel and closes when the last channel
-// goes; a lost socket is opened again after the reconnect delay (longer with each failed
-// attempt) and every open channel subscribed again. Listeners never see a failure: a channel
-// without a socket simply carries no events. After dispose() nothing is sent and every stream
-// is empty. Lives on the UI thread.
+// goes; a lost socket, or one not given its id in time, is opened again after the reconnect
+// delay (longer with each failed attempt) and every open channel subscribed again. A channel
+// whose authorisation fails or whose subscription is not confirmed in time is tried again after
+// the same delay; it is live (RealtimeSubscription::isLive) only once confirmed. Messages over
+// kMaxRealtimeMessageBytes close the socket, which then opens again. Listeners never see a
+// failure: a channel without a socket simply carries no events. After dispose() nothing is sent
+// and every stream is empty. Lives on the UI thread.
 class RealtimeClient : public QObject {
     Q_OBJECT
 public:
@@ -58,7 +64,7 @@ public:
     // the channel's one broadcast stream, shared by every caller of the name until its last
     // listener goes.
     RealtimeStream channel(const QString& name);
-    // A socket is open and the server has given it its id.
+    // A socket is open and the server has given it its id (its channels may not be live yet).
     bool isConnected() const { return socketId_.has_value(); }
     bool isDisposed() const { return disposed_; }
     // Connection attempts since the last socket that got its id.
@@ -84,7 +90,13 @@ private:
     // channel are still the same.
     static QCoro::Task<> authoriseAndSubscribe(QPointer<RealtimeClient> self,
                                                std::shared_ptr<ApiClient> api, QString socketId,
-                                               QString name);
+                                               std::weak_ptr<detail::ChannelState> channel,
+                                               quint64 attempt);
+    // The channel is still this client's and still at that attempt.
+    bool current(const std::shared_ptr<detail::ChannelState>& channel, quint64 attempt) const;
+    // The attempt failed: the channel is subscribed again after the reconnect delay.
+    void subscriptionFailed(const std::weak_ptr<detail::ChannelState>& channel, quint64 attempt);
+    void subscriptionConfirmed(const QString& wireChannel);
     void unsubscribe(const QString& name);
     void closeSocket();
     void send(const Json& message);
@@ -102,6 +114,8 @@ private:
     std::optional<QString> socketId_;
     QTimer reconnectTimer_;
     int reconnectAttempts_ = 0;
+    // From opening the socket to its id.
+    QTimer handshakeTimer_;
     // Silence after which we ping; the server's activity timeout.
     QTimer activityTimer_;
     QTimer pongTimer_;

@@ -80,6 +80,11 @@ bool RealtimeSubscription::active() const {
     return channel && channel->listeners.count(id_) > 0;
 }
 
+bool RealtimeSubscription::isLive() const {
+    const auto channel = channel_.lock();
+    return channel && channel->subscribed && channel->listeners.count(id_) > 0;
+}
+
 RealtimeSubscription RealtimeStream::listen(QObject* context,
                                             std::function<void(const RealtimeEvent&)> onEvent,
                                             std::function<void()> onDone) const {

@@ -35,6 +35,12 @@ struct ChannelState {
     std::map<quint64, Listener> listeners;
     quint64 nextId = 1;
     bool closed = false;
+    // The service confirmed the subscription on the socket open now.
+    bool subscribed = false;
+    // Counts subscription attempts; a step of an older attempt finds it changed and stops.
+    quint64 attempt = 0;
+    // Attempts that failed since the last confirmed one.
+    int failures = 0;
 
     // Delivers to every listener present now; listeners may cancel themselves meanwhile.
     void deliver(const RealtimeEvent& event);
@@ -62,6 +68,9 @@ public:
     void cancel();
     // False once cancelled, or when the stream has ended.
     bool active() const;
+    // Events can arrive: the channel is subscribed on an open socket. Until then a screen
+    // refreshes as it would without realtime.
+    bool isLive() const;
 
 private:
     std::weak_ptr<detail::ChannelState> channel_;

@@ -210,6 +210,35 @@ TEST_F(ApiClientTest, MultipartSendsFieldsInOrderThenFilesWithArabicNames) {
     EXPECT_EQ(request.header("Authorization"), std::nullopt);
 }
 
+TEST_F(ApiClientTest, FileNamesAreSentWithoutTheControlsThatReorderText) {
+    server.on(QStringLiteral("POST"), QStringLiteral("/upload"), Answer::json(Json::object()));
+    struct Case {
+        QString name;
+        QString sent;
+    };
+    const QString arabic = QStringLiteral(u"نتيجة.pdf");
+    const std::vector<Case> cases = {
+        // Shows as "scanfdp.jpg" where the override is obeyed.
+        {QStringLiteral(u"scan\u202Efdp.jpg"), QStringLiteral("scanfdp.jpg")},
+        {QStringLiteral(u"\u202A\u202B\u202C\u202D\u202Ea.pdf"), QStringLiteral("a.pdf")},
+        {QStringLiteral(u"\u2066\u2067\u2068\u2069b.png"), QStringLiteral("b.png")},
+        {QStringLiteral(u"\u200Ec\u200F\u061C.jpg"), QStringLiteral("c.jpg")},
+        // Arabic text, a joiner and a no-break space are not reordering controls.
+        {arabic, arabic},
+        {QStringLiteral(u"d\u200D\u00A0e.pdf"), QStringLiteral(u"d\u200D\u00A0e.pdf")},
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        FormData form;
+        form.addFile(QStringLiteral("files[]"),
+                     {c.name, QByteArray("x"), QStringLiteral("application/pdf")});
+        runTask(client().post(QStringLiteral("/upload"), form));
+        const RecordedRequest request = onlyRequest();
+        ASSERT_EQ(request.parts.size(), 1) << c.name.toStdString();
+        EXPECT_EQ(request.parts[0].fileName, c.sent) << c.name.toStdString();
+    }
+}
+
 TEST_F(ApiClientTest, BadMediaTypeFailsBeforeAnythingIsSent) {
     server.on(QStringLiteral("POST"), QStringLiteral("/upload"), Answer::json(Json::object()));
     for (const QString& mime : {QStringLiteral("pdf"), QString(), QStringLiteral("image/"),
@@ -458,9 +487,12 @@ private:
 } // namespace
 
 TEST_F(ShortTimeoutsTest, StalledUploadIsNotCutByEitherTimeout) {
-    // The client is held sending for longer than both limits together.
-    StallingProxy proxy(server.port(), 3000ms);
-    ApiClient viaProxy(tokens, proxy.baseUrl(), ApiTimeouts{500ms, 2000ms});
+    // The client is held sending for longer than both limits together; on a busy machine all
+    // three stretch alike, as the server's reading of 40 MB does.
+    const std::chrono::milliseconds stall = scaledTimeout(3000ms);
+    StallingProxy proxy(server.port(), stall);
+    ApiClient viaProxy(tokens, proxy.baseUrl(),
+                       ApiTimeouts{scaledTimeout(500ms), scaledTimeout(2000ms)});
     server.on(QStringLiteral("POST"), QStringLiteral("/upload"),
               Answer::json(parsedJson(R"({"ok":1})")));
     FormData form;
@@ -473,7 +505,7 @@ TEST_F(ShortTimeoutsTest, StalledUploadIsNotCutByEitherTimeout) {
     clock.start();
     EXPECT_EQ(runTask(viaProxy.post(QStringLiteral("/upload"), form), 30s),
               parsedJson(R"({"ok":1})"));
-    EXPECT_GE(clock.elapsed(), 2850);
+    EXPECT_GE(clock.elapsed(), stall.count() * 95 / 100);
     const RecordedRequest request = onlyRequest();
     ASSERT_EQ(request.parts.size(), 5);
     EXPECT_EQ(request.parts[4].bytes, QByteArray(fileSize, 'e'));

@@ -6,6 +6,8 @@
 
 #include <QtNetwork/QTcpServer>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace zuvo;
@@ -237,10 +239,13 @@ TEST_F(LocationRefreshTest, ServerListsReplaceGovernoratesAndCitiesOnly) {
 
     const QList<RecordedRequest> sent = server.requestsTo(u"GET"_s, u"/regions"_s);
     ASSERT_EQ(sent.size(), 1);
+    // Accept and only what HTTP itself needs: no token, no language, no compression.
+    QList<QByteArray> names;
+    for (const auto& [name, value] : sent[0].headers)
+        names.append(name.toLower());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"accept", "connection", "host"}));
     EXPECT_EQ(sent[0].header("Accept"), QByteArray("application/json"));
-    EXPECT_FALSE(sent[0].header("Authorization"));
-    // Qt's HTTP layer always adds the system's language; the client sets none of its own.
-    EXPECT_NE(sent[0].header("Accept-Language"), QByteArray("ar"));
 }
 
 TEST_F(LocationRefreshTest, AnUnusableAnswerOrAFailureKeepsTheBuiltInTable) {
@@ -250,6 +255,9 @@ TEST_F(LocationRefreshTest, AnUnusableAnswerOrAFailureKeepsTheBuiltInTable) {
         std::chrono::milliseconds timeout = LocationLists::refreshTimeout;
     };
     const Json good = parsed(R"({"data":{"القاهرة":["مدينة نصر"]}})");
+    const QByteArray huge =
+        u"{\"data\":{\"القاهرة\":[\""_s.toUtf8() + QByteArray(64 * 1024 * 1024, 'x') + "\"]}}";
+    server.on(u"GET"_s, u"/elsewhere"_s, Answer::json(good));
     const std::vector<Case> cases = {
         {"data an empty map", Answer::json(parsed(R"({"data":{}})"))},
         {"data a list", Answer::json(parsed(R"({"data":[{"القاهرة":["مدينة نصر"]}]})"))},
@@ -261,6 +269,10 @@ TEST_F(LocationRefreshTest, AnUnusableAnswerOrAFailureKeepsTheBuiltInTable) {
         {"unauthorised", Answer::json(good, 401)},
         {"the connection dropped", Answer::dropped()},
         {"too slow", Answer::json(good).after(3s), 200ms},
+        {"a redirect", Answer::redirect(302, "/api/elsewhere")},
+        // Lists that would be taken, were they not past the cap.
+        {"64 MiB", Answer::raw(200, huge, "application/json")},
+        {"64 MiB without a length", Answer::raw(200, huge, "application/json").withoutLength()},
     };
     for (const Case& c : cases) {
         server.on(u"GET"_s, u"/regions"_s, c.answer);

@@ -6,7 +6,10 @@
 #include "tests/support/core/wait_until.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -213,16 +216,6 @@ TEST_F(RealtimeClientTest, AListenerGoesWithItsContext) {
     EXPECT_EQ(realtime.receivedEvents(QStringLiteral("pusher:unsubscribe")).size(), 1);
 }
 
-TEST_F(RealtimeClientTest, AnAuthorisationWithoutAuthSendsNoSubscription) {
-    server.queue(post, authPath, Answer::json(Json{{"data", Json::object()}}));
-    Heard heard;
-    const RealtimeSubscription subscription = listen(QStringLiteral("conversation.5"), heard);
-    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(post, authPath).size() == 1; }));
-    roundTrip();
-    EXPECT_TRUE(sentExceptSyncs(QStringLiteral("pusher:subscribe")).isEmpty());
-    EXPECT_FALSE(realtime.subscriptions().contains(QStringLiteral("private-conversation.5")));
-}
-
 TEST_F(RealtimeClientTest, AChannelLeftWhileItsAuthorisationRunsIsNotSubscribed) {
     Heard first, left;
     const RealtimeSubscription a = listen(QStringLiteral("conversation.5"), first);
@@ -245,15 +238,69 @@ TEST_F(RealtimeClientTest, AChannelLeftWhileItsAuthorisationRunsIsNotSubscribed)
     EXPECT_EQ(sentExceptSyncs(QStringLiteral("pusher:subscribe")).size(), 1);
 }
 
-TEST_F(RealtimeClientTest, AFailedAuthorisationIsIgnored) {
-    server.queue(post, authPath, Answer::json(Json{{"message", "Forbidden"}}, 403));
-    Heard heard;
-    const RealtimeSubscription subscription = listen(QStringLiteral("conversation.5"), heard);
-    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(post, authPath).size() == 1; }));
-    roundTrip();
-    EXPECT_TRUE(sentExceptSyncs(QStringLiteral("pusher:subscribe")).isEmpty());
-    EXPECT_TRUE(client->isConnected());
-    EXPECT_EQ(heard.done, 0);
+TEST(RealtimeAuthorisationTest, AFailedAuthorisationIsTriedAgainUntilTheChannelIsLive) {
+    struct Case {
+        const char* name;
+        std::function<Answer(const StandInRealtimeServer&)> first; // the first authorisation
+        // What the first attempt leaves: no subscription, one the service rejects, or a request
+        // still on the wire when the attempt is given up.
+        enum { nothing, rejected, late } sends = nothing;
+    };
+    const QString channel = QStringLiteral("private-conversation.5");
+    const std::vector<Case> cases = {
+        {"refused",
+         [](const auto&) {
+             return Answer::json(Json{{"message", "Forbidden"}}, 403);
+         }},
+        {"without auth",
+         [](const auto&) {
+             return Answer::json(Json{{"data", Json::object()}});
+         }},
+        {"a signature the service rejects",
+         [](const auto&) {
+             return Answer::json(Json{{"auth", "stand-in-key:0"}});
+         },
+         Case::rejected},
+        // A valid signature, but long after the attempt was given up: it is not sent.
+        {"not answered in time",
+         [&](const StandInRealtimeServer& rt) { return rt.authorisation(channel).after(2000ms); },
+         Case::late},
+    };
+    for (const Case& c : cases) {
+        StandInRealtimeServer realtime;
+        SigningStandInServer server{realtime};
+        const auto api = std::make_shared<ApiClient>(
+            std::make_shared<TokenStorage>(std::make_shared<kit::FakeSecureStorage>()),
+            server.baseUrl());
+        RealtimeOptions options;
+        options.enabled = true;
+        options.url = realtime.url();
+        options.appKey = realtime.appKey();
+        options.reconnectDelay = 50ms;
+        // The service does not say which subscription it rejected: only the deadline tells.
+        options.handshakeTimeout = c.sends == Case::nothing ? 10s : 800ms;
+        server.queue(post, authPath, c.first(realtime));
+        RealtimeClient client(api, options);
+        QObject context;
+        const RealtimeSubscription subscription =
+            client.channel(QStringLiteral("conversation.5")).listen(&context, {});
+        EXPECT_FALSE(subscription.isLive()) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return subscription.isLive(); })) << c.name;
+        EXPECT_EQ(realtime.subscriptions(), QStringList{channel}) << c.name;
+        EXPECT_EQ(server.requestsTo(post, authPath).size(), 2) << c.name;
+        const qsizetype rejected = c.sends == Case::rejected ? 1 : 0;
+        EXPECT_EQ(realtime.rejectedSubscriptions(), rejected) << c.name;
+        EXPECT_EQ(realtime.receivedEvents(QStringLiteral("pusher:subscribe")).size(), 1 + rejected)
+            << c.name;
+        if (c.sends == Case::late) {
+            // Past the late answer: it subscribes nothing more.
+            server.on(QStringLiteral("GET"), QStringLiteral("/later"),
+                      Answer::json(Json::object()).after(2100ms));
+            runTask(api->get(QStringLiteral("/later")));
+            EXPECT_EQ(realtime.receivedEvents(QStringLiteral("pusher:subscribe")).size(), 1);
+            EXPECT_EQ(realtime.subscriptions(), QStringList{channel});
+        }
+    }
 }
 
 TEST_F(RealtimeClientTest, NothingIsSentAfterDispose) {
@@ -297,6 +344,89 @@ TEST_F(RealtimeClientTest, ASilentConnectionIsDroppedAndOpenedAgain) {
     ASSERT_TRUE(waitUntil([&] { return realtime.connectionsMade() == 2; }, 5s));
     EXPECT_EQ(realtime.receivedEvents(QStringLiteral("pusher:ping")).size(), 1);
     ASSERT_TRUE(subscribedTo(QStringLiteral("private-conversation.5")));
+}
+
+TEST_F(RealtimeClientTest, ASocketNotGivenItsIdInTimeIsOpenedAgain) {
+    realtime.sendSocketIds = false;
+    RealtimeOptions options = switchedOn();
+    options.handshakeTimeout = 200ms;
+    client = std::make_unique<RealtimeClient>(api, options);
+    Heard heard;
+    const RealtimeSubscription subscription = listen(QStringLiteral("conversation.5"), heard);
+    ASSERT_TRUE(waitUntil([&] { return realtime.connectionsMade() >= 2; }));
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_FALSE(subscription.isLive());
+    EXPECT_TRUE(server.requestsTo(post, authPath).isEmpty());
+
+    realtime.sendSocketIds = true;
+    ASSERT_TRUE(waitUntil([&] { return subscription.isLive(); }));
+    EXPECT_TRUE(subscribedTo(QStringLiteral("private-conversation.5")));
+    EXPECT_EQ(client->reconnectAttempts(), 0);
+}
+
+TEST_F(RealtimeClientTest, AServerThatNeverFinishesTheHandshakeIsLeftAndTriedAgain) {
+    // Takes connections and says nothing.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    int accepted = 0;
+    QObject::connect(&silent, &QTcpServer::newConnection, &silent, [&] {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) {
+            socket->setParent(&silent);
+            ++accepted;
+        }
+    });
+    RealtimeOptions options = switchedOn();
+    options.url = QStringLiteral("ws://127.0.0.1:") + QString::number(silent.serverPort());
+    options.handshakeTimeout = 200ms;
+    client = std::make_unique<RealtimeClient>(api, options);
+    Heard heard;
+    const RealtimeSubscription subscription = listen(QStringLiteral("conversation.5"), heard);
+    ASSERT_TRUE(waitUntil([&] { return accepted >= 3; }));
+    EXPECT_GE(client->reconnectAttempts(), 2);
+    EXPECT_FALSE(client->isConnected());
+    EXPECT_FALSE(subscription.isLive());
+    EXPECT_EQ(heard.done, 0);
+}
+
+TEST_F(RealtimeClientTest, AMessageOverTheLimitIsRefusedAndTheNextEventArrives) {
+    struct Case {
+        const char* name;
+        qsizetype pad;
+        bool delivered;
+    };
+    // The message carries some 70 bytes beside its padding.
+    const std::vector<Case> cases = {
+        {"just under 1 MiB", 1024 * 1024 - 200, true},
+        {"2 MiB", 2 * 1024 * 1024, false},
+    };
+    Heard heard;
+    const RealtimeSubscription subscription = listen(QStringLiteral("conversation.5"), heard);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(waitUntil([&] { return subscription.isLive(); })) << c.name;
+        ASSERT_TRUE(subscribedTo(QStringLiteral("private-conversation.5"))) << c.name;
+        heard.events.clear();
+        const int connections = realtime.connectionsMade();
+        realtime.trigger(QStringLiteral("private-conversation.5"), QStringLiteral("big"),
+                         Json{{"pad", std::string(std::size_t(c.pad), 'x')}});
+        if (c.delivered) {
+            ASSERT_TRUE(waitUntil([&] { return heard.events.size() == 1; })) << c.name;
+            EXPECT_EQ(heard.events[0].data["pad"].get_ref<const std::string&>().size(),
+                      std::size_t(c.pad));
+            EXPECT_EQ(realtime.connectionsMade(), connections) << c.name;
+            continue;
+        }
+        // Refused as too big (1009), then opened and subscribed again.
+        ASSERT_TRUE(waitUntil([&] { return realtime.connectionsMade() == connections + 1; }))
+            << c.name;
+        EXPECT_EQ(realtime.closeCodes().value(0), 1009) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return subscription.isLive(); })) << c.name;
+        ASSERT_TRUE(subscribedTo(QStringLiteral("private-conversation.5"))) << c.name;
+        realtime.trigger(QStringLiteral("private-conversation.5"), QStringLiteral("message.sent"),
+                         Json{{"id", 11}});
+        ASSERT_TRUE(waitUntil([&] { return heard.events.size() == 1; })) << c.name;
+        EXPECT_EQ(heard.events[0].event, QStringLiteral("message.sent")) << c.name;
+        EXPECT_EQ(heard.done, 0) << c.name;
+    }
 }
 
 TEST_F(RealtimeClientTest, SwitchedOffEveryStreamEndsAtOnceAndNoSocketOpens) {

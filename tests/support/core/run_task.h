@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/core/time_scale.h"
+
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QEventLoop>
@@ -47,17 +49,24 @@ template <typename T> QCoro::Task<> drive(QCoro::Task<T> task, std::shared_ptr<T
 
 } // namespace detail
 
-// Runs the event loop until the task ends, at most `limit`; returns its value or rethrows its
-// exception. Throws TaskTimeout when the limit passes first.
+// Runs the event loop until the task ends, at most scaledTimeout(limit); returns its value or
+// rethrows its exception. Throws TaskTimeout when the limit passes first, after giving the task
+// as long again to end, so that a late task does not outlive the test that started it.
 template <typename T>
 T runTask(QCoro::Task<T> task, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     auto run = std::make_shared<detail::TaskRun<T>>();
     auto driver = detail::drive(std::move(task), run);
-    if (!run->done) {
-        QTimer::singleShot(limit, &run->loop, &QEventLoop::quit);
+    const std::chrono::milliseconds scaled = scaledTimeout(limit);
+    bool late = false;
+    for (int round = 0; round < 2 && !run->done; ++round) {
+        late = round > 0;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, &run->loop, &QEventLoop::quit);
+        timer.start(scaled);
         run->loop.exec();
     }
-    if (!run->done)
+    if (!run->done || late)
         throw TaskTimeout("the task did not finish in time");
     if (run->error)
         std::rethrow_exception(run->error);

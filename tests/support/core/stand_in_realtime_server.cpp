@@ -117,15 +117,17 @@ void StandInRealtimeServer::accept() {
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString& text) { receive(socket, text); });
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
+            closeCodes_.append(int(socket->closeCode()));
             if (Connection* gone = connectionOf(socket))
                 gone->socket = nullptr;
             socket->deleteLater();
             Q_EMIT changed();
         });
-        sendTo(socket, Json{{"event", "pusher:connection_established"},
-                            {"data", Json{{"socket_id", toStd(connection->socketId)},
-                                          {"activity_timeout", activityTimeoutSeconds}}
-                                         .dump()}});
+        if (sendSocketIds)
+            sendTo(socket, Json{{"event", "pusher:connection_established"},
+                                {"data", Json{{"socket_id", toStd(connection->socketId)},
+                                              {"activity_timeout", activityTimeoutSeconds}}
+                                             .dump()}});
         Q_EMIT changed();
     }
 }

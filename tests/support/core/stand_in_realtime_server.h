@@ -62,10 +62,14 @@ public:
     void trigger(const QString& channel, const QString& event, const Json& data);
     // Cuts every connection as a network failure would.
     void dropConnections();
+    // The close codes of the connections the clients closed, in order.
+    const QList<int>& closeCodes() const { return closeCodes_; }
 
     // The activity timeout given with each new socket id, in seconds.
     int activityTimeoutSeconds = 120;
     bool answerPings = true;
+    // Off: new connections are accepted but never given their socket id.
+    bool sendSocketIds = true;
 
 Q_SIGNALS:
     // A connection came or went, or a message arrived.
@@ -91,6 +95,7 @@ private:
     QStringList paths_;
     QList<Json> received_;
     int rejected_ = 0;
+    QList<int> closeCodes_;
 };
 
 // The stand-in web API, answering POST /broadcasting/auth as the platform would: with the

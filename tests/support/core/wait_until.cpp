@@ -5,7 +5,7 @@
 namespace zuvo::test {
 
 bool waitUntil(const std::function<bool()>& predicate, std::chrono::milliseconds timeout) {
-    return QTest::qWaitFor(predicate, int(timeout.count()));
+    return QTest::qWaitFor(predicate, int(scaledTimeout(timeout).count()));
 }
 
 } // namespace zuvo::test

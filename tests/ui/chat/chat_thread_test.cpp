@@ -6,6 +6,7 @@
 #include "kit/platform/image_loader.h"
 #include "kit/platform/url_opener.h"
 #include "tests/support/core/app_harness.h"
+#include "tests/support/core/odd_files.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_realtime_server.h"
@@ -14,6 +15,8 @@
 #include "tests/ui/chat/chat_json.h"
 #include "ui/src/chat/chat_thread_screen.h"
 #include "ui/src/common/file_picker_provider.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/auth_image.h"
 
 #include <QtCore/QBuffer>
@@ -31,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -553,6 +557,36 @@ TEST_F(ChatThreadTest, APickerFailureShowsTheInfoAndAddsNothing) {
     }
 }
 
+TEST_F(ChatThreadTest, AFileThatIsNoPhotoOnDiskIsRefusedWithoutBeingRead) {
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    OddFiles files;
+    const QString failure = u"تعذّر فتح الصور، تأكد من الأذونات."_s;
+    const struct {
+        const char* name;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"2 GB", files.sparse(u"big.png"_s), ltr(u"big.png"_s) + u" أكبر من 40 ميجا."_s},
+        {"a link to /dev/zero", files.linkToZero(u"zero.png"_s), failure},
+        {"a pipe", files.pipe(u"pipe.png"_s), failure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBar::of(screen.get())->dismiss();
+        picker->script({{.name = {}, .bytes = {}, .path = c.path}});
+        settleAfter([&] { kit::detach(screen->pickImage()); });
+        EXPECT_EQ(shownMessage(screen.get()), c.message);
+        EXPECT_TRUE(screen->pendingFiles().isEmpty());
+        EXPECT_TRUE(screen->imageButton()->isEnabled());
+    }
+    // A photo within the limit still comes.
+    picker->script({{.name = {}, .bytes = {}, .path = files.file(u"ok.png"_s, pngBytes(8, 8))}});
+    settleAfter([&] { kit::detach(screen->pickImage()); });
+    ASSERT_EQ(screen->pendingFiles().size(), 1);
+    EXPECT_EQ(screen->pendingFiles()[0].name, u"ok.png"_s);
+}
+
 TEST(PickedImageTest, NamesTypesAndSizes) {
     struct Case {
         QString picked;
@@ -721,9 +755,9 @@ TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
     loaded();
     ASSERT_TRUE(
         waitUntil([&] { return realtime.subscriptions().contains(u"private-conversation.9"_s); }));
-    ASSERT_TRUE(waitUntil([&] { return app.container().read(realtimeProvider)->isConnected(); }));
+    ASSERT_TRUE(waitUntil([&] { return screen->isLive(); }));
 
-    // Connected: the poll does nothing.
+    // Subscribed: the poll does nothing.
     screen->pollTimer()->setInterval(10);
     const qsizetype before = gets();
     QTest::qWait(100);
@@ -739,6 +773,45 @@ TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
     screen.reset();
     ASSERT_TRUE(waitUntil([&] { return realtime.subscriptions().isEmpty(); }));
 }
+
+// A channel that never gets subscribed, in each way it can fail.
+struct NotLive {
+    const char* name;
+    std::function<void(StandInServer&, StandInRealtimeServer&)> script;
+};
+
+class NotLiveThreadTest : public RealtimeThreadTest,
+                          public ::testing::WithParamInterface<NotLive> {};
+
+TEST_P(NotLiveThreadTest, ThePollRunsAndBringsTheNewMessage) {
+    GetParam().script(app.server(), realtime);
+    app.server().on(get, path, pageOf(messagesFrom(3, 3)));
+    loaded();
+    ASSERT_TRUE(waitUntil([&] { return realtime.connectionsMade() >= 1; }));
+    screen->pollTimer()->setInterval(10); // the 6 seconds, shortened
+    app.server().on(get, path, pageOf(messagesFrom(4, 4)));
+    ASSERT_TRUE(waitUntil([&] { return ids().size() == 4; }));
+    EXPECT_FALSE(screen->isLive());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , NotLiveThreadTest,
+    ::testing::Values(
+        NotLive{"AuthorisationRefused",
+                [](StandInServer& server, StandInRealtimeServer&) {
+                    server.on(post, u"/broadcasting/auth"_s,
+                              Answer::json(Json{{"message", "Forbidden"}}, 403));
+                }},
+        NotLive{"AuthorisationNotAnswered",
+                [](StandInServer& server, StandInRealtimeServer& realtime) {
+                    server.on(post, u"/broadcasting/auth"_s,
+                              realtime.authorisation(u"private-conversation.9"_s).after(4s));
+                }},
+        NotLive{"NoSocketId",
+                [](StandInServer&, StandInRealtimeServer& realtime) {
+                    realtime.sendSocketIds = false;
+                }}),
+    [](const ::testing::TestParamInfo<NotLive>& info) { return std::string(info.param.name); });
 
 TEST_F(ChatThreadTest, SwitchedOffNoSocketIsOpenedAndThePollRuns) {
     app.server().on(get, path, pageOf(messagesFrom(3, 3)));

@@ -4,6 +4,7 @@
 #include "kit/platform/file_picker.h"
 #include "kit/widgets/bottom_sheet.h"
 #include "tests/support/core/app_harness.h"
+#include "tests/support/core/odd_files.h"
 #include "tests/support/core/order_json.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
@@ -282,6 +283,35 @@ TEST_F(ResultUploadSheetTest, RefusesFilesAboveTwentyMebibytesByName) {
     EXPECT_TRUE(
         waitUntil([&] { return barText() == ltr(u"huge.pdf"_s) + u" أكبر من 20 ميجا."_s; }));
     EXPECT_EQ(rows().size(), 4);
+}
+
+TEST_F(ResultUploadSheetTest, AFileThatIsNoDocumentOnDiskIsRefusedWithoutBeingRead) {
+    open();
+    OddFiles files;
+    const QString failure = u"تعذّر فتح الملفات. حاول مجددًا."_s;
+    const struct {
+        const char* name;
+        QString path;
+        QString message;
+        qsizetype rows; // a file too large is left out alone; a failed read spoils the pick
+    } cases[] = {
+        {"2 GB", files.sparse(u"big.pdf"_s), ltr(u"big.pdf"_s) + u" أكبر من 20 ميجا."_s, 1},
+        // Its size reads as 0.
+        {"a link to /dev/zero", files.linkToZero(u"x.pdf"_s), failure, 0},
+        {"a pipe", files.pipe(u"p.pdf"_s), failure, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBar::of(&window)->dismiss();
+        choose({File{.name = {}, .bytes = {}, .path = files.file(u"ok.pdf"_s, "%PDF-1.7")},
+                File{.name = {}, .bytes = {}, .path = c.path}});
+        ASSERT_TRUE(waitUntil([&] { return barText() == c.message && rows().size() == c.rows; }));
+        if (c.rows > 0) {
+            EXPECT_EQ(names(), QStringList{u"ok.pdf"_s});
+            ASSERT_TRUE(click(rows()[0]->findChild<QToolButton*>(u"removeFile"_s)));
+            ASSERT_TRUE(waitUntil([&] { return rows().isEmpty(); }));
+        }
+    }
 }
 
 TEST_F(ResultUploadSheetTest, AFailedPickChangesNothing) {

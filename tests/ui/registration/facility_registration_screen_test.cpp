@@ -3,12 +3,14 @@
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "tests/support/core/app_harness.h"
+#include "tests/support/core/odd_files.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/common/form_field.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/location/location_picker.h"
 #include "ui/src/registration/registration_photos.h"
@@ -25,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -136,10 +139,12 @@ protected:
         type("password_confirmation", u"secret 12"_s);
     }
     bool pick() { return click(findByName<QPushButton>(screen(), u"addPhotosButton"_s)); }
+    // Thumbnails on screen: a new one shows from the event loop, an old one goes from it.
     qsizetype shownDocuments() const {
-        return findByName(screen(), u"documentsRow"_s)
-            ->findChildren<QLabel*>(u"documentThumb"_s)
-            .size();
+        const QList<QLabel*> thumbs =
+            findByName(screen(), u"documentsRow"_s)->findChildren<QLabel*>(u"documentThumb"_s);
+        return std::count_if(thumbs.cbegin(), thumbs.cend(),
+                             [](const QLabel* thumb) { return thumb->isVisible(); });
     }
     // Closes the done dialog after checking its texts.
     void closeDone(const QString& title, const QString& text) {
@@ -307,6 +312,35 @@ TEST_F(RegistrationTest, AtMostFivePhotosAndAFailedPickAddsNothing) {
     }
 }
 
+TEST_F(RegistrationTest, AFileThatIsNoPhotoOnDiskSpoilsThePickWithoutBeingRead) {
+    open();
+    zuvo::test::OddFiles files;
+    const QString ok = files.file(u"ok.png"_s, imageBytes(8, 8, "PNG"));
+    const QString failure = u"تعذّر فتح الصور. تأكد من الأذونات وحاول مجددًا."_s;
+    const struct {
+        const char* name;
+        QString path;
+        QString message;
+    } cases[] = {
+        {"2 GB", files.sparse(u"big.png"_s), ltr(u"big.png"_s) + u" أكبر من 40 ميجا."_s},
+        {"a link to /dev/zero", files.linkToZero(u"zero.png"_s), failure},
+        {"a pipe", files.pipe(u"pipe.png"_s), failure},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageBar::of(screen())->dismiss();
+        // With a good photo before it: nothing of the pick is kept.
+        picker->script(
+            {{.name = {}, .bytes = {}, .path = ok}, {.name = {}, .bytes = {}, .path = c.path}});
+        ASSERT_TRUE(pick());
+        ASSERT_TRUE(waitUntil([&] { return bar() == c.message; }));
+        EXPECT_TRUE(screen()->documents().isEmpty());
+    }
+    picker->script({{.name = {}, .bytes = {}, .path = ok}});
+    ASSERT_TRUE(pick());
+    ASSERT_TRUE(waitUntil([&] { return screen()->documents().size() == 1; }));
+}
+
 TEST_F(RegistrationTest, TheServersFieldErrorsShowUnderTheirFieldsUntilTheNextPress) {
     open();
     fillValid();
@@ -380,7 +414,7 @@ TEST(RegistrationPhotos, NamesTypesAndBytes) {
     }
 
     const auto prepared = [](const QString& name, QByteArray bytes) {
-        return preparePhoto(kit::PickedFile(name, bytes.size(), [bytes] { return bytes; }));
+        return preparePhoto(name, std::move(bytes));
     };
     const auto formatOf = [](QByteArray bytes) {
         QBuffer buffer(&bytes);

@@ -10,6 +10,7 @@
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
@@ -670,8 +671,9 @@ ChatThreadScreen::ChatThreadScreen(kit::ProviderContainer& container,
                         });
     poll_->setObjectName(u"chatPollTimer"_s);
     poll_->setInterval(6000);
+    // Until its channel is subscribed, no event can tell of a new message.
     connect(poll_, &QTimer::timeout, this, [this] {
-        if (!realtime_ || !realtime_->isConnected())
+        if (!subscription_.isLive())
             kit::detach(refresh());
     });
     poll_->start();
@@ -1023,13 +1025,21 @@ QCoro::Task<> ChatThreadScreen::pickImage() {
 QCoro::Task<> ChatThreadScreen::doPick(QPointer<ChatThreadScreen> self) {
     std::optional<UploadFile> file;
     bool failed = false;
+    std::optional<QString> tooLarge;
     try {
         const auto picker = self->container_->read(filePickerProvider);
         kit::FilePickRequest request;
         request.extensions = {u"jpg"_s, u"jpeg"_s, u"png"_s, u"webp"_s, u"gif"_s, u"bmp"_s};
         const QList<kit::PickedFile> picked = co_await picker->pick(self->window(), request);
-        if (!picked.isEmpty())
-            file = pickedImage(picked.first().name(), picked.first().readBytes());
+        if (!picked.isEmpty()) {
+            const kit::PickedFile chosen = picked.first();
+            try {
+                const QByteArray bytes = co_await chosen.read(kit::kMaxPhotoPickBytes);
+                file = pickedImage(chosen.name(), bytes);
+            } catch (const kit::FileTooLargeError&) {
+                tooLarge = chosen.name();
+            }
+        }
     } catch (...) {
         failed = true;
     }
@@ -1038,6 +1048,8 @@ QCoro::Task<> ChatThreadScreen::doPick(QPointer<ChatThreadScreen> self) {
     self->picking_ = false;
     if (file && self->pending_.size() < kMaxPending)
         self->pending_.append(*file);
+    if (tooLarge)
+        showInfo(self, ltr(*tooLarge) + u" أكبر من 40 ميجا."_s);
     if (failed)
         showInfo(self, u"تعذّر فتح الصور، تأكد من الأذونات."_s);
     self->updateComposer();

@@ -218,6 +218,8 @@ public:
     QToolButton* sendButton() const { return sendButton_; }
     QToolButton* imageButton() const { return imageButton_; }
     QTimer* pollTimer() const { return poll_; }
+    // The conversation's channel is subscribed, so the poll waits.
+    bool isLive() const { return subscription_.isLive(); }
 
 Q_SIGNALS:
     // A refresh, an older page or a send has ended (whatever its outcome).

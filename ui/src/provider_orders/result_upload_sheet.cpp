@@ -128,13 +128,17 @@ private:
             const QList<kit::PickedFile> chosen = co_await picker->pick(window(), request);
             // A refused file uses up its place too; files beyond the room go unmentioned.
             for (const kit::PickedFile& file : chosen.mid(0, room)) {
-                if (file.size() && *file.size() > kResultMaxFileBytes) {
+                QByteArray bytes;
+                try {
+                    bytes = co_await file.read(kResultMaxFileBytes);
+                } catch (const kit::FileTooLargeError&) {
                     if (self && self->isOpen())
                         showInfo(self, ltr(file.name()) + u" أكبر من 20 ميجا."_s);
                     continue;
                 }
-                taken.append(
-                    UploadFile{file.name(), file.readBytes(), uploadMediaType(file.name())});
+                if (!self)
+                    co_return;
+                taken.append(UploadFile{file.name(), bytes, uploadMediaType(file.name())});
             }
         } catch (...) {
             failed = true;

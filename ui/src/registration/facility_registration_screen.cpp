@@ -11,6 +11,7 @@
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
 #include "ui/src/common/validators.h"
@@ -251,11 +252,21 @@ QCoro::Task<> FacilityRegistrationScreen::pickDocuments() {
     request.limit = int(room);
     QList<UploadFile> taken;
     bool failed = false;
+    std::optional<QString> tooLarge;
     try {
         const QList<kit::PickedFile> chosen = co_await picker->pick(window(), request);
-        for (const kit::PickedFile& file : chosen.mid(0, room))
-            taken.append(registration::preparePhoto(file));
+        for (const kit::PickedFile& file : chosen.mid(0, room)) {
+            tooLarge = file.name();
+            const QByteArray bytes = co_await file.read(kit::kMaxPhotoPickBytes);
+            if (!self)
+                co_return;
+            tooLarge.reset();
+            taken.append(registration::preparePhoto(file.name(), bytes));
+        }
+    } catch (const kit::FileTooLargeError&) {
+        failed = true;
     } catch (...) {
+        tooLarge.reset();
         failed = true;
     }
     if (!self)
@@ -263,7 +274,8 @@ QCoro::Task<> FacilityRegistrationScreen::pickDocuments() {
     picking_ = false;
     if (failed) {
         // Nothing of this pick is kept.
-        showInfo(this, u"تعذّر فتح الصور. تأكد من الأذونات وحاول مجددًا."_s);
+        showInfo(this, tooLarge ? ltr(*tooLarge) + u" أكبر من 40 ميجا."_s
+                                : u"تعذّر فتح الصور. تأكد من الأذونات وحاول مجددًا."_s);
         co_return;
     }
     if (taken.isEmpty())

@@ -23,10 +23,9 @@ QString photoMediaType(const QString& name) {
     return name.endsWith(u".png"_s, Qt::CaseInsensitive) ? u"image/png"_s : u"image/jpeg"_s;
 }
 
-UploadFile preparePhoto(const kit::PickedFile& file) {
-    const QString name = photoName(file.name());
+UploadFile preparePhoto(const QString& picked, QByteArray bytes) {
+    const QString name = photoName(picked);
     const QString mediaType = photoMediaType(name);
-    QByteArray bytes = file.readBytes();
 
     QBuffer source(&bytes);
     source.open(QIODevice::ReadOnly);

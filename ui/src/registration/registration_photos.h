@@ -19,8 +19,8 @@ QString photoMediaType(const QString& name);
 
 // The photo as it is sent: at most kPhotoMaxWidth wide, and always in the format its media type
 // names (PNG for a .png name, else JPEG at kPhotoQuality), so that the bytes and the type agree.
-// Bytes that already fit are sent as they are. Throws kit::FilePickerError when the file cannot
-// be read or is no image.
-UploadFile preparePhoto(const kit::PickedFile& file);
+// Bytes that already fit are sent as they are. Throws kit::FilePickerError when the bytes are
+// no image.
+UploadFile preparePhoto(const QString& picked, QByteArray bytes);
 
 } // namespace zuvo::registration

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kit/platform/http_answer.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QUrl>
+
+#include <chrono>
+#include <optional>
+
+namespace kit {
+
+using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// One HTTP/1.1 GET over a connection of its own, carrying exactly the given headers beside
+// Host and Connection: close. Qt's HTTP stack is not used: it adds a language header of its own
+// that such requests must not carry. Redirects are not followed. The answer as read, whatever its
+// status; absent when the connection fails, stays silent for `silence` (connecting or reading
+// alike), or the answer is malformed or its body over maxBody.
+QCoro::Task<std::optional<HttpAnswerReader>>
+httpGet(QUrl url, RequestHeaders headers, qint64 maxBody, std::chrono::milliseconds silence);
+
+} // namespace kit
