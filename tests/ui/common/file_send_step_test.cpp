@@ -151,7 +151,9 @@ TEST_F(FileSendStepTest, TheLimitItselfAndAnUnknownSizePass) {
         {"a size the platform cannot tell",
          {.name = u"b.csv"_s, .bytes = "x", .unknownSize = true},
          kLimit},
-        {"no limit", {.name = u"c.csv"_s, .bytes = "x", .size = 50 * kLimit}, std::nullopt},
+        {"no limit of its own, under the picker's cap",
+         {.name = u"c.csv"_s, .bytes = "x", .size = 5 * kLimit},
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,6 +167,14 @@ TEST_F(FileSendStepTest, TheLimitItselfAndAnUnknownSizePass) {
         ASSERT_EQ(requests.size(), 1);
         EXPECT_EQ(requests.front().parts.back().fileName, c.file.name);
     }
+    // Without a limit of its own a file is still never read past the picker's cap.
+    app.server().clearRequests();
+    picker->script({{.name = u"d.csv"_s, .bytes = "x", .size = kit::kDefaultPickLimit + 1}});
+    const Outcome<bool> outcome = collect(
+        sendPickedFile(app.container(), window.get(), request(std::nullopt), send()), window.get());
+    ASSERT_TRUE(finishes(outcome));
+    EXPECT_FALSE(outcome.get());
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(FileSendStepTest, ARefusalShowsTheServersMessageAndTheButtonComesBack) {

@@ -40,16 +40,25 @@ QCoro::Task<bool> pickAndSend(std::shared_ptr<kit::FilePicker> picker, QPointer<
     if (!guard || picked.isEmpty())
         co_return false;
     const kit::PickedFile& file = picked.first();
-    // Checked before reading, so that a file too large is never loaded.
-    if (request.maxBytes && file.size() && *file.size() > *request.maxBytes) {
+    // Checked before reading, so that a file too large is never loaded; a caller without a limit
+    // of its own still reads no more than the picker's cap.
+    const qint64 limit = request.maxBytes.value_or(kit::kDefaultPickLimit);
+    if (file.size() && *file.size() > limit) {
         showInfo(guard, request.tooLargeText);
         co_return false;
     }
     UploadFile upload{.name = file.name(), .bytes = {}, .mime = request.mime};
     QString report;
     try {
-        upload.bytes = file.readBytes();
+        upload.bytes = co_await file.read(limit);
+        if (!guard)
+            co_return false;
         report = co_await send(std::move(upload));
+    } catch (const kit::FileTooLargeError&) {
+        // Its size was not told, or it grew: refused once the limit was passed.
+        if (guard)
+            showInfo(guard, request.tooLargeText);
+        co_return false;
     } catch (...) {
         if (guard)
             showError(guard, std::current_exception());

@@ -27,7 +27,8 @@ struct FileSendRequest {
     // The media type the file is sent with; empty: none.
     QString mime;
     // A file whose size is known and larger than this many bytes is refused with tooLargeText
-    // before it is read; a size that cannot be read passes. Absent: no limit.
+    // before it is read; a size that cannot be read is cut at the limit while reading. Absent: the
+    // picker's own cap (kit::kDefaultPickLimit).
     std::optional<qint64> maxBytes;
     QString tooLargeText;
 };
