@@ -473,6 +473,8 @@ TEST_F(LabQcScreenTest, TwentyThousandIdsAgainstTwentyThousandRunsBuildInLinearT
             EXPECT_EQ(resolve.front(), resolveRow(QcOutOfControl{n - 1, u"T19999"_s}));
             EXPECT_EQ(resolve.back().title, rtl(u"T0"_s) + u": خارج السيطرة"_s);
             EXPECT_TRUE(resolvable(0));
+            // The frame timed above had every row laid out: the list is as tall as its rows.
+            EXPECT_GE(resolveList()->sizeHint().height(), n * 88);
         }
         // Far above the linear figure even in the sanitizer build, far below a quadratic one.
         EXPECT_LT(elapsed, 20000);
