@@ -2,6 +2,7 @@
 
 #include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/qc/qc_run_dialog.h"
 #include "lab/features/qc/qc_texts.h"
@@ -15,6 +16,7 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/facility/tinted_box.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -154,6 +156,150 @@ void RunDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIn
     drawLine(painter, subtitle, row.subtitle, dir);
 }
 
+namespace {
+
+constexpr int kResolveHeight = 88;
+constexpr int kIcon = 24;
+constexpr int kButtonHeight = 36;
+constexpr int kTitleHeight = 22;
+constexpr int kLineHeight = 18;
+
+QString resolveLabel() {
+    return u"اتصلّح"_s;
+}
+
+QFont buttonFont(const QFont& base) {
+    return sized(base, 14, QFont::DemiBold);
+}
+
+} // namespace
+
+ResolveRow resolveRow(const QcOutOfControl& test) {
+    return {test.testId, rtl(test.name) + u": خارج السيطرة"_s,
+            u"صحّح، ثم أعد تشغيل الضابط، ثم سجّل الإجراء"_s};
+}
+
+ResolveList::ResolveList(std::function<void(qint64)> resolve, std::function<bool(qint64)> resolving,
+                         QWidget* parent)
+    : RecordListView(parent),
+      model_(new ResolveModel(
+          {.id = [](const ResolveRow& r) { return r.testId; },
+           .display = [](const ResolveRow& r) { return r.title; },
+           .accessible = [](const ResolveRow& r) { return r.title + u"، "_s + r.subtitle; }},
+          this)),
+      resolve_(std::move(resolve)), resolving_(std::move(resolving)) {
+    setObjectName(u"qcResolveList"_s);
+    setModel(model_);
+    setItemDelegate(new ResolveDelegate(this));
+    setFitsContents(true);
+    // Only the button does something: the card shows no shade.
+    setTappable(false);
+    viewport()->setCursor(Qt::ArrowCursor);
+    connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
+        if (release_ && buttonOf(index).contains(*release_))
+            resolve_(model_->record(index).testId);
+    });
+    // The painted button, reachable by keyboard and read aloud with its test.
+    addRowAction(
+        {.objectName = u"qcResolveAction"_s,
+         .rect = [this](const QModelIndex& index) { return buttonOf(index); },
+         .name =
+             [this](const QModelIndex& index) {
+                 return resolveLabel() + u"، "_s + model_->record(index).title;
+             },
+         .trigger = [this](const QModelIndex& index) { resolve_(model_->record(index).testId); },
+         .enabled =
+             [this](const QModelIndex& index) {
+                 return !resolving_(model_->record(index).testId);
+             }});
+}
+
+void ResolveList::refresh(qint64 testId) {
+    const int row = model_->rowOf(testId);
+    if (row >= 0)
+        viewport()->update(visualRect(model_->index(row)));
+    updateRowActions();
+}
+
+QRect ResolveList::buttonRect(const QRect& card, Qt::LayoutDirection direction, const QFont& font) {
+    // At the card's end, as wide as its label: its left side when lines run right to left.
+    const int width = QFontMetrics(buttonFont(font)).horizontalAdvance(resolveLabel()) + 40;
+    const QRect logical(card.right() - kPadding - width + 1,
+                        card.center().y() - kButtonHeight / 2 + 1, width, kButtonHeight);
+    return QStyle::visualRect(direction, card, logical);
+}
+
+QRect ResolveList::buttonOf(const QModelIndex& index) const {
+    auto* cards = qobject_cast<RecordDelegate*>(itemDelegate());
+    if (!index.isValid() || !cards)
+        return {};
+    return buttonRect(cards->cardRect(visualRect(index), index), layoutDirection(), font());
+}
+
+void ResolveList::mouseReleaseEvent(QMouseEvent* event) {
+    release_ = event->position().toPoint();
+    RecordListView::mouseReleaseEvent(event);
+    release_.reset();
+}
+
+ResolveDelegate::ResolveDelegate(ResolveList* view)
+    : RecordDelegate(view, Column{.maxWidth = 700, .margin = 0, .spacing = 8}), list_(view) {}
+
+int ResolveDelegate::cardHeight(const QModelIndex&, int) const {
+    return kResolveHeight;
+}
+
+void ResolveDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                                const QStyleOptionViewItem& option) const {
+    const ResolveRow& row = list_->rows()->record(index);
+    const Qt::LayoutDirection dir = list_->layoutDirection();
+    const auto place = [&](const QRect& logical) { return QStyle::visualRect(dir, card, logical); };
+    const bool busy = list_->isResolving(row.testId);
+
+    // The button: the accent's fill with the label, or with a spinner's arc while it runs.
+    const QRect button = ResolveList::buttonRect(card, dir, option.font);
+    const QColor accent = option.palette.color(QPalette::Active, QPalette::Highlight);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(accent);
+    painter->drawRoundedRect(QRectF(button), kButtonHeight / 2.0, kButtonHeight / 2.0);
+    if (busy) {
+        painter->setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter->setBrush(Qt::NoBrush);
+        const QRectF arc(button.center().x() - 10, button.center().y() - 10, 20, 20);
+        painter->drawArc(arc, 90 * 16, 270 * 16);
+    } else {
+        painter->setPen(option.palette.color(QPalette::Active, QPalette::HighlightedText));
+        painter->setFont(buttonFont(option.font));
+        QTextOption centred = paragraph(dir);
+        centred.setAlignment(Qt::AlignCenter);
+        painter->drawText(QRectF(button), resolveLabel(), centred);
+    }
+    painter->restore();
+
+    // The icon at the start, then the title over the subtitle up to the button.
+    const QRect inner = card.adjusted(kPadding, 0, -kPadding, 0);
+    const int start = inner.left() + kIcon + kGap;
+    const int width = qMax(0, inner.right() + 1 - button.width() - kGap - start);
+    const QFont subtitleFont = sized(option.font, 13);
+    const QStringList lines = linesOf(row.subtitle, subtitleFont, width, 2);
+    const int block = kTitleHeight + 2 + int(lines.size()) * kLineHeight;
+    const int top = card.top() + (card.height() - block) / 2;
+    icon(u"error_outline"_s, Colors::error, kIcon)
+        .paint(painter, place(QRect(inner.left(), top, kIcon, kIcon)));
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    painter->setFont(sized(option.font, 15, QFont::DemiBold));
+    drawLine(painter, place(QRect(start, top, width, kTitleHeight)), row.title, dir);
+    painter->setPen(option.palette.color(QPalette::PlaceholderText));
+    painter->setFont(subtitleFont);
+    int y = top + kTitleHeight + 2;
+    for (const QString& line : lines) {
+        drawLine(painter, place(QRect(start, y, width, kLineHeight)), line, dir);
+        y += kLineHeight;
+    }
+}
+
 } // namespace lab_qc_screen
 
 using namespace lab_qc_screen;
@@ -221,9 +367,22 @@ QWidget* LabQcScreen::buildList(const QcOverview& overview) {
                 u"أوقف نتائجه حتى يُصلَح، ثم أعد التشغيل."_s, u"qcAlarm"_s);
         column->addWidget(box);
     }
-    if (canResolve_)
+    if (canResolve_ && !overview.outOfControl.empty()) {
+        QList<ResolveRow> rows;
+        rows.reserve(qsizetype(overview.outOfControl.size()));
         for (const QcOutOfControl& test : overview.outOfControl)
-            column->addWidget(resolveRow(test, list));
+            rows.append(resolveRow(test));
+        const QPointer<LabQcScreen> self(this);
+        auto* resolveList = new ResolveList(
+            [self](qint64 testId) {
+                if (self)
+                    self->startResolve(testId);
+            },
+            [self](qint64 testId) { return self && self->resolving_.contains(testId); }, list);
+        resolveList->rows()->setRecords(std::move(rows));
+        resolveList_ = resolveList;
+        column->addWidget(resolveList);
+    }
     if (const auto due = overview.dueCount; due && *due > 0) {
         QFrame* box = card(u"qcDueRow"_s, list);
         infoRow(box, u"schedule"_s, Colors::warning,
@@ -284,16 +443,20 @@ void LabQcScreen::keepScroll(QWidget* list) const {
     connect(bar, &QScrollBar::actionTriggered, bar, [follow] { QObject::disconnect(*follow); });
 }
 
-QWidget* LabQcScreen::resolveRow(const QcOutOfControl& test, QWidget* parent) {
-    QFrame* box = card(u"qcResolveRow"_s, parent);
-    infoRow(box, u"error_outline"_s, Colors::error, rtl(test.name) + u": خارج السيطرة"_s,
-            u"صحّح، ثم أعد تشغيل الضابط، ثم سجّل الإجراء"_s, u"qcResolve"_s);
-    const QPointer<LabQcScreen> self(this);
-    auto* button = new BusyButton(
-        u"اتصلّح"_s, [self, id = test.testId] { return resolve(self, id); }, std::nullopt, box);
-    button->setObjectName(u"resolveButton"_s);
-    static_cast<QHBoxLayout*>(box->layout())->addWidget(button, 0, Qt::AlignVCenter);
-    return box;
+void LabQcScreen::startResolve(qint64 testId) {
+    if (resolving_.contains(testId))
+        return;
+    setResolving(testId, true);
+    kit::detach(resolve(QPointer<LabQcScreen>(this), testId));
+}
+
+void LabQcScreen::setResolving(qint64 testId, bool resolving) {
+    if (resolving)
+        resolving_.insert(testId);
+    else
+        resolving_.remove(testId);
+    if (resolveList_)
+        resolveList_->refresh(testId);
 }
 
 QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
@@ -308,7 +471,14 @@ QCoro::Task<> LabQcScreen::resolve(QPointer<LabQcScreen> self, qint64 testId) {
     };
     const QString hint = u"ماذا فعلتم (5 أحرف على الأقل)"_s;
     const QString title = u"الإجراء التصحيحي"_s;
-    const bool done = co_await runWithReason(self, action, hint, title);
+    bool done = false;
+    try {
+        done = co_await runWithReason(self, action, hint, title);
+    } catch (...) {
+        // The reason dialog reports its own failures; the test is free again below.
+    }
+    if (self)
+        self->setResolving(testId, false);
     if (done && container && !container->isDisposed())
         container->invalidate(lab_screens::qcProvider);
 }

@@ -13,11 +13,15 @@
 #include <qcoro/qcorotask.h>
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtGui/QColor>
 
+#include <functional>
 #include <optional>
 #include <vector>
+
+class QMouseEvent;
 
 namespace zuvo {
 class BusyButton;
@@ -69,6 +73,65 @@ protected:
                    const QStyleOptionViewItem& option) const override;
 };
 
+// One test out of control as its resolve row shows it.
+struct ResolveRow {
+    qint64 testId = 0;
+    QString title;    // the name and ": خارج السيطرة"
+    QString subtitle; // what to do before resolving
+
+    bool operator==(const ResolveRow&) const = default;
+};
+ResolveRow resolveRow(const QcOutOfControl& test);
+
+using ResolveModel = RecordListModel<ResolveRow>;
+
+// The resolve rows ("qcResolveList"): a painted card per test out of control with the button
+// "اتصلّح" at its end. A click on the button, or Space or Enter on the row action
+// ("qcResolveAction") that stands over it on the current row, asks to resolve that test; the
+// button of a test whose resolve runs is busy and does nothing.
+class ResolveList : public RecordListView {
+    Q_OBJECT
+
+public:
+    ResolveList(std::function<void(qint64 testId)> resolve,
+                std::function<bool(qint64 testId)> resolving, QWidget* parent = nullptr);
+
+    ResolveModel* rows() const { return model_; }
+    bool isResolving(qint64 testId) const { return resolving_(testId); }
+    // Paints the row of this test again, after its resolve started or ended.
+    void refresh(qint64 testId);
+
+    // The button's place in a card (the view's coordinates), sized for its label in font.
+    static QRect buttonRect(const QRect& card, Qt::LayoutDirection direction, const QFont& font);
+    // The button of the row in the viewport; empty when the row is not laid out.
+    QRect buttonOf(const QModelIndex& index) const;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ResolveModel* model_;
+    std::function<void(qint64)> resolve_;
+    std::function<bool(qint64)> resolving_;
+    // Set while a mouse release is handled: where it happened.
+    std::optional<QPoint> release_;
+};
+
+class ResolveDelegate : public RecordDelegate {
+    Q_OBJECT
+
+public:
+    explicit ResolveDelegate(ResolveList* view);
+
+protected:
+    int cardHeight(const QModelIndex& index, int width) const override;
+    void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                   const QStyleOptionViewItem& option) const override;
+
+private:
+    ResolveList* list_;
+};
+
 } // namespace lab_qc_screen
 
 // The laboratory's quality control ("/lab-qc"): the control runs with their verdicts, the tests
@@ -86,8 +149,10 @@ private:
     QWidget* buildList(const QcOverview& overview);
     // A reload keeps the page where the user scrolled it.
     void keepScroll(QWidget* list) const;
-    QWidget* resolveRow(const QcOutOfControl& test, QWidget* parent);
     bool canResolve() const;
+    // Starts the resolve of a test unless one runs for it already.
+    void startResolve(qint64 testId);
+    void setResolving(qint64 testId, bool resolving);
     static QCoro::Task<> record(QPointer<LabQcScreen> self);
     static QCoro::Task<> resolve(QPointer<LabQcScreen> self, qint64 testId);
 
@@ -95,6 +160,8 @@ private:
     AsyncView<QcOverview>* view_ = nullptr;
     BusyButton* record_ = nullptr;
     bool canResolve_ = false;
+    QSet<qint64> resolving_;
+    QPointer<lab_qc_screen::ResolveList> resolveList_; // the one shown
     kit::Subscription session_;
 };
 

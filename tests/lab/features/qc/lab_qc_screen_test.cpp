@@ -9,17 +9,22 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QPixmap>
 
 #include <cstdio>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace zuvo::test {
 namespace {
 
 using namespace std::chrono_literals;
+using lab::lab_qc_screen::resolveRow;
+using lab::lab_qc_screen::ResolveRow;
 using lab::lab_qc_screen::RunRow;
 
 const char* kRuns = R"({
@@ -129,13 +134,19 @@ TEST_F(LabQcScreenTest, TheOverviewShowsItsRowsForEachRole) {
         EXPECT_EQ(texts(u"qcAlarmSubtitle"_s),
                   c.alarm.isEmpty() ? QStringList()
                                     : QStringList{u"أوقف نتائجه حتى يُصلَح، ثم أعد التشغيل."_s});
-        EXPECT_EQ(texts(u"qcResolveTitle"_s), c.resolve);
-        EXPECT_EQ(resolveButtons().size(), c.resolve.size());
-        for (BusyButton* button : resolveButtons())
-            EXPECT_EQ(button->label(), u"اتصلّح"_s);
-        if (!c.resolve.isEmpty()) {
-            EXPECT_EQ(texts(u"qcResolveSubtitle"_s).value(0),
-                      u"صحّح، ثم أعد تشغيل الضابط، ثم سجّل الإجراء"_s);
+        const QList<ResolveRow> resolve = resolveRows();
+        QStringList resolveTitles;
+        for (const ResolveRow& row : resolve)
+            resolveTitles.append(row.title);
+        EXPECT_EQ(resolveTitles, c.resolve);
+        EXPECT_EQ(resolveList() != nullptr, !c.resolve.isEmpty());
+        for (int i = 0; i < resolve.size(); ++i) {
+            EXPECT_EQ(resolve[i].subtitle, u"صحّح، ثم أعد تشغيل الضابط، ثم سجّل الإجراء"_s);
+            // Every row has its "اتصلّح", named for its test.
+            QAbstractButton* action = resolveAction(i);
+            ASSERT_NE(action, nullptr);
+            EXPECT_TRUE(action->isEnabled());
+            EXPECT_EQ(action->accessibleName(), u"اتصلّح، "_s + resolve[i].title);
         }
         EXPECT_EQ(texts(u"qcDueTitle"_s), c.due);
         EXPECT_EQ(texts(u"qcEmpty"_s),
@@ -192,7 +203,7 @@ TEST_F(LabQcScreenTest, WithoutAMembershipTheResolveRowsAreHidden) {
     // No facility is selected: the page reads facility 0's overview.
     open(nullptr, kRuns, u"/provider/0/lab-qc"_s);
     EXPECT_EQ(texts(u"qcAlarmTitle"_s), QStringList{u"2 تحليل خارج السيطرة"_s});
-    EXPECT_TRUE(resolveButtons().isEmpty());
+    EXPECT_EQ(resolveList(), nullptr);
     EXPECT_EQ(runRows().size(), 3);
 }
 
@@ -240,7 +251,7 @@ TEST_F(LabQcScreenTest, RunsShowTheirNumbersAsSentAndTheStatusInItsColour) {
 
 TEST_F(LabQcScreenTest, ANewRoleShowsOrHidesTheResolveRowsWithoutAReload) {
     open("receptionist", kRuns);
-    EXPECT_TRUE(resolveButtons().isEmpty());
+    EXPECT_EQ(resolveList(), nullptr);
     const auto become = [&](const char* role) {
         Json extra = Json::object();
         extra["role"] = role;
@@ -248,9 +259,9 @@ TEST_F(LabQcScreenTest, ANewRoleShowsOrHidesTheResolveRowsWithoutAReload) {
         runTask(container().notifier(lab::sessionProvider).refresh());
     };
     become("manager");
-    ASSERT_TRUE(waitUntil([&] { return resolveButtons().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return resolveRows().size() == 1; }));
     become("cashier");
-    ASSERT_TRUE(waitUntil([&] { return resolveButtons().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return resolveList() == nullptr; }));
     EXPECT_EQ(runRows().size(), 3);
     EXPECT_EQ(count(get, overviewPath), 1);
 }
@@ -300,10 +311,9 @@ class QcResolveTest : public QcFixture {
 protected:
     static inline const QString resolvePath = u"/provider/12/lab-qc/3/resolve"_s;
 
-    // Presses "اتصلّح" and waits for the reason dialog.
+    // Clicks the first row's "اتصلّح" and waits for the reason dialog.
     QDialog* startResolve() {
-        const QList<BusyButton*> buttons = resolveButtons();
-        if (buttons.isEmpty() || !click(buttons.front()))
+        if (!clickResolve(0))
             return nullptr;
         return openDialog(view.get());
     }
@@ -322,8 +332,8 @@ TEST_F(QcResolveTest, AShortReasonKeepsTheDialogAndAFourLetterOneIsSentAsTyped) 
     ASSERT_NE(dialog, nullptr);
     EXPECT_NE(findByText(dialog, u"الإجراء التصحيحي"_s), nullptr);
     EXPECT_EQ(reason(dialog)->placeholderText(), u"ماذا فعلتم (5 أحرف على الأقل)"_s);
-    QPointer<BusyButton> button = resolveButtons().front();
-    EXPECT_FALSE(button->isEnabled());
+    QPointer<lab::lab_qc_screen::ResolveList> list = resolveList();
+    EXPECT_FALSE(resolvable(0));
 
     ASSERT_TRUE(typeText(reason(dialog), u"تم"_s));
     ASSERT_TRUE(confirm(dialog));
@@ -335,14 +345,16 @@ TEST_F(QcResolveTest, AShortReasonKeepsTheDialogAndAFourLetterOneIsSentAsTyped) 
     ASSERT_TRUE(typeText(reason(dialog), u" نظف"_s));
     ASSERT_TRUE(confirm(dialog));
     ASSERT_TRUE(waitUntil([&] { return count(post, resolvePath) == 1; }));
-    // Disabled while the request runs: nothing more can be sent.
-    ASSERT_TRUE(button);
-    EXPECT_FALSE(button->isEnabled());
-    QTest::mouseDClick(button, Qt::LeftButton);
-    // The overview reloads after the success, and the new list has a new button.
+    // Busy while the request runs: neither a double click nor its button sends more.
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isResolving(3));
+    EXPECT_FALSE(resolvable(0));
+    ASSERT_TRUE(clickResolve(0, true));
+    QTest::keyClick(list->findChild<QAbstractButton*>(u"qcResolveAction"_s), Qt::Key_Space);
+    EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+    // The overview reloads after the success, and the button can be pressed again.
     ASSERT_TRUE(waitUntil([&] { return count(get, overviewPath) == 2; }));
-    ASSERT_TRUE(waitUntil(
-        [&] { return !resolveButtons().isEmpty() && resolveButtons().front()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return resolvable(0); }));
     EXPECT_EQ(count(post, resolvePath), 1);
     EXPECT_EQ(server().requestsTo(post, resolvePath).front().body,
               QByteArray(R"({"note":" نظف"})"));
@@ -357,22 +369,51 @@ TEST_F(QcResolveTest, AFailedResolveShowsItsErrorAndTheListStays) {
     ASSERT_TRUE(typeText(reason(dialog), u"غيّرنا الكاشف"_s));
     ASSERT_TRUE(confirm(dialog));
     ASSERT_TRUE(waitUntil([&] { return message() == u"لم يُعَد التشغيل"_s; }));
-    ASSERT_TRUE(waitUntil([&] { return resolveButtons().front()->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return resolvable(0); }));
     EXPECT_EQ(server().requestsTo(post, resolvePath).front().body,
               QByteArray(R"({"note":"غيّرنا الكاشف"})"));
     EXPECT_EQ(count(get, overviewPath), 1);
-    EXPECT_EQ(texts(u"qcResolveTitle"_s), QStringList{resolveTitle("CBC")});
+    ASSERT_EQ(resolveRows().size(), 1);
+    EXPECT_EQ(resolveRows().front().title, resolveTitle("CBC"));
 }
 
-TEST_F(QcResolveTest, GoingBackSendsNothing) {
-    open("owner", kRuns);
-    QDialog* dialog = startResolve();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(typeText(reason(dialog), u"نظفنا الجهاز"_s));
-    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"backButton"_s)));
-    ASSERT_TRUE(waitUntil([&] { return resolveButtons().front()->isEnabled(); }));
-    EXPECT_EQ(count(post, resolvePath), 0);
-    EXPECT_EQ(count(get, overviewPath), 1);
+TEST_F(QcResolveTest, EachWayOfPressingAsksForTheReasonAndGoingBackSendsNothing) {
+    struct Case {
+        const char* name;
+        std::function<bool()> press;
+    };
+    const auto key = [this](Qt::Key k) {
+        return [this, k] {
+            QAbstractButton* action = nullptr;
+            if (!waitUntil([&] { return (action = resolveAction(1)) != nullptr; }))
+                return false;
+            QTest::keyClick(action, k);
+            return true;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a click on the painted button", [this] { return clickResolve(1); }},
+        {"Space on the row's button", key(Qt::Key_Space)},
+        {"Enter on the row's button", key(Qt::Key_Return)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The second row's test, so that a press on the first would be seen.
+        open("owner", R"({"data":[],"out_of_control_tests":[4,3]})");
+        ASSERT_EQ(resolveRows().size(), 2);
+        ASSERT_TRUE(c.press());
+        QDialog* dialog = openDialog(view.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(resolveList()->isResolving(3));
+        EXPECT_FALSE(resolveList()->isResolving(4));
+        ASSERT_TRUE(typeText(reason(dialog), u"نظفنا الجهاز"_s));
+        ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"backButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return resolvable(1); }));
+        EXPECT_EQ(count(post, resolvePath), 0);
+        EXPECT_EQ(count(get, overviewPath), 1);
+        TearDown();
+        app.emplace();
+    }
 }
 
 } // namespace
@@ -382,8 +423,8 @@ namespace zuvo::test {
 namespace {
 
 // 20,000 tests out of control against 20,000 runs: each id is matched to its first run through
-// one index, so the page reads and builds in time linear in the answer. (The technician sees no
-// resolve rows: the list of runs and the count are what every role is shown.)
+// one index, and both lists paint only the rows in view, so the page reads, builds and shows
+// in time linear in the answer for every role (the owner with a resolve row for each test).
 TEST_F(LabQcScreenTest, TwentyThousandIdsAgainstTwentyThousandRunsBuildInLinearTime) {
     constexpr int n = 20000;
     Json runs = Json::array();
@@ -397,26 +438,49 @@ TEST_F(LabQcScreenTest, TwentyThousandIdsAgainstTwentyThousandRunsBuildInLinearT
         ids.push_back(n - 1 - i); // the last run's test first: a scan would walk every run
     }
     const Json answer{{"data", runs}, {"out_of_control_tests", ids}};
-    open("technician", answer.dump().c_str());
-    auto* view = page()->findChild<AsyncView<QcOverview>*>();
-    ASSERT_NE(view, nullptr);
-    ASSERT_EQ(runRows().size(), n);
-    EXPECT_EQ(texts(u"qcAlarmTitle"_s), QStringList{u"20000 تحليل خارج السيطرة"_s});
+    for (const char* role : {"technician", "owner"}) {
+        SCOPED_TRACE(role);
+        const bool resolves = QByteArray(role) == "owner";
+        open(role, answer.dump().c_str());
+        auto* view = page()->findChild<AsyncView<QcOverview>*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(runRows().size(), n);
+        EXPECT_EQ(texts(u"qcAlarmTitle"_s), QStringList{u"20000 تحليل خارج السيطرة"_s});
 
-    QElapsedTimer clock;
-    clock.start();
-    const QcOverview read = QcOverview::fromJson(answer);
-    view->rebuild();
-    const qint64 elapsed = clock.elapsed();
-    std::printf("reading and building the page of %d ids and %d runs: %lld ms\n", n, n,
-                static_cast<long long>(elapsed));
-    ASSERT_EQ(read.outOfControl.size(), std::size_t(n));
-    EXPECT_EQ(read.outOfControl.front(), (QcOutOfControl{n - 1, u"T19999"_s}));
-    EXPECT_EQ(read.outOfControl.back(), (QcOutOfControl{0, u"T0"_s}));
-    ASSERT_EQ(runRows().size(), n);
-    EXPECT_EQ(runRows().back().title, rtl(u"T19999"_s) + u" · طبيعي"_s);
-    // Far above the linear figure even in the sanitizer build, far below a quadratic one.
-    EXPECT_LT(elapsed, 20000);
+        QElapsedTimer clock;
+        clock.start();
+        const QcOverview read = QcOverview::fromJson(answer);
+        view->rebuild();
+        const qint64 built = clock.elapsed();
+        // Laid out (the lists lay their rows out from the event loop) and painted once, as
+        // the first frame on screen.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QPixmap frame = page()->window()->grab();
+        const qint64 elapsed = clock.elapsed();
+        std::printf("%s: reading and building the page of %d ids and %d runs: %lld ms, "
+                    "shown: %lld ms\n",
+                    role, n, n, static_cast<long long>(built), static_cast<long long>(elapsed));
+        EXPECT_FALSE(frame.isNull());
+        ASSERT_EQ(read.outOfControl.size(), std::size_t(n));
+        EXPECT_EQ(read.outOfControl.front(), (QcOutOfControl{n - 1, u"T19999"_s}));
+        EXPECT_EQ(read.outOfControl.back(), (QcOutOfControl{0, u"T0"_s}));
+        ASSERT_EQ(runRows().size(), n);
+        EXPECT_EQ(runRows().back().title, rtl(u"T19999"_s) + u" · طبيعي"_s);
+        const QList<ResolveRow> resolve = resolveRows();
+        ASSERT_EQ(resolve.size(), resolves ? n : 0);
+        if (resolves) {
+            EXPECT_EQ(resolve.front(), resolveRow(QcOutOfControl{n - 1, u"T19999"_s}));
+            EXPECT_EQ(resolve.back().title, rtl(u"T0"_s) + u": خارج السيطرة"_s);
+            EXPECT_TRUE(resolvable(0));
+            // The frame timed above had every row laid out: the list is as tall as its rows.
+            EXPECT_GE(resolveList()->sizeHint().height(), n * 88);
+        }
+        // Far above the linear figure even in the sanitizer build, far below a quadratic one.
+        EXPECT_LT(elapsed, 20000);
+        TearDown();
+        app.emplace();
+    }
 }
 
 } // namespace

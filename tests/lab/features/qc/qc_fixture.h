@@ -4,6 +4,8 @@
 #include "tests/lab/features/office_fixture.h"
 #include "ui/src/common/busy_button.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 
 namespace zuvo::test {
@@ -34,9 +36,46 @@ protected:
         auto* model = list ? dynamic_cast<lab::lab_qc_screen::RunModel*>(list->model()) : nullptr;
         return model ? model->records() : QList<lab::lab_qc_screen::RunRow>();
     }
-    QList<BusyButton*> resolveButtons() const {
-        return page() ? page()->findChildren<BusyButton*>(u"resolveButton"_s)
-                      : QList<BusyButton*>();
+    lab::lab_qc_screen::ResolveList* resolveList() const {
+        return named<lab::lab_qc_screen::ResolveList>(u"qcResolveList"_s);
+    }
+    // The resolve rows as they show; none when the list is not there.
+    QList<lab::lab_qc_screen::ResolveRow> resolveRows() const {
+        auto* list = resolveList();
+        return list ? list->rows()->records() : QList<lab::lab_qc_screen::ResolveRow>();
+    }
+    // The button over the painted "اتصلّح" of a row, which is made the current one; null when
+    // the row has none.
+    QAbstractButton* resolveAction(int row) const {
+        auto* list = resolveList();
+        if (!list || row >= list->rows()->rowCount())
+            return nullptr;
+        list->setCurrentIndex(list->rows()->index(row));
+        auto* action = list->findChild<QAbstractButton*>(u"qcResolveAction"_s);
+        return action && action->isVisible() ? action : nullptr;
+    }
+    // Whether the row's "اتصلّح" can be pressed now.
+    bool resolvable(int row) const {
+        QAbstractButton* action = resolveAction(row);
+        return action && action->isEnabled();
+    }
+    // Clicks (or double-clicks) the painted "اتصلّح" of a row as the mouse does.
+    bool clickResolve(int row, bool twice = false) const {
+        auto* list = resolveList();
+        if (!list || row >= list->rows()->rowCount())
+            return false;
+        // Once the rows are laid out.
+        QRect button;
+        if (!waitUntil([&] {
+                button = list->buttonOf(list->rows()->index(row));
+                return !button.isEmpty() && list->viewport()->rect().contains(button);
+            }))
+            return false;
+        if (twice)
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, button.center());
+        else
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+        return true;
     }
     BusyButton* recordButton() const { return named<BusyButton>(u"recordRunButton"_s); }
     bool recordIdle() const {
