@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         if (!runUntil(
                 [&] {
                     return !approve->isBusy() &&
-                           section->model()->record(0).row.value("status", "") == "approved" &&
+                           section->model()->record(0).row.status == zuvo::ValueStatus::approved &&
                            seen.lastPaint >= 0;
                 },
                 std::chrono::seconds(20), everyPass)) {
