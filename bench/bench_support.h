@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <algorithm>
@@ -79,6 +80,46 @@ inline double residentMiB() {
             return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
     }
     return 0;
+}
+
+// Verdicts. A benchmark compares each figure with its target through expectAtMost, which prints
+// the verdict, and returns exitCode() from main: a missed target fails the program.
+inline int& missedTargets() {
+    static int missed = 0;
+    return missed;
+}
+
+inline bool expectAtMost(const char* what, double value, double target, const char* unit = "ms") {
+    const bool met = value <= target;
+    std::printf("%s: %.2f %s, target at most %.2f %s: %s\n", what, value, unit, target, unit,
+                met ? "met" : "MISSED");
+    if (!met)
+        ++missedTargets();
+    return met;
+}
+
+// The worst of several runs against the target; the figures are reported first.
+inline bool expectWorstAtMost(const char* what, const std::vector<double>& values, double target,
+                              const char* unit = "ms") {
+    report(what, values);
+    return !values.empty() && expectAtMost(what, *std::max_element(values.begin(), values.end()),
+                                           target, unit);
+}
+
+// The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg has it.
+inline std::string loadAverage() {
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    const QList<QByteArray> fields = file.readAll().split(' ');
+    return fields.size() >= 3 ? (fields[0] + ' ' + fields[1] + ' ' + fields[2]).toStdString()
+                              : "unknown";
+}
+
+inline int exitCode() {
+    std::printf("load average %s; %s\n", loadAverage().c_str(),
+                missedTargets() ? "some targets MISSED" : "every target met");
+    return missedTargets() ? 1 : 0;
 }
 
 } // namespace bench
