@@ -25,8 +25,10 @@ QList<CatalogRow> readRows(const Json& answer, std::string_view key, CatalogRow:
         row.kind = kind;
         row.id = id->get<qint64>();
         row.name = textOf(object, "name");
-        if (const Json* price = field(object, "price"))
+        if (const Json* price = field(object, "price")) {
             row.price = lenientDouble(*price).value_or(0.0);
+            row.priceText = textForm(*price);
+        }
         row.nameKey = row.name.toLower();
         row.codeKey = searchKey(object, "code");
         row.aliasesKey = searchKey(object, "aliases");

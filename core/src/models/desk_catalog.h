@@ -18,6 +18,7 @@ struct CatalogRow {
     qint64 id = 0;
     QString name;
     std::optional<double> price; // absent: the row has no price and cannot be chosen
+    QString priceText;           // the price in its text form, as the server wrote it
     // The lower-case text forms the search looks in.
     QString nameKey;
     QString codeKey;

@@ -21,7 +21,11 @@ QCoro::Task<QList<SupportTicket>> ticketsFrom([[maybe_unused]] std::shared_ptr<A
 
 AccountRepository::AccountRepository(std::shared_ptr<ApiClient> api) : api_(std::move(api)) {}
 
-QCoro::Task<> AccountRepository::updateMe(Json changes) const {
+QCoro::Task<> AccountRepository::updateMe(QString name, std::optional<QString> phone) const {
+    Json changes = Json::object();
+    changes["name"] = toStd(name.trimmed());
+    if (phone)
+        changes["phone"] = phone->isEmpty() ? Json() : Json(toStd(*phone));
     return sent(api_, api_->patch(QStringLiteral("/me"), std::move(changes)));
 }
 

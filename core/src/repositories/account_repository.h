@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
 
 namespace zuvo {
 
@@ -18,8 +19,9 @@ class AccountRepository {
 public:
     explicit AccountRepository(std::shared_ptr<ApiClient> api);
 
-    // PATCH /me with the changes as the caller built them.
-    QCoro::Task<> updateMe(Json changes) const;
+    // PATCH /me: the name, trimmed, then the mobile number when phone is given (an empty one goes
+    // as null).
+    QCoro::Task<> updateMe(QString name, std::optional<QString> phone) const;
     // GET /support.
     QCoro::Task<QList<SupportTicket>> supportTickets() const;
     // POST /support; topic and body go as given.

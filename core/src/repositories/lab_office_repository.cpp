@@ -88,22 +88,23 @@ QCoro::Task<QString> addedFrom(std::shared_ptr<ApiClient> api, QString path) {
     co_return added ? textForm(*added) : u"0"_s;
 }
 
-QCoro::Task<std::vector<Json>> objectsFrom(std::shared_ptr<ApiClient> api, QString path,
-                                           std::optional<Json> query) {
-    const Json answer = co_await api->get(std::move(path), std::move(query));
-    co_return objectsOf(field(answer, "data"));
-}
-
 QCoro::Task<DeskCatalog> catalogFrom(std::shared_ptr<ApiClient> api, QString path) {
     co_return co_await api->getRead<DeskCatalog>(
         std::move(path), std::nullopt, [](Json answer) { return DeskCatalog::fromJson(answer); });
 }
 
-QCoro::Task<Json> orderFrom(std::shared_ptr<ApiClient> api, QString path, Json body) {
+QCoro::Task<DeskSavedOrder> orderFrom(std::shared_ptr<ApiClient> api, QString path, Json body) {
     const Json answer = co_await api->post(std::move(path), std::move(body));
-    Json order = requireObject(answer, "data");
-    requireInt(order, "id");
-    co_return order;
+    co_return DeskSavedOrder::fromJson(requireObject(answer, "data"));
+}
+
+QCoro::Task<QList<DeskPatient>> patientsFrom(std::shared_ptr<ApiClient> api, QString path,
+                                             std::optional<Json> query) {
+    co_return deskPatientsOf(co_await api->get(std::move(path), std::move(query)));
+}
+
+QCoro::Task<std::vector<DeskVisit>> visitsFrom(QCoro::Task<std::vector<Json>> rows) {
+    co_return deskVisitsOf(co_await std::move(rows));
 }
 
 QCoro::Task<qint64> sampleOrderFrom(std::shared_ptr<ApiClient> api, QString path, Json query) {
@@ -133,10 +134,10 @@ QString LabOfficeRepository::orderPath(qint64 orderId) const {
 
 // --- the test catalogue
 
-QCoro::Task<std::vector<Json>> LabOfficeRepository::tests() const {
+QCoro::Task<std::vector<LabTest>> LabOfficeRepository::tests() const {
     // A catalogue runs to thousands of tests: it is decoded and read off the UI thread.
-    return api_->getRead<std::vector<Json>>(base_ + u"/lab-tests"_s, std::nullopt,
-                                            [](Json answer) { return objectList(answer, "data"); });
+    return api_->getRead<std::vector<LabTest>>(base_ + u"/lab-tests"_s, std::nullopt,
+                                               [](Json answer) { return labTestsOf(answer); });
 }
 
 QCoro::Task<Json> LabOfficeRepository::saveTest(Json body, std::optional<qint64> id) const {
@@ -280,11 +281,11 @@ QCoro::Task<DeskCatalog> LabOfficeRepository::deskCatalog() const {
     return catalogFrom(api_, deskCatalogPath());
 }
 
-QCoro::Task<std::vector<Json>> LabOfficeRepository::findPatients(QString query) const {
-    return objectsFrom(api_, base_ + u"/lab-desk/patients"_s, oneKey("q", query));
+QCoro::Task<QList<DeskPatient>> LabOfficeRepository::findPatients(QString query) const {
+    return patientsFrom(api_, base_ + u"/lab-desk/patients"_s, oneKey("q", query));
 }
 
-QCoro::Task<Json> LabOfficeRepository::createDeskOrder(Json body) const {
+QCoro::Task<DeskSavedOrder> LabOfficeRepository::createDeskOrder(Json body) const {
     return orderFrom(api_, base_ + u"/lab-desk/orders"_s, std::move(body));
 }
 
@@ -328,9 +329,9 @@ QCoro::Task<QString> LabOfficeRepository::notifyLink(qint64 orderId) const {
     return urlFrom(api_, orderPath(orderId) + u"/notify-link"_s);
 }
 
-QCoro::Task<std::vector<Json>> LabOfficeRepository::patientVisits(qint64 patientId) const {
-    return rowsFrom(api_,
-                    api_->get(base_ + u"/lab-desk/patients/"_s + number(patientId) + u"/visits"_s));
+QCoro::Task<std::vector<DeskVisit>> LabOfficeRepository::patientVisits(qint64 patientId) const {
+    return visitsFrom(rowsFrom(
+        api_, api_->get(base_ + u"/lab-desk/patients/"_s + number(patientId) + u"/visits"_s)));
 }
 
 QCoro::Task<CompanyStatement> LabOfficeRepository::companyStatement(qint64 companyId) const {

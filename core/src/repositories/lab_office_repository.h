@@ -4,9 +4,11 @@
 #include "core/src/json/json.h"
 #include "core/src/models/company_statement.h"
 #include "core/src/models/desk_catalog.h"
+#include "core/src/models/desk_records.h"
 #include "core/src/models/lab_company.h"
 #include "core/src/models/lab_qc.h"
 #include "core/src/models/lab_sample.h"
+#include "core/src/models/lab_test.h"
 #include "core/src/models/lab_value.h"
 #include "core/src/models/lab_worklist.h"
 
@@ -34,7 +36,7 @@ public:
     // --- the test catalogue (its rows stay maps: the editor sends back what it does not know)
 
     // The rows under data (absent or null: none).
-    QCoro::Task<std::vector<Json>> tests() const;
+    QCoro::Task<std::vector<LabTest>> tests() const;
     // Without an id a new test is created; with one that test is changed. The body goes unchanged.
     QCoro::Task<Json> saveTest(Json body, std::optional<qint64> id = std::nullopt) const;
     QCoro::Task<Json> deleteTest(qint64 testId) const;
@@ -94,10 +96,10 @@ public:
     QString deskCatalogPath() const;
     // Read on the thread pool: a catalogue runs to thousands of rows.
     QCoro::Task<DeskCatalog> deskCatalog() const;
-    // The patient rows matching q (the objects under data).
-    QCoro::Task<std::vector<Json>> findPatients(QString query) const;
+    // The patient rows matching q.
+    QCoro::Task<QList<DeskPatient>> findPatients(QString query) const;
     // The new order, the map under data, which must carry an integer id.
-    QCoro::Task<Json> createDeskOrder(Json body) const;
+    QCoro::Task<DeskSavedOrder> createDeskOrder(Json body) const;
     // The order of the sample with this barcode; fails when the answer names none.
     QCoro::Task<qint64> findSampleOrder(QString code) const;
     QString receiptLinkPath(qint64 orderId) const;
@@ -112,7 +114,7 @@ public:
     // The url of the message to the patient (empty when there is none).
     QCoro::Task<QString> notifyLink(qint64 orderId) const;
     // The rows under data.
-    QCoro::Task<std::vector<Json>> patientVisits(qint64 patientId) const;
+    QCoro::Task<std::vector<DeskVisit>> patientVisits(qint64 patientId) const;
 
 private:
     QString orderPath(qint64 orderId) const;

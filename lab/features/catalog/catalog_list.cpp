@@ -1,11 +1,9 @@
 #include "lab/features/catalog/catalog_list.h"
 
-#include "core/src/json/record_reader.h"
 #include "lab/features/catalog/catalog_rules.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QScrollBar>
@@ -36,13 +34,13 @@ QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
 
 } // namespace
 
-QList<TestRow> testRows(const std::vector<Json>& rows) {
+QList<TestRow> testRows(const std::vector<LabTest>& rows) {
     QList<TestRow> out;
     out.reserve(qsizetype(rows.size()));
     qint64 standIn = 0;
-    for (const Json& row : rows) {
+    for (const LabTest& row : rows) {
         TestRow r;
-        r.id = lenientInt(row, "id");
+        r.id = row.id();
         r.key = r.id ? *r.id : --standIn;
         r.row = row;
         out.append(std::move(r));
@@ -59,7 +57,7 @@ QString TestRow::subtitle() const {
 }
 
 bool TestRow::available() const {
-    return isAvailable(row);
+    return row.available();
 }
 
 TestList::TestList(QWidget* parent)
@@ -99,7 +97,7 @@ TestList::TestList(QWidget* parent)
          .key = Qt::Key_Delete});
 }
 
-void TestList::setRows(const std::vector<Json>& rows) {
+void TestList::setRows(const std::vector<LabTest>& rows) {
     model_->setRecords(testRows(rows));
 }
 
@@ -151,22 +149,10 @@ QRect TestList::binOf(const QModelIndex& index) const {
     return binRect(cards->cardRect(visualRect(index), index), layoutDirection());
 }
 
-void TestList::mouseReleaseEvent(QMouseEvent* event) {
-    release_ = event->position().toPoint();
-    RecordListView::mouseReleaseEvent(event);
-    release_.reset();
-}
-
 void TestList::activate(const QModelIndex& index) {
-    if (!managing_ || !index.isValid())
-        return;
-    const TestRow& row = model_->record(index);
-    if (release_ && binOf(index).contains(*release_)) {
-        if (!deleting_.contains(row.key))
-            Q_EMIT deleteRequested(row);
-        return;
-    }
-    Q_EMIT editRequested(row);
+    // A click on the bin presses the row action, not this.
+    if (managing_ && index.isValid())
+        Q_EMIT editRequested(model_->record(index));
 }
 
 TestRowDelegate::TestRowDelegate(TestList* view)

@@ -4,7 +4,7 @@
 
 // moc reads only the classes; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 #endif
 
 #include <QtCore/QSet>
@@ -20,7 +20,7 @@ struct TestRow {
     // The id; a row without an integer id gets a negative stand-in from its place.
     qint64 key = 0;
     std::optional<qint64> id;
-    Json row;
+    LabTest row;
 
     QString title() const;
     QString subtitle() const;
@@ -29,7 +29,7 @@ struct TestRow {
     bool operator==(const TestRow&) const = default;
 };
 
-QList<TestRow> testRows(const std::vector<Json>& rows);
+QList<TestRow> testRows(const std::vector<LabTest>& rows);
 
 using TestRowModel = RecordListModel<TestRow>;
 
@@ -45,7 +45,7 @@ public:
     explicit TestList(QWidget* parent = nullptr);
 
     TestRowModel* rows() const { return model_; }
-    void setRows(const std::vector<Json>& rows);
+    void setRows(const std::vector<LabTest>& rows);
 
     // Room under the last card that scrolling reaches (for the page's floating button).
     void setBottomRoom(int pixels);
@@ -64,7 +64,6 @@ Q_SIGNALS:
     void deleteRequested(const zuvo::lab::catalog::TestRow& row);
 
 protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void updateGeometries() override;
 
 private:
@@ -74,8 +73,6 @@ private:
     bool managing_ = false;
     int bottomRoom_ = 0;
     QSet<qint64> deleting_;
-    // Set while a mouse release is handled: where it happened.
-    std::optional<QPoint> release_;
 };
 
 class TestRowDelegate : public RecordDelegate {

@@ -1,19 +1,13 @@
 #include "lab/features/catalog/catalog_rules.h"
 
-#include "core/src/json/record_reader.h"
+#include "core/src/fmt/typed_number.h"
 #include "ui/src/common/ltr.h"
-#include "ui/src/common/validators.h"
 
 namespace zuvo::lab::catalog {
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// The value under key as the editor shows it; empty when absent.
-QString rangeText(const Json& ranges, std::optional<std::size_t> at, std::string_view key) {
-    return at ? textOf(ranges.at(*at), key) : QString();
-}
 
 Json textOrNull(const QString& text) {
     const QString trimmed = text.trimmed();
@@ -25,48 +19,49 @@ Json numberOrNull(const QString& text) {
 }
 
 // A limit as the subtitle writes it: the server's value, or a dash.
-QString limit(const Json* value) {
-    return value ? ltr(textForm(*value)) : u"—"_s;
+QString limit(const std::optional<QString>& value) {
+    return value ? ltr(*value) : u"—"_s;
 }
 
-QString rangeLabel(const Json& range) {
-    const Json* sex = field(range, "sex");
-    const QString s = sex && sex->is_string() ? textForm(*sex) : QString();
-    if (s == u"female"_s)
+QString rangeLabel(const LabTest::Range& range) {
+    switch (range.sex) {
+    case LabTest::Range::Sex::Female:
         return u"سيدات"_s;
-    if (s == u"male"_s)
+    case LabTest::Range::Sex::Male:
         return u"رجال"_s;
+    case LabTest::Range::Sex::Other:
+        break;
+    }
     return u"كبار"_s;
 }
 
-QString rangesPart(const Json& row) {
-    const Json* ranges = field(row, "ranges");
-    if (!field(row, "ref_low") && !field(row, "ref_high") && ranges && ranges->is_array() &&
-        !ranges->empty()) {
+QString rangesPart(const LabTest& row) {
+    const std::vector<LabTest::Range> ranges = row.ranges();
+    if (!row.refLow() && !row.refHigh() && !ranges.empty()) {
         QStringList parts;
-        for (const Json& range : *ranges)
-            parts.append(rangeLabel(range) + u' ' + limit(field(range, "low")) + u" – "_s +
-                         limit(field(range, "high")));
+        for (const LabTest::Range& range : ranges)
+            parts.append(rangeLabel(range) + u' ' + limit(range.low) + u" – "_s +
+                         limit(range.high));
         return parts.join(u" · "_s);
     }
-    return u"الطبيعي "_s + limit(field(row, "ref_low")) + u" – "_s + limit(field(row, "ref_high"));
+    return u"الطبيعي "_s + limit(row.refLow()) + u" – "_s + limit(row.refHigh());
 }
 
-QString pricePart(const Json& row) {
-    const Json* price = field(row, "price");
+QString pricePart(const LabTest& row) {
+    const std::optional<QString> price = row.price();
     if (!price)
         return u" · من غير سعر"_s;
-    const double discount = lenientDouble(row, "discount_percent").value_or(0.0);
+    const double discount = row.discountPercent();
     if (discount > 0)
         return u" · الأساسي "_s + limit(price) + u" ج · خصم "_s +
                ltr(QString::number(discount, 'g', 15)) + u"% · بعد الخصم "_s +
-               limit(field(row, "final_price")) + u" ج"_s;
+               limit(row.finalPrice()) + u" ج"_s;
     return u" · "_s + limit(price) + u" ج"_s;
 }
 
-QString criticalPart(const Json& row) {
-    const Json* low = field(row, "critical_low");
-    const Json* high = field(row, "critical_high");
+QString criticalPart(const LabTest& row) {
+    const std::optional<QString> low = row.criticalLow();
+    const std::optional<QString> high = row.criticalHigh();
     if (!low && !high)
         return {};
     return u" · حرج "_s + limit(low) + u" / "_s + limit(high);
@@ -75,68 +70,40 @@ QString criticalPart(const Json& row) {
 } // namespace
 
 std::optional<Json> typedNumber(const QString& text) {
-    const QString digits = asciiDigits(text.trimmed());
-    if (digits.isEmpty())
-        return std::nullopt;
-    const Json typed(toStd(digits));
-    if (const std::optional<qint64> whole = lenientInt(typed))
+    if (const std::optional<qint64> whole = wholeNumber(text))
         return Json(*whole);
-    if (const std::optional<double> real = lenientDouble(typed))
+    if (const std::optional<double> real = decimalNumber(text))
         return Json(*real);
     return std::nullopt;
 }
 
-EditedRanges editedRanges(const Json& ranges) {
-    EditedRanges found;
-    if (!ranges.is_array())
-        return found;
-    for (std::size_t i = 0; i < ranges.size(); ++i) {
-        const Json& range = ranges.at(i);
-        if (!range.is_object())
-            continue;
-        const bool child = field(range, "age_max") != nullptr;
-        if (child && !found.children)
-            found.children = i;
-        const Json* sex = field(range, "sex");
-        if (!child && !found.women && sex && *sex == "female")
-            found.women = i;
-    }
-    return found;
-}
-
-TestForm startingForm(const Json* row) {
+TestForm startingForm(const LabTest* row) {
     TestForm form;
     if (!row)
         return form;
-    form.name = textOf(*row, "name");
-    form.unit = textOf(*row, "unit");
-    form.refLow = textOf(*row, "ref_low");
-    form.refHigh = textOf(*row, "ref_high");
-    form.criticalLow = textOf(*row, "critical_low");
-    form.criticalHigh = textOf(*row, "critical_high");
-    form.expected = textOf(*row, "expected");
-    // One text of names separated by commas; a list of names is read into that text.
-    if (const Json* aliases = field(*row, "aliases"); aliases && aliases->is_array()) {
-        QStringList names;
-        for (const Json& name : *aliases)
-            names.append(textForm(name));
-        form.aliases = names.join(u", "_s);
-    } else {
-        form.aliases = textOf(*row, "aliases");
-    }
-    form.code = textOf(*row, "code");
-    form.price = textOf(*row, "price");
-    if (lenientDouble(*row, "discount_percent").value_or(0.0) != 0.0)
-        form.discount = textOf(*row, "discount_percent");
-    if (const Json* ranges = field(*row, "ranges")) {
-        const EditedRanges at = editedRanges(*ranges);
-        form.womenLow = rangeText(*ranges, at.women, "low");
-        form.womenHigh = rangeText(*ranges, at.women, "high");
-        form.childAge = rangeText(*ranges, at.children, "age_max");
-        form.childLow = rangeText(*ranges, at.children, "low");
-        form.childHigh = rangeText(*ranges, at.children, "high");
-    }
-    form.available = !isExactlyFalse(*row, "is_available");
+    form.name = row->name();
+    form.unit = row->unit().value_or(QString());
+    form.refLow = row->refLow().value_or(QString());
+    form.refHigh = row->refHigh().value_or(QString());
+    form.criticalLow = row->criticalLow().value_or(QString());
+    form.criticalHigh = row->criticalHigh().value_or(QString());
+    form.expected = row->expected();
+    form.aliases = row->aliases();
+    form.code = row->code();
+    form.price = row->price().value_or(QString());
+    if (row->discountPercent() != 0.0)
+        form.discount = row->discountText();
+    const std::vector<LabTest::Range> ranges = row->ranges();
+    const LabTest::EditedRanges at = row->editedRanges();
+    const auto text = [&](std::optional<std::size_t> i, auto member) {
+        return i ? (ranges[*i].*member).value_or(QString()) : QString();
+    };
+    form.womenLow = text(at.women, &LabTest::Range::low);
+    form.womenHigh = text(at.women, &LabTest::Range::high);
+    form.childAge = text(at.children, &LabTest::Range::ageMax);
+    form.childLow = text(at.children, &LabTest::Range::low);
+    form.childHigh = text(at.children, &LabTest::Range::high);
+    form.available = row->available();
     return form;
 }
 
@@ -155,10 +122,9 @@ QString notANumberText() {
     return u"يوجد حد مكتوب ليس رقمًا. لم يُحفظ شيء."_s;
 }
 
-Json mergeRanges(const Json* oldRanges, const TestForm& form) {
-    static const Json none = Json::array();
-    const Json& old = oldRanges && oldRanges->is_array() ? *oldRanges : none;
-    const EditedRanges at = editedRanges(old);
+Json mergeRanges(const LabTest* row, const TestForm& form) {
+    const Json old = row ? row->rangeList() : Json::array();
+    const LabTest::EditedRanges at = row ? row->editedRanges() : LabTest::EditedRanges();
     Json ranges = Json::array();
 
     const std::optional<Json> age = typedNumber(form.childAge);
@@ -186,12 +152,12 @@ Json mergeRanges(const Json* oldRanges, const TestForm& form) {
     return ranges;
 }
 
-Json testBody(const Json* row, const TestForm& form) {
+Json testBody(const LabTest* row, const TestForm& form) {
     Json body = Json::object();
     body["expected"] = textOrNull(form.expected);
     body["aliases"] = textOrNull(form.aliases);
     body["code"] = textOrNull(form.code);
-    body["ranges"] = mergeRanges(row ? field(*row, "ranges") : nullptr, form);
+    body["ranges"] = mergeRanges(row, form);
     body["name"] = toStd(form.name.trimmed());
     body["unit"] = textOrNull(form.unit);
     body["ref_low"] = numberOrNull(form.refLow);
@@ -204,19 +170,15 @@ Json testBody(const Json* row, const TestForm& form) {
     return body;
 }
 
-QString rowTitle(const Json& row) {
-    QString title = rtl(textOf(row, "name"));
-    if (const Json* unit = field(row, "unit"))
-        title += u" ("_s + ltr(textForm(*unit)) + u')';
+QString rowTitle(const LabTest& row) {
+    QString title = rtl(row.name());
+    if (const std::optional<QString> unit = row.unit())
+        title += u" ("_s + ltr(*unit) + u')';
     return title;
 }
 
-QString rowSubtitle(const Json& row) {
+QString rowSubtitle(const LabTest& row) {
     return rangesPart(row) + pricePart(row) + criticalPart(row);
-}
-
-bool isAvailable(const Json& row) {
-    return !isExactlyFalse(row, "is_available");
 }
 
 } // namespace zuvo::lab::catalog

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 
 #include <QtCore/QString>
 
@@ -35,20 +36,11 @@ struct TestForm {
 
 // The number typed in a field: trimmed, Arabic-Indic digits as ASCII digits; a whole number
 // stays an integer ("70" -> 70), a text with a fraction becomes a decimal number ("4.5" -> 4.5,
-// "70.0" -> 70.0). Absent when the text is empty or not a number.
+// "70.0" -> 70.0). Absent when the text is empty or no plain decimal ("1e3" too).
 std::optional<Json> typedNumber(const QString& text);
 
-// The positions in a row's ranges of the two the editor works on: the women's range (the first
-// with sex "female" and no age_max) and the children's range (the first with an age_max,
-// whatever its sex).
-struct EditedRanges {
-    std::optional<std::size_t> women;
-    std::optional<std::size_t> children;
-};
-EditedRanges editedRanges(const Json& ranges);
-
 // The editor's texts for row (nullptr: a new test).
-TestForm startingForm(const Json* row);
+TestForm startingForm(const LabTest* row);
 
 enum class SaveCheck {
     Send,
@@ -63,18 +55,16 @@ QString notANumberText();
 
 // The ranges a save sends: the children's range first (when its age and a limit read), then the
 // row's other ranges unchanged and in their order, then the women's range (when a limit reads).
-// The two edited ranges keep their ids and other keys. oldRanges is the row's "ranges" (anything
-// but a list counts as none).
-Json mergeRanges(const Json* oldRanges, const TestForm& form);
+// The two edited ranges keep their ids and other keys. row is the test edited (nullptr: a new
+// one).
+Json mergeRanges(const LabTest* row, const TestForm& form);
 
 // The body of a save, keys in the web API's order, for a form that passed checkForm.
-Json testBody(const Json* row, const TestForm& form);
+Json testBody(const LabTest* row, const TestForm& form);
 
 // The row's title: the name, then " (unit)" when the unit is there.
-QString rowTitle(const Json& row);
+QString rowTitle(const LabTest& row);
 // The row's subtitle: its ranges, its price and its critical limits.
-QString rowSubtitle(const Json& row);
-// False only when is_available is exactly false.
-bool isAvailable(const Json& row);
+QString rowSubtitle(const LabTest& row);
 
 } // namespace zuvo::lab::catalog

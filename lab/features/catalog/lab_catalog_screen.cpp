@@ -1,6 +1,5 @@
 #include "lab/features/catalog/lab_catalog_screen.h"
 
-#include "core/src/json/record_reader.h"
 #include "core/src/providers.h"
 #include "core/src/providers_office.h"
 #include "core/src/repositories/lab_office_repository.h"
@@ -27,7 +26,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // A coroutine of its own, holding the repository for as long as the load runs.
-QCoro::Task<std::vector<Json>> loadTests(std::shared_ptr<LabOfficeRepository> office) {
+QCoro::Task<std::vector<LabTest>> loadTests(std::shared_ptr<LabOfficeRepository> office) {
     co_return co_await office->tests();
 }
 
@@ -35,7 +34,7 @@ QCoro::Task<std::vector<Json>> loadTests(std::shared_ptr<LabOfficeRepository> of
 
 namespace lab_screens {
 
-const kit::AsyncProvider<std::vector<Json>> testsProvider{[](kit::Ref& ref) {
+const kit::AsyncProvider<std::vector<LabTest>> testsProvider{[](kit::Ref& ref) {
     return loadTests(ref.watch(labOfficeProvider(ref.watch(labIdProvider))));
 }};
 
@@ -56,11 +55,11 @@ LabCatalogScreen::LabCatalogScreen(kit::ProviderContainer& container, const kit:
     setFloatingButton(u"تحليل"_s, u"add"_s, u"addTestButton"_s,
                       [self] { return doEdit(self, std::nullopt); });
 
-    auto* view = AsyncView<std::vector<Json>>::watching(
+    auto* view = AsyncView<std::vector<LabTest>>::watching(
         container, lab_screens::testsProvider,
-        [this](const std::vector<Json>& rows) { return build(rows); }, this);
+        [this](const std::vector<LabTest>& rows) { return build(rows); }, this);
     // A reload changes the rows of the list on screen, which keeps its scroll position.
-    view->setUpdater([](QWidget* shown, const std::vector<Json>& rows) {
+    view->setUpdater([](QWidget* shown, const std::vector<LabTest>& rows) {
         auto* list = qobject_cast<catalog::TestList*>(shown);
         if (!list || rows.empty())
             return false;
@@ -94,7 +93,7 @@ void LabCatalogScreen::reload() {
     container_.invalidate(lab_screens::testsProvider);
 }
 
-QWidget* LabCatalogScreen::build(const std::vector<Json>& rows) {
+QWidget* LabCatalogScreen::build(const std::vector<LabTest>& rows) {
     if (rows.empty()) {
         auto* empty = new QWidget;
         empty->setObjectName(u"catalogEmpty"_s);
@@ -125,12 +124,13 @@ QWidget* LabCatalogScreen::build(const std::vector<Json>& rows) {
     return list;
 }
 
-void LabCatalogScreen::edit(std::optional<Json> row) {
+void LabCatalogScreen::edit(std::optional<LabTest> row) {
     if (!editing_)
         kit::detach(doEdit(QPointer<LabCatalogScreen>(this), std::move(row)));
 }
 
-QCoro::Task<> LabCatalogScreen::doEdit(QPointer<LabCatalogScreen> self, std::optional<Json> row) {
+QCoro::Task<> LabCatalogScreen::doEdit(QPointer<LabCatalogScreen> self,
+                                       std::optional<LabTest> row) {
     if (!self || self->editing_)
         co_return;
     // One form and one save at a time, whichever control started it.
@@ -152,7 +152,7 @@ QCoro::Task<> LabCatalogScreen::doEdit(QPointer<LabCatalogScreen> self, std::opt
 }
 
 QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
-                                            std::optional<Json> row) {
+                                            std::optional<LabTest> row) {
     // The facility whose catalogue the row came from, whatever happens while the form is open.
     const std::shared_ptr<LabOfficeRepository> office = self->office();
     const catalog::TestForm start = catalog::startingForm(row ? &*row : nullptr);
@@ -168,7 +168,7 @@ QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
     case catalog::SaveCheck::Send:
         break;
     }
-    const std::optional<qint64> id = row ? lenientInt(*row, "id") : std::nullopt;
+    const std::optional<qint64> id = row ? row->id() : std::nullopt;
     Json body = catalog::testBody(row ? &*row : nullptr, *form);
     std::exception_ptr failure;
     try {
@@ -192,9 +192,7 @@ QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog:
     const QPointer<catalog::TestList> list = self->list_;
     if (list)
         list->setDeleting(row.key, true);
-    const Json* name = field(row.row, "name");
-    const QString message =
-        u"سيُحذف «"_s + rtl(name ? textForm(*name) : QString()) + u"» من الكتالوج نهائيًا."_s;
+    const QString message = u"سيُحذف «"_s + rtl(row.row.name()) + u"» من الكتالوج نهائيًا."_s;
     const bool confirmed = co_await confirmDialog(self, message, u"حذف"_s, u"حذف التحليل؟"_s, true);
     std::exception_ptr failure;
     bool deleted = false;

@@ -27,7 +27,7 @@ namespace zuvo::lab {
 namespace lab_screens {
 
 // The selected facility's test catalogue, as its rows; dropped when no page watches it.
-extern const kit::AsyncProvider<std::vector<Json>> testsProvider;
+extern const kit::AsyncProvider<std::vector<LabTest>> testsProvider;
 
 } // namespace lab_screens
 
@@ -44,20 +44,20 @@ public:
 
     // The add-or-edit form of row (none: a new test) and its save. Starts nothing while another
     // form or its save runs.
-    void edit(std::optional<Json> row = std::nullopt);
+    void edit(std::optional<LabTest> row = std::nullopt);
 
     catalog::TestList* list() const { return list_; }
 
 private:
-    QWidget* build(const std::vector<Json>& rows);
+    QWidget* build(const std::vector<LabTest>& rows);
     void applyAccess();
     bool canManage() const;
     void reload();
     // The repository of the facility selected now.
     std::shared_ptr<LabOfficeRepository> office() const;
 
-    static QCoro::Task<> doEdit(QPointer<LabCatalogScreen> self, std::optional<Json> row);
-    static QCoro::Task<> editAndSave(QPointer<LabCatalogScreen> self, std::optional<Json> row);
+    static QCoro::Task<> doEdit(QPointer<LabCatalogScreen> self, std::optional<LabTest> row);
+    static QCoro::Task<> editAndSave(QPointer<LabCatalogScreen> self, std::optional<LabTest> row);
     static QCoro::Task<> remove(QPointer<LabCatalogScreen> self, catalog::TestRow row);
     static QCoro::Task<> addStarter(QPointer<LabCatalogScreen> self, QPointer<QToolButton> button);
 

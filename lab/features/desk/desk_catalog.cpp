@@ -1,7 +1,6 @@
 #include "lab/features/desk/desk_catalog.h"
 
 #include "core/src/fmt/typed_number.h"
-#include "core/src/json/record_reader.h"
 #include "core/src/providers_office.h"
 #include "kit/platform/clock.h"
 #include "lab/data/orders_context.h"
@@ -24,10 +23,6 @@ const kit::AsyncProvider<DeskCatalog> catalogProvider{[](kit::Ref& ref) {
     return ref.watch(labOfficeProvider(ref.watch(labIdProvider)))->deskCatalog();
 }};
 
-double n(const Json* value) {
-    return value ? lenientDouble(*value).value_or(0.0) : 0.0;
-}
-
 double n(const QString& text) {
     return decimalNumber(text).value_or(0.0);
 }
@@ -45,8 +40,8 @@ QList<const CatalogRow*> chosenRows(const DeskCatalog& catalog, const DeskForm& 
 
 double total(const DeskCatalog& catalog, const DeskForm& form) {
     const Json* company = form.company ? &*form.company : nullptr;
-    const double discountPercent = company ? n(field(*company, "discount_percent")) : 0.0;
-    const double coverPercent = company ? n(field(*company, "cover_percent")) : 0.0;
+    const double discountPercent = company ? desk_company::discountPercent(*company) : 0.0;
+    const double coverPercent = company ? desk_company::coverPercent(*company) : 0.0;
     double sum = 0;
     for (const CatalogRow* row : chosenRows(catalog, form))
         sum += row->price.value_or(0.0) * (100 - discountPercent) / 100;
@@ -89,8 +84,7 @@ Json orderBody(const DeskForm& form, const Json& extras) {
         if (const auto age = wholeNumber(form.age))
             body["age"] = *age;
     } else {
-        const Json* id = field(*form.picked, "id");
-        body["patient_id"] = id ? *id : Json();
+        body["patient_id"] = form.picked->id;
     }
     Json tests = Json::array();
     for (const qint64 id : form.testIds)
@@ -101,8 +95,7 @@ Json orderBody(const DeskForm& form, const Json& extras) {
         panels.push_back(id);
     body["panel_ids"] = std::move(panels);
     if (form.company) {
-        const Json* id = field(*form.company, "id");
-        body["company_id"] = id ? *id : Json();
+        body["company_id"] = desk_company::sentId(*form.company);
         if (const QString memberNo = form.memberNo.trimmed(); !memberNo.isEmpty())
             body["member_no"] = memberNo.toStdString();
     }

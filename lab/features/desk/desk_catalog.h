@@ -2,6 +2,7 @@
 
 #include "core/src/json/json.h"
 #include "core/src/models/desk_catalog.h"
+#include "core/src/models/desk_records.h"
 #include "kit/state/async_provider.h"
 
 #include <QtCore/QList>
@@ -29,8 +30,8 @@ struct DeskForm {
     QString memberNo;
     std::optional<QString> gender; // "male" or "female"
     QString method = QStringLiteral("cash");
-    std::optional<Json> picked;  // a row of the patient lookup
-    std::optional<Json> company; // a row of the catalogue's companies
+    std::optional<DeskPatient> picked; // a row of the patient lookup
+    std::optional<Json> company;       // a row of the catalogue's companies
     // In the order of ticking.
     QList<qint64> testIds;
     QList<qint64> panelIds;
@@ -50,8 +51,6 @@ namespace desk_screen {
 // watches it.
 extern const kit::AsyncProvider<DeskCatalog> catalogProvider;
 
-// The value's text form read as a decimal number; 0 when it does not read (absence too).
-double n(const Json* value);
 // The typed text read as a decimal number (decimalNumber); 0 when it does not read.
 double n(const QString& text);
 

@@ -1,7 +1,7 @@
 #include "lab/features/desk/desk_order_card.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
+#include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
@@ -16,7 +16,6 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
-#include "ui/src/common/validators.h"
 #include "ui/src/desk_extras/choice_chips.h"
 #include "ui/src/market/market_screens.h"
 #include "ui/src/provider_orders/order_data.h"
@@ -105,7 +104,7 @@ QCoro::Task<std::optional<Payment>> askPayment(QWidget* context, double remainin
             amount->setServerError(u"اكتب المبلغ."_s);
             return;
         }
-        const std::optional<double> value = lenientDouble(Json(toStd(asciiDigits(typed))));
+        const std::optional<double> value = decimalNumber(typed);
         if (!value || *value <= 0) {
             amount->setServerError(u"اكتب مبلغ صحيح أكبر من صفر."_s);
             return;
@@ -231,28 +230,15 @@ bool openForPayment(const Order& order) {
     return remaining(order) > 0.004;
 }
 
-QList<Candidate> candidates(const Json& catalog, const Order& order) {
+QList<Candidate> candidates(const DeskCatalog& catalog, const Order& order) {
     QStringList onOrder;
     for (const OrderItem& item : order.items)
         onOrder.append(item.name);
     QList<Candidate> rows;
-    for (const auto& [key, panel] : {std::pair{"panels", true}, std::pair{"tests", false}}) {
-        std::vector<Json> list;
-        try {
-            list = objectList(catalog, key);
-        } catch (const RecordError&) {
-            continue;
-        }
-        for (const Json& row : list) {
-            const Json* price = field(row, "price");
-            const std::optional<qint64> id = lenientInt(row, "id");
-            const Json* name = field(row, "name");
-            const QString text = name ? textForm(*name) : QString();
-            if (!price || !id || onOrder.contains(text))
-                continue;
-            rows.append({*id, panel, text, textForm(*price)});
-        }
-    }
+    for (const QList<CatalogRow>* list : {&catalog.panels, &catalog.tests})
+        for (const CatalogRow& row : *list)
+            if (row.price && !onOrder.contains(row.name))
+                rows.append({row.id, row.kind == CatalogRow::Kind::panel, row.name, row.priceText});
     return rows;
 }
 
@@ -425,10 +411,10 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container contain
                                        Order order) {
     if (!container)
         co_return;
-    Json catalog;
+    DeskCatalog catalog;
     try {
-        catalog =
-            co_await container->future(market_screens::getProvider(office->deskCatalogPath()));
+        catalog = DeskCatalog::fromJson(
+            co_await container->future(market_screens::getProvider(office->deskCatalogPath())));
     } catch (...) {
         if (page)
             showError(page, std::current_exception());

@@ -2,7 +2,7 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/json/json.h"
+#include "core/src/models/desk_catalog.h"
 #include "core/src/models/order.h"
 #include "core/src/repositories/lab_office_repository.h"
 #include "core/src/session/staff_session.h"
@@ -44,7 +44,7 @@ struct Candidate {
 };
 
 // The catalogue's panels, then its tests, that have a price and are not on the order by name.
-QList<Candidate> candidates(const Json& catalog, const Order& order);
+QList<Candidate> candidates(const DeskCatalog& catalog, const Order& order);
 
 } // namespace desk_order_card
 

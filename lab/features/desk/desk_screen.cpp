@@ -2,7 +2,6 @@
 #include "lab/features/desk/worklist_screen.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
@@ -451,7 +450,7 @@ void DeskScreen::setCatalog(const DeskCatalog& catalog) {
         const std::optional<qint64> id = companyIdOf(row);
         if (!id)
             continue;
-        company_->addItem(rtl(textOf(row, "name")), *id);
+        company_->addItem(rtl(desk_company::name(row)), *id);
         if (chosen && *chosen == *id)
             company_->setCurrentIndex(company_->count() - 1);
     }
@@ -483,7 +482,7 @@ void DeskScreen::lookup(const QString& text) {
 }
 
 QCoro::Task<> DeskScreen::runLookup(QPointer<DeskScreen> self, QString query, quint64 serial) {
-    std::vector<Json> found;
+    QList<DeskPatient> found;
     try {
         found = co_await self->office()->findPatients(std::move(query));
     } catch (...) {
@@ -503,9 +502,9 @@ void DeskScreen::showLookupResults() {
         delete item->widget();
         delete item;
     }
-    const qsizetype shown = qMin<qsizetype>(kLookupShown, qsizetype(lookupResults_.size()));
+    const qsizetype shown = qMin<qsizetype>(kLookupShown, lookupResults_.size());
     for (qsizetype i = 0; i < shown; ++i) {
-        const Json patient = lookupResults_[std::size_t(i)];
+        const DeskPatient patient = lookupResults_.at(i);
         auto* row = new TapCard(TapCard::Look::Flat, results_);
         row->setObjectName(u"lookupResult"_s);
         auto* layout = new QHBoxLayout(row);
@@ -514,8 +513,8 @@ void DeskScreen::showLookupResults() {
         layout->addWidget(iconLabel(u"history"_s, mutedColor(this), 20, row));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(textLabel(rtl(textOf(patient, "name")), u"lookupName"_s, row));
-        texts->addWidget(mutedText(ltr(textOf(patient, "phone")), u"lookupPhone"_s, row));
+        texts->addWidget(textLabel(rtl(patient.name), u"lookupName"_s, row));
+        texts->addWidget(mutedText(ltr(patient.phone.value_or(QString())), u"lookupPhone"_s, row));
         layout->addLayout(texts, 1);
         connect(row, &TapCard::clicked, this, [this, patient] { pick(patient); });
         resultRows_->addWidget(row);
@@ -524,7 +523,7 @@ void DeskScreen::showLookupResults() {
     results_->setVisible(shown > 0);
 }
 
-void DeskScreen::pick(const Json& patient) {
+void DeskScreen::pick(const DeskPatient& patient) {
     form_.picked = patient;
     lookupResults_.clear();
     showLookupResults();
@@ -563,14 +562,14 @@ void DeskScreen::refreshPatient() {
     pickedCard_->setVisible(picked);
     if (!picked)
         return;
-    const Json& patient = *form_.picked;
-    pickedName_->setText(rtl(textOf(patient, "name")));
+    const DeskPatient& patient = *form_.picked;
+    pickedName_->setText(rtl(patient.name));
     QStringList parts;
-    if (const Json* phone = field(patient, "phone"); phone && !phone->is_null())
-        parts.append(ltr(textForm(*phone)));
-    if (const Json* age = field(patient, "age"); age && !age->is_null())
-        parts.append(textForm(*age) + u" سنة"_s);
-    if (isExactlyTrue(patient, "has_app"))
+    if (patient.phone)
+        parts.append(ltr(*patient.phone));
+    if (patient.age)
+        parts.append(*patient.age + u" سنة"_s);
+    if (patient.hasApp)
         parts.append(u"عنده التطبيق"_s);
     pickedSubtitle_->setText(parts.join(u" · "_s));
 }
@@ -670,7 +669,7 @@ QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
     }
     const Json body = desk_screen::orderBody(form, self->extras_->toJson(form.company));
     kit::ProviderContainer* container = &self->container_;
-    Json order;
+    DeskSavedOrder order;
     try {
         order = co_await self->office()->createDeskOrder(body);
     } catch (...) {
@@ -686,14 +685,13 @@ QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
     co_await showSaved(self, std::move(order));
 }
 
-QCoro::Task<> DeskScreen::showSaved(QPointer<DeskScreen> self, Json order) {
-    const QString id = QString::number(requireInt(order, "id"));
+QCoro::Task<> DeskScreen::showSaved(QPointer<DeskScreen> self, DeskSavedOrder order) {
+    const QString id = QString::number(order.id);
     auto* dialog = new QDialog(self);
     dialog->setObjectName(u"savedDialog"_s);
-    const DialogLayout layout = layOutDialog(dialog, u"سُجِّل "_s + ltr(textOf(order, "code")));
-    layout.content->addWidget(textLabel(u"الإجمالي "_s + ltr(textOf(order, "total")) +
-                                            u" ج · المدفوع "_s + ltr(textOf(order, "paid_amount")) +
-                                            u" ج"_s,
+    const DialogLayout layout = layOutDialog(dialog, u"سُجِّل "_s + ltr(order.code));
+    layout.content->addWidget(textLabel(u"الإجمالي "_s + ltr(order.total) + u" ج · المدفوع "_s +
+                                            ltr(order.paidAmount) + u" ج"_s,
                                         u"savedAmounts"_s, dialog));
     auto* print = textButton(u"اطبع الإيصال"_s, u"printReceiptButton"_s, dialog);
     auto* open = textButton(u"افتح الطلب"_s, u"openOrderButton"_s, dialog);
@@ -701,7 +699,7 @@ QCoro::Task<> DeskScreen::showSaved(QPointer<DeskScreen> self, Json order) {
     layout.actions->addWidget(print);
     layout.actions->addWidget(open);
     layout.actions->addWidget(next);
-    const QString receipt = self->office()->receiptLinkPath(requireInt(order, "id"));
+    const QString receipt = self->office()->receiptLinkPath(order.id);
     kit::ProviderContainer* container = &self->container_;
     QObject::connect(print, &QPushButton::clicked, dialog, [container, dialog, print, receipt] {
         kit::detach(printReceipt(container, dialog, print, receipt));

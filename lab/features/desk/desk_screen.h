@@ -76,7 +76,7 @@ private:
     void lookup(const QString& text);
     static QCoro::Task<> runLookup(QPointer<DeskScreen> self, QString query, quint64 serial);
     void showLookupResults();
-    void pick(const Json& patient);
+    void pick(const DeskPatient& patient);
     void unpick();
     void toggle(CatalogRow::Kind kind, qint64 id);
     void chooseCompany(int index);
@@ -90,7 +90,7 @@ private:
     std::shared_ptr<LabOfficeRepository> office() const;
 
     static QCoro::Task<> save(QPointer<DeskScreen> self);
-    static QCoro::Task<> showSaved(QPointer<DeskScreen> self, Json order);
+    static QCoro::Task<> showSaved(QPointer<DeskScreen> self, DeskSavedOrder order);
     static QCoro::Task<> scanSample(QPointer<DeskScreen> self);
     void openPage(kit::PageBuilder build);
     void openRoute(const QString& location);
@@ -103,7 +103,7 @@ private:
 
     DeskForm form_;
     std::shared_ptr<const DeskCatalog> catalog_;
-    std::vector<Json> lookupResults_;
+    QList<DeskPatient> lookupResults_;
     std::unique_ptr<kit::DebounceTimer> lookupTimer_;
     // Bumped by every lookup sent, every text too short to look up, and every clear: an answer
     // applies only while its number is the latest.

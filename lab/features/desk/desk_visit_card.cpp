@@ -1,7 +1,7 @@
 #include "lab/features/desk/desk_visit_card.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
+#include "core/src/models/desk_records.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_office.h"
 #include "core/src/theme/colors.h"
@@ -33,13 +33,6 @@ bool isCancelled(const Order& order) {
     return order.status == OrderStatus::cancelled;
 }
 
-// A text of the raw record in its text form: a number the server sent where a name belongs
-// must not break the card. Absent for a missing key or null.
-std::optional<QString> rawText(const Order& order, std::string_view key) {
-    const Json* value = field(order.raw, key);
-    return value ? std::optional<QString>(textForm(*value)) : std::nullopt;
-}
-
 QString deliveryLabel(const std::optional<QString>& key) {
     const auto& choices = resultDeliveries();
     for (const auto& choice : choices)
@@ -53,26 +46,18 @@ QLabel* line(const QString& text, const QString& objectName, QWidget* parent, Te
 }
 
 // One row of the previous-visits sheet: title, subtitle and the total at its end.
-QWidget* visitRow(const Json& visit, QWidget* parent) {
+QWidget* visitRow(const DeskVisit& visit, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(u"visitRow"_s);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 6, 16, 6);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    const auto text = [&](std::string_view key) {
-        const Json* value = field(visit, key);
-        return value ? textForm(*value) : QString();
-    };
-    texts->addWidget(line(ltr(text("code")) + u" · "_s + ltr(text("date")), u"visitTitle"_s, row));
-    QStringList tests;
-    if (const Json* list = field(visit, "tests"); list && list->is_array())
-        for (const Json& test : *list)
-            tests.append(textForm(test));
+    texts->addWidget(line(ltr(visit.code) + u" · "_s + ltr(visit.date), u"visitTitle"_s, row));
     texts->addWidget(
-        line(tests.join(u"، "_s), u"visitTests"_s, row, {0, QFont::Normal, mutedColor(row)}));
+        line(visit.tests.join(u"، "_s), u"visitTests"_s, row, {0, QFont::Normal, mutedColor(row)}));
     layout->addLayout(texts, 1);
-    layout->addWidget(line(ltr(text("total")), u"visitTotal"_s, row, {0, QFont::DemiBold}));
+    layout->addWidget(line(ltr(visit.total), u"visitTotal"_s, row, {0, QFont::DemiBold}));
     return row;
 }
 
@@ -99,11 +84,12 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
             line(u"موعد النتيجة: "_s + Fmt::dateTime(*readyAt) + (late ? u" (متأخر)"_s : QString()),
                  u"visitReadyAt"_s, this, {0, QFont::DemiBold, late ? Colors::error : QColor()}));
     }
-    column->addWidget(line(u"التسليم: "_s + deliveryLabel(rawText(order_, "result_delivery")),
-                           u"visitDelivery"_s, this));
+    const DeskVisitTexts texts = DeskVisitTexts::fromJson(order_.raw);
+    column->addWidget(
+        line(u"التسليم: "_s + deliveryLabel(texts.resultDelivery), u"visitDelivery"_s, this));
     if (handedOver) {
         QString text = u"سُلِّمت النتيجة "_s + Fmt::dateTime(*handedOverAt);
-        if (const auto to = rawText(order_, "handed_to"))
+        if (const auto& to = texts.handedTo)
             text += u" إلى "_s + rtl(*to);
         column->addWidget(line(text, u"visitHandover"_s, this));
     } else {
@@ -115,9 +101,9 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     else
         column->addWidget(line(u"لم يتم إبلاغ المريض"_s, u"visitNotified"_s, this,
                                {0, QFont::Normal, Colors::warning}));
-    if (const auto by = rawText(order_, "registered_by")) {
+    if (const auto& by = texts.registeredBy) {
         QString text = u"سجّله "_s + rtl(*by);
-        if (const auto updated = rawText(order_, "updated_by"))
+        if (const auto& updated = texts.updatedBy)
             text += u" · آخر تعديل "_s + rtl(*updated);
         column->addWidget(
             line(text, u"visitAuthors"_s, this, {12, QFont::Normal, mutedColor(this)}));
@@ -212,7 +198,7 @@ QCoro::Task<> DeskVisitCard::_visits(QPointer<QWidget> page, Container container
                                      qint64 patientId) {
     if (!container)
         co_return;
-    std::vector<Json> visits;
+    std::vector<DeskVisit> visits;
     try {
         visits = co_await office->patientVisits(patientId);
     } catch (...) {
@@ -228,7 +214,7 @@ QCoro::Task<> DeskVisitCard::_visits(QPointer<QWidget> page, Container container
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 8, 0, 16);
     rows->setSpacing(0);
-    for (const Json& visit : visits)
+    for (const DeskVisit& visit : visits)
         rows->addWidget(visitRow(visit, content));
     sheet->setContent(content);
     co_await kit::runSheet(sheet);

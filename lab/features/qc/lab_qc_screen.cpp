@@ -16,7 +16,6 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/facility/tinted_box.h"
 
-#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -195,11 +194,8 @@ ResolveList::ResolveList(std::function<void(qint64)> resolve, std::function<bool
     // Only the button does something: the card shows no shade.
     setTappable(false);
     viewport()->setCursor(Qt::ArrowCursor);
-    connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
-        if (release_ && buttonOf(index).contains(*release_))
-            resolve_(model_->record(index).testId);
-    });
-    // The painted button, reachable by keyboard and read aloud with its test.
+    // The painted button, pressed by a click on it, reachable by keyboard and read aloud with its
+    // test.
     addRowAction(
         {.objectName = u"qcResolveAction"_s,
          .rect = [this](const QModelIndex& index) { return buttonOf(index); },
@@ -234,12 +230,6 @@ QRect ResolveList::buttonOf(const QModelIndex& index) const {
     if (!index.isValid() || !cards)
         return {};
     return buttonRect(cards->cardRect(visualRect(index), index), layoutDirection(), font());
-}
-
-void ResolveList::mouseReleaseEvent(QMouseEvent* event) {
-    release_ = event->position().toPoint();
-    RecordListView::mouseReleaseEvent(event);
-    release_.reset();
 }
 
 ResolveDelegate::ResolveDelegate(ResolveList* view)
@@ -491,7 +481,7 @@ QCoro::Task<> LabQcScreen::record(QPointer<LabQcScreen> self) {
     try {
         const std::shared_ptr<LabOfficeRepository> office =
             container->read(labOfficeProvider(container->read(labIdProvider)));
-        const std::vector<Json> tests = choosableTests(co_await office->tests());
+        const std::vector<LabTest> tests = choosableTests(co_await office->tests());
         if (!self)
             co_return;
         if (tests.empty()) {

@@ -21,8 +21,6 @@
 #include <optional>
 #include <vector>
 
-class QMouseEvent;
-
 namespace zuvo {
 class BusyButton;
 template <class T> class AsyncView;
@@ -106,15 +104,10 @@ public:
     // The button of the row in the viewport; empty when the row is not laid out.
     QRect buttonOf(const QModelIndex& index) const;
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     ResolveModel* model_;
     std::function<void(qint64)> resolve_;
     std::function<bool(qint64)> resolving_;
-    // Set while a mouse release is handled: where it happened.
-    std::optional<QPoint> release_;
 };
 
 class ResolveDelegate : public RecordDelegate {

@@ -1,12 +1,11 @@
 #include "lab/features/qc/qc_run_dialog.h"
 
-#include "core/src/json/record_reader.h"
+#include "core/src/fmt/typed_number.h"
 #include "lab/features/qc/qc_texts.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/modal.h"
-#include "ui/src/common/validators.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -18,7 +17,7 @@ namespace zuvo::lab::lab_qc_screen {
 using namespace Qt::Literals::StringLiterals;
 
 std::optional<double> typedNumber(const QString& text) {
-    return lenientDouble(Json(toStd(asciiDigits(text.trimmed()))));
+    return decimalNumber(text);
 }
 
 std::optional<Json> runBody(const RunInput& input) {
@@ -38,10 +37,10 @@ std::optional<Json> runBody(const RunInput& input) {
     return body;
 }
 
-std::vector<Json> choosableTests(const std::vector<Json>& tests) {
-    std::vector<Json> kept;
-    for (const Json& test : tests)
-        if (lenientInt(test, "id"))
+std::vector<LabTest> choosableTests(const std::vector<LabTest>& tests) {
+    std::vector<LabTest> kept;
+    for (const LabTest& test : tests)
+        if (test.id())
             kept.push_back(test);
     return kept;
 }
@@ -69,7 +68,7 @@ QComboBox* choice(const QString& objectName, const QString& label, QVBoxLayout* 
 
 } // namespace
 
-RunDialog::RunDialog(const std::vector<Json>& tests, QWidget* parent) : QDialog(parent) {
+RunDialog::RunDialog(const std::vector<LabTest>& tests, QWidget* parent) : QDialog(parent) {
     setObjectName(u"qcRunDialog"_s);
     const DialogLayout layout = layOutDialog(this, u"تشغيل ضابط جديد"_s);
     setFixedWidth(440);
@@ -77,12 +76,11 @@ RunDialog::RunDialog(const std::vector<Json>& tests, QWidget* parent) : QDialog(
     column->setSpacing(6);
 
     test_ = choice(u"qcTestChoice"_s, u"التحليل"_s, column, this);
-    for (const Json& test : tests) {
-        const std::optional<qint64> id = lenientInt(test, "id");
+    for (const LabTest& test : tests) {
+        const std::optional<qint64> id = test.id();
         if (!id)
             continue; // nothing to send for it
-        const Json* name = field(test, "name");
-        test_->addItem(name ? rtl(textForm(*name)) : QString(), *id);
+        test_->addItem(rtl(test.name()), *id);
     }
     test_->setCurrentIndex(0);
 
@@ -115,7 +113,7 @@ RunInput RunDialog::value() const {
             mean_->text(), sd_->text()};
 }
 
-QCoro::Task<std::optional<RunInput>> askRun(QWidget* context, std::vector<Json> tests) {
+QCoro::Task<std::optional<RunInput>> askRun(QWidget* context, std::vector<LabTest> tests) {
     auto* dialog = new RunDialog(tests, context);
     std::optional<RunInput> result;
     co_await runModal(dialog, [dialog, &result](int code) {

@@ -3,6 +3,7 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 #endif
 
 #include <qcoro/qcorotask.h>
@@ -34,8 +35,8 @@ struct RunInput {
     bool operator==(const RunInput&) const = default;
 };
 
-// A typed number: trimmed, Arabic-Indic digits made ASCII, read as a real number. The Arabic
-// decimal separator, a comma or a letter does not read.
+// A typed number: trimmed, Arabic-Indic digits made ASCII, read as a plain decimal number. The
+// Arabic decimal separator, a comma, an exponent or a letter does not read.
 std::optional<double> typedNumber(const QString& text);
 
 // The body of a new run, keys in the server's order; absent when the reading does not read.
@@ -49,7 +50,7 @@ class RunDialog : public QDialog {
     Q_OBJECT
 
 public:
-    RunDialog(const std::vector<Json>& tests, QWidget* parent = nullptr);
+    RunDialog(const std::vector<LabTest>& tests, QWidget* parent = nullptr);
 
     RunInput value() const;
 
@@ -62,10 +63,10 @@ private:
 };
 
 // The catalogue rows the dialog can offer: those with an integer id.
-std::vector<Json> choosableTests(const std::vector<Json>& tests);
+std::vector<LabTest> choosableTests(const std::vector<LabTest>& tests);
 
 // The form, filled only when left through "تسجيل".
-QCoro::Task<std::optional<RunInput>> askRun(QWidget* context, std::vector<Json> tests);
+QCoro::Task<std::optional<RunInput>> askRun(QWidget* context, std::vector<LabTest> tests);
 
 } // namespace lab_qc_screen
 

@@ -265,7 +265,7 @@ QCoro::Task<> LabResultsScreen::send(QPointer<LabResultsScreen> self, QCoro::Tas
 
 QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
     const qint64 orderId = self->orderId_;
-    std::vector<Json> catalogue;
+    std::vector<LabTest> catalogue;
     std::exception_ptr failure;
     std::shared_ptr<LabOfficeRepository> office;
     try {
@@ -292,7 +292,7 @@ QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
     const std::vector<LabValue> values =
         self->results_ ? self->results_->rows()
                        : (shown.hasValue() ? *shown.value() : std::vector<LabValue>());
-    const std::vector<Json> offered = result_entry::offeredTests(catalogue, suggested, values);
+    const std::vector<LabTest> offered = result_entry::offeredTests(catalogue, suggested, values);
     const std::vector<result_entry::Field> fields = result_entry::fieldsFor(offered, values);
     std::vector<result_entry::Field> asked = fields;
     const std::optional<QStringList> texts =

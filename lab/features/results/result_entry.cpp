@@ -1,6 +1,5 @@
 #include "lab/features/results/result_entry.h"
 
-#include "core/src/json/record_reader.h"
 #include "ui/src/common/form_dialog.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
@@ -44,17 +43,17 @@ public:
         }
         QWidget* column = form();
         for (const Field& f : fields) {
-            QString label = rtl(textOf(f.test, "name"));
-            if (field(f.test, "unit"))
-                label += u" ("_s + ltr(textOf(f.test, "unit")) + u")"_s;
+            QString label = rtl(f.test.name());
+            if (const std::optional<QString> unit = f.test.unit())
+                label += u" ("_s + ltr(*unit) + u")"_s;
             FieldOptions options;
-            options.key = u"entry_"_s + textOf(f.test, "id");
+            options.key = u"entry_"_s + f.test.idText();
             options.label = label;
             auto* input = new FormField(std::move(options), column);
             input->setText(f.current);
-            if (field(f.test, "ref_low"))
-                input->setHelpText(u"الطبيعي "_s + ltr(textOf(f.test, "ref_low") + u" – "_s +
-                                                       textOf(f.test, "ref_high")));
+            if (const std::optional<QString> low = f.test.refLow())
+                input->setHelpText(u"الطبيعي "_s +
+                                   ltr(*low + u" – "_s + f.test.refHigh().value_or(QString())));
             rows()->addWidget(input);
             inputs_.append(input);
         }
@@ -75,28 +74,28 @@ private:
 
 } // namespace
 
-std::vector<Json> offeredTests(const std::vector<Json>& catalogue, const QSet<qint64>& ids,
-                               const std::vector<LabValue>& values) {
+std::vector<LabTest> offeredTests(const std::vector<LabTest>& catalogue, const QSet<qint64>& ids,
+                                  const std::vector<LabValue>& values) {
     if (ids.isEmpty())
         return catalogue;
     const QHash<QString, const LabValue*> current = byTest(values);
-    std::vector<Json> offered;
-    for (const Json& test : catalogue) {
-        const std::optional<qint64> id = lenientInt(test, "id");
-        if ((id && ids.contains(*id)) || current.contains(textOf(test, "name")))
+    std::vector<LabTest> offered;
+    for (const LabTest& test : catalogue) {
+        const std::optional<qint64> id = test.id();
+        if ((id && ids.contains(*id)) || current.contains(test.name()))
             offered.push_back(test);
     }
     return offered;
 }
 
-std::vector<Field> fieldsFor(const std::vector<Json>& offered,
+std::vector<Field> fieldsFor(const std::vector<LabTest>& offered,
                              const std::vector<LabValue>& values) {
     const QHash<QString, const LabValue*> current = byTest(values);
     std::vector<Field> fields;
     fields.reserve(offered.size());
-    for (const Json& test : offered) {
+    for (const LabTest& test : offered) {
         Field f{test, {}, std::nullopt};
-        if (const LabValue* row = current.value(textOf(test, "name"))) {
+        if (const LabValue* row = current.value(test.name())) {
             f.current = row->value;
             if (row->status == ValueStatus::draft)
                 f.draftId = row->id;
@@ -120,8 +119,7 @@ std::optional<Json> changes(const std::vector<Field>& fields, const QStringList&
         if (text == f.current)
             continue;
         Json entry = Json::object();
-        const Json* id = field(f.test, "id");
-        entry["test_id"] = id ? *id : Json();
+        entry["test_id"] = f.test.sentId();
         entry["value"] = toStd(asciiDigits(text));
         values.push_back(std::move(entry));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 #include "core/src/models/lab_value.h"
 
 #include <qcoro/qcorotask.h>
@@ -21,18 +22,20 @@ namespace zuvo::lab::result_entry {
 // The catalogue tests to offer. suggested holds the ids of the order's suggested tests (none
 // when the request failed): with ids, the tests suggested and those the order has a value under,
 // in the catalogue's order; otherwise the whole catalogue.
-std::vector<Json> offeredTests(const std::vector<Json>& catalogue, const QSet<qint64>& suggested,
-                               const std::vector<LabValue>& values);
+std::vector<LabTest> offeredTests(const std::vector<LabTest>& catalogue,
+                                  const QSet<qint64>& suggested,
+                                  const std::vector<LabValue>& values);
 
 // One field of the dialog: its catalogue test, the value stored under the test's name (empty
 // when none) and that value's id when it is a draft.
 struct Field {
-    Json test;
+    LabTest test;
     QString current;
     std::optional<qint64> draftId;
 };
 // The later of two values with the same test name wins.
-std::vector<Field> fieldsFor(const std::vector<Json>& offered, const std::vector<LabValue>& values);
+std::vector<Field> fieldsFor(const std::vector<LabTest>& offered,
+                             const std::vector<LabValue>& values);
 
 // The body {values, remove} of the typed texts (one per field, in order); absent when it would
 // change nothing.

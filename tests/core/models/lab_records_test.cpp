@@ -1,8 +1,10 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/desk_catalog.h"
+#include "core/src/models/desk_records.h"
 #include "core/src/models/lab_company.h"
 #include "core/src/models/lab_qc.h"
 #include "core/src/models/lab_sample.h"
+#include "core/src/models/lab_test.h"
 #include "core/src/models/lab_value.h"
 #include "core/src/models/lab_worklist.h"
 #include "tests/support/core/qt_printers.h"
@@ -35,6 +37,7 @@ TEST(DeskCatalogReading, ReadsRowsLenientlyAndLeavesOutRowsWithoutAnIntegerId) {
     EXPECT_TRUE(catalog.panels.isEmpty()); // absent
     const CatalogRow& cbc = catalog.tests[0];
     EXPECT_EQ(cbc.price, 75.5);
+    EXPECT_EQ(cbc.priceText, u"75.5"_s); // as the add-tests dialog shows it
     EXPECT_EQ(cbc.codeKey, u"12"_s);
     EXPECT_TRUE(cbc.matches(u"blood"_s));
     EXPECT_TRUE(cbc.matches(u"صورة"_s));
@@ -47,6 +50,79 @@ TEST(DeskCatalogReading, ReadsRowsLenientlyAndLeavesOutRowsWithoutAnIntegerId) {
 }
 
 // A value reads as far as it reads: texts are text forms, numbers may come as texts.
+TEST(DeskRecordsReading, PatientsVisitsAndTheSavedOrderReadAsTheDeskShowsThem) {
+    const QList<DeskPatient> patients = deskPatientsOf(json(R"({"data": [
+        {"id": 3, "name": "منى", "phone": null, "age": 30, "has_app": "true"}, 2,
+        {"id": "4", "phone": 100, "has_app": true}]})"));
+    ASSERT_EQ(patients.size(), 2);
+    EXPECT_EQ(patients[0].id, Json(3));
+    EXPECT_EQ(patients[0].name, u"منى"_s);
+    EXPECT_EQ(patients[0].phone, std::nullopt);
+    EXPECT_EQ(patients[0].age, u"30"_s);
+    EXPECT_FALSE(patients[0].hasApp);     // only true itself counts
+    EXPECT_EQ(patients[1].id, Json("4")); // sent back as it came
+    EXPECT_EQ(patients[1].phone, u"100"_s);
+    EXPECT_TRUE(patients[1].hasApp);
+    EXPECT_TRUE(deskPatientsOf(json(R"({"data": {"id": 1}})")).isEmpty());
+
+    const DeskVisit visit = DeskVisit::fromJson(
+        json(R"({"code": "A1", "date": null, "tests": ["CBC", 5], "total": 150.5})"));
+    EXPECT_EQ(visit.code, u"A1"_s);
+    EXPECT_EQ(visit.date, QString()); // never "null"
+    EXPECT_EQ(visit.tests, (QStringList{u"CBC"_s, u"5"_s}));
+    EXPECT_EQ(visit.total, u"150.5"_s);
+    EXPECT_TRUE(DeskVisit::fromJson(json(R"({"tests": "CBC"})")).tests.isEmpty());
+
+    const DeskSavedOrder saved = DeskSavedOrder::fromJson(
+        json(R"({"id": 31, "code": "L-31", "total": "150.00", "paid_amount": 100})"));
+    EXPECT_EQ(saved, (DeskSavedOrder{31, u"L-31"_s, u"150.00"_s, u"100"_s}));
+    EXPECT_THROW(DeskSavedOrder::fromJson(json(R"({"id": "31"})")), RecordError);
+
+    // A number where a name belongs shows as its text.
+    const DeskVisitTexts texts = DeskVisitTexts::fromJson(
+        json(R"({"updated_by": 1, "handed_to": "الأب", "registered_by": null})"));
+    EXPECT_EQ(texts, (DeskVisitTexts{std::nullopt, u"الأب"_s, std::nullopt, u"1"_s}));
+
+    const Json company = json(R"({"name": 7, "discount_percent": "10", "cover_percent": "x"})");
+    EXPECT_EQ(desk_company::name(company), u"7"_s);
+    EXPECT_EQ(desk_company::discountPercent(company), 10.0);
+    EXPECT_EQ(desk_company::coverPercent(company), 0.0);
+    EXPECT_EQ(desk_company::sentId(company), Json());
+}
+
+TEST(LabTestReading, EachKeyReadsByItsRuleAndTheRowStaysAsSent) {
+    const Json row = json(R"({"id": "7", "name": 12, "unit": null, "ref_low": 70, "price": "100",
+        "aliases": ["Hb", 5], "discount_percent": "12.5", "is_available": 0, "extra": [1],
+        "ranges": ["x", {"sex": "female", "low": 1}, {"sex": "male", "age_max": 12, "high": 3}]})");
+    const LabTest test(row);
+    EXPECT_EQ(test.json(), row);
+    EXPECT_EQ(test.id(), 7);
+    EXPECT_EQ(test.sentId(), Json("7"));
+    EXPECT_EQ(test.name(), u"12"_s);
+    EXPECT_EQ(test.unit(), std::nullopt);
+    EXPECT_EQ(test.refLow(), u"70"_s);
+    EXPECT_EQ(test.refHigh(), std::nullopt);
+    EXPECT_EQ(test.price(), u"100"_s);
+    EXPECT_EQ(test.aliases(), u"Hb, 5"_s);
+    EXPECT_EQ(test.discountPercent(), 12.5);
+    EXPECT_TRUE(test.available()); // only false itself switches it off
+    const std::vector<LabTest::Range> ranges = test.ranges();
+    ASSERT_EQ(ranges.size(), 3u);
+    EXPECT_FALSE(ranges[0].isMap);
+    EXPECT_EQ(ranges[1].sex, LabTest::Range::Sex::Female);
+    EXPECT_EQ(ranges[2].ageMax, u"12"_s);
+    EXPECT_EQ(test.editedRanges().women, 1u);
+    EXPECT_EQ(test.editedRanges().children, 2u);
+
+    const LabTest odd(json(R"([1, 2])"));
+    EXPECT_EQ(odd.id(), std::nullopt);
+    EXPECT_EQ(odd.sentId(), Json());
+    EXPECT_TRUE(odd.ranges().empty());
+    EXPECT_EQ(odd.rangeList(), Json::array());
+    EXPECT_EQ(labTestsOf(json(R"({"data": null})")).size(), 0u);
+    EXPECT_THROW(labTestsOf(json(R"({"data": [1]})")), RecordError);
+}
+
 TEST(LabValueReading, ReadsEachKeyLeniently) {
     struct Case {
         const char* row;

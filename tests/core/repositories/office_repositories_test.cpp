@@ -63,13 +63,12 @@ const QString del = QStringLiteral("DELETE");
 } // namespace
 
 TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
-    using Rows = std::vector<Json>;
     using Values = std::vector<LabValue>;
     using Samples = std::vector<LabSample>;
     const char* object = R"({"data":{"id":4}})";
     const std::vector<Case> cases = {
         {"tests",
-         dropping<Rows>([&] { return lab.tests(); }),
+         dropping<std::vector<LabTest>>([&] { return lab.tests(); }),
          get,
          QStringLiteral("/provider/12/lab-tests"),
          std::nullopt,
@@ -133,7 +132,6 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
 
 // The requests the laboratory's screens send, each built here and nowhere else.
 TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
-    using Rows = std::vector<Json>;
     using Note = LabOfficeRepository::ApprovalNote;
     const std::vector<Case> cases = {
         {"starter tests",
@@ -189,14 +187,15 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          std::nullopt,
          {}},
         {"patient lookup",
-         dropping<Rows>([&] { return lab.findPatients(q("0100")); }),
+         dropping<QList<DeskPatient>>([&] { return lab.findPatients(q("0100")); }),
          get,
          q("/provider/12/lab-desk/patients"),
          Pairs{{q("q"), q("0100")}},
          {}},
-        {"desk order",
-         dropping<Json>([&] { return lab.createDeskOrder(parsed(R"({"test_ids":[1]})")); }), post,
-         q("/provider/12/lab-desk/orders"), std::nullopt, R"({"test_ids":[1]})",
+        {"desk order", dropping<DeskSavedOrder>([&] {
+             return lab.createDeskOrder(parsed(R"({"test_ids":[1]})"));
+         }),
+         post, q("/provider/12/lab-desk/orders"), std::nullopt, R"({"test_ids":[1]})",
          R"({"data":{"id":31}})"},
         {"sample scan",
          dropping<qint64>([&] { return lab.findSampleOrder(q("S-1")); }),
@@ -236,7 +235,7 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          std::nullopt,
          {}},
         {"visits",
-         dropping<Rows>([&] { return lab.patientVisits(5); }),
+         dropping<std::vector<DeskVisit>>([&] { return lab.patientVisits(5); }),
          get,
          q("/provider/12/lab-desk/patients/5/visits"),
          std::nullopt,
@@ -363,7 +362,7 @@ TEST_F(OfficeRepositoriesTest, AnswersAreReadAsRowsObjectsOrWhole) {
                               RowsCase{R"({"data":null})", 0},
                               RowsCase{R"({"data":[{"id":1,"name":"CBC"},{"id":2}]})", 2}}) {
         server.on(get, tests, Answer::json(parsed(c.answer)));
-        const std::vector<Json> rows = runTask(lab.tests());
+        const std::vector<LabTest> rows = runTask(lab.tests());
         EXPECT_EQ(rows.size(), c.rows) << c.answer;
     }
 

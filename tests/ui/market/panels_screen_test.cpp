@@ -111,6 +111,7 @@ TEST_F(PanelsScreenTest, PricesThatAreNoNumberGoAsNull) {
         {"", std::nullopt},       {"مية", std::nullopt},
         {" ٢٥٫5 ", std::nullopt}, // the Arabic separator stays
         {"٢٥.5", 25.5},           {" 150 ", 150.0},
+        {"1e3", std::nullopt}, // plain decimals only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -25,7 +25,7 @@ TEST(QuoteAmounts, ParseReadsPlainDecimalsInEitherDigitsAndNothingElse) {
         {u"١٢.٥"_s, 12.5},
         {u"-5"_s, -5},
         {u"0"_s, 0},
-        {u"1e3"_s, 1000},
+        {u"1e3"_s, std::nullopt},  // plain decimals only
         {u"١٢٫٥"_s, std::nullopt}, // the Arabic decimal separator
         {u"12,5"_s, std::nullopt},
         {u""_s, std::nullopt},

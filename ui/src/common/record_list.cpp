@@ -84,6 +84,15 @@ RecordListView::RecordListView(QWidget* parent) : QListView(parent), seconds_(ne
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setCursor(Qt::PointingHandCursor);
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        // A click on an action painted in the row presses that action, enabled or not, and
+        // opens no row.
+        for (const PlacedAction& placed : std::as_const(rowActions_)) {
+            if (!index.isValid() || !placed.action.rect(index).contains(released_))
+                continue;
+            if (!placed.action.enabled || placed.action.enabled(index))
+                placed.action.trigger(index);
+            return;
+        }
         // A click between two cards (or beside the column) opens neither.
         auto* cards = qobject_cast<RecordDelegate*>(itemDelegate());
         if (index.isValid() &&

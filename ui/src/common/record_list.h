@@ -107,11 +107,11 @@ private:
     QList<const T*> rows_;
 };
 
-// An action painted inside a row (a bin, a file chip) that the keyboard and assistive technology
-// reach as they reach a button. On the current row a button that paints nothing but its focus
-// ring stands over the painted action, named for that row; the mouse goes through it to the row
-// as before. Tab from the list reaches it, Space or Enter presses it, and key, when given, presses
-// it from the list itself.
+// An action painted inside a row (a bin, a file chip) that the mouse, the keyboard and assistive
+// technology reach as they reach a button. A click inside its rect on any row presses it (when
+// enabled) instead of activating the row. On the current row a button that paints nothing but
+// its focus ring stands over the painted action, named for that row; Tab from the list reaches
+// it, Space or Enter presses it, and key, when given, presses it from the list itself.
 struct RowAction {
     QString objectName;
     // Where the action is painted on a row, in the viewport's coordinates; empty where the row

@@ -1,7 +1,7 @@
 #include "ui/src/market/panels_screen.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
+#include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
 #include "core/src/providers_screens.h"
 #include "kit/async/detach.h"
@@ -12,7 +12,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/validators.h"
 #include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QCheckBox>
@@ -107,7 +106,7 @@ QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
     bool sent = false;
     try {
         const auto office = self->container_.read(labOfficeProvider(self->facilityId_));
-        std::vector<Json> tests = co_await office->tests();
+        std::vector<LabTest> tests = co_await office->tests();
         if (!self)
             co_return;
         const std::optional<panels_screen::NewPanel> panel =
@@ -157,11 +156,10 @@ void PanelsScreen::reload() {
 namespace panels_screen {
 
 NewTestPanel typedPanel(const NewPanel& panel) {
-    return {panel.name, lenientDouble(Json(toStd(asciiDigits(panel.price.trimmed())))),
-            panel.testIds};
+    return {panel.name, decimalNumber(panel.price), panel.testIds};
 }
 
-NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent)
+NewPanelDialog::NewPanelDialog(const std::vector<LabTest>& tests, QWidget* parent)
     : FormDialog({.title = u"باقة جديدة"_s, .width = 420, .maxFormHeight = 420, .spacing = 4},
                  parent) {
     setObjectName(u"newPanelDialog"_s);
@@ -182,12 +180,11 @@ NewPanelDialog::NewPanelDialog(const std::vector<Json>& tests, QWidget* parent)
     price_->setObjectName(u"price"_s);
     rows->addWidget(price_);
 
-    for (const Json& test : tests) {
-        const std::optional<qint64> id = lenientInt(test, "id");
+    for (const LabTest& test : tests) {
+        const std::optional<qint64> id = test.id();
         if (!id)
             continue; // nothing to send for it
-        const Json* testName = field(test, "name");
-        auto* check = new QCheckBox(testName ? ltr(textForm(*testName)) : QString(), content);
+        auto* check = new QCheckBox(ltr(test.name()), content);
         check->setObjectName(u"panelTest-"_s + QString::number(*id));
         connect(check, &QCheckBox::toggled, this, [this, testId = *id](bool on) {
             chosen_.removeAll(testId);
@@ -206,7 +203,7 @@ NewPanel NewPanelDialog::value() const {
     return {name_->text(), price_->text(), chosen_};
 }
 
-QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<Json> tests) {
+QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<LabTest> tests) {
     auto* dialog = new NewPanelDialog(tests, context);
     std::optional<NewPanel> result;
     co_await runForm(dialog, [dialog, &result] { result = dialog->value(); });

@@ -6,6 +6,7 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 #include "core/src/models/market_answers.h"
 #include "core/src/repositories/market_repository.h"
 #include "kit/state/provider_container.h"
@@ -72,7 +73,7 @@ class NewPanelDialog : public FormDialog {
     Q_OBJECT
 
 public:
-    NewPanelDialog(const std::vector<Json>& tests, QWidget* parent = nullptr);
+    NewPanelDialog(const std::vector<LabTest>& tests, QWidget* parent = nullptr);
 
     NewPanel value() const;
 
@@ -83,7 +84,7 @@ private:
 };
 
 // The form, yes only through "حفظ"; absent when left otherwise.
-QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<Json> tests);
+QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<LabTest> tests);
 
 } // namespace panels_screen
 

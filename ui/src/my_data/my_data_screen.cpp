@@ -97,16 +97,6 @@ QString MyDataScreen::normalisedPhone(const QString& typed) {
     return asciiDigits(typed.trimmed());
 }
 
-Json MyDataScreen::changes(const QString& name, const QString& typedPhone,
-                           const QString& storedPhone) {
-    Json body = Json::object();
-    body["name"] = toStd(name.trimmed());
-    const QString phone = normalisedPhone(typedPhone);
-    if (phone != storedPhone)
-        body["phone"] = phone.isEmpty() ? Json() : Json(toStd(phone));
-    return body;
-}
-
 void MyDataScreen::phoneEdited() {
     const bool changed = normalisedPhone(phone_->text()) != user_.phone.value_or(QString());
     phone_->setHelpText(changed ? u"لو غيّرت الرقم هتحتاج توثقه تاني بواتساب."_s : QString());
@@ -117,17 +107,22 @@ QCoro::Task<> MyDataScreen::save() {
         showInfo(this, u"اكتب اسمك."_s);
         co_return;
     }
+    // The number goes only when it differs from the stored one.
+    std::optional<QString> phone = normalisedPhone(phone_->text());
+    if (*phone == user_.phone.value_or(QString()))
+        phone.reset();
     // Everything is taken before the first await; nothing of this is touched after it.
-    co_await send(QPointer<MyDataScreen>(this), account_, afterSave_, router_,
-                  changes(name_->text(), phone_->text(), user_.phone.value_or(QString())));
+    co_await send(QPointer<MyDataScreen>(this), account_, afterSave_, router_, name_->text(),
+                  std::move(phone));
 }
 
 QCoro::Task<> MyDataScreen::send(QPointer<MyDataScreen> self,
                                  std::shared_ptr<AccountRepository> account, AfterSave afterSave,
-                                 QPointer<kit::Router> router, Json body) {
+                                 QPointer<kit::Router> router, QString name,
+                                 std::optional<QString> phone) {
     std::exception_ptr failure;
     try {
-        co_await account->updateMe(std::move(body));
+        co_await account->updateMe(std::move(name), std::move(phone));
         if (afterSave)
             co_await afterSave();
     } catch (...) {

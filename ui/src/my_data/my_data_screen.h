@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kit {
 class Router;
@@ -23,10 +24,10 @@ namespace zuvo {
 class BusyButton;
 class FormField;
 
-// "تعديل بياناتي": the signed-in staff member's own name and mobile number, saved with
-// PATCH /me; the e-mail address, the sign-in name, is shown only. Filled once from the user it
-// is opened with. After a save it runs afterSave (the session's refresh), then closes when a
-// page lies under it.
+// "تعديل بياناتي": the signed-in staff member's own name and mobile number, saved through the
+// account repository; the e-mail address, the sign-in name, is shown only. Filled once from the
+// user it is opened with. After a save it runs afterSave (the session's refresh), then closes when
+// a page lies under it.
 class MyDataScreen : public QWidget {
     Q_OBJECT
 public:
@@ -37,15 +38,13 @@ public:
 
     // The mobile number as it is sent: trimmed, Arabic-Indic digits as ASCII digits.
     static QString normalisedPhone(const QString& typed);
-    // The body of PATCH /me: the trimmed name, and the phone only when the normalised number
-    // differs from the stored one (null for an empty number).
-    static Json changes(const QString& name, const QString& typedPhone, const QString& storedPhone);
 
 private:
     QCoro::Task<> save();
     static QCoro::Task<> send(QPointer<MyDataScreen> self,
                               std::shared_ptr<AccountRepository> account, AfterSave afterSave,
-                              QPointer<kit::Router> router, Json body);
+                              QPointer<kit::Router> router, QString name,
+                              std::optional<QString> phone);
     void phoneEdited();
 
     std::shared_ptr<AccountRepository> account_;

@@ -1,7 +1,7 @@
 #include "ui/src/provider_orders/quote_line_card.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
+#include "core/src/fmt/typed_number.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 namespace zuvo::quote_screen {
 
 std::optional<double> parseAmount(const QString& text) {
-    return lenientDouble(Json(toStd(asciiDigits(text.trimmed()))));
+    return decimalNumber(text);
 }
 
 QString amountText(double x) {

@@ -21,9 +21,12 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-std::vector<Json> rows(const char* text) {
+std::vector<LabTest> rows(const char* text) {
     const Json list = parseJson(QByteArrayView(text)).value();
-    return {list.begin(), list.end()};
+    std::vector<LabTest> tests;
+    for (const Json& row : list)
+        tests.emplace_back(row);
+    return tests;
 }
 
 TEST(CatalogList, ReloadsKeepTheModelSoundAndRowsWithoutAnIdGetStandIns) {
@@ -39,7 +42,7 @@ TEST(CatalogList, ReloadsKeepTheModelSoundAndRowsWithoutAnIdGetStandIns) {
     // Removed, moved, changed and inserted rows; then repeated ids; then nothing.
     list.setRows(rows(R"([{"id":3,"name":"C"},{"id":2,"name":"B2"},{"id":1,"name":"A"}])"));
     ASSERT_EQ(list.rows()->rowCount(), 3);
-    EXPECT_EQ(list.rows()->record(1).row.at("name"), "B2");
+    EXPECT_EQ(list.rows()->record(1).row.json().at("name"), "B2");
     list.setRows(rows(R"([{"id":3},{"id":3}])"));
     EXPECT_EQ(list.rows()->rowCount(), 2);
     list.setRows({});

@@ -50,6 +50,7 @@ TEST(CatalogNumbers, WholeNumbersStayWholeAndFractionsBecomeDecimals) {
         {"12a", nullptr},
         {"مية", nullptr},
         {"1,5", nullptr},
+        {"1e3", nullptr}, // plain decimals only
         // The Arabic decimal separator is no digit: such a text is not a number.
         {"٤٫٥", nullptr},
     };
@@ -86,7 +87,8 @@ TEST(CatalogRanges, TheWomensAndTheChildrensRangeAreTheFirstOfTheirKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ranges);
-        const EditedRanges found = editedRanges(json(c.ranges));
+        const LabTest::EditedRanges found =
+            LabTest(Json{{"ranges", json(c.ranges)}}).editedRanges();
         EXPECT_EQ(found.women, c.women);
         EXPECT_EQ(found.children, c.children);
     }
@@ -170,7 +172,7 @@ TEST(CatalogRanges, TheMergePutsChildrenFirstTheOthersUnchangedAndWomenLast) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Json old = c.old ? json(c.old) : Json();
+        const LabTest old(c.old ? Json{{"ranges", json(c.old)}} : Json());
         EXPECT_EQ(dumped(mergeRanges(c.old ? &old : nullptr, formWith(c.typed))), c.sent);
     }
 }
@@ -198,23 +200,25 @@ TEST(CatalogRanges, OpeningAndSavingATestUnchangedKeepsEveryRange) {
         SCOPED_TRACE(c.ranges);
         Json row = json(R"({"id":9,"name":"Hb"})");
         row["ranges"] = json(c.ranges);
-        const Json first = testBody(&row, startingForm(&row));
+        const LabTest opened(row);
+        const Json first = testBody(&opened, startingForm(&opened));
         EXPECT_EQ(dumped(first.at("ranges")), c.saved);
         EXPECT_EQ(first.at("ranges").size(), row.at("ranges").size());
         // Saved again as the server gave it back: nothing moves any more.
         row["ranges"] = first.at("ranges");
-        EXPECT_EQ(dumped(testBody(&row, startingForm(&row)).at("ranges")), c.saved);
+        const LabTest again(row);
+        EXPECT_EQ(dumped(testBody(&again, startingForm(&again)).at("ranges")), c.saved);
     }
 }
 
 // --- the editor's starting texts ---
 
 TEST(CatalogEditorTexts, FieldsStartFromTheRow) {
-    const Json row = json(R"({"id":5,"name":"Hemoglobin","unit":"g/dL","ref_low":13,
+    const LabTest row(json(R"({"id":5,"name":"Hemoglobin","unit":"g/dL","ref_low":13,
         "ref_high":17.5,"critical_low":7,"critical_high":null,"expected":"Negative",
         "aliases":"Hb, HGB","code":"HGB","price":"120","discount_percent":12.5,
         "is_available":false,"ranges":[{"sex":"male","low":13},{"sex":"female","low":12,"high":15.5},
-        {"sex":"female","age_max":12,"low":11}]})");
+        {"sex":"female","age_max":12,"low":11}]})"));
     const TestForm form = startingForm(&row);
     EXPECT_EQ(form.name, u"Hemoglobin"_s);
     EXPECT_EQ(form.unit, u"g/dL"_s);
@@ -256,12 +260,12 @@ TEST(CatalogEditorTexts, TheDiscountStartsEmptyWhenZeroAndAvailabilityOnWhenAbse
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        const Json row = json(c.row);
+        const LabTest row(json(c.row));
         const TestForm form = startingForm(&row);
         EXPECT_EQ(form.discount, QString::fromUtf8(c.discount));
         EXPECT_EQ(form.available, c.available);
     }
-    const Json listed = json(R"({"aliases":["sugar","FBS"]})");
+    const LabTest listed(json(R"({"aliases":["sugar","FBS"]})"));
     EXPECT_EQ(startingForm(&listed).aliases, u"sugar, FBS"_s);
 }
 
@@ -358,7 +362,7 @@ TEST(CatalogBody, TheDiscountIsZeroWhenEmptyOrNoNumber) {
         EXPECT_EQ(dumped(testBody(nullptr, form).at("discount_percent")), sent);
     }
     // A test saved with a discount of 0 opens with an empty field and goes back as 0.
-    const Json row = json(R"({"id":3,"name":"CBC","price":100,"discount_percent":0})");
+    const LabTest row(json(R"({"id":3,"name":"CBC","price":100,"discount_percent":0})"));
     EXPECT_EQ(dumped(testBody(&row, startingForm(&row)).at("discount_percent")), "0");
 }
 
@@ -406,18 +410,18 @@ TEST(CatalogRowTexts, TheSubtitleWritesRangesPriceAndCriticalLimits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        EXPECT_EQ(rowSubtitle(json(c.row)), c.subtitle);
+        EXPECT_EQ(rowSubtitle(LabTest(json(c.row))), c.subtitle);
     }
 }
 
 TEST(CatalogRowTexts, TheTitleAddsTheUnitAndAvailabilityIsOnUnlessFalse) {
-    EXPECT_EQ(rowTitle(json(R"({"name":"Glucose","unit":"mg/dL"})")),
+    EXPECT_EQ(rowTitle(LabTest(json(R"({"name":"Glucose","unit":"mg/dL"})"))),
               rtl(u"Glucose"_s) + u" ("_s + ltr(u"mg/dL"_s) + u')');
-    EXPECT_EQ(rowTitle(json(R"({"name":"سكر","unit":null})")), rtl(u"سكر"_s));
-    EXPECT_TRUE(isAvailable(json(R"({})")));
-    EXPECT_TRUE(isAvailable(json(R"({"is_available":null})")));
-    EXPECT_TRUE(isAvailable(json(R"({"is_available":true})")));
-    EXPECT_FALSE(isAvailable(json(R"({"is_available":false})")));
+    EXPECT_EQ(rowTitle(LabTest(json(R"({"name":"سكر","unit":null})"))), rtl(u"سكر"_s));
+    EXPECT_TRUE(LabTest(json(R"({})")).available());
+    EXPECT_TRUE(LabTest(json(R"({"is_available":null})")).available());
+    EXPECT_TRUE(LabTest(json(R"({"is_available":true})")).available());
+    EXPECT_FALSE(LabTest(json(R"({"is_available":false})")).available());
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(DeskChecks, RunInTheirOrder) {
         {"picked patient skips the name",
          [](DeskForm& f) {
              f.name.clear();
-             f.picked = Json{{"id", 3}};
+             f.picked = DeskPatient::fromJson(Json{{"id", 3}});
          },
          {},
          std::nullopt},
@@ -108,14 +108,14 @@ TEST(DeskChecks, RunInTheirOrder) {
         {"decimal age", [](DeskForm& f) { f.age = u"2.5"_s; }, {}, wholeAge},
         {"decimal age of a picked patient",
          [](DeskForm& f) {
-             f.picked = Json{{"id", 3}};
+             f.picked = DeskPatient::fromJson(Json{{"id", 3}});
              f.age = u"٢٫٥"_s; // the Arabic decimal sign is no number at all
          },
          {},
          numbers},
         {"a picked patient's hidden age is not sent, so need not be whole",
          [](DeskForm& f) {
-             f.picked = Json{{"id", 3}};
+             f.picked = DeskPatient::fromJson(Json{{"id", 3}});
              f.age = u"2.5"_s;
          },
          {},
@@ -145,7 +145,7 @@ TEST(DeskChecks, AsksOnlyForANewPatientWithoutAgeOrGender) {
     form.age = u"30"_s;
     form.gender.reset();
     EXPECT_TRUE(asksForAgeAndGender(form));
-    form.picked = Json{{"id", 3}};
+    form.picked = DeskPatient::fromJson(Json{{"id", 3}});
     EXPECT_FALSE(asksForAgeAndGender(form));
 }
 
@@ -161,7 +161,7 @@ TEST(DeskBody, KeysInOrderWithTheirConditions) {
               R"("panel_ids":[2],"discount":10.0,"method":"cash","client_ref":"1-2",)"
               R"("age_unit":"years","result_delivery":"pickup"})");
 
-    form.picked = json(R"({"id": 44, "name": "x"})");
+    form.picked = DeskPatient::fromJson(json(R"({"id": 44, "name": "x"})"));
     form.company = json(R"({"id": 7})");
     form.memberNo = u"  "_s;
     form.paid = u"0"_s;

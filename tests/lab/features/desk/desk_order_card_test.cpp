@@ -217,7 +217,8 @@ TEST_F(DeskOrderCardTest, PayingChecksTheAmountThenSendsItWithTheMethodOnceAndRe
                                 {u"   "_s, u"اكتب المبلغ."_s},
                                 {u"0"_s, u"اكتب مبلغ صحيح أكبر من صفر."_s},
                                 {u"-5"_s, u"اكتب مبلغ صحيح أكبر من صفر."_s},
-                                {u"خمسين"_s, u"اكتب مبلغ صحيح أكبر من صفر."_s}};
+                                {u"خمسين"_s, u"اكتب مبلغ صحيح أكبر من صفر."_s},
+                                {u"1e3"_s, u"اكتب مبلغ صحيح أكبر من صفر."_s}};
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.typed.toStdString());
         amount->setText(r.typed);

@@ -33,7 +33,6 @@ TEST(QcRunBody, SendsRealNumbersAndTheTargetOnlyAsAPairWithADeviationAboveZero) 
         {"١٠٥", "١٠٠", "٢.٥",
          R"({"test_id":3,"level":"normal","value":105.0,"mean":100.0,"sd":2.5})"},
         {"-0.5", "0", "1", R"({"test_id":3,"level":"normal","value":-0.5,"mean":0.0,"sd":1.0})"},
-        {"1e2", "", "", R"({"test_id":3,"level":"normal","value":100.0})"},
         // A mean without a usable deviation, or the other way round: neither goes.
         {"5", "5", "", R"({"test_id":3,"level":"normal","value":5.0})"},
         {"5", "5", "0", R"({"test_id":3,"level":"normal","value":5.0})"},
@@ -41,11 +40,13 @@ TEST(QcRunBody, SendsRealNumbersAndTheTargetOnlyAsAPairWithADeviationAboveZero) 
         {"5", "", "0.2", R"({"test_id":3,"level":"normal","value":5.0})"},
         {"5", "خمسة", "0.2", R"({"test_id":3,"level":"normal","value":5.0})"},
         {"5", "5", "٠٫٢", R"({"test_id":3,"level":"normal","value":5.0})"},
+        {"5", "1e1", "1", R"({"test_id":3,"level":"normal","value":5.0})"},
         // Readings that do not read.
         {"", "5", "1", nullptr},
         {"   ", "", "", nullptr},
         {"١٢٫٥", "", "", nullptr},
         {"12,5", "", "", nullptr},
+        {"1e3", "", "", nullptr}, // no exponents: plain decimals only
         {"5 mg", "", "", nullptr},
         {"NaN", "", "", nullptr},
         {"inf", "", "", nullptr},
