@@ -110,6 +110,8 @@ QWidget* LabCatalogScreen::build(const std::vector<LabTest>& rows) {
     list->setBottomRoom(kFloatingRoom);
     list->setManaging(manage_);
     list->setRows(rows);
+    for (const qint64 key : std::as_const(deleting_))
+        list->setDeleting(key, true);
     const QPointer<LabCatalogScreen> self(this);
     connect(list, &catalog::TestList::editRequested, this, [self](const catalog::TestRow& row) {
         // A row without an id cannot be sent back: it stays as it is.
@@ -117,11 +119,20 @@ QWidget* LabCatalogScreen::build(const std::vector<LabTest>& rows) {
             kit::detach(doEdit(self, row.row));
     });
     connect(list, &catalog::TestList::deleteRequested, this, [self](const catalog::TestRow& row) {
-        if (self && row.id)
+        if (self && row.id && !self->deleting_.contains(row.key))
             kit::detach(remove(self, row));
     });
     list_ = list;
     return list;
+}
+
+void LabCatalogScreen::setDeleting(qint64 key, bool deleting) {
+    if (deleting)
+        deleting_.insert(key);
+    else
+        deleting_.remove(key);
+    if (list_)
+        list_->setDeleting(key, deleting);
 }
 
 void LabCatalogScreen::edit(std::optional<LabTest> row) {
@@ -189,9 +200,7 @@ QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog:
     if (!self || !row.id)
         co_return;
     const std::shared_ptr<LabOfficeRepository> office = self->office();
-    const QPointer<catalog::TestList> list = self->list_;
-    if (list)
-        list->setDeleting(row.key, true);
+    self->setDeleting(row.key, true);
     const QString message = u"سيُحذف «"_s + rtl(row.row.name()) + u"» من الكتالوج نهائيًا."_s;
     const bool confirmed = co_await confirmDialog(self, message, u"حذف"_s, u"حذف التحليل؟"_s, true);
     std::exception_ptr failure;
@@ -204,10 +213,9 @@ QCoro::Task<> LabCatalogScreen::remove(QPointer<LabCatalogScreen> self, catalog:
             failure = std::current_exception();
         }
     }
-    if (list)
-        list->setDeleting(row.key, false);
     if (!self)
         co_return;
+    self->setDeleting(row.key, false);
     if (failure)
         showError(self, failure);
     else if (deleted)

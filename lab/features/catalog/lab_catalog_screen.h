@@ -10,6 +10,7 @@
 #endif
 
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <memory>
 
@@ -53,6 +54,8 @@ private:
     void applyAccess();
     bool canManage() const;
     void reload();
+    // Marks the test busy in the list shown now and in any list a reload builds later.
+    void setDeleting(qint64 key, bool deleting);
     // The repository of the facility selected now.
     std::shared_ptr<LabOfficeRepository> office() const;
 
@@ -67,6 +70,9 @@ private:
     QPointer<catalog::TestList> list_;
     bool manage_ = false;
     bool editing_ = false;
+    // The tests whose deletion runs, from the question to the end of its request: a reload may
+    // build the list anew meanwhile.
+    QSet<qint64> deleting_;
 };
 
 } // namespace zuvo::lab

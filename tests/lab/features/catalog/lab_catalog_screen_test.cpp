@@ -263,6 +263,71 @@ TEST_F(LabCatalogScreenTest, DeletingAsksNamingTheTestAndSendsOnce) {
     EXPECT_EQ(count(get, testsPath), 2);
 }
 
+// The catalogue reloads while the delete question is open: the question stays, the test's bin
+// stays busy in the list that shows after the reload, and what is confirmed is sent once with
+// its refusal shown.
+TEST_F(LabCatalogScreenTest, AReloadDuringTheDeleteQuestionKeepsItAndSendsOnce) {
+    const char* moved = R"({"data":[{"id":8,"name":"TSH"},{"id":5,"name":"Hemoglobin"},
+        {"id":6,"name":"سكر"}]})";
+    struct Case {
+        const char* name;
+        std::vector<const char*> reloads; // the answers, one reload each
+    };
+    const Case cases[] = {
+        {"the rows change in the list", {moved}},
+        {"the list is built anew", {R"({"data":[]})", moved}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.emplace();
+        openScreen("owner", kRows);
+        const QString deleted = testsPath + u"/6"_s;
+        server().on(del, deleted,
+                    Answer::json(json(R"({"message":"التحليل عليه نتائج"})"), 422).after(200ms));
+        tapBin(1);
+        QPointer<QDialog> question = openDialog(view.get());
+        ASSERT_NE(question, nullptr);
+        qsizetype loads = 1;
+        for (const char* reload : c.reloads) {
+            server().on(get, testsPath, Answer::json(json(reload)));
+            container().invalidate(lab::lab_screens::testsProvider);
+            ASSERT_TRUE(waitUntil([&] { return count(get, testsPath) == loads + 1; }));
+            ++loads;
+            // Shown before the next reload starts.
+            ASSERT_TRUE(waitUntil([&] {
+                return std::string(reload).find("TSH") != std::string::npos
+                           ? list() && list()->rows()->rowCount() == 3 &&
+                                 list()->rows()->record(0).id == 8
+                           : named<QWidget>(u"catalogEmpty"_s) != nullptr;
+            }));
+        }
+        ASSERT_TRUE(question && question->isVisible());
+        // Test 6 is the third row now, once laid out; its bin is busy and opens no second
+        // question.
+        ASSERT_TRUE(waitUntil([&] {
+            const QRect bin = list()->binOf(rowIndex(2));
+            return !bin.isEmpty() && list()->indexAt(bin.center()) == rowIndex(2);
+        }));
+        EXPECT_TRUE(list()->isDeleting(6));
+        tapBin(2);
+        const auto shown = [&] {
+            QStringList titles;
+            for (QDialog* dialog : view->findChildren<QDialog*>())
+                if (dialog->isVisible())
+                    titles.append(dialogTitle(dialog) + u' ' + labelText(dialog, u"message"_s));
+            return titles;
+        };
+        EXPECT_FALSE(waitUntil([&] { return shown().size() > 1; }, 100ms))
+            << shown().join(u" | "_s).toStdString();
+        ASSERT_TRUE(answer(question, "confirmButton"));
+        ASSERT_TRUE(waitUntil([&] { return message() == u"التحليل عليه نتائج"_s; }));
+        ASSERT_TRUE(waitUntil([&] { return !list()->isDeleting(6); }));
+        EXPECT_EQ(count(del, deleted), 1);
+        EXPECT_EQ(count(get, testsPath), loads);
+        TearDown();
+    }
+}
+
 TEST_F(LabCatalogScreenTest, TheStarterSetAsksThenPostsAndSaysHowManyWereAdded) {
     openScreen("manager", kRows);
     server().on(post, starterPath, Answer::json(json(R"({"added":0})")).after(300ms));

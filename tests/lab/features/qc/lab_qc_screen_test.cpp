@@ -323,6 +323,12 @@ protected:
     static bool confirm(QDialog* dialog) {
         return click(findByName<QPushButton>(dialog, u"confirmButton"_s));
     }
+    int visibleDialogs() const {
+        int shown = 0;
+        for (QDialog* dialog : view->findChildren<QDialog*>())
+            shown += dialog->isVisible() ? 1 : 0;
+        return shown;
+    }
 };
 
 TEST_F(QcResolveTest, AShortReasonKeepsTheDialogAndAFourLetterOneIsSentAsTyped) {
@@ -375,6 +381,53 @@ TEST_F(QcResolveTest, AFailedResolveShowsItsErrorAndTheListStays) {
     EXPECT_EQ(count(get, overviewPath), 1);
     ASSERT_EQ(resolveRows().size(), 1);
     EXPECT_EQ(resolveRows().front().title, resolveTitle("CBC"));
+}
+
+// The overview reloads (another run came in) while the reason dialog is open: the rows are
+// built anew, yet the dialog stays, what is confirmed is sent once and its answer is shown.
+TEST_F(QcResolveTest, AReloadDuringTheReasonDialogKeepsItAndSendsOnce) {
+    struct Case {
+        const char* name;
+        Answer answer;
+        QString shown;   // the message after the answer; empty: none
+        qsizetype loads; // of the overview in the end
+    };
+    const Case cases[] = {
+        {"refused", Answer::json(json(R"({"message":"لم يُعَد التشغيل"})"), 422).after(200ms),
+         u"لم يُعَد التشغيل"_s, 2},
+        {"resolved", Answer::json(json(R"({"data":{}})")).after(200ms), QString(), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("owner", kRuns);
+        server().on(post, resolvePath, c.answer);
+        QPointer<QDialog> dialog = startResolve();
+        ASSERT_NE(dialog, nullptr);
+        const QPointer<lab::lab_qc_screen::ResolveList> before = resolveList();
+        server().on(get, overviewPath,
+                    Answer::json(json(R"({"data":[{"test_id":3,"test":"CBC","level":"low",
+                        "value":9,"status":"out"}],"out_of_control_tests":[3]})")));
+        container().invalidate(lab::lab_screens::qcProvider);
+        ASSERT_TRUE(waitUntil([&] { return runRows().size() == 1; }));
+        EXPECT_NE(resolveList(), before.data()) << "the rows were built anew";
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        // The new row knows the resolve runs: a press opens no second dialog.
+        EXPECT_FALSE(resolvable(0));
+        ASSERT_TRUE(clickResolve(0));
+        EXPECT_FALSE(waitUntil([&] { return visibleDialogs() > 1; }, 100ms));
+
+        ASSERT_TRUE(typeText(reason(dialog), u"غيّرنا الكاشف"_s));
+        ASSERT_TRUE(confirm(dialog));
+        ASSERT_TRUE(waitUntil([&] { return count(post, resolvePath) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return resolvable(0); }));
+        ASSERT_TRUE(waitUntil([&] { return count(get, overviewPath) == c.loads; }));
+        EXPECT_EQ(message(), c.shown);
+        EXPECT_EQ(count(post, resolvePath), 1);
+        EXPECT_EQ(server().requestsTo(post, resolvePath).front().body,
+                  QByteArray(R"({"note":"غيّرنا الكاشف"})"));
+        TearDown();
+        app.emplace();
+    }
 }
 
 TEST_F(QcResolveTest, EachWayOfPressingAsksForTheReasonAndGoingBackSendsNothing) {
