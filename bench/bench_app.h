@@ -25,6 +25,7 @@
 #include "ui/src/shell/shell_facilities.h"
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QSet>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -128,9 +129,32 @@ public:
         thread_.wait();
     }
     void on(const QString& method, const QString& path, const Answer& answer) {
+        scripted_.insert(method + u' ' + path);
         run([&] { server_->on(method, path, answer); });
     }
+    void get(const QString& path, const Answer& answer) { on(QStringLiteral("GET"), path, answer); }
     QString baseUrl() const { return server_->baseUrl(); }
+
+    // The requests received so far, and those of them from the index first on.
+    qsizetype requestCount() {
+        qsizetype count = 0;
+        run([&] { count = server_->requests().size(); });
+        return count;
+    }
+    QList<zuvo::test::RecordedRequest> requestsFrom(qsizetype first) {
+        QList<zuvo::test::RecordedRequest> taken;
+        run([&] { taken = server_->requests().mid(first); });
+        return taken;
+    }
+    // Whether on() scripted an answer for the request (else the server answered 404).
+    bool scripted(const zuvo::test::RecordedRequest& request) const {
+        QStringList pairs;
+        for (const auto& [name, value] : request.query)
+            pairs.append(name + u'=' + value);
+        const QString key = request.method + u' ' + request.path;
+        return scripted_.contains(key) ||
+               (request.rawQuery && scripted_.contains(key + u'?' + pairs.join(u'&')));
+    }
 
 private:
     void run(const std::function<void()>& work) {
@@ -140,6 +164,7 @@ private:
     QThread thread_;
     QObject inThread_;
     StandInServer* server_ = nullptr;
+    QSet<QString> scripted_; // "METHOD path"
 };
 
 // The laboratory's root container on the server at baseUrl with a stored token (so the session

@@ -1,182 +1,125 @@
-// Start-up: from the start of the process to the first frame of the sign-in page, beside a bare
-// Qt Widgets window with the same font (startup_bare_window, linked with Qt Widgets only), in
-// one run. The parent starts each kind as a child process in turn (QT_QPA_PLATFORM=offscreen)
-// and times it until the child reports the first paint event of its page; the child also
-// reports the time from the start of main.
+// Start-up as a user meets it: the real program zuvo_lab (runner, engine library, data/app.so)
+// from the start of its process to the end of the first frame of the sign-in page, paired and
+// alternated with a bare Qt Widgets window with the same fonts (startup_bare_window), and the
+// resident memory of each at that frame. Both run unchanged, offscreen, with the probe library
+// (startup_probe.cpp) preloaded, which reports the frame and ends the process. The token store is
+// the system's: run inside a session with a Secret Service (scripts/bench starts one) to meet the
+// program as a desktop user does.
 //
-//   startup_bench [runs]        (default 15 runs of each kind)
-//   startup_bench --child=signin --phases    (one start-up, with the time of each step)
+//   startup_bench [pairs]    (default 15, after one pair that warms the file cache)
 
 #include "bench/bench_support.h"
-#include "core/src/providers.h"
-#include "kit/platform/fake_secure_storage.h"
-#include "kit/state/provider_container.h"
-#include "lab/main/app_look.h"
-#include "lab/main/lab_overrides.h"
-#include "lab/main/zuvo_lab_app.h"
-#include "lab/session/session_provider.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcess>
-#include <QtCore/QTimer>
-#include <QtWidgets/QApplication>
 
-#include <unicode/uclean.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-using bench::dataDir;
 using bench::median;
 
-QElapsedTimer sinceMain;
-bool showPhases = false;
-
-// With --phases the child also reports when each step of its start-up ended.
-void phase(const char* name) {
-    if (showPhases)
-        std::fprintf(stderr, "  %-34s %6.1f ms\n", name, double(sinceMain.nsecsElapsed()) / 1e6);
-}
-
-// Watches every event of the application and reports the first paint of the sign-in page or of
-// any of its widgets, then ends the process.
-class FirstFrame : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !done_ && onSignInPage(watched)) {
-            done_ = true;
-            phase("first paint");
-            std::printf("frame %lld\n", static_cast<long long>(sinceMain.nsecsElapsed() / 1000));
-            std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static bool onSignInPage(const QObject* object) {
-        for (; object; object = object->parent()) {
-            if (object->objectName() == u"staffLoginScreen")
-                return true;
-        }
-        return false;
-    }
-
-    bool done_ = false;
-};
-
-// As the application starts: locale, translations, fonts, the root container with the
-// laboratory's overrides (the token store in memory: no system keychain on a bench machine), the
-// application object with its theme and router, which shows the sign-in page once the session has
-// restored signed out.
-int signInPage(int argc, char** argv) {
-    QApplication app(argc, argv);
-    phase("QApplication");
-    UErrorCode status = U_ZERO_ERROR;
-    u_init(&status);
-    phase("ICU data");
-    zuvo::lab::prepareApplication(app, dataDir());
-    phase("locale, translations, fonts");
-
-    FirstFrame probe;
-    app.installEventFilter(&probe);
-    std::vector<kit::Override> overrides = zuvo::lab::labOverrides();
-    overrides.push_back(zuvo::secureStorageProvider.overrideWithValue(
-        std::shared_ptr<kit::SecureStorage>(std::make_shared<kit::FakeSecureStorage>())));
-    kit::ProviderContainer container(std::move(overrides));
-    zuvo::lab::ZuvoLabApp root(container,
-                               std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light));
-    phase("container, application object, theme");
-    root.resize(1366, 820);
-    root.show();
-    phase("window shown");
-
-    bool restored = false;
-    const kit::Subscription session = container.listen(
-        zuvo::lab::sessionProvider, &root,
-        [&] {
-            if (!restored && container.read(zuvo::lab::sessionProvider).status ==
-                                 zuvo::SessionStatus::signedOut) {
-                restored = true;
-                phase("session restored");
-            }
-        },
-        true);
-    return app.exec();
-}
-
 struct Run {
-    double total = 0;  // ms, process start to first frame
-    double inMain = 0; // ms, main to first frame
+    double total = -1;  // ms, from the start of the process to the end of the frame
+    double inside = -1; // ms, from the probe's loading (before the program's own start)
+    double rss = -1;    // MiB at that frame
 };
 
-// kind "bare": the baseline program; "signin": this program as the sign-in page.
-Run runChild(const QString& kind) {
+Run runChild(const QString& program, const QString& page) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QCoreApplication::applicationDirPath() +
+                                                 QStringLiteral("/libzuvo_startup_probe.so"));
+    if (page.isEmpty())
+        env.remove(QStringLiteral("ZUVO_PROBE_PAGE"));
+    else
+        env.insert(QStringLiteral("ZUVO_PROBE_PAGE"), page);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    if (kind == u"bare")
-        child.start(QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bare_window"),
-                    {});
-    else
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child=") + kind});
+    child.start(QCoreApplication::applicationDirPath() + u'/' + program, {});
     Run run;
-    while (child.waitForReadyRead(30000)) {
-        const QByteArray line = child.readLine().trimmed();
-        if (line.startsWith("frame ")) {
-            run.total = double(clock.nsecsElapsed()) / 1e6;
-            run.inMain = line.mid(6).toDouble() / 1000.0;
-            break;
+    while (run.total < 0 && child.waitForReadyRead(30000)) {
+        while (child.canReadLine()) {
+            const QList<QByteArray> words = child.readLine().trimmed().split(' ');
+            if (words.size() == 4 && words[0] == "painted" && words[2] == "rss") {
+                run.total = double(clock.nsecsElapsed()) / 1e6;
+                run.inside = words[1].toDouble() / 1000.0;
+                run.rss = words[3].toDouble();
+            }
         }
     }
-    child.waitForFinished(30000);
+    if (!child.waitForFinished(30000))
+        child.kill();
     return run;
+}
+
+std::vector<double> ratios(const std::vector<double>& of, const std::vector<double>& to) {
+    std::vector<double> r;
+    for (std::size_t i = 0; i < of.size() && i < to.size(); ++i)
+        r.push_back(of[i] / to[i]);
+    return r;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    sinceMain.start();
-    for (int i = 1; i < argc; ++i)
-        showPhases = showPhases || std::strcmp(argv[i], "--phases") == 0;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--child=signin") == 0)
-            return signInPage(argc, argv);
-    }
-
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    std::vector<double> bareTotal, bareMain, signInTotal, signInMain;
-    runChild(QStringLiteral("bare")); // warms the file cache
-    runChild(QStringLiteral("signin"));
-    for (int i = 0; i < runs; ++i) {
-        const Run bare = runChild(QStringLiteral("bare"));
-        const Run signIn = runChild(QStringLiteral("signin"));
-        bareTotal.push_back(bare.total);
-        bareMain.push_back(bare.inMain);
-        signInTotal.push_back(signIn.total);
-        signInMain.push_back(signIn.inMain);
+    const int pairs = bench::runsArgument(argc, argv, 15);
+    const QString bare = QStringLiteral("startup_bare_window");
+    const QString program = QStringLiteral("zuvo_lab");
+    const QString signIn = QStringLiteral("staffLoginScreen");
+
+    std::printf("start-up to the end of the first frame, %d pairs (bare window, then zuvo_lab at "
+                "its sign-in page); a session bus %s\n",
+                pairs,
+                qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ? "is set" : "is NOT set");
+    (void)runChild(bare, {}); // the file cache
+    (void)runChild(program, signIn);
+    std::vector<double> bareTotal, bareInside, bareRss, appTotal, appInside, appRss;
+    for (int i = 0; i < pairs; ++i) {
+        // Alternated: which of the two starts first changes every pair.
+        const bool bareFirst = i % 2 == 0;
+        Run b, a;
+        if (bareFirst) {
+            b = runChild(bare, {});
+            a = runChild(program, signIn);
+        } else {
+            a = runChild(program, signIn);
+            b = runChild(bare, {});
+        }
+        if (b.total < 0 || a.total < 0) {
+            std::fprintf(stderr, "a child did not report its first frame\n");
+            return 1;
+        }
+        bareTotal.push_back(b.total);
+        bareInside.push_back(b.inside);
+        bareRss.push_back(b.rss);
+        appTotal.push_back(a.total);
+        appInside.push_back(a.inside);
+        appRss.push_back(a.rss);
     }
-    const auto lowest = [](const std::vector<double>& v) {
-        return *std::min_element(v.begin(), v.end());
-    };
-    std::printf("first frame after %d runs of each (ms)   process start        main\n", runs);
-    std::printf("                                          median  fastest  median  fastest\n");
-    std::printf("bare window with the font                 %6.1f  %6.1f   %6.1f  %6.1f\n",
-                median(bareTotal), lowest(bareTotal), median(bareMain), lowest(bareMain));
-    std::printf("sign-in page                              %6.1f  %6.1f   %6.1f  %6.1f\n",
-                median(signInTotal), lowest(signInTotal), median(signInMain), lowest(signInMain));
-    std::printf("ratio                                     %6.2fx %6.2fx  %6.2fx %6.2fx\n",
-                median(signInTotal) / median(bareTotal), lowest(signInTotal) / lowest(bareTotal),
-                median(signInMain) / median(bareMain), lowest(signInMain) / lowest(bareMain));
-    return 0;
+    bench::report("bare window, process start to first frame", bareTotal);
+    bench::report("zuvo_lab, process start to the sign-in page's first frame", appTotal);
+    bench::report("bare window, from the probe's loading", bareInside);
+    bench::report("zuvo_lab, from the probe's loading", appInside);
+    std::printf("resident memory at that frame: bare %.1f MiB, zuvo_lab %.1f MiB (medians)\n",
+                median(bareRss), median(appRss));
+    const std::vector<double> timeRatio = ratios(appTotal, bareTotal);
+    const std::vector<double> memoryRatio = ratios(appRss, bareRss);
+    std::printf("ratio per pair, time: min %.2f median %.2f max %.2f; memory: min %.2f median "
+                "%.2f max %.2f\n",
+                *std::min_element(timeRatio.begin(), timeRatio.end()), median(timeRatio),
+                *std::max_element(timeRatio.begin(), timeRatio.end()),
+                *std::min_element(memoryRatio.begin(), memoryRatio.end()), median(memoryRatio),
+                *std::max_element(memoryRatio.begin(), memoryRatio.end()));
+    bench::expectAtMost("start-up to the first frame, zuvo_lab / bare window (median of pairs)",
+                        median(timeRatio), 1.3, "x");
+    bench::expectAtMost("resident memory at that frame, zuvo_lab / bare window (median of pairs)",
+                        median(memoryRatio), 1.5, "x");
+    return bench::exitCode();
 }
