@@ -294,7 +294,7 @@ TEST_F(RecordListViewTest, TickingRowsInViewAreRepaintedAloneEverySecond) {
 }
 
 // A painted action at the start of every odd row's card: its button stands over the current
-// row's action wherever the list scrolls, and the mouse still reaches the row through it.
+// row's action wherever the list scrolls, and a click on it presses the action, not the row.
 TEST_F(RecordListViewTest, ARowActionStandsOverThePaintedActionOfTheCurrentRow) {
     QList<int> triggered;
     view->addRowAction({.objectName = u"rowOpen"_s,
@@ -326,10 +326,14 @@ TEST_F(RecordListViewTest, ARowActionStandsOverThePaintedActionOfTheCurrentRow) 
     view->verticalScrollBar()->setValue(30);
     EXPECT_EQ(button->geometry().top(), cardOf(1).top() + 10) << "it scrolls with its row";
 
+    // A click on the painted action presses it, not the row; beside it the row opens.
     QSignalSpy activated(view.get(), &RecordListView::recordActivated);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button->geometry().center());
-    ASSERT_EQ(activated.size(), 1) << "the mouse goes through to the row";
-    EXPECT_EQ(triggered, QList<int>{1});
+    EXPECT_EQ(activated.size(), 0);
+    EXPECT_EQ(triggered, (QList<int>{1, 1}));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cardOf(1).center());
+    EXPECT_EQ(activated.size(), 1);
+    EXPECT_EQ(triggered, (QList<int>{1, 1}));
 }
 
 } // namespace
