@@ -102,8 +102,8 @@ inline bool expectAtMost(const char* what, double value, double target, const ch
 inline bool expectWorstAtMost(const char* what, const std::vector<double>& values, double target,
                               const char* unit = "ms") {
     report(what, values);
-    return !values.empty() && expectAtMost(what, *std::max_element(values.begin(), values.end()),
-                                           target, unit);
+    return !values.empty() &&
+           expectAtMost(what, *std::max_element(values.begin(), values.end()), target, unit);
 }
 
 // The machine's load average over 1, 5 and 15 minutes, as /proc/loadavg has it.
