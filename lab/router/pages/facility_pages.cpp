@@ -71,6 +71,13 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
     };
 }
 
+// One group of office tiles, chosen by the member's role and rights; none while the group
+// has no tile to show, so it takes no space.
+QWidget* tileGroup(kit::ProviderContainer& /*container*/, const SettingsArgs& /*args*/,
+                   SettingsTileId /*id*/, const kit::PageContext& /*page*/) {
+    return nullptr;
+}
+
 QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& args,
                         const kit::PageContext& page) {
     kit::Router* router = page.router;
@@ -79,8 +86,11 @@ QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& a
         args.canManage,        args.logout,      args.switchFacility,
         args.openIntegrations, args.openOwnData, {}};
     for (const SettingsTile& tile : args.tiles) {
-        if (!tile.isCard())
-            continue; // the office components take no space until they land
+        if (!tile.isCard()) {
+            if (QWidget* group = tileGroup(container, args, tile.id, page))
+                inputs.tiles.append(group);
+            continue;
+        }
         // The companies have no path of their own: their page is pushed.
         const Action action =
             tile.id == SettingsTileId::companies
@@ -202,6 +212,8 @@ SettingsPage* settingsPage(kit::ProviderContainer& container, const kit::PageCon
                                            *container, user, [n] { return n->refresh(); }, mine);
                                    });
             args.tiles = settingsTiles(m);
+            args.facilityId = c.read(labIdProvider);
+            args.membership = m;
             return args;
         },
         settingsScreen, sessionProvider, ordersContextProvider);

@@ -81,9 +81,12 @@ struct SettingsArgs {
     Action openIntegrations;
     Action openOwnData; // empty without a user
     QList<SettingsTile> tiles;
+    qint64 facilityId = 0;
+    std::optional<Membership> membership; // what the tile groups choose their tiles by
 
     bool operator==(const SettingsArgs& o) const {
         return context == o.context && title == o.title && subtitle == o.subtitle &&
+               facilityId == o.facilityId && membership == o.membership &&
                canManage == o.canManage && tiles == o.tiles && sameAction(logout, o.logout) &&
                sameAction(switchFacility, o.switchFacility) &&
                sameAction(openIntegrations, o.openIntegrations) &&

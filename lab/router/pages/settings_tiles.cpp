@@ -1,14 +1,8 @@
 #include "lab/router/pages/settings_tiles.h"
 
 #include "core/src/theme/colors.h"
-#include "ui/src/common/form_kit.h"
-#include "ui/src/common/icons.h"
 
 #include <QtCore/QHash>
-
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QVBoxLayout>
 
 namespace zuvo::lab {
 
@@ -67,7 +61,7 @@ QList<SettingsTile> settingsTiles(const std::optional<Membership>& m) {
 }
 
 SettingsCard::SettingsCard(const SettingsTile& tile, std::function<void()> action, QWidget* parent)
-    : TapCard(Look::Raised, parent) {
+    : TileCard({tile.icon, tile.iconColor, tile.title, tile.subtitle}, std::move(action), parent) {
     static const QHash<SettingsTileId, QString> names = {
         {SettingsTileId::attendance, QStringLiteral("attendanceTile")},
         {SettingsTileId::accounting, QStringLiteral("accountingTile")},
@@ -78,36 +72,6 @@ SettingsCard::SettingsCard(const SettingsTile& tile, std::function<void()> actio
         {SettingsTileId::labQc, QStringLiteral("labQcTile")},
     };
     setObjectName(names.value(tile.id));
-    setText(tile.title);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(16);
-    const QColor iconColor = tile.iconColor.isValid() ? tile.iconColor : mutedColor(this);
-    row->addWidget(iconLabel(tile.icon, iconColor, 24, this));
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* title = new QLabel(tile.title, this);
-    title->setObjectName(QStringLiteral("settingsCardTitle"));
-    texts->addWidget(title);
-    auto* subtitle = new QLabel(tile.subtitle, this);
-    subtitle->setObjectName(QStringLiteral("settingsCardSubtitle"));
-    subtitle->setWordWrap(true);
-    QPalette muted = subtitle->palette();
-    muted.setColor(QPalette::WindowText, mutedColor(this));
-    subtitle->setPalette(muted);
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
-
-    // Forward in a right-to-left layout.
-    row->addWidget(iconLabel(QStringLiteral("chevron_left"), mutedColor(this), 24, this));
-    for (QLabel* label : findChildren<QLabel*>())
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
 }
 
 } // namespace zuvo::lab

@@ -2,7 +2,7 @@
 
 #include "core/src/models/membership.h"
 
-#include "ui/src/common/tap_card.h"
+#include "ui/src/common/tile_card.h"
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtGui/QColor>
@@ -43,9 +43,8 @@ struct SettingsTile {
 // membership fails, so without one only the components and the attendance card remain.
 QList<SettingsTile> settingsTiles(const std::optional<Membership>& membership);
 
-// The raised card of one tile: icon, title with the subtitle under it, and a chevron pointing
-// forward; clicking it anywhere runs the action.
-class SettingsCard : public TapCard {
+// The card of one tile of the settings tab, named for tests by its id.
+class SettingsCard : public TileCard {
     Q_OBJECT
 
 public:

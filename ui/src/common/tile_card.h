@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/src/common/tap_card.h"
+
+#include <QtCore/QString>
+#include <QtGui/QColor>
+
+#include <functional>
+
+namespace zuvo {
+
+// A tile of a settings group: a raised card with a leading icon, the title with the subtitle
+// under it and a chevron pointing forward; a click anywhere runs the action.
+struct TileSpec {
+    QString icon;     // Material icon name
+    QColor iconColor; // invalid: the theme's muted colour
+    QString title;
+    QString subtitle;
+};
+
+class TileCard : public TapCard {
+    Q_OBJECT
+
+public:
+    TileCard(const TileSpec& tile, std::function<void()> action, QWidget* parent = nullptr);
+};
+
+} // namespace zuvo
