@@ -288,6 +288,13 @@ int main(int argc, char** argv) {
             expectMedianAtMost(what("first frame, ratio to 50 messages").c_str(), ratios[n], 1.3,
                                "x");
     }
-    expectMedianAtMost("memory held by a 20,000-message thread", f[20000].memory, 40, "MiB");
+    if (f[20000].memory.empty() || median(f[20000].memory) <= 0) {
+        // A sanitizer's allocator reports nothing to mallinfo2.
+        std::printf("memory held by a 20,000-message thread: not measurable with this "
+                    "allocator: MISSED\n");
+        ++missedTargets();
+    } else {
+        expectMedianAtMost("memory held by a 20,000-message thread", f[20000].memory, 40, "MiB");
+    }
     return exitCode();
 }

@@ -27,8 +27,10 @@
 
 #include <QtWidgets/QWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace {
@@ -48,10 +50,13 @@ bool showsOrders(QObject* object) {
     return false;
 }
 
-// The longest UI-thread event, in CPU time, until done() holds and the loop has run a while more.
+// The longest UI-thread event, in CPU time, until done() holds and the loop has run a while more;
+// infinite (a miss) when done() never holds.
 double longestUntil(TimedApplication& app, const std::function<bool()>& done) {
-    if (!runUntil(done, std::chrono::seconds(30), everyPass))
-        return -1;
+    if (!runUntil(done, std::chrono::seconds(120), everyPass)) {
+        std::fprintf(stderr, "the reload did not end\n");
+        return std::numeric_limits<double>::infinity();
+    }
     runFor(std::chrono::milliseconds(100));
     return app.take().cpu;
 }
@@ -155,7 +160,9 @@ int main(int argc, char** argv) {
                 zuvo::refreshProviderOrders(*container);
                 reloadCpu.push_back(longestUntil(
                     app, [&] { return reloaded && tiles && !tiles->records()->isComparing(); }));
-                reloadOnlyChanged.push_back(changedRows);
+                reloadOnlyChanged.push_back(std::isinf(reloadCpu.back())
+                                                ? std::numeric_limits<double>::infinity()
+                                                : changedRows);
                 // The same answer again: nothing new.
                 reloaded = false;
                 changedRows = 0;
@@ -163,7 +170,9 @@ int main(int argc, char** argv) {
                 zuvo::refreshProviderOrders(*container);
                 sameCpu.push_back(longestUntil(
                     app, [&] { return reloaded && tiles && !tiles->records()->isComparing(); }));
-                sameChanged.push_back(changedRows);
+                sameChanged.push_back(std::isinf(sameCpu.back())
+                                          ? std::numeric_limits<double>::infinity()
+                                          : changedRows);
                 QObject::disconnect(counting);
             }
             // Leaving: the screen, its list and the orders go.
@@ -205,14 +214,16 @@ int main(int argc, char** argv) {
                       "rows");
     expectWorstAtMost("leaving 20,000 orders: longest UI-thread event, CPU", leaveCpu, 16);
     std::printf("bytes on the wire per order: %.0f\n", wirePerOrder);
-    expectWorstAtMost(
-        "bytes held per order of 20,000, to its bytes on the wire",
-        [&] {
-            std::vector<double> r;
-            for (const double held : heldPerOrder)
-                r.push_back(held / wirePerOrder);
-            return r;
-        }(),
-        2, "x");
+    if (heldPerOrder.empty() || median(heldPerOrder) <= 0) {
+        // A sanitizer's allocator reports nothing to mallinfo2.
+        std::printf("bytes held per order: not measurable with this allocator: MISSED\n");
+        ++missedTargets();
+    } else {
+        std::vector<double> ratios;
+        for (const double held : heldPerOrder)
+            ratios.push_back(held / wirePerOrder);
+        expectWorstAtMost("bytes held per order of 20,000, to its bytes on the wire", ratios, 2,
+                          "x");
+    }
     return exitCode();
 }
