@@ -42,10 +42,10 @@ QCoro::Task<Json> AccountingRepository::saveAccount(QString code, QString nameAr
 }
 
 QCoro::Task<Json> AccountingRepository::accountLedger(qint64 accountId) const {
-    return wholeFrom(api_, api_->getRead<Json>(path(QStringLiteral("/accounts/") +
-                                                    QString::number(accountId) +
-                                                    QStringLiteral("/ledger")),
-                                               std::nullopt, [](Json answer) { return answer; }));
+    return wholeFrom(
+        api_, api_->getRead<Json>(path(QStringLiteral("/accounts/") + QString::number(accountId) +
+                                       QStringLiteral("/ledger")),
+                                  std::nullopt, [](Json answer) { return answer; }));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::journals() const {
@@ -64,9 +64,9 @@ QCoro::Task<Json> AccountingRepository::postJournal(QString description,
 }
 
 QCoro::Task<Json> AccountingRepository::reverseJournal(qint64 journalId) const {
-    return wholeFrom(api_, api_->post(path(QStringLiteral("/journals/") +
-                                           QString::number(journalId) +
-                                           QStringLiteral("/reverse"))));
+    return wholeFrom(api_,
+                     api_->post(path(QStringLiteral("/journals/") + QString::number(journalId) +
+                                     QStringLiteral("/reverse"))));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::treasuries() const {

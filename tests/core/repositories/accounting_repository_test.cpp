@@ -42,68 +42,110 @@ TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
     using Rows = std::vector<Json>;
     const QString a = QStringLiteral("/provider/12/accounting");
     const std::vector<Case> cases = {
-        {"summary", dropping<Json>([&] { return books.summary(); }), get, a + q("/summary"), {},
+        {"summary",
+         dropping<Json>([&] { return books.summary(); }),
+         get,
+         a + q("/summary"),
+         {},
          object},
         {"accounts", dropping<Rows>([&] { return books.accounts(); }), get, a + q("/accounts"), {}},
         {"new account",
          dropping<Json>([&] { return books.saveAccount(q("5450"), q("صيانة"), q("expense")); }),
-         post, a + q("/accounts"), R"({"code":"5450","name_ar":"صيانة","type":"expense"})",
-         object},
-        {"ledger", dropping<Json>([&] { return books.accountLedger(7); }), get,
-         a + q("/accounts/7/ledger"), {}},
+         post, a + q("/accounts"), R"({"code":"5450","name_ar":"صيانة","type":"expense"})", object},
+        {"ledger",
+         dropping<Json>([&] { return books.accountLedger(7); }),
+         get,
+         a + q("/accounts/7/ledger"),
+         {}},
         {"journals", dropping<Rows>([&] { return books.journals(); }), get, a + q("/journals"), {}},
-        {"manual entry",
-         dropping<Json>([&] {
-             return books.postJournal(q("تسوية"),
-                                      {parsed(R"({"account_id":1,"debit":100.0})"),
-                                       parsed(R"({"account_id":2,"credit":100.0})")});
+        {"manual entry", dropping<Json>([&] {
+             return books.postJournal(q("تسوية"), {parsed(R"({"account_id":1,"debit":100.0})"),
+                                                   parsed(R"({"account_id":2,"credit":100.0})")});
          }),
          post, a + q("/journals"),
          R"({"description":"تسوية","lines":[{"account_id":1,"debit":100.0},{"account_id":2,"credit":100.0}]})"},
-        {"reversal", dropping<Json>([&] { return books.reverseJournal(71); }), post,
-         a + q("/journals/71/reverse"), {}},
-        {"treasuries", dropping<Rows>([&] { return books.treasuries(); }), get,
-         a + q("/treasuries"), {}},
-        {"new treasury",
-         dropping<Rows>([&] { return books.saveTreasury({q("cash"), q("خزينة"), 500}); }), post,
-         a + q("/treasuries"), R"({"name":"خزينة","kind":"cash","opening_balance":500.0})"},
-        {"transfer with a note",
-         dropping<Rows>([&] { return books.transfer({5, 6, 100, q("إيداع")}); }), post,
-         a + q("/transfers"),
+        {"reversal",
+         dropping<Json>([&] { return books.reverseJournal(71); }),
+         post,
+         a + q("/journals/71/reverse"),
+         {}},
+        {"treasuries",
+         dropping<Rows>([&] { return books.treasuries(); }),
+         get,
+         a + q("/treasuries"),
+         {}},
+        {"new treasury", dropping<Rows>([&] {
+             return books.saveTreasury({q("cash"), q("خزينة"), 500});
+         }),
+         post, a + q("/treasuries"), R"({"name":"خزينة","kind":"cash","opening_balance":500.0})"},
+        {"transfer with a note", dropping<Rows>([&] {
+             return books.transfer({5, 6, 100, q("إيداع")});
+         }),
+         post, a + q("/transfers"),
          R"({"from_treasury_id":5,"to_treasury_id":6,"amount":100.0,"note":"إيداع"})"},
-        {"transfer without a note", dropping<Rows>([&] { return books.transfer({5, 6, 2.5}); }),
+        {"transfer without a note", dropping<Rows>([&] {
+             return books.transfer({5, 6, 2.5});
+         }),
          post, a + q("/transfers"), R"({"from_treasury_id":5,"to_treasury_id":6,"amount":2.5})"},
         {"expenses", dropping<Json>([&] { return books.expenses(); }), get, a + q("/expenses"), {}},
-        {"expense in full",
-         dropping<Json>([&] { return books.addExpense({2, 5, 150, q("شركة"), q("فاتورة")}); }),
+        {"expense in full", dropping<Json>([&] {
+             return books.addExpense({2, 5, 150, q("شركة"), q("فاتورة")});
+         }),
          post, a + q("/expenses"),
          R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other","vendor_name":"شركة","notes":"فاتورة"})",
          object},
-        {"expense bare", dropping<Json>([&] { return books.addExpense({2, 5, 150}); }), post,
-         a + q("/expenses"), R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other"})",
-         object},
-        {"expense with notes only",
-         dropping<Json>([&] { return books.addExpense({2, 5, 1, std::nullopt, q("ن")}); }), post,
-         a + q("/expenses"),
+        {"expense bare", dropping<Json>([&] {
+             return books.addExpense({2, 5, 150});
+         }),
+         post, a + q("/expenses"),
+         R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other"})", object},
+        {"expense with notes only", dropping<Json>([&] {
+             return books.addExpense({2, 5, 1, std::nullopt, q("ن")});
+         }),
+         post, a + q("/expenses"),
          R"({"account_id":2,"treasury_id":5,"amount":1.0,"category":"other","notes":"ن"})", object},
-        {"delete expense", dropping<Json>([&] { return books.deleteExpense(31); }), del,
-         a + q("/expenses/31"), {}},
-        {"closings", dropping<Rows>([&] { return books.dayClosings(); }), get,
-         a + q("/day-closings"), {}},
-        {"close day with a note",
-         dropping<Json>([&] { return books.closeDay({5, 290, q("عجز")}); }), post,
-         a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.0,"note":"عجز"})",
+        {"delete expense",
+         dropping<Json>([&] { return books.deleteExpense(31); }),
+         del,
+         a + q("/expenses/31"),
+         {}},
+        {"closings",
+         dropping<Rows>([&] { return books.dayClosings(); }),
+         get,
+         a + q("/day-closings"),
+         {}},
+        {"close day with a note", dropping<Json>([&] {
+             return books.closeDay({5, 290, q("عجز")});
+         }),
+         post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.0,"note":"عجز"})",
          object},
-        {"close day bare", dropping<Json>([&] { return books.closeDay({5, 290.5}); }), post,
-         a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.5})", object},
-        {"doctor shares", dropping<Rows>([&] { return books.doctorShares(); }), get,
-         a + q("/doctor-shares"), {}},
-        {"income statement", dropping<Json>([&] { return books.incomeStatement(); }), get,
-         a + q("/reports/income-statement"), {}, object},
-        {"trial balance", dropping<Json>([&] { return books.trialBalance(); }), get,
-         a + q("/reports/trial-balance"), {}, object},
-        {"balance sheet", dropping<Json>([&] { return books.balanceSheet(); }), get,
-         a + q("/reports/balance-sheet"), {}, object},
+        {"close day bare", dropping<Json>([&] {
+             return books.closeDay({5, 290.5});
+         }),
+         post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.5})", object},
+        {"doctor shares",
+         dropping<Rows>([&] { return books.doctorShares(); }),
+         get,
+         a + q("/doctor-shares"),
+         {}},
+        {"income statement",
+         dropping<Json>([&] { return books.incomeStatement(); }),
+         get,
+         a + q("/reports/income-statement"),
+         {},
+         object},
+        {"trial balance",
+         dropping<Json>([&] { return books.trialBalance(); }),
+         get,
+         a + q("/reports/trial-balance"),
+         {},
+         object},
+        {"balance sheet",
+         dropping<Json>([&] { return books.balanceSheet(); }),
+         get,
+         a + q("/reports/balance-sheet"),
+         {},
+         object},
     };
     for (const Case& c : cases) {
         server.clearRequests();
@@ -148,11 +190,14 @@ TEST_F(AccountingRepositoryTest, AWrongShapeIsATypeErrorNotAnApiError) {
          a + q("/summary"), R"({"data":[]})"},
         {"accounts as a map", dropping<std::vector<Json>>([&] { return books.accounts(); }), get,
          a + q("/accounts"), R"({"data":{"id":1}})"},
-        {"closing without its map", dropping<Json>([&] { return books.closeDay({5, 1}); }), post,
-         a + q("/day-closings"), R"({"ok":true})"},
-        {"treasuries as a text",
-         dropping<std::vector<Json>>([&] { return books.transfer({5, 6, 1}); }), post,
-         a + q("/transfers"), R"({"treasuries":"none"})"},
+        {"closing without its map", dropping<Json>([&] {
+             return books.closeDay({5, 1});
+         }),
+         post, a + q("/day-closings"), R"({"ok":true})"},
+        {"treasuries as a text", dropping<std::vector<Json>>([&] {
+             return books.transfer({5, 6, 1});
+         }),
+         post, a + q("/transfers"), R"({"treasuries":"none"})"},
     };
     for (const Shape& s : shapes) {
         server.on(s.method, s.path, Answer::json(parsed(s.answer)));
