@@ -46,11 +46,11 @@ AccountingScreen::AccountingScreen(kit::ProviderContainer& container, qint64 fac
     setTabs({
         {u"الملخص والتقارير"_s, [rights] { return rights.view; },
          [this] { return new OverviewReportsTab(container_, facilityId_); }},
-        {u"الخزنات والمصروفات"_s, {},
+        {u"الخزنات والمصروفات"_s,
+         {},
          [this, changed, rights] {
-             return new TreasuriesExpensesTab(container_, facilityId_,
-                                              {rights.view, rights.manage, rights.closeDay},
-                                              changed);
+             return new TreasuriesExpensesTab(
+                 container_, facilityId_, {rights.view, rights.manage, rights.closeDay}, changed);
          }},
         {u"الشجرة والقيود"_s, [rights] { return rights.view; },
          [this, changed, rights] {

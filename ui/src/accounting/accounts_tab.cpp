@@ -66,6 +66,27 @@ QComboBox* accountChoice(const QList<Account>& accounts, const QString& name, QW
 
 namespace accounting_screen {
 
+QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent) {
+    if (lines.isEmpty()) {
+        QLabel* none = textLabel(u"لا توجد حركات على هذا الحساب."_s, u"ledgerEmpty"_s, parent);
+        none->setAlignment(Qt::AlignCenter);
+        return none;
+    }
+    auto* list = new LedgerList(ledgerColumns, parent);
+    list->setObjectName(u"ledgerList"_s);
+    QList<LedgerRow> rows;
+    rows.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LedgerLine& line = lines[i];
+        rows.append({i,
+                     {line.description, debitCreditText(line.debit, line.credit),
+                      u"رصيد: "_s + moneyText(line.balance)},
+                     ltr(line.entryNo) + u" · "_s + ltr(line.date)});
+    }
+    list->setRows(std::move(rows));
+    return list;
+}
+
 std::optional<ManualEntry> manualEntryOf(const QString& description, const QString& amountText,
                                          qint64 debitAccount, qint64 creditAccount) {
     const std::optional<double> amount = decimalNumber(amountText, Digits::AsTyped);
@@ -161,9 +182,10 @@ AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint
             return false;
         QList<LedgerRow> rows;
         for (qsizetype i = 0; i < accounts.size(); ++i)
-            rows.append({accounts[i].id.value_or(-1 - i),
-                         {ltr(accounts[i].code), accounts[i].nameAr, moneyText(accounts[i].balance)},
-                         accounts[i].type});
+            rows.append(
+                {accounts[i].id.value_or(-1 - i),
+                 {ltr(accounts[i].code), accounts[i].nameAr, moneyText(accounts[i].balance)},
+                 accounts[i].type});
         list->setRows(std::move(rows));
         return true;
     });
@@ -235,7 +257,8 @@ QList<LedgerRow> AccountsJournalsTab::journalRows() const {
     for (qsizetype i = 0; i < entries_.size(); ++i) {
         const JournalEntry& entry = entries_[i];
         const qint64 id = entry.id.value_or(-1 - i);
-        LedgerRow row{id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
+        LedgerRow row{
+            id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
         if (expanded_.contains(id)) {
             for (const JournalLine& line : entry.lines)
                 row.detail += u'\n' + codeAndName(line.accountCode, line.accountName) + u" — "_s +
@@ -407,27 +430,9 @@ QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(u"كشف حساب: "_s + ltr(account.code) + u" "_s + account.nameAr);
     auto* column = new QVBoxLayout(dialog);
-    column->addWidget(textLabel(dialog->windowTitle(), u"ledgerTitle"_s, dialog, {16, QFont::Bold}));
-    QWidget* content = nullptr;
-    if (lines.isEmpty()) {
-        QLabel* none = textLabel(u"لا توجد حركات على هذا الحساب."_s, u"ledgerEmpty"_s, dialog);
-        none->setAlignment(Qt::AlignCenter);
-        content = none;
-    } else {
-        auto* list = new LedgerList(ledgerColumns, dialog);
-        list->setObjectName(u"ledgerList"_s);
-        QList<LedgerRow> rows;
-        rows.reserve(lines.size());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const LedgerLine& line = lines[i];
-            rows.append({i,
-                         {line.description, debitCreditText(line.debit, line.credit),
-                          u"رصيد: "_s + moneyText(line.balance)},
-                         ltr(line.entryNo) + u" · "_s + ltr(line.date)});
-        }
-        list->setRows(std::move(rows));
-        content = list;
-    }
+    column->addWidget(
+        textLabel(dialog->windowTitle(), u"ledgerTitle"_s, dialog, {16, QFont::Bold}));
+    QWidget* content = ledgerContent(lines, dialog);
     content->setFixedSize(520, 400);
     column->addWidget(content);
     QPushButton* close = textButton(u"إغلاق"_s, u"closeLedgerButton"_s, dialog);

@@ -77,6 +77,9 @@ private:
 
 namespace accounting_screen {
 
+// What an account's ledger shows: its rows in columns, or the line saying it has none.
+QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent);
+
 // What a manual entry posts: its description and the two lines, the debit first.
 struct ManualEntry {
     QString description;

@@ -70,8 +70,8 @@ void addLines(QVBoxLayout* column, const QList<ReportLine>& lines, bool dropZero
     for (const ReportLine& line : lines) {
         if (dropZero && numberOf(line.balance) == 0)
             continue;
-        column->addWidget(rowLine(codeAndName(line.code, line.nameAr), moneyText(line.balance),
-                                  false, box));
+        column->addWidget(
+            rowLine(codeAndName(line.code, line.nameAr), moneyText(line.balance), false, box));
     }
 }
 
@@ -107,9 +107,8 @@ QWidget* summaryCards(const AccountingSummary& s) {
     layout->setColumnStretch(0, 1);
     layout->setColumnStretch(1, 1);
     const QColor profit = numberOf(s.monthProfit) >= 0 ? Colors::success : Colors::error;
-    layout->addWidget(stat(u"cash_total"_s, u"إجمالي النقدية والبنك"_s, s.cashTotal, Colors::seed,
-                           grid),
-                      0, 0);
+    layout->addWidget(
+        stat(u"cash_total"_s, u"إجمالي النقدية والبنك"_s, s.cashTotal, Colors::seed, grid), 0, 0);
     layout->addWidget(stat(u"month_profit"_s, u"صافي ربح الشهر"_s, s.monthProfit, profit, grid), 0,
                       1);
     layout->addWidget(stat(u"month_revenue"_s, u"إيراد الشهر"_s, s.monthRevenue, {}, grid), 1, 0);
@@ -140,22 +139,20 @@ QWidget* incomeStatementCard(const IncomeStatement& s) {
 QWidget* trialBalanceCard(const TrialBalance& t) {
     QWidget* box = reportCard(u"trialBalance"_s);
     QVBoxLayout* column = columnOf(box);
-    column->addWidget(header(u"ميزان المراجعة"_s, t.balanced ? u"متوازن"_s : u"غير متوازن"_s,
-                             t.balanced, box));
+    column->addWidget(
+        header(u"ميزان المراجعة"_s, t.balanced ? u"متوازن"_s : u"غير متوازن"_s, t.balanced, box));
     column->addWidget(divider(box));
     for (const TrialLine& line : t.accounts) {
         if (numberOf(line.debit) == 0 && numberOf(line.credit) == 0)
             continue;
-        column->addWidget(rowLine(codeAndName(line.code, line.nameAr),
-                                  u"م: "_s + wholeText(line.debit) + u" / د: "_s +
-                                      wholeText(line.credit),
-                                  false, box));
+        column->addWidget(rowLine(
+            codeAndName(line.code, line.nameAr),
+            u"م: "_s + wholeText(line.debit) + u" / د: "_s + wholeText(line.credit), false, box));
     }
     column->addWidget(divider(box));
-    column->addWidget(rowLine(u"الإجمالي"_s,
-                              u"م: "_s + moneyText(t.totalDebit) + u" | د: "_s +
-                                  moneyText(t.totalCredit),
-                              true, box));
+    column->addWidget(rowLine(
+        u"الإجمالي"_s, u"م: "_s + moneyText(t.totalDebit) + u" | د: "_s + moneyText(t.totalCredit),
+        true, box));
     return box;
 }
 
@@ -193,16 +190,16 @@ OverviewReportsTab::OverviewReportsTab(kit::ProviderContainer& container, qint64
         container, accSummaryProvider(facilityId),
         [](const AccountingSummary& summary) { return summaryCards(summary); }, page));
 
-    auto* choice = new SegmentedChoice({{u"pnl"_s, u"قائمة الدخل"_s},
-                                        {u"tb"_s, u"ميزان المراجعة"_s},
-                                        {u"bs"_s, u"الميزانية"_s}},
-                                       chosen_, u"reportChoice"_s, page);
+    auto* choice = new SegmentedChoice(
+        {{u"pnl"_s, u"قائمة الدخل"_s}, {u"tb"_s, u"ميزان المراجعة"_s}, {u"bs"_s, u"الميزانية"_s}},
+        chosen_, u"reportChoice"_s, page);
     column->addWidget(choice);
     reportSlot_ = new QVBoxLayout;
     reportSlot_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(reportSlot_);
     column->addStretch(1);
-    connect(choice, &SegmentedChoice::chosen, this, [this](const QString& key) { showReport(key); });
+    connect(choice, &SegmentedChoice::chosen, this,
+            [this](const QString& key) { showReport(key); });
     showReport(chosen_);
 }
 

@@ -74,7 +74,8 @@ QComboBox* choiceBox(const QString& name, QWidget* parent) {
 }
 
 void addLabelled(FormDialog* dialog, const QString& label, QWidget* field) {
-    dialog->rows()->addWidget(mutedText(label, field->objectName() + u"Label"_s, dialog->form(), 13));
+    dialog->rows()->addWidget(
+        mutedText(label, field->objectName() + u"Label"_s, dialog->form(), 13));
     dialog->rows()->addWidget(field);
 }
 
@@ -213,11 +214,13 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
     QHBoxLayout* treasuriesHeader =
         headerRow(u"الخزنات والحسابات البنكية"_s, u"treasuriesHeading"_s, page);
     if (rights_.manage) {
-        transfer_ = headerButton(u"تحويل"_s, u"swap_horiz"_s, u"transferButton"_s,
-                                 [self] { return transfer(self); }, page);
+        transfer_ = headerButton(
+            u"تحويل"_s, u"swap_horiz"_s, u"transferButton"_s, [self] { return transfer(self); },
+            page);
         treasuriesHeader->addWidget(transfer_);
-        treasuriesHeader->addWidget(headerButton(u"خزينة"_s, u"add"_s, u"addTreasuryButton"_s,
-                                                 [self] { return addTreasury(self); }, page));
+        treasuriesHeader->addWidget(headerButton(
+            u"خزينة"_s, u"add"_s, u"addTreasuryButton"_s, [self] { return addTreasury(self); },
+            page));
     }
     column->addLayout(treasuriesHeader);
     auto* treasuries = AsyncView<QList<Treasury>>::watching(
@@ -238,8 +241,9 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
         column->addSpacing(12);
         QHBoxLayout* expensesHeader = headerRow(u"سندات المصروفات"_s, u"expensesHeading"_s, page);
         if (rights_.manage) {
-            addExpense_ = headerButton(u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
-                                       [self] { return addExpense(self); }, page);
+            addExpense_ = headerButton(
+                u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
+                [self] { return addExpense(self); }, page);
             expensesHeader->addWidget(addExpense_);
             accountsWatch_ = container.listen(
                 accountsProvider(facilityId), this,
@@ -259,8 +263,8 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
     }
 
     column->addSpacing(12);
-    column->addWidget(textLabel(u"آخر إقفالات اليومية"_s, u"closingsHeading"_s, page,
-                                {16, QFont::Bold}));
+    column->addWidget(
+        textLabel(u"آخر إقفالات اليومية"_s, u"closingsHeading"_s, page, {16, QFont::Bold}));
     auto* closings = AsyncView<QList<DayClosing>>::watching(
         container, closingsProvider(facilityId),
         [this](const QList<DayClosing>& rows) { return closingCards(rows); }, page);
@@ -291,10 +295,9 @@ QWidget* TreasuriesExpensesTab::treasuryCards(const QList<Treasury>& treasuries)
     kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
     for (const Treasury& treasury : treasuries) {
         QHBoxLayout* row = nullptr;
-        QFrame* box = listCard(u"treasuryCard"_s,
-                               treasury.cash ? u"point_of_sale"_s : u"account_balance"_s,
-                               treasury.name, {u"الرصيد الحالي: "_s + moneyText(treasury.balance)},
-                               list, &row);
+        QFrame* box = listCard(
+            u"treasuryCard"_s, treasury.cash ? u"point_of_sale"_s : u"account_balance"_s,
+            treasury.name, {u"الرصيد الحالي: "_s + moneyText(treasury.balance)}, list, &row);
         if (rights_.closeDay && treasury.id) {
             const QString key = u"close-day:"_s + QString::number(*treasury.id);
             QPushButton* close = textButton(u"إقفال اليوم"_s, u"closeDayButton"_s, box);
@@ -329,9 +332,9 @@ QWidget* TreasuriesExpensesTab::expenseCards(const QList<Expense>& expenses) {
         if (expense.notes)
             lines.append(*expense.notes);
         QHBoxLayout* row = nullptr;
-        QFrame* box = listCard(u"expenseCard"_s, {},
-                               expense.accountName + u" · "_s + moneyText(expense.amount), lines,
-                               list, &row);
+        QFrame* box =
+            listCard(u"expenseCard"_s, {},
+                     expense.accountName + u" · "_s + moneyText(expense.amount), lines, list, &row);
         if (rights_.manage && expense.id) {
             const QString key = u"delete-expense:"_s + QString::number(*expense.id);
             QToolButton* bin = iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteExpenseButton"_s,
@@ -361,11 +364,11 @@ QWidget* TreasuriesExpensesTab::closingCards(const QList<DayClosing>& closings) 
     }
     for (const DayClosing& closing : closings) {
         QHBoxLayout* row = nullptr;
-        QFrame* box = listCard(u"closingCard"_s, {},
-                               closing.treasuryName + u" · "_s + ltr(closing.closeDate),
-                               {u"المتوقع "_s + moneyText(closing.expected) + u" · الجرد "_s +
-                                moneyText(closing.counted)},
-                               list, &row);
+        QFrame* box =
+            listCard(u"closingCard"_s, {}, closing.treasuryName + u" · "_s + ltr(closing.closeDate),
+                     {u"المتوقع "_s + moneyText(closing.expected) + u" · الجرد "_s +
+                      moneyText(closing.counted)},
+                     list, &row);
         row->addWidget(textLabel(u"فرق: "_s + moneyText(closing.difference), u"closingDifference"_s,
                                  box, {0, QFont::Bold, {}, false}),
                        0, Qt::AlignVCenter);
@@ -493,11 +496,11 @@ QCoro::Task<> TreasuriesExpensesTab::deleteExpense(QPointer<TreasuriesExpensesTa
     if (!self)
         co_return;
     // The voucher goes with its posted entry: nothing is deleted without a yes.
-    const bool confirmed = co_await confirmDialog(
-        self,
-        u"يُحذف السند "_s + ltr(expense.expenseNo) + u" ("_s + moneyText(expense.amount) +
-            u") مع قيده المحاسبي."_s,
-        u"حذف"_s, u"حذف سند المصروف؟"_s, true);
+    const bool confirmed =
+        co_await confirmDialog(self,
+                               u"يُحذف السند "_s + ltr(expense.expenseNo) + u" ("_s +
+                                   moneyText(expense.amount) + u") مع قيده المحاسبي."_s,
+                               u"حذف"_s, u"حذف سند المصروف؟"_s, true);
     if (!self || !confirmed)
         co_return;
     try {
