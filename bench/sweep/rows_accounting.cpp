@@ -162,10 +162,9 @@ public:
 private:
     static QCoro::Task<> load(QPointer<LedgerPage> self,
                               std::shared_ptr<zuvo::AccountingRepository> repository) {
-        const Json answer = co_await repository->accountLedger(1);
+        const QList<zuvo::LedgerLine> lines = co_await repository->ledgerLines(1);
         if (self)
-            self->setBody(
-                zuvo::accounting_screen::ledgerContent(zuvo::ledgerOf(answer), self.data()));
+            self->setBody(zuvo::accounting_screen::ledgerContent(lines, self.data()));
     }
 };
 
@@ -183,7 +182,7 @@ const Rows accountingRows{{
     {.name = "accounting treasuries",
      .page = treasuriesTab,
      .fill = [](Server& s) { fillBooks(s, 5000, 2000); },
-     .shows = u"closingCards"_s},
+     .shows = u"treasuryCards"_s},
     {.name = "accounting chart 5000",
      .page = [](kit::ProviderContainer& c,
                 const kit::PageContext& page) { return chartTab(c, page, u"accounts"_s); },

@@ -28,6 +28,24 @@ QCoro::Task<Json> AccountingRepository::summary() const {
     return objectFrom(api_, api_->get(path(QStringLiteral("/summary"))));
 }
 
+QCoro::Task<QList<Account>> AccountingRepository::accountRecords() const {
+    return api_->getRead<QList<Account>>(
+        path(QStringLiteral("/accounts")), std::nullopt,
+        [](Json answer) { return accountsOf(objectList(answer, "data")); });
+}
+
+QCoro::Task<QList<JournalEntry>> AccountingRepository::journalRecords() const {
+    return api_->getRead<QList<JournalEntry>>(
+        path(QStringLiteral("/journals")), std::nullopt,
+        [](Json answer) { return journalsOf(objectList(answer, "data")); });
+}
+
+QCoro::Task<QList<LedgerLine>> AccountingRepository::ledgerLines(qint64 accountId) const {
+    return api_->getRead<QList<LedgerLine>>(
+        path(QStringLiteral("/accounts/") + QString::number(accountId) + QStringLiteral("/ledger")),
+        std::nullopt, [](Json answer) { return ledgerOf(answer); });
+}
+
 QCoro::Task<std::vector<Json>> AccountingRepository::accounts() const {
     return rowsFrom(api_, api_->get(path(QStringLiteral("/accounts"))));
 }

@@ -58,6 +58,21 @@ TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
          a + q("/accounts/7/ledger"),
          {}},
         {"journals", dropping<Rows>([&] { return books.journals(); }), get, a + q("/journals"), {}},
+        {"chart as records",
+         dropping<QList<Account>>([&] { return books.accountRecords(); }),
+         get,
+         a + q("/accounts"),
+         {}},
+        {"entries as records",
+         dropping<QList<JournalEntry>>([&] { return books.journalRecords(); }),
+         get,
+         a + q("/journals"),
+         {}},
+        {"ledger as records",
+         dropping<QList<LedgerLine>>([&] { return books.ledgerLines(7); }),
+         get,
+         a + q("/accounts/7/ledger"),
+         {}},
         {"manual entry", dropping<Json>([&] {
              return books.postJournal(q("تسوية"), {parsed(R"({"account_id":1,"debit":100.0})"),
                                                    parsed(R"({"account_id":2,"credit":100.0})")});
@@ -190,6 +205,11 @@ TEST_F(AccountingRepositoryTest, AWrongShapeIsATypeErrorNotAnApiError) {
          a + q("/summary"), R"({"data":[]})"},
         {"accounts as a map", dropping<std::vector<Json>>([&] { return books.accounts(); }), get,
          a + q("/accounts"), R"({"data":{"id":1}})"},
+        {"chart records as a map", dropping<QList<Account>>([&] { return books.accountRecords(); }),
+         get, a + q("/accounts"), R"({"data":{"id":1}})"},
+        {"entries with a text among them",
+         dropping<QList<JournalEntry>>([&] { return books.journalRecords(); }), get,
+         a + q("/journals"), R"({"data":[{"id":1},"x"]})"},
         {"closing without its map", dropping<Json>([&] {
              return books.closeDay({5, 1});
          }),

@@ -23,15 +23,25 @@ TEST_F(AccountingScreenTest, TheTabsAndTheirActionsFollowTheMembersRights) {
     };
     const std::vector<Case> cases = {
         {"no membership", std::nullopt, {overview, treasuries, chart}, {true, true, true}},
-        {"owner without permissions", memberOf("owner", {}), {overview, treasuries, chart},
+        {"owner without permissions",
+         memberOf("owner", {}),
+         {overview, treasuries, chart},
          {true, true, true}},
-        {"manage alone", memberOf("manager", {u"accounting.manage"_s}),
-         {overview, treasuries, chart}, {true, true, true}},
-        {"view alone", memberOf("receptionist", {u"accounting.view"_s}),
-         {overview, treasuries, chart}, {true, false, false}},
-        {"cashier closing the day", memberOf("cashier", {u"accounting.close_day"_s}),
-         {treasuries}, {false, false, true}},
-        {"no accounting permission", memberOf("technician", {u"reports.view"_s}), {treasuries},
+        {"manage alone",
+         memberOf("manager", {u"accounting.manage"_s}),
+         {overview, treasuries, chart},
+         {true, true, true}},
+        {"view alone",
+         memberOf("receptionist", {u"accounting.view"_s}),
+         {overview, treasuries, chart},
+         {true, false, false}},
+        {"cashier closing the day",
+         memberOf("cashier", {u"accounting.close_day"_s}),
+         {treasuries},
+         {false, false, true}},
+        {"no accounting permission",
+         memberOf("technician", {u"reports.view"_s}),
+         {treasuries},
          {false, false, false}},
     };
     for (const Case& c : cases) {
@@ -78,9 +88,9 @@ TEST_F(AccountingScreenTest, TheRefreshReloadsEveryListThatIsShown) {
     }
     // Back on the first tab, as a user who looked at everything.
     ASSERT_NE(showTab(overview), nullptr);
-    const QStringList watched = {u"/summary"_s,    u"/reports/income-statement"_s,
-                                 u"/accounts"_s,   u"/journals"_s,
-                                 u"/treasuries"_s, u"/expenses"_s,
+    const QStringList watched = {u"/summary"_s,     u"/reports/income-statement"_s,
+                                 u"/accounts"_s,    u"/journals"_s,
+                                 u"/treasuries"_s,  u"/expenses"_s,
                                  u"/day-closings"_s};
     ASSERT_TRUE(waitUntil([&] {
         for (const QString& tail : watched)

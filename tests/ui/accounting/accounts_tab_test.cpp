@@ -1,10 +1,10 @@
+#include "core/src/fmt/fmt.h"
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/accounting_providers.h"
 #include "ui/src/accounting/accounts_tab.h"
 #include "ui/src/common/ledger_list.h"
-#include "ui/src/common/segmented_choice.h"
-#include "core/src/fmt/fmt.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/common/segmented_choice.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -29,8 +29,8 @@ protected:
         if (QString::fromUtf8(list) == u"journals") {
             ASSERT_TRUE(click(named<SegmentedChoice>(u"listChoice"_s)->segment(u"journals"_s)));
         }
-        ASSERT_TRUE(shows(QString::fromUtf8(list) == u"journals" ? u"journalList"_s
-                                                                 : u"chartList"_s));
+        ASSERT_TRUE(
+            shows(QString::fromUtf8(list) == u"journals" ? u"journalList"_s : u"chartList"_s));
     }
     LedgerList* journals() { return named<LedgerList>(u"journalList"_s); }
     RecordListView* rowsOf(LedgerList* list) { return list->view(); }
@@ -49,9 +49,9 @@ TEST_F(AccountsTabTest, AManualEntryPassesItsChecksInOrder) {
         bool passes;
     };
     const std::vector<Case> cases = {
-        {"قيد تسوية", "100", true},  {" قيد ", "2.5", true},   {"  أب  ", "100", false},
+        {"قيد تسوية", "100", true},  {" قيد ", "2.5", true},      {"  أب  ", "100", false},
         {"قيد تسوية", "١٠٠", false}, {"قيد تسوية", "1,5", false}, {"قيد تسوية", "0", false},
-        {"قيد تسوية", "-5", false},  {"قيد تسوية", "", false},  {"قيد تسوية", "1e2", false},
+        {"قيد تسوية", "-5", false},  {"قيد تسوية", "", false},    {"قيد تسوية", "1e2", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.description) + " / " + c.amount);

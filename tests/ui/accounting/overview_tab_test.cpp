@@ -37,8 +37,8 @@ protected:
     }
     QString chipText() { return named<QPushButton>(u"balancedChip"_s)->text(); }
     void choose(const char* key) {
-        ASSERT_TRUE(click(named<SegmentedChoice>(u"reportChoice"_s)
-                              ->segment(QString::fromUtf8(key))));
+        ASSERT_TRUE(
+            click(named<SegmentedChoice>(u"reportChoice"_s)->segment(QString::fromUtf8(key))));
     }
     QLabel* stat(const char* key) {
         QWidget* card = named<QWidget>(u"stat_"_s + QString::fromUtf8(key));
@@ -63,13 +63,15 @@ TEST_F(OverviewTabTest, TheFiguresShowMoneyTextsAndTheProfitsColour) {
         openBooks();
         server().on(get, path("/summary"), Answer::json(json(c.summary)));
         container().invalidate(accounting_screen::accSummaryProvider(kBooks));
-        ASSERT_TRUE(waitUntil([&] { return stat("month_profit") && stat("month_profit")->text() == c.profit; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return stat("month_profit") && stat("month_profit")->text() == c.profit; }));
         EXPECT_EQ(stat("month_profit")->palette().color(QPalette::WindowText), c.colour);
         EXPECT_EQ(stat("cash_total")->text(), u"—"_s);
     }
     openBooks();
     container().invalidate(accounting_screen::accSummaryProvider(kBooks));
-    ASSERT_TRUE(waitUntil([&] { return stat("cash_total") && stat("cash_total")->text() == Fmt::money(15250.5); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return stat("cash_total") && stat("cash_total")->text() == Fmt::money(15250.5); }));
     EXPECT_EQ(stat("cash_total")->palette().color(QPalette::WindowText), Colors::seed);
     EXPECT_EQ(stat("month_expense")->text(), Fmt::money(4520));
     EXPECT_EQ(stat("payables")->text(), u"—"_s);
@@ -93,14 +95,14 @@ TEST_F(OverviewTabTest, TheReportsShowTheLinesTheServerSent) {
     choose("tb");
     ASSERT_TRUE(shows(u"trialBalance"_s));
     EXPECT_EQ(chipText(), u"متوازن"_s);
-    EXPECT_EQ(reportLines(u"trialBalance"_s),
-              (QStringList{line(coded("1100", "الخزينة"),
-                                u"م: "_s + Fmt::n(15250.6) + u" / د: "_s + Fmt::n(0)),
-                           // 1200 is left out: both sides are zero texts
-                           line(coded("4100", "إيراد التحاليل"),
-                                u"م: "_s + Fmt::n(0) + u" / د: "_s + Fmt::n(12)),
-                           line(u"الإجمالي"_s, u"م: "_s + Fmt::money(15250.6) + u" | د: "_s +
-                                                   Fmt::money(15250.6))}));
+    EXPECT_EQ(
+        reportLines(u"trialBalance"_s),
+        (QStringList{
+            line(coded("1100", "الخزينة"), u"م: "_s + Fmt::n(15250.6) + u" / د: "_s + Fmt::n(0)),
+            // 1200 is left out: both sides are zero texts
+            line(coded("4100", "إيراد التحاليل"), u"م: "_s + Fmt::n(0) + u" / د: "_s + Fmt::n(12)),
+            line(u"الإجمالي"_s,
+                 u"م: "_s + Fmt::money(15250.6) + u" | د: "_s + Fmt::money(15250.6))}));
 
     choose("bs");
     ASSERT_TRUE(shows(u"balanceSheet"_s));
@@ -123,8 +125,7 @@ TEST_F(OverviewTabTest, EmptyReportsKeepTheirTotalsAndAReportChosenAgainIsAskedA
     choose("tb");
     ASSERT_TRUE(shows(u"trialBalance"_s));
     EXPECT_EQ(chipText(), u"غير متوازن"_s);
-    EXPECT_EQ(reportLines(u"trialBalance"_s),
-              QStringList{line(u"الإجمالي"_s, u"م: — | د: —"_s)});
+    EXPECT_EQ(reportLines(u"trialBalance"_s), QStringList{line(u"الإجمالي"_s, u"م: — | د: —"_s)});
     choose("pnl");
     ASSERT_TRUE(shows(u"incomeStatement"_s));
     choose("tb");

@@ -1,7 +1,7 @@
 #include "core/src/fmt/fmt.h"
-#include "ui/src/common/ltr.h"
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/treasuries_tab.h"
+#include "ui/src/common/ltr.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -43,13 +43,14 @@ TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
               (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s,
                            u"الكهرباء · "_s + Fmt::money(520), u"الرواتب · "_s + Fmt::money(4000),
                            u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s)}));
-    EXPECT_EQ(texts(u"cardLine"_s),
-              (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
-                           u"الرصيد الحالي: "_s + Fmt::money(15000),
-                           ltr(u"EX-031"_s) + u" · "_s + ltr(u"2026-12-14"_s) + u" · خزينة الاستقبال"_s,
-                           u"فاتورة نوفمبر"_s,
-                           ltr(u"30"_s) + u" · "_s + ltr(u"2026-12-01"_s) + u" · البنك الأهلي"_s,
-                           u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
+    EXPECT_EQ(
+        texts(u"cardLine"_s),
+        (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
+                     u"الرصيد الحالي: "_s + Fmt::money(15000),
+                     ltr(u"EX-031"_s) + u" · "_s + ltr(u"2026-12-14"_s) + u" · خزينة الاستقبال"_s,
+                     u"فاتورة نوفمبر"_s,
+                     ltr(u"30"_s) + u" · "_s + ltr(u"2026-12-01"_s) + u" · البنك الأهلي"_s,
+                     u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
     EXPECT_EQ(texts(u"closingDifference"_s), QStringList{u"فرق: "_s + Fmt::money(-10)});
 }
 
@@ -80,7 +81,8 @@ TEST_F(TreasuriesTabTest, ANewTreasuryTakesItsKindFromItsName) {
         }
         ASSERT_TRUE(save(dialog, u"confirmButton"_s));
         if (c.body.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"addTreasuryButton"_s)->isBusy(); }));
+            ASSERT_TRUE(
+                waitUntil([&] { return !named<BusyButton>(u"addTreasuryButton"_s)->isBusy(); }));
             EXPECT_EQ(count(post, path("/treasuries")), 0);
             continue;
         }
@@ -150,7 +152,8 @@ TEST_F(TreasuriesTabTest, ClosingADayStartsFromTheBalanceAsSent) {
     EXPECT_FALSE(close->isEnabled()) << "one closing of this treasury at a time";
     ASSERT_TRUE(typeText(input(dialog, u"counted"_s), u"١٢٠"_s));
     ASSERT_TRUE(save(dialog, u"confirmButton"_s));
-    ASSERT_TRUE(waitUntil([&] { return message() == u"تم الإقفال · الفرق: "_s + Fmt::money(-12.5); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return message() == u"تم الإقفال · الفرق: "_s + Fmt::money(-12.5); }));
     EXPECT_EQ(lastBody(post, path("/day-closings")),
               QByteArray(R"({"treasury_id":5,"counted_balance":120.0})"));
 

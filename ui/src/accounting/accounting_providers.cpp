@@ -15,7 +15,7 @@ QCoro::Task<AccountingSummary> loadSummary(Books books) {
     co_return AccountingSummary::fromData(co_await books->summary());
 }
 QCoro::Task<QList<Account>> loadAccounts(Books books) {
-    co_return accountsOf(co_await books->accounts());
+    co_return co_await books->accountRecords();
 }
 QCoro::Task<QList<Treasury>> loadTreasuries(Books books) {
     co_return treasuriesOf(co_await books->treasuries());
@@ -24,7 +24,7 @@ QCoro::Task<QList<Expense>> loadExpenses(Books books) {
     co_return expensesOf(co_await books->expenses());
 }
 QCoro::Task<QList<JournalEntry>> loadJournals(Books books) {
-    co_return journalsOf(co_await books->journals());
+    co_return co_await books->journalRecords();
 }
 QCoro::Task<QList<DayClosing>> loadClosings(Books books) {
     co_return closingsOf(co_await books->dayClosings());

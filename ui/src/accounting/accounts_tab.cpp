@@ -417,7 +417,7 @@ QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
     QList<LedgerLine> lines;
     try {
-        lines = ledgerOf(co_await books->accountLedger(*account.id));
+        lines = co_await books->ledgerLines(*account.id);
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
