@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const RecordError&) {
         return 0;
     }
-    checkCopyEqual(accountsOf(rows));
+    checkCopyEqual(chartAccountsOf(rows));
     checkCopyEqual(journalsOf(rows));
     checkCopyEqual(treasuriesOf(rows));
     checkCopyEqual(closingsOf(rows));

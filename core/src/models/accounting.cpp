@@ -129,7 +129,7 @@ Account Account::fromJson(const Json& value) {
     return account;
 }
 
-QList<Account> accountsOf(const std::vector<Json>& rows) {
+QList<Account> chartAccountsOf(const std::vector<Json>& rows) {
     QList<Account> accounts;
     accounts.reserve(qsizetype(rows.size()));
     for (const Json& row : rows)

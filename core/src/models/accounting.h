@@ -108,7 +108,7 @@ struct Account {
     bool isExpenseAccount() const { return kind == Kind::expense && active; }
     bool operator==(const Account&) const = default;
 };
-QList<Account> accountsOf(const std::vector<Json>& rows);
+QList<Account> chartAccountsOf(const std::vector<Json>& rows);
 
 struct JournalLine {
     QString accountCode;

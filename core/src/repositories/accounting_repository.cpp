@@ -31,7 +31,7 @@ QCoro::Task<Json> AccountingRepository::summary() const {
 QCoro::Task<QList<Account>> AccountingRepository::accountRecords() const {
     return api_->getRead<QList<Account>>(
         path(QStringLiteral("/accounts")), std::nullopt,
-        [](Json answer) { return accountsOf(objectList(answer, "data")); });
+        [](Json answer) { return chartAccountsOf(objectList(answer, "data")); });
 }
 
 QCoro::Task<QList<JournalEntry>> AccountingRepository::journalRecords() const {

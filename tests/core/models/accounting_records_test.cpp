@@ -39,7 +39,7 @@ TEST(AccountingRecordsTest, AmountsAreNumbersOrNumericTexts) {
 }
 
 TEST(AccountingRecordsTest, FlagsAndIdsCountOnlyInTheirOwnKind) {
-    const QList<Account> accounts = accountsOf({
+    const QList<Account> accounts = chartAccountsOf({
         parsed(R"({"id":1,"type":"expense","is_active":true})"),
         parsed(R"({"id":"2","type":"expense","is_active":"true"})"),
         parsed(R"({"id":3.0,"type":"expense"})"),
