@@ -343,3 +343,60 @@ TEST_F(AttendanceScreenTest, DevicesShowTheTokenOnceAndShiftsRefuseAGraceThatIsN
 
 } // namespace
 } // namespace zuvo::test
+
+namespace zuvo::test {
+namespace {
+
+TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
+    openAs(std::nullopt);
+    server().on(get, kDevices,
+                Answer::json(json(R"({"data":[{"id":3,"name":"الباب","vendor":"zkteco",
+                    "token_prefix":"zk7f"}]})")));
+    server().on(get, kShifts, Answer::json(json(R"({"data":[{"id":5,"name":"مسائي","is_default":1,
+                    "starts_at":"14:00","ends_at":"22:00","grace_minutes":"10"}]})")));
+    screen()->showTab(AttendanceScreen::DevicesTab);
+    ASSERT_TRUE(waitUntil([&] { return named<QToolButton>(u"shiftCardDelete"_s) != nullptr; }));
+    EXPECT_EQ(texts(u"shiftCardTitle"_s), QStringList{rtl(u"مسائي"_s)}); // 1 is not true
+    EXPECT_EQ(texts(u"deviceCardLine"_s),
+              QStringList{u"SN: "_s + ltr(u"—"_s) + u" · "_s + ltr(u"zk7f"_s) + u"…"_s});
+
+    struct Case {
+        QString bin;
+        QString path;
+        bool confirm;
+        Answer answer;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {u"deviceCardDelete"_s, kDevices + u"/3"_s, false, Answer::json(json("{}")), QString()},
+        {u"deviceCardDelete"_s, kDevices + u"/3"_s, true,
+         Answer::json(json(R"({"message":"الجهاز متصل الآن"})"), 409), u"الجهاز متصل الآن"_s},
+        {u"shiftCardDelete"_s, kShifts + u"/5"_s, true, Answer::json(json("{}")), QString()},
+    };
+    for (const Case& c : cases) {
+        server().on(del, c.path, c.answer);
+        QToolButton* bin = named<QToolButton>(c.bin);
+        ASSERT_TRUE(click(bin));
+        EXPECT_FALSE(bin->isEnabled()); // one deletion per press
+        QDialog* ask = openDialog(view.get());
+        ASSERT_NE(ask, nullptr);
+        const qsizetype loads = count(get, kShifts);
+        ASSERT_TRUE(
+            click(findByName<QPushButton>(ask, c.confirm ? u"confirmButton"_s : u"backButton"_s)));
+        if (!c.confirm) {
+            QTest::qWait(50);
+            EXPECT_EQ(count(del, c.path), 0);
+            continue;
+        }
+        if (c.shown.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return count(get, kShifts) > loads; }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return message() == c.shown; }));
+            EXPECT_EQ(count(get, kShifts), loads);
+        }
+        EXPECT_EQ(count(del, c.path), 1) << c.path.toStdString();
+    }
+}
+
+} // namespace
+} // namespace zuvo::test
