@@ -357,8 +357,8 @@ TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
     screen()->showTab(AttendanceScreen::DevicesTab);
     ASSERT_TRUE(waitUntil([&] { return named<QToolButton>(u"shiftCardDelete"_s) != nullptr; }));
     EXPECT_EQ(texts(u"shiftCardTitle"_s), QStringList{rtl(u"مسائي"_s)}); // 1 is not true
-    EXPECT_EQ(texts(u"deviceCardLine"_s),
-              QStringList{u"SN: "_s + ltr(u"—"_s) + u" · "_s + ltr(u"zk7f"_s) + u"…"_s});
+    EXPECT_EQ(texts(u"deviceCardLine"_s), QStringList{ltr(u"SN:"_s) + u" "_s + ltr(u"—"_s) +
+                                                      u" · "_s + ltr(u"zk7f"_s) + u"…"_s});
 
     struct Case {
         QString bin;

@@ -128,8 +128,8 @@ QWidget* AttendanceDevicesTab::deviceCards(const QList<PunchDevice>& devices) {
         column->addWidget(emptyCard(u"لا توجد أجهزة بصمة مضافة بعد."_s, u"noDevices"_s, list));
     const QPointer<AttendanceDevicesTab> self(this);
     for (const PunchDevice& device : devices) {
-        QStringList lines{u"SN: "_s + ltr(device.serialNumber.value_or(u"—"_s)) + u" · "_s +
-                          ltr(device.tokenPrefix) + u"…"_s};
+        QStringList lines{ltr(u"SN:"_s) + u" "_s + ltr(device.serialNumber.value_or(u"—"_s)) +
+                          u" · "_s + ltr(device.tokenPrefix) + u"…"_s};
         if (device.lastSyncAt)
             lines.append(u"آخر مزامنة: "_s + ltr(*device.lastSyncAt));
         std::function<void(QToolButton*)> remove;

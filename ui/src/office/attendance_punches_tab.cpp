@@ -16,6 +16,7 @@
 #include "ui/src/office/attendance_data.h"
 
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -103,14 +104,17 @@ AttendancePunchesTab::AttendancePunchesTab(kit::ProviderContainer& container, qi
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (manage_) {
-        switch_ = new Switch(u"عرض بصمات غير مربوطة بموظف فقط"_s, u"unmatchedSwitch"_s, this);
-        switch_->setContentsMargins(16, 8, 16, 8);
+        auto* row = new QWidget(this);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(16, 8, 16, 0);
+        switch_ = new Switch(u"عرض بصمات غير مربوطة بموظف فقط"_s, u"unmatchedSwitch"_s, row);
+        line->addWidget(switch_);
         // The screen keeps the flag; it comes back through show().
         connect(switch_, &Switch::switchedTo, this, [this](bool on) {
             if (setUnmatched_)
                 setUnmatched_(on);
         });
-        layout->addWidget(switch_);
+        layout->addWidget(row);
     }
     view_ = new AsyncView<QList<Punch>>(
         [this](const QList<Punch>& punches) -> QWidget* {
