@@ -12,30 +12,50 @@ QString ymd(const QDate& date) {
            QString::number(date.day()).rightJustified(2, u'0');
 }
 
+namespace {
+
+// The loads take their values, never a reference: a coroutine outlives its caller's frame.
+QCoro::Task<AttendanceSummary> loadSummary(std::shared_ptr<AttendanceRepository> attendance,
+                                           RangeKey key) {
+    const Json data = co_await attendance->summary(key.from, key.to);
+    co_return AttendanceSummary::fromJson(data);
+}
+
+QCoro::Task<QList<Punch>> loadLogs(std::shared_ptr<AttendanceRepository> attendance, LogsKey key) {
+    const std::vector<Json> rows = co_await attendance->logs(key.from, key.to, key.unmatched);
+    co_return punchesOf(rows);
+}
+
+QCoro::Task<QList<PunchDevice>> loadDevices(std::shared_ptr<AttendanceRepository> attendance) {
+    const std::vector<Json> rows = co_await attendance->devices();
+    co_return punchDevicesOf(rows);
+}
+
+QCoro::Task<QList<WorkShift>> loadShifts(std::shared_ptr<AttendanceRepository> attendance) {
+    const std::vector<Json> rows = co_await attendance->shifts();
+    co_return workShiftsOf(rows);
+}
+
+} // namespace
+
 const kit::AsyncProviderFamily<AttendanceSummary, RangeKey> summaryProvider{
-    [](kit::Ref& ref, const RangeKey& key) -> QCoro::Task<AttendanceSummary> {
-        const auto attendance = ref.watch(attendanceRepositoryProvider(key.id));
-        const Json data = co_await attendance->summary(key.from, key.to);
-        co_return AttendanceSummary::fromJson(data);
+    [](kit::Ref& ref, const RangeKey& key) {
+        return loadSummary(ref.watch(attendanceRepositoryProvider(key.id)), key);
     }};
 
 const kit::AsyncProviderFamily<QList<Punch>, LogsKey> logsProvider{
-    [](kit::Ref& ref, const LogsKey& key) -> QCoro::Task<QList<Punch>> {
-        const auto attendance = ref.watch(attendanceRepositoryProvider(key.id));
-        const std::vector<Json> rows = co_await attendance->logs(key.from, key.to, key.unmatched);
-        co_return punchesOf(rows);
+    [](kit::Ref& ref, const LogsKey& key) {
+        return loadLogs(ref.watch(attendanceRepositoryProvider(key.id)), key);
     }};
 
 const kit::AsyncProviderFamily<QList<PunchDevice>, qint64> devicesProvider{
-    [](kit::Ref& ref, const qint64& id) -> QCoro::Task<QList<PunchDevice>> {
-        const auto attendance = ref.watch(attendanceRepositoryProvider(id));
-        co_return punchDevicesOf(co_await attendance->devices());
+    [](kit::Ref& ref, const qint64& id) {
+        return loadDevices(ref.watch(attendanceRepositoryProvider(id)));
     }};
 
 const kit::AsyncProviderFamily<QList<WorkShift>, qint64> shiftsProvider{
-    [](kit::Ref& ref, const qint64& id) -> QCoro::Task<QList<WorkShift>> {
-        const auto attendance = ref.watch(attendanceRepositoryProvider(id));
-        co_return workShiftsOf(co_await attendance->shifts());
+    [](kit::Ref& ref, const qint64& id) {
+        return loadShifts(ref.watch(attendanceRepositoryProvider(id)));
     }};
 
 Range rangeOf(int days, const QDate& today) {

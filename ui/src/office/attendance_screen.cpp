@@ -218,6 +218,17 @@ void AttendanceScreen::importCsv() {
     kit::detach(runImport(QPointer<AttendanceScreen>(this)));
 }
 
+QCoro::Task<QString> AttendanceScreen::importFile(std::shared_ptr<AttendanceRepository> attendance,
+                                                  QPointer<AttendanceScreen> self,
+                                                  UploadFile file) {
+    const Json data = co_await attendance->importCsv(std::move(file));
+    const ImportCounts counts = ImportCounts::fromData(data);
+    if (self)
+        self->refreshAll();
+    co_return u"تم استيراد "_s + Fmt::n(counts.imported) + u" حركة · مكرر "_s +
+        Fmt::n(counts.duplicates) + u" · غير مربوط "_s + Fmt::n(counts.unmatched);
+}
+
 QCoro::Task<> AttendanceScreen::runImport(QPointer<AttendanceScreen> self) {
     self->importing_ = true;
     if (self->import_)
@@ -231,13 +242,8 @@ QCoro::Task<> AttendanceScreen::runImport(QPointer<AttendanceScreen> self) {
     // The picker's cap bounds what is read into memory; the server judges the rest.
     request.tooLargeText = u"الملف أكبر من ٦٤ ميجابايت."_s;
     const QPointer<AttendanceScreen> screen = self;
-    FileSender send = [attendance, screen](UploadFile file) -> QCoro::Task<QString> {
-        const Json data = co_await attendance->importCsv(std::move(file));
-        const ImportCounts counts = ImportCounts::fromData(data);
-        if (screen)
-            screen->refreshAll();
-        co_return u"تم استيراد "_s + Fmt::n(counts.imported) + u" حركة · مكرر "_s +
-            Fmt::n(counts.duplicates) + u" · غير مربوط "_s + Fmt::n(counts.unmatched);
+    FileSender send = [attendance, screen](UploadFile file) {
+        return importFile(attendance, screen, std::move(file));
     };
     // Named, not a temporary of the co_await (which this compiler destroys twice).
     co_await sendPickedFile(self->container_, self, std::move(request), std::move(send));

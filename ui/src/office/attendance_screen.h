@@ -4,7 +4,9 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
+#include "core/src/api/upload_file.h"
 #include "core/src/models/membership.h"
+#include "core/src/repositories/attendance_repository.h"
 #include "kit/state/provider_container.h"
 #endif
 
@@ -53,6 +55,9 @@ private:
     void importCsv();
     static QCoro::Task<> selfPunch(QPointer<AttendanceScreen> self, bool checkIn);
     static QCoro::Task<> runImport(QPointer<AttendanceScreen> self);
+    // Sends the picked file and words the counts of the answer.
+    static QCoro::Task<QString> importFile(std::shared_ptr<AttendanceRepository> attendance,
+                                           QPointer<AttendanceScreen> self, UploadFile file);
 
     kit::ProviderContainer& container_;
     qint64 facilityId_;

@@ -23,11 +23,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace office_screens {
 
+namespace {
+
+QCoro::Task<StaffAnswer> loadStaff(std::shared_ptr<FacilityOfficeRepository> office) {
+    const Json answer = co_await office->staff();
+    co_return StaffAnswer::fromJson(answer);
+}
+
+} // namespace
+
 const kit::AsyncProviderFamily<StaffAnswer, qint64> staffProvider{
-    [](kit::Ref& ref, const qint64& facilityId) -> QCoro::Task<StaffAnswer> {
-        const auto office = ref.watch(facilityOfficeProvider(facilityId));
-        const Json answer = co_await office->staff();
-        co_return StaffAnswer::fromJson(answer);
+    [](kit::Ref& ref, const qint64& facilityId) {
+        return loadStaff(ref.watch(facilityOfficeProvider(facilityId)));
     }};
 
 namespace {
