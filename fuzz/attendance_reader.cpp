@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const DeviceConnection connection = DeviceConnection::fromAnswer(*input);
     FUZZ_CHECK(!connection.admsUrl || !connection.admsUrl->isEmpty());
     const ImportCounts counts = ImportCounts::fromData(*input);
-    FUZZ_CHECK(isFinite(counts.imported) && isFinite(counts.duplicates) && isFinite(counts.unmatched));
+    FUZZ_CHECK(isFinite(counts.imported) && isFinite(counts.duplicates) &&
+               isFinite(counts.unmatched));
 
     std::optional<StaffAnswer> staff;
     if (readsOrRefuses([&] { staff = StaffAnswer::fromJson(*input); })) {
