@@ -11,6 +11,8 @@
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
 #include "ui/src/my_data/my_data_screen.h"
+#include "ui/src/office/attendance_screen.h"
+#include "ui/src/office/staff_screen.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
@@ -282,7 +284,10 @@ StaffPage* staffPage(kit::ProviderContainer& container, const kit::PageContext& 
             const auto& m = membershipOf(c);
             return StaffArgs{c.read(labIdProvider), m ? m->role.text() : QString()};
         },
-        titled<StaffArgs>(QStringLiteral(u"الموظفون والصلاحيات")), labIdProvider, sessionProvider);
+        [](kit::ProviderContainer& c, const StaffArgs& args, const kit::PageContext& page) {
+            return new StaffScreen(c, args.facilityId, args.role, page);
+        },
+        labIdProvider, sessionProvider);
 }
 
 ReportsPage* reportsPage(kit::ProviderContainer& container, const kit::PageContext& page) {
@@ -300,8 +305,10 @@ AttendancePage* attendancePage(kit::ProviderContainer& container, const kit::Pag
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return MemberArgs{c.read(labIdProvider), membershipOf(c)};
         },
-        titled<MemberArgs>(QStringLiteral(u"الحضور والانصراف والبصمة")), labIdProvider,
-        sessionProvider);
+        [](kit::ProviderContainer& c, const MemberArgs& args, const kit::PageContext& page) {
+            return new AttendanceScreen(c, args.facilityId, args.membership, page);
+        },
+        labIdProvider, sessionProvider);
 }
 
 AccountingPage* accountingPage(kit::ProviderContainer& container, const kit::PageContext& page) {

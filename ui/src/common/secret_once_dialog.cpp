@@ -26,6 +26,7 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                    ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
     const DialogLayout layout = layOutDialog(this, title);
+    content_ = layout.content;
     layout.content->addWidget(textLabel(note, u"secretNote"_s, this));
 
     // Not wrapped in isolates: what is selected and copied is the secret itself.
@@ -44,6 +45,7 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
     layout.content->addWidget(secret_);
 
     QPushButton* copy = textButton(u"نسخ"_s, u"secretCopy"_s, this, u"content_copy"_s);
+    copy_ = copy;
     QPushButton* done = filledButton(doneLabel, u"secretDone"_s, this);
     layout.actions->addWidget(copy);
     layout.actions->addWidget(done);
@@ -57,6 +59,24 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
         closing_ = true;
         accept();
     });
+}
+
+void SecretOnceDialog::addDetail(const QString& caption, const QString& text,
+                                 const QString& objectName) {
+    content_->addWidget(textLabel(caption, objectName + u"Caption"_s, this));
+    auto* detail = new QLabel(this);
+    detail->setObjectName(objectName);
+    detail->setTextFormat(Qt::PlainText);
+    detail->setText(text);
+    detail->setLayoutDirection(Qt::LeftToRight);
+    detail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    detail->setWordWrap(true);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    content_->addWidget(detail);
+}
+
+void SecretOnceDialog::setCopyLabel(const QString& label) {
+    copy_->setText(label);
 }
 
 void SecretOnceDialog::reject() {
