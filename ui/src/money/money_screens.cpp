@@ -11,7 +11,7 @@ namespace {
 // Each holds the repository until its request ends.
 QCoro::Task<QList<PaymentAccount>> accountsFrom(std::shared_ptr<FacilityMoneyRepository> money) {
     QCoro::Task<std::vector<Json>> loading = money->accounts();
-    co_return accountsOf(co_await std::move(loading));
+    co_return paymentAccountsOf(co_await std::move(loading));
 }
 
 QCoro::Task<QList<PricedService>> servicesFrom(std::shared_ptr<FacilityMoneyRepository> money) {
