@@ -75,14 +75,14 @@ int main(int argc, char** argv) {
         u"accounts"_s));
     router.pop();
     shots.settle(300);
-    pages.push_back(open(
-        [c](const kit::PageContext& page) { return new zuvo::PriceListScreen(*c, 12, page); },
-        u"price-list"_s));
+    pages.push_back(
+        open([c](const kit::PageContext& page) { return new zuvo::PriceListScreen(*c, 12, page); },
+             u"price-list"_s));
     router.pop();
     shots.settle(300);
-    pages.push_back(open(
-        [c](const kit::PageContext& page) { return new zuvo::ContractsScreen(*c, 12, page); },
-        u"contracts"_s));
+    pages.push_back(
+        open([c](const kit::PageContext& page) { return new zuvo::ContractsScreen(*c, 12, page); },
+             u"contracts"_s));
     view.currentPage()->findChild<zuvo::TapCard*>(u"contractCard"_s)->click();
     shots.settle();
     shots.save(&view, u"money-contract-form"_s);

@@ -69,8 +69,8 @@ void serveMoney(StandInServer& server, qint64 facilityId) {
     for (const char* id : {"7", "8", "9"})
         for (const char* verb : {"/confirm", "/reject", "/refund"})
             server.on(u"POST"_s,
-                      pathOf(facilityId, u"/payments/"_s + QString::fromLatin1(id) +
-                                             QString::fromLatin1(verb)),
+                      pathOf(facilityId,
+                             u"/payments/"_s + QString::fromLatin1(id) + QString::fromLatin1(verb)),
                       done);
 }
 

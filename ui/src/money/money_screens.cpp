@@ -21,8 +21,8 @@ QCoro::Task<QList<PricedService>> servicesFrom(std::shared_ptr<FacilityMoneyRepo
 
 QCoro::Task<QList<IncomingPayment>> paymentsFrom(std::shared_ptr<FacilityMoneyRepository> money,
                                                  QString status) {
-    QCoro::Task<std::vector<Json>> loading = money->payments(std::move(status));
-    co_return paymentsOf(co_await std::move(loading));
+    QCoro::Task<QList<IncomingPayment>> loading = money->paymentRecords(std::move(status));
+    co_return co_await std::move(loading);
 }
 
 QCoro::Task<Json> profileFrom(std::shared_ptr<FacilityMoneyRepository> money) {
