@@ -265,6 +265,13 @@ QCoro::Task<> ContractForm::save(QPointer<ContractForm> self) {
         self->router_->pop(true);
 }
 
+kit::PageBuilder formPage(kit::ProviderContainer* container, qint64 facilityId,
+                          std::optional<Contract> contract) {
+    return [container, facilityId, contract](const kit::PageContext& page) -> QWidget* {
+        return new ContractForm(*container, facilityId, contract, page);
+    };
+}
+
 } // namespace contracts_screen
 
 using contracts_screen::contractsProvider;
@@ -332,10 +339,7 @@ QCoro::Task<> ContractsScreen::edit(QPointer<ContractsScreen> self,
     kit::ProviderContainer* container = &self->container_;
     const qint64 facilityId = self->facilityId_;
     // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    kit::PageBuilder build = [container, facilityId, contract](const kit::PageContext& page) {
-        return static_cast<QWidget*>(
-            new contracts_screen::ContractForm(*container, facilityId, contract, page));
-    };
+    kit::PageBuilder build = contracts_screen::formPage(container, facilityId, contract);
     QCoro::Task<std::any> shown = self->router_->pushPage(std::move(build));
     const std::any result = co_await std::move(shown);
     const bool* saved = std::any_cast<bool>(&result);

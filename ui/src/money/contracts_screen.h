@@ -86,6 +86,10 @@ private:
     BusyButton* save_;
 };
 
+// The form page of contract, for the router.
+kit::PageBuilder formPage(kit::ProviderContainer* container, qint64 facilityId,
+                          std::optional<Contract> contract);
+
 } // namespace contracts_screen
 
 // The contracts with companies, syndicates and insurers ("contractsScreen"): one card per

@@ -52,9 +52,8 @@ const kit::AsyncProviderFamily<QList<IncomingPayment>, PaymentsKey> paymentsProv
         return paymentsFrom(ref.watch(facilityMoneyProvider(key.facilityId)), key.status);
     }};
 
-QCoro::Task<> runChange(QPointer<QWidget> screen, QPointer<kit::ProviderContainer> container,
-                        QCoro::Task<Json> action,
-                        std::function<void(kit::ProviderContainer&)> reload) {
+QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,
+                        std::function<void()> reload) {
     std::exception_ptr failure;
     try {
         co_await std::move(action);
@@ -63,8 +62,7 @@ QCoro::Task<> runChange(QPointer<QWidget> screen, QPointer<kit::ProviderContaine
     }
     if (failure && screen)
         showError(screen, failure);
-    if (container && !container->isDisposed())
-        reload(*container);
+    reload();
 }
 
 void holdWhileRunning(kit::ActionScope* scope, const QString& key, QWidget* control) {

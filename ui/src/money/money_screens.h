@@ -37,9 +37,8 @@ extern const kit::AsyncProviderFamily<QList<IncomingPayment>, PaymentsKey> payme
 // The action runner of the accounts and the price list: awaits action, shows its failure on
 // screen while the screen is there, then reloads (after a failure too, so that switches and
 // choices show the server's state again).
-QCoro::Task<> runChange(QPointer<QWidget> screen, QPointer<kit::ProviderContainer> container,
-                        QCoro::Task<Json> action,
-                        std::function<void(kit::ProviderContainer&)> reload);
+QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,
+                        std::function<void()> reload);
 
 // Keeps control disabled while the action of key runs in scope, also for a control built again
 // meanwhile.

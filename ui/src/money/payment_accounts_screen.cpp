@@ -170,6 +170,20 @@ using money_screens::profileProvider;
 using payment_accounts::AccountDialog;
 using payment_accounts::DepositBox;
 
+namespace {
+
+// The accounts and the deposit share, loaded again.
+std::function<void()> reloadBoth(QPointer<kit::ProviderContainer> container, qint64 facilityId) {
+    return [container, facilityId] {
+        if (!container || container->isDisposed())
+            return;
+        container->invalidate(accountsProvider(facilityId));
+        container->invalidate(profileProvider(facilityId));
+    };
+}
+
+} // namespace
+
 PaymentAccountsScreen::PaymentAccountsScreen(kit::ProviderContainer& container, qint64 facilityId,
                                              const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"طرق الدفع والعربون"_s, page, Leading::Back, parent), container_(container),
@@ -280,11 +294,7 @@ void PaymentAccountsScreen::change(const QString& key, QPointer<QWidget> control
     const QPointer<kit::ProviderContainer> container(&container_);
     const qint64 facilityId = facilityId_;
     kit::detach(scope_->run(key, [self, container, facilityId, action] {
-        return money_screens::runChange(self.data(), container, action(),
-                                        [facilityId](kit::ProviderContainer& c) {
-                                            c.invalidate(accountsProvider(facilityId));
-                                            c.invalidate(profileProvider(facilityId));
-                                        });
+        return money_screens::runChange(self.data(), action(), reloadBoth(container, facilityId));
     }));
     if (control)
         money_screens::holdWhileRunning(scope_, key, control);
@@ -300,12 +310,8 @@ QCoro::Task<> PaymentAccountsScreen::remove(QPointer<PaymentAccountsScreen> self
         co_return;
     const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
     const qint64 facilityId = self->facilityId_;
-    QCoro::Task<> change =
-        money_screens::runChange(self.data(), &self->container_, money->deleteAccount(*account.id),
-                                 [facilityId](kit::ProviderContainer& c) {
-                                     c.invalidate(accountsProvider(facilityId));
-                                     c.invalidate(profileProvider(facilityId));
-                                 });
+    QCoro::Task<> change = money_screens::runChange(self.data(), money->deleteAccount(*account.id),
+                                                    reloadBoth(&self->container_, facilityId));
     co_await std::move(change);
 }
 

@@ -101,6 +101,18 @@ ServiceInput ServiceDialog::value() const {
 using money_screens::servicesProvider;
 using price_list::ServiceDialog;
 
+namespace {
+
+std::function<void()> reloadServices(QPointer<kit::ProviderContainer> container,
+                                     qint64 facilityId) {
+    return [container, facilityId] {
+        if (container && !container->isDisposed())
+            container->invalidate(servicesProvider(facilityId));
+    };
+}
+
+} // namespace
+
 PriceListScreen::PriceListScreen(kit::ProviderContainer& container, qint64 facilityId,
                                  const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"قائمة الأسعار"_s, page, Leading::Back, parent), container_(container),
@@ -197,10 +209,8 @@ void PriceListScreen::change(const QString& key, QPointer<QWidget> control,
     const QPointer<kit::ProviderContainer> container(&container_);
     const qint64 facilityId = facilityId_;
     kit::detach(scope_->run(key, [self, container, facilityId, action] {
-        return money_screens::runChange(self.data(), container, action(),
-                                        [facilityId](kit::ProviderContainer& c) {
-                                            c.invalidate(servicesProvider(facilityId));
-                                        });
+        return money_screens::runChange(self.data(), action(),
+                                        reloadServices(container, facilityId));
     }));
     if (control)
         money_screens::holdWhileRunning(scope_, key, control);
@@ -214,9 +224,8 @@ QCoro::Task<> PriceListScreen::remove(QPointer<PriceListScreen> self, PricedServ
         co_return;
     const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
     const qint64 facilityId = self->facilityId_;
-    QCoro::Task<> change = money_screens::runChange(
-        self.data(), &self->container_, money->deleteService(*service.id),
-        [facilityId](kit::ProviderContainer& c) { c.invalidate(servicesProvider(facilityId)); });
+    QCoro::Task<> change = money_screens::runChange(self.data(), money->deleteService(*service.id),
+                                                    reloadServices(&self->container_, facilityId));
     co_await std::move(change);
 }
 
