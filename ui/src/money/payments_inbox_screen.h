@@ -84,9 +84,9 @@ public:
     void schedulePlacing();
 
 Q_SIGNALS:
-    void confirmPressed(const IncomingPayment& payment);
-    void rejectPressed(const IncomingPayment& payment);
-    void refundPressed(const IncomingPayment& payment);
+    void confirmPressed(const zuvo::IncomingPayment& payment);
+    void rejectPressed(const zuvo::IncomingPayment& payment);
+    void refundPressed(const zuvo::IncomingPayment& payment);
 
 protected:
     void updateGeometries() override;
