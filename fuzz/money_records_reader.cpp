@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkCopyEqual(payments);
         for (const IncomingPayment& p : payments)
             FUZZ_CHECK(!p.amount || std::isfinite(*p.amount));
-        const QList<PaymentAccount> accounts = accountsOf(rows);
+        const QList<PaymentAccount> accounts = paymentAccountsOf(rows);
         checkCopyEqual(accounts);
         for (const PaymentAccount& a : accounts)
             FUZZ_CHECK(a.kind == paymentKindOf(a.kindText));

@@ -160,7 +160,7 @@ PaymentAccount PaymentAccount::fromJson(const Json& row) {
     return a;
 }
 
-QList<PaymentAccount> accountsOf(const std::vector<Json>& rows) {
+QList<PaymentAccount> paymentAccountsOf(const std::vector<Json>& rows) {
     return recordsOf<PaymentAccount>(rows);
 }
 

@@ -68,7 +68,7 @@ struct PaymentAccount {
     static PaymentAccount fromJson(const Json& row);
     bool operator==(const PaymentAccount&) const = default;
 };
-QList<PaymentAccount> accountsOf(const std::vector<Json>& rows);
+QList<PaymentAccount> paymentAccountsOf(const std::vector<Json>& rows);
 
 // The kinds of the price list.
 enum class ServiceKind { visit, procedure, treatment, test, other };

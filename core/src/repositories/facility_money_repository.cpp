@@ -41,6 +41,16 @@ FacilityMoneyRepository::payments(std::optional<QString> status) const {
     return rows(api_, api_->get(base_ + u"/payments"_s, std::move(query)));
 }
 
+QCoro::Task<QList<IncomingPayment>>
+FacilityMoneyRepository::paymentRecords(std::optional<QString> status) const {
+    std::optional<Json> query;
+    if (status && !status->isEmpty())
+        query = Json{{"status", toStd(*status)}};
+    return api_->getRead<QList<IncomingPayment>>(
+        base_ + u"/payments"_s, std::move(query),
+        [](Json answer) { return paymentsOf(objectList(answer, "data")); });
+}
+
 QCoro::Task<Json> FacilityMoneyRepository::confirm(qint64 paymentId) const {
     return whole(api_, api_->post(base_ + u"/payments/"_s + number(paymentId) + u"/confirm"_s));
 }

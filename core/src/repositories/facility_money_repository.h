@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
+#include "core/src/models/money_records.h"
 
 #include <QCoro/QCoroTask>
 
@@ -26,6 +27,10 @@ public:
 
     // An absent or empty status sends no query.
     QCoro::Task<std::vector<Json>> payments(std::optional<QString> status = std::nullopt) const;
+    // The same request, its answer decoded and read into records off the UI thread: an inbox
+    // runs to thousands of payments.
+    QCoro::Task<QList<IncomingPayment>>
+    paymentRecords(std::optional<QString> status = std::nullopt) const;
     QCoro::Task<Json> confirm(qint64 paymentId) const;
     // {"reason": reason} when one is given, else {}.
     QCoro::Task<Json> reject(qint64 paymentId, std::optional<QString> reason = std::nullopt) const;

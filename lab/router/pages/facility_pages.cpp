@@ -10,6 +10,7 @@
 #include "ui/src/accounting/accounting_screen.h"
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
+#include "ui/src/money/money_tiles.h"
 #include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/office/attendance_screen.h"
 #include "ui/src/office/staff_screen.h"
@@ -76,9 +77,19 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
 
 // One group of office tiles, chosen by the member's role and rights; none while the group
 // has no tile to show, so it takes no space.
-QWidget* tileGroup(kit::ProviderContainer& /*container*/, const SettingsArgs& /*args*/,
-                   SettingsTileId /*id*/, const kit::PageContext& /*page*/) {
-    return nullptr;
+QWidget* tileGroup(kit::ProviderContainer& container, const SettingsArgs& args, SettingsTileId id,
+                   const kit::PageContext& page) {
+    switch (id) {
+    case SettingsTileId::moneyTiles:
+        return MoneyTiles::make(
+            container, args.facilityId, args.membership ? args.membership->role : StaffRole(),
+            [router = QPointer<kit::Router>(page.router)](kit::PageBuilder build) {
+                if (router)
+                    kit::detach(router->pushPage(std::move(build)));
+            });
+    default:
+        return nullptr;
+    }
 }
 
 QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& args,

@@ -24,6 +24,10 @@ QCoro::Task<> droppedRows(QCoro::Task<std::vector<Json>> call) {
     co_await std::move(call);
 }
 
+QCoro::Task<> droppedRecords(QCoro::Task<QList<IncomingPayment>> call) {
+    co_await std::move(call);
+}
+
 class FacilityMoneyRepositoryTest : public RepositoryFixture {
 protected:
     FacilityMoneyRepository money{api, 12};
@@ -46,6 +50,12 @@ TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged)
     const std::vector<Case> cases = {
         {"pending payments",
          [&] { return droppedRows(money.payments(q("pending"))); },
+         get,
+         q("/provider/12/payments"),
+         q("status=pending"),
+         {}},
+        {"pending payments read as records",
+         [&] { return droppedRecords(money.paymentRecords(q("pending"))); },
          get,
          q("/provider/12/payments"),
          q("status=pending"),
