@@ -9,12 +9,14 @@
 #include "lab/session/session_provider.h"
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
+#include "ui/src/market/market_tiles.h"
 #include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
 #include "ui/src/provider_orders/today_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
+#include "ui/src/stock/supplies_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -73,9 +75,25 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
 
 // One group of office tiles, chosen by the member's role and rights; none while the group
 // has no tile to show, so it takes no space.
-QWidget* tileGroup(kit::ProviderContainer& /*container*/, const SettingsArgs& /*args*/,
-                   SettingsTileId /*id*/, const kit::PageContext& /*page*/) {
-    return nullptr;
+QWidget* tileGroup(kit::ProviderContainer& container, const SettingsArgs& args, SettingsTileId id,
+                   const kit::PageContext& page) {
+    const StaffRole role = args.membership ? args.membership->role : StaffRole();
+    const auto open = [router = QPointer<kit::Router>(page.router)](kit::PageBuilder build) {
+        if (router)
+            kit::detach(router->pushPage(std::move(build)));
+    };
+    switch (id) {
+    case SettingsTileId::marketTiles:
+        return new MarketTiles(
+            container, {args.facilityId, role, open, [](const kit::PageContext& page) -> QWidget* {
+                            return new PlaceholderPage(QStringLiteral(u"التعاقدات"), page,
+                                                       Leading::Back);
+                        }});
+    case SettingsTileId::inventoryCrmTiles:
+        return new InventoryCrmTiles(container, args.facilityId, role, open);
+    default:
+        return nullptr;
+    }
 }
 
 QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& args,
