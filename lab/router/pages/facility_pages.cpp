@@ -10,6 +10,8 @@
 #include "ui/src/accounting/accounting_screen.h"
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
+#include "ui/src/market/market_tiles.h"
+#include "ui/src/money/contracts_screen.h"
 #include "ui/src/money/money_tiles.h"
 #include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/office/attendance_screen.h"
@@ -19,6 +21,7 @@
 #include "ui/src/provider_orders/quote_screen.h"
 #include "ui/src/provider_orders/today_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
+#include "ui/src/stock/supplies_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -79,14 +82,22 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
 // has no tile to show, so it takes no space.
 QWidget* tileGroup(kit::ProviderContainer& container, const SettingsArgs& args, SettingsTileId id,
                    const kit::PageContext& page) {
+    const StaffRole role = args.membership ? args.membership->role : StaffRole();
+    const auto open = [router = QPointer<kit::Router>(page.router)](kit::PageBuilder build) {
+        if (router)
+            kit::detach(router->pushPage(std::move(build)));
+    };
     switch (id) {
     case SettingsTileId::moneyTiles:
-        return MoneyTiles::make(
-            container, args.facilityId, args.membership ? args.membership->role : StaffRole(),
-            [router = QPointer<kit::Router>(page.router)](kit::PageBuilder build) {
-                if (router)
-                    kit::detach(router->pushPage(std::move(build)));
-            });
+        return MoneyTiles::make(container, args.facilityId, role, open);
+    case SettingsTileId::marketTiles:
+        return new MarketTiles(container, {args.facilityId, role, open,
+                                           [c = &container, facilityId = args.facilityId](
+                                               const kit::PageContext& page) -> QWidget* {
+                                               return new ContractsScreen(*c, facilityId, page);
+                                           }});
+    case SettingsTileId::inventoryCrmTiles:
+        return new InventoryCrmTiles(container, args.facilityId, role, open);
     default:
         return nullptr;
     }
