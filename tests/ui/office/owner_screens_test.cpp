@@ -5,6 +5,7 @@
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/date_range_dialog.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 #include "ui/src/common/tile_card.h"
 #include "ui/src/office/branches_screen.h"
@@ -188,7 +189,8 @@ TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
     EXPECT_EQ(
         queryOf(get, kAccounts),
         (QList<QPair<QString, QString>>{{u"from"_s, u"2026-03-01"_s}, {u"to"_s, u"2026-03-17"_s}}));
-    EXPECT_EQ(texts(u"accountsPeriod"_s), QStringList{u"من 2026-03-01 إلى 2026-03-17"_s});
+    EXPECT_EQ(texts(u"accountsPeriod"_s),
+              QStringList{u"من "_s + ltr(u"2026-03-01"_s) + u" إلى "_s + ltr(u"2026-03-17"_s)});
     EXPECT_EQ(texts(u"cardTitle"_s),
               (QStringList{u"الإجمالي"_s, u"فرع الدقي (بانتظار الموافقة)"_s}));
     const QStringList lines = texts(u"cardLine"_s);

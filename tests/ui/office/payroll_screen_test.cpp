@@ -5,6 +5,7 @@
 #include "kit/platform/clock.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/month_bar.h"
 
 #include <QtTest/QTest>
@@ -199,7 +200,7 @@ TEST_F(PayrollScreenTest, WhatIsTypedIsSentAsParsedAndATypoIsRefused) {
         const qsizetype loads = count(get, kPayroll);
         QDialog* dialog = openEdit(0, false);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialogTitle(dialog), u"منى · 2026-01"_s);
+        EXPECT_EQ(dialogTitle(dialog), u"منى · "_s + ltr(u"2026-01"_s));
         EXPECT_EQ(findByName<QAbstractButton>(dialog, u"confirmButton"_s)->text(), u"حفظ"_s);
         ASSERT_TRUE(confirm(dialog, c.typed));
         if (c.body) {

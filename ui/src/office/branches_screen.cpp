@@ -12,6 +12,7 @@
 #include "ui/src/common/date_range_dialog.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/office/owner_kit.h"
 
@@ -197,7 +198,7 @@ QWidget* BranchAccountsScreen::buildList(const BranchAccounts& accounts) {
     QVBoxLayout* column = list->column();
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    column->addWidget(mutedText(u"من "_s + accounts.from + u" إلى "_s + accounts.to,
+    column->addWidget(mutedText(u"من "_s + ltr(accounts.from) + u" إلى "_s + ltr(accounts.to),
                                 u"accountsPeriod"_s, list, 13));
     const auto figuresCard = [&](QFrame* frame, const QString& heading,
                                  const AccountFigures& figures) {
