@@ -24,7 +24,8 @@ QList<const Json*> mapsOf(const Json& obj, std::string_view key) {
 QList<ReportLine> reportLines(const Json& data, std::string_view key) {
     QList<ReportLine> lines;
     for (const Json* line : mapsOf(data, key))
-        lines.append({textOf(*line, "code"), textOf(*line, "name_ar"), bookAmount(*line, "balance")});
+        lines.append(
+            {textOf(*line, "code"), textOf(*line, "name_ar"), bookAmount(*line, "balance")});
     return lines;
 }
 

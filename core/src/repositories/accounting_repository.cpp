@@ -28,6 +28,24 @@ QCoro::Task<Json> AccountingRepository::summary() const {
     return objectFrom(api_, api_->get(path(QStringLiteral("/summary"))));
 }
 
+QCoro::Task<QList<Account>> AccountingRepository::accountRecords() const {
+    return api_->getRead<QList<Account>>(
+        path(QStringLiteral("/accounts")), std::nullopt,
+        [](Json answer) { return accountsOf(objectList(answer, "data")); });
+}
+
+QCoro::Task<QList<JournalEntry>> AccountingRepository::journalRecords() const {
+    return api_->getRead<QList<JournalEntry>>(
+        path(QStringLiteral("/journals")), std::nullopt,
+        [](Json answer) { return journalsOf(objectList(answer, "data")); });
+}
+
+QCoro::Task<QList<LedgerLine>> AccountingRepository::ledgerLines(qint64 accountId) const {
+    return api_->getRead<QList<LedgerLine>>(
+        path(QStringLiteral("/accounts/") + QString::number(accountId) + QStringLiteral("/ledger")),
+        std::nullopt, [](Json answer) { return ledgerOf(answer); });
+}
+
 QCoro::Task<std::vector<Json>> AccountingRepository::accounts() const {
     return rowsFrom(api_, api_->get(path(QStringLiteral("/accounts"))));
 }
@@ -42,10 +60,10 @@ QCoro::Task<Json> AccountingRepository::saveAccount(QString code, QString nameAr
 }
 
 QCoro::Task<Json> AccountingRepository::accountLedger(qint64 accountId) const {
-    return wholeFrom(api_, api_->getRead<Json>(path(QStringLiteral("/accounts/") +
-                                                    QString::number(accountId) +
-                                                    QStringLiteral("/ledger")),
-                                               std::nullopt, [](Json answer) { return answer; }));
+    return wholeFrom(
+        api_, api_->getRead<Json>(path(QStringLiteral("/accounts/") + QString::number(accountId) +
+                                       QStringLiteral("/ledger")),
+                                  std::nullopt, [](Json answer) { return answer; }));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::journals() const {
@@ -64,9 +82,9 @@ QCoro::Task<Json> AccountingRepository::postJournal(QString description,
 }
 
 QCoro::Task<Json> AccountingRepository::reverseJournal(qint64 journalId) const {
-    return wholeFrom(api_, api_->post(path(QStringLiteral("/journals/") +
-                                           QString::number(journalId) +
-                                           QStringLiteral("/reverse"))));
+    return wholeFrom(api_,
+                     api_->post(path(QStringLiteral("/journals/") + QString::number(journalId) +
+                                     QStringLiteral("/reverse"))));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::treasuries() const {

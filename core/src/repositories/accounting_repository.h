@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
+#include "core/src/models/accounting.h"
 
 #include <QCoro/QCoroTask>
 
@@ -50,6 +51,12 @@ public:
     qint64 facilityId() const { return facilityId_; }
 
     QCoro::Task<Json> summary() const;
+    // The long lists as records, decoded and read off the UI thread: the chart, the journal
+    // entries and an account's ledger, from the same requests as accounts(), journals() and
+    // accountLedger().
+    QCoro::Task<QList<Account>> accountRecords() const;
+    QCoro::Task<QList<JournalEntry>> journalRecords() const;
+    QCoro::Task<QList<LedgerLine>> ledgerLines(qint64 accountId) const;
     QCoro::Task<std::vector<Json>> accounts() const;
     QCoro::Task<Json> saveAccount(QString code, QString nameAr, QString type) const;
     // The whole answer, decoded off the UI thread: a ledger may be long.

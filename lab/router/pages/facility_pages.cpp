@@ -7,6 +7,7 @@
 #include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/accounting/accounting_screen.h"
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
 #include "ui/src/my_data/my_data_screen.h"
@@ -361,7 +362,10 @@ AccountingPage* accountingPage(kit::ProviderContainer& container, const kit::Pag
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return MemberArgs{c.read(labIdProvider), membershipOf(c)};
         },
-        titled<MemberArgs>(QStringLiteral(u"الحسابات والمالية")), labIdProvider, sessionProvider);
+        [](kit::ProviderContainer& c, const MemberArgs& args, const kit::PageContext& page) {
+            return new AccountingScreen(c, args.facilityId, args.membership, page);
+        },
+        labIdProvider, sessionProvider);
 }
 
 } // namespace zuvo::lab

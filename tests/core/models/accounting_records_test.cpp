@@ -20,10 +20,17 @@ TEST(AccountingRecordsTest, AmountsAreNumbersOrNumericTexts) {
         Amount expected;
     };
     const Row rows[] = {
-        {R"({"v":12})", 12.0},         {R"({"v":-3.5})", -3.5},      {R"({"v":" 7.25 "})", 7.25},
-        {R"({"v":"-320"})", -320.0},   {R"({"v":"x"})", std::nullopt}, {R"({"v":""})", std::nullopt},
-        {R"({"v":null})", std::nullopt}, {R"({})", std::nullopt},     {R"({"v":true})", std::nullopt},
-        {R"({"v":[1]})", std::nullopt}, {R"({"v":"inf"})", std::nullopt},
+        {R"({"v":12})", 12.0},
+        {R"({"v":-3.5})", -3.5},
+        {R"({"v":" 7.25 "})", 7.25},
+        {R"({"v":"-320"})", -320.0},
+        {R"({"v":"x"})", std::nullopt},
+        {R"({"v":""})", std::nullopt},
+        {R"({"v":null})", std::nullopt},
+        {R"({})", std::nullopt},
+        {R"({"v":true})", std::nullopt},
+        {R"({"v":[1]})", std::nullopt},
+        {R"({"v":"inf"})", std::nullopt},
         {R"({"v":"nan"})", std::nullopt},
     };
     for (const Row& row : rows)
@@ -62,12 +69,14 @@ TEST(AccountingRecordsTest, ListsKeepTheServersOrderAndSkipWhatIsNoMap) {
     EXPECT_EQ(statement.from, QStringLiteral("2026-12-01"));
     EXPECT_EQ(statement.to, QStringLiteral("20261217"));
     ASSERT_EQ(statement.revenues.size(), 2);
-    EXPECT_EQ(statement.revenues[0], (ReportLine{QStringLiteral("4100"), QStringLiteral("أ"), 1.0}));
+    EXPECT_EQ(statement.revenues[0],
+              (ReportLine{QStringLiteral("4100"), QStringLiteral("أ"), 1.0}));
     EXPECT_EQ(statement.revenues[1].code, QStringLiteral("4200"));
     EXPECT_TRUE(statement.expenses.isEmpty());
     EXPECT_EQ(statement.totalRevenue, std::nullopt);
 
-    const QList<JournalEntry> entries = journalsOf(objectList(test::accounting::journalsAnswer(), "data"));
+    const QList<JournalEntry> entries =
+        journalsOf(objectList(test::accounting::journalsAnswer(), "data"));
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].status, JournalEntry::Status::posted);
     EXPECT_EQ(entries[0].lines.size(), 2);
@@ -78,10 +87,10 @@ TEST(AccountingRecordsTest, ListsKeepTheServersOrderAndSkipWhatIsNoMap) {
 }
 
 TEST(AccountingRecordsTest, TreasuriesClosingsExpensesAndLedgers) {
-    const QList<Treasury> treasuries = treasuriesOf(
-        {parsed(R"({"id":5,"name":"خزينة","kind":"cash","balance":250.5})"),
-         parsed(R"({"id":6,"name":"بنك","kind":"wallet","balance":"15000"})"),
-         parsed(R"({"id":7,"name":"فارغة"})")});
+    const QList<Treasury> treasuries =
+        treasuriesOf({parsed(R"({"id":5,"name":"خزينة","kind":"cash","balance":250.5})"),
+                      parsed(R"({"id":6,"name":"بنك","kind":"wallet","balance":"15000"})"),
+                      parsed(R"({"id":7,"name":"فارغة"})")});
     EXPECT_TRUE(treasuries[0].cash);
     EXPECT_EQ(treasuries[0].balanceText, QStringLiteral("250.5"));
     EXPECT_FALSE(treasuries[1].cash);
@@ -103,7 +112,8 @@ TEST(AccountingRecordsTest, TreasuriesClosingsExpensesAndLedgers) {
     EXPECT_EQ(ledger[1].credit, 99.6);
     EXPECT_TRUE(ledgerOf(parsed(R"({"data":"x"})")).isEmpty());
 
-    const QList<DayClosing> closings = closingsOf(objectList(test::accounting::closingsAnswer(), "data"));
+    const QList<DayClosing> closings =
+        closingsOf(objectList(test::accounting::closingsAnswer(), "data"));
     ASSERT_EQ(closings.size(), 1);
     EXPECT_EQ(closings[0].difference, -10.0);
 }

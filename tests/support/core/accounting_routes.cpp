@@ -128,8 +128,8 @@ void serveBooks(StandInServer& server, qint64 facilityId) {
     const Json expenses = expensesAnswer();
     for (const Json& expense : expenses["data"])
         server.on(QStringLiteral("DELETE"),
-                  pathOf(facilityId, QStringLiteral("/expenses/") +
-                                         QString::number(expense["id"].get<int>())),
+                  pathOf(facilityId,
+                         QStringLiteral("/expenses/") + QString::number(expense["id"].get<int>())),
                   Answer::json(parsed(R"({"ok":true})")));
 }
 
