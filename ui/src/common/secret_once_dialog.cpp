@@ -33,6 +33,9 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
     secret_ = new QLabel(this);
     secret_->setObjectName(u"secretText"_s);
     secret_->setTextFormat(Qt::PlainText);
+    // Named by the title, not by its text, and before the text comes: Qt's accessibility
+    // logging writes every name it caches, and the secret must reach no log.
+    secret_->setAccessibleName(title);
     secret_->setText(secret);
     secret_->setLayoutDirection(Qt::LeftToRight);
     secret_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
