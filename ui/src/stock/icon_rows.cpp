@@ -84,8 +84,8 @@ void IconRowDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
     if (!row.trailing.isEmpty()) {
         const QFont font = row.largeTrailing ? sized(option.font, 20, QFont::DemiBold)
                                              : sized(option.font, 13, QFont::Medium);
-        const int width = qMin(QFontMetrics(font).horizontalAdvance(row.trailing) + 2,
-                               card.width() / 3);
+        const int width =
+            qMin(QFontMetrics(font).horizontalAdvance(row.trailing) + 2, card.width() / 3);
         painter->setFont(font);
         painter->setPen(option.palette.color(QPalette::WindowText));
         drawLine(painter, place(QRect(end - width + 1, card.top(), width, card.height())),
