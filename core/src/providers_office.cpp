@@ -12,4 +12,9 @@ const kit::ProviderFamily<std::shared_ptr<FacilityOfficeRepository>, qint64> fac
         return std::make_shared<FacilityOfficeRepository>(ref.watch(apiClientProvider), facilityId);
     }};
 
+const kit::ProviderFamily<std::shared_ptr<AttendanceRepository>, qint64>
+    attendanceRepositoryProvider{[](kit::Ref& ref, const qint64& facilityId) {
+        return std::make_shared<AttendanceRepository>(ref.watch(apiClientProvider), facilityId);
+    }};
+
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/providers.h"
+#include "core/src/repositories/attendance_repository.h"
 #include "core/src/repositories/facility_office_repository.h"
 #include "core/src/repositories/lab_office_repository.h"
 #include "kit/state/provider_container.h"
@@ -13,5 +14,7 @@ namespace zuvo {
 extern const kit::ProviderFamily<std::shared_ptr<LabOfficeRepository>, qint64> labOfficeProvider;
 extern const kit::ProviderFamily<std::shared_ptr<FacilityOfficeRepository>, qint64>
     facilityOfficeProvider;
+extern const kit::ProviderFamily<std::shared_ptr<AttendanceRepository>, qint64>
+    attendanceRepositoryProvider;
 
 } // namespace zuvo

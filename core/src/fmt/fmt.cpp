@@ -1,4 +1,5 @@
 #include "core/src/fmt/fmt.h"
+#include "core/src/fmt/day_month_year.h"
 
 #include <unicode/decimfmt.h>
 #include <unicode/smpdtfmt.h>
@@ -102,6 +103,11 @@ QString Fmt::dateTime(const QDateTime& at) {
 
 QString Fmt::day(const QDateTime& at) {
     static const auto pattern = dateFormat(u"EEEE d MMMM", "ar");
+    return format(*pattern, at);
+}
+
+QString fmtDayMonthYear(const QDateTime& at) {
+    static const auto pattern = dateFormat(u"d MMM yyyy", "ar");
     return format(*pattern, at);
 }
 

@@ -18,6 +18,10 @@ Json textList(const QStringList& texts) {
     return list;
 }
 
+Json idOrNull(const std::optional<qint64>& id) {
+    return id ? Json(*id) : Json(nullptr);
+}
+
 } // namespace
 
 FacilityOfficeRepository::FacilityOfficeRepository(std::shared_ptr<ApiClient> api,
@@ -63,11 +67,11 @@ QCoro::Task<Json> FacilityOfficeRepository::updateStaff(qint64 memberId,
     if (changes.biometricCode)
         body["biometric_code"] = toStd(*changes.biometricCode);
     if (changes.shiftId)
-        body["shift_id"] = *changes.shiftId;
+        body["shift_id"] = idOrNull(*changes.shiftId);
     if (changes.salary)
         body["salary"] = *changes.salary;
     if (changes.doctorId)
-        body["doctor_id"] = *changes.doctorId;
+        body["doctor_id"] = idOrNull(*changes.doctorId);
     return wholeFrom(api_,
                      api_->patch(base_ + QStringLiteral("/staff/") + QString::number(memberId),
                                  std::move(body)));

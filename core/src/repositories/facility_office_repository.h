@@ -28,15 +28,19 @@ struct NewStaffMember {
     std::optional<qint64> doctorId;
 };
 
-// Changes to a staff member: only the given values are sent, so nothing can be cleared.
+// An id that a change may also clear: absent sends nothing, a given empty value sends null.
+using ClearableId = std::optional<std::optional<qint64>>;
+
+// Changes to a staff member: only the given values are sent. The shift and the doctor link are
+// cleared by giving them as an empty value (sent as null).
 struct StaffChanges {
     std::optional<QString> role;
     std::optional<bool> active;
     std::optional<QStringList> permissions;
     std::optional<QString> biometricCode;
-    std::optional<qint64> shiftId;
+    ClearableId shiftId;
     std::optional<double> salary;
-    std::optional<qint64> doctorId;
+    ClearableId doctorId;
 };
 
 // The office's staff and its summary report for one facility.

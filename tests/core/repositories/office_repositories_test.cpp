@@ -315,6 +315,9 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
     every.shiftId = 2;
     every.salary = 4000;
     every.doctorId = 5;
+    StaffChanges cleared;
+    cleared.shiftId = std::optional<qint64>();
+    cleared.doctorId = std::optional<qint64>();
 
     const std::vector<Case> cases = {
         {"staff",
@@ -340,6 +343,10 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
          QStringLiteral("/provider/12/staff/40"), std::nullopt,
          R"({"role":"manager","is_active":true,"permissions":[],"biometric_code":"",)"
          R"("shift_id":2,"salary":4000.0,"doctor_id":5})"},
+        {"clear the shift and the doctor link",
+         dropping<Json>([&] { return office.updateStaff(40, cleared); }), patch,
+         QStringLiteral("/provider/12/staff/40"), std::nullopt,
+         R"({"shift_id":null,"doctor_id":null})"},
         {"report",
          dropping<Json>([&] { return office.report(q("2025-03-01"), q("2025-03-31")); }),
          get,

@@ -133,18 +133,47 @@ TEST_F(ShiftScreenTest, OpeningSendsTheCashOnceAndReloads) {
     ASSERT_TRUE(waitUntil([&] { return count(get, shiftsPath) == 2; }));
 }
 
-TEST_F(ShiftScreenTest, TypedOpeningsThatAreNoNumberGoAsZero) {
-    for (const char* typed : {"", "مية"}) {
-        SCOPED_TRACE(typed);
-        serve(R"({"data":null})");
-        server().on(post, shiftPath + u"/open"_s, Answer::json(json("{}")));
-        openScreen(false);
-        ASSERT_TRUE(
-            fillAndConfirm(u"openShiftButton"_s, {{u"opening"_s, QString::fromUtf8(typed)}}));
-        ASSERT_TRUE(waitUntil([&] { return count(post, shiftPath + u"/open"_s) == 1; }));
-        EXPECT_EQ(server().requestsTo(post, shiftPath + u"/open"_s).front().body,
-                  QByteArray(R"({"opening":0.0})"));
-        ASSERT_TRUE(idle(u"openShiftButton"_s));
+TEST_F(ShiftScreenTest, AnEmptyOpeningGoesAsZero) {
+    serve(R"({"data":null})");
+    server().on(post, shiftPath + u"/open"_s, Answer::json(json("{}")));
+    openScreen(false);
+    ASSERT_TRUE(fillAndConfirm(u"openShiftButton"_s, {{u"opening"_s, u""_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(post, shiftPath + u"/open"_s) == 1; }));
+    EXPECT_EQ(server().requestsTo(post, shiftPath + u"/open"_s).front().body,
+              QByteArray(R"({"opening":0.0})"));
+    ASSERT_TRUE(idle(u"openShiftButton"_s));
+}
+
+// A count that does not read would open the drawer at 0 or close it with the whole amount short.
+TEST_F(ShiftScreenTest, CashThatDoesNotReadIsRefusedAndNothingIsSent) {
+    struct Case {
+        const char* shift;
+        QString button;
+        QString key;
+        const char* typed;
+        QString path;
+    };
+    const std::vector<Case> cases = {
+        {R"({"data":null})", u"openShiftButton"_s, u"opening"_s, "مية", shiftPath + u"/open"_s},
+        {R"({"data":null})", u"openShiftButton"_s, u"opening"_s, "1,500", shiftPath + u"/open"_s},
+        {R"({"data":{"opening":0,"expected":1500}})", u"closeShiftButton"_s, u"counted"_s, "1,500",
+         shiftPath + u"/close"_s},
+        {R"({"data":{"opening":0,"expected":1500}})", u"closeShiftButton"_s, u"counted"_s, "١٥٠٠ ج",
+         shiftPath + u"/close"_s},
+        {R"({"data":{"opening":0,"expected":1500}})", u"closeShiftButton"_s, u"counted"_s, "١٫٥",
+         shiftPath + u"/close"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        serve(c.shift);
+        server().on(post, c.path, Answer::json(json(R"({"data":{"difference":0}})")));
+        openScreen(true);
+        ASSERT_TRUE(fillAndConfirm(c.button, {{c.key, QString::fromUtf8(c.typed)}}));
+        ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
+        EXPECT_EQ(message(), u"اكتب المبلغ بالأرقام."_s);
+        ASSERT_TRUE(idle(c.button));
+        EXPECT_EQ(count(post, c.path), 0);
+        EXPECT_EQ(count(get, shiftPath), 1) << "nothing changed, nothing reloads";
         TearDown();
         app.emplace();
     }

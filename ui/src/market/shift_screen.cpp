@@ -1,6 +1,7 @@
 #include "ui/src/market/shift_screen.h"
 
 #include "core/src/fmt/fmt.h"
+#include "core/src/fmt/typed_number.h"
 #include "core/src/models/market_answers.h"
 #include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
@@ -19,7 +20,6 @@
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
-using market_screens::n;
 
 namespace {
 
@@ -29,6 +29,10 @@ QString differenceText(double difference) {
     if (difference > 0)
         return u"زيادة "_s + Fmt::money(difference);
     return u"عجز "_s + Fmt::money(-difference);
+}
+
+QString notACountText() {
+    return u"اكتب المبلغ بالأرقام."_s;
 }
 
 BusyButton* drawerButton(const QString& label, const QString& name, const QString& iconName,
@@ -104,11 +108,15 @@ QCoro::Task<> ShiftScreen::openShift(QPointer<ShiftScreen> self) {
         co_await askFields(self, std::move(fields), u"فتح وردية"_s, std::move(options));
     if (!typed || !self)
         co_return;
-    // What was typed, read as the form reads numbers: a text that does not read goes as 0.
-    const double opening = n(Json(toStd(typed->value(u"opening"_s))));
+    // An empty drawer opens at 0; a count that does not read is refused, never sent as 0.
+    const std::optional<double> opening = decimalOr(typed->value(u"opening"_s), 0);
+    if (!opening) {
+        showInfo(self, notACountText());
+        co_return;
+    }
     std::exception_ptr failure;
     try {
-        co_await self->market_->openShift(opening);
+        co_await self->market_->openShift(*opening);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -133,11 +141,16 @@ QCoro::Task<> ShiftScreen::closeShift(QPointer<ShiftScreen> self) {
     const QString counted = typed->value(u"counted"_s);
     if (counted.isEmpty())
         co_return;
+    // A count that does not read would record the whole drawer as short.
+    const std::optional<double> cash = decimalNumber(counted);
+    if (!cash) {
+        showInfo(self, notACountText());
+        co_return;
+    }
     std::exception_ptr failure;
     double difference = 0;
     try {
-        difference =
-            co_await self->market_->closeShift(n(Json(toStd(counted))), typed->value(u"note"_s));
+        difference = co_await self->market_->closeShift(*cash, typed->value(u"note"_s));
     } catch (...) {
         failure = std::current_exception();
     }

@@ -1,0 +1,127 @@
+#include "tests/support/widgets/widget_helpers.h"
+#include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/tile_card.h"
+#include "ui/src/market/market_tiles.h"
+#include "ui/src/stock/supplies_screen.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+using market_tiles::PasswordChange;
+using market_tiles::passwordRefusal;
+
+class MarketTilesTest : public MarketFixture {
+protected:
+    // The tiles of both groups, by name, in their order.
+    QStringList tilesFor(StaffRole role) {
+        start();
+        opened.clear();
+        push([this, role](const kit::PageContext&) {
+            auto* page = new QWidget;
+            auto* column = new QVBoxLayout(page);
+            const auto open = [this](kit::PageBuilder build) {
+                opened.push_back(std::move(build));
+            };
+            column->addWidget(new MarketTiles(container(), {kFacility, role, open, {}}, page));
+            column->addWidget(new InventoryCrmTiles(container(), kFacility, role, open, page));
+            return page;
+        });
+        QStringList names;
+        for (QWidget* group :
+             {named<QWidget>(u"marketTiles"_s), named<QWidget>(u"inventoryCrmTiles"_s)})
+            for (TileCard* tile : group->findChildren<TileCard*>())
+                names.append(tile->objectName());
+        return names;
+    }
+    std::vector<kit::PageBuilder> opened;
+};
+
+TEST_F(MarketTilesTest, EachRoleSeesItsTiles) {
+    const QStringList everyone = {u"zonesTile"_s, u"supportTile"_s, u"passwordTile"_s};
+    const QStringList managers = {u"dataTransferTile"_s, u"contractsTile"_s, u"zonesTile"_s,
+                                  u"shiftTile"_s,        u"panelsTile"_s,    u"supportTile"_s,
+                                  u"passwordTile"_s,     u"suppliesTile"_s,  u"leadsTile"_s};
+    const QStringList drawer = {u"zonesTile"_s, u"shiftTile"_s, u"supportTile"_s, u"passwordTile"_s,
+                                u"suppliesTile"_s};
+    const std::vector<std::pair<StaffRole, QStringList>> cases = {
+        {StaffRole::none, everyone + QStringList{u"suppliesTile"_s}},
+        {StaffRole::doctor, everyone + QStringList{u"suppliesTile"_s}},
+        {StaffRole::delivery, everyone + QStringList{u"suppliesTile"_s}},
+        {StaffRole::cashier, drawer},
+        {StaffRole::pharmacist, drawer},
+        {StaffRole::technician, drawer},
+        {StaffRole::receptionist, drawer + QStringList{u"leadsTile"_s}},
+        {StaffRole::owner, managers},
+        {StaffRole::manager, managers},
+    };
+    for (const auto& [role, expected] : cases) {
+        SCOPED_TRACE(role.text().toStdString());
+        EXPECT_EQ(tilesFor(role), expected);
+    }
+}
+
+TEST_F(MarketTilesTest, TheDrawerAndTheZonesGetTheManagersRight) {
+    for (const auto& [role, managing] : std::vector<std::pair<StaffRole, bool>>{
+             {StaffRole::cashier, false}, {StaffRole::manager, true}}) {
+        SCOPED_TRACE(role.text().toStdString());
+        server().on(get, u"/provider/12/zones"_s,
+                    Answer::json(json(R"({"data":[{"id":1,"city":"x","fee":1}]})")));
+        tilesFor(role);
+        ASSERT_TRUE(click(named(u"zonesTile"_s)));
+        ASSERT_EQ(opened.size(), 1u);
+        push(opened.back());
+        ASSERT_TRUE(waitUntil([&] { return !texts(u"zoneTitle"_s).isEmpty(); }));
+        EXPECT_EQ(named(u"addZoneButton"_s) != nullptr, managing);
+    }
+}
+
+TEST_F(MarketTilesTest, ThePasswordChecksInOrder) {
+    const QString eight = u"12345678"_s;
+    const std::vector<std::pair<PasswordChange, std::optional<QString>>> cases = {
+        {{u""_s, u"1234567"_s, u"1234567"_s}, u"املأ الخانات التلاتة."_s},
+        {{u"old"_s, eight, u""_s}, u"املأ الخانات التلاتة."_s},
+        {{u"   "_s, u"1234567"_s, u"1234567"_s}, u"الجديدة ٨ حروف على الأقل."_s},
+        {{u"old"_s, eight, u"12345679"_s}, u"الجديدة ليست مثل تكرارها."_s},
+        {{u"old"_s, eight, eight}, std::nullopt},
+        // Eight code units: the emoji counts twice.
+        {{u"old"_s, u"123456😀"_s, u"123456😀"_s}, std::nullopt},
+    };
+    for (const auto& [change, refusal] : cases)
+        EXPECT_EQ(passwordRefusal(change), refusal) << change.password.toStdString();
+}
+
+TEST_F(MarketTilesTest, ThePasswordGoesAsTypedAndTheResultShows) {
+    server().on(post, u"/me/password"_s, Answer::json(json("{}")));
+    tilesFor(StaffRole::none);
+    ASSERT_TRUE(click(named(u"passwordTile"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialogTitle(dialog), u"تغيير كلمة السر"_s);
+    EXPECT_EQ(input(dialog, u"current"_s)->echoMode(), QLineEdit::Password);
+    ASSERT_TRUE(typeText(input(dialog, u"current"_s), u" old "_s));
+    ASSERT_TRUE(typeText(input(dialog, u"password"_s), u"short"_s));
+    ASSERT_TRUE(typeText(input(dialog, u"repeated"_s), u"short"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"saveButton"_s)));
+    auto* line = findByName<QLabel>(dialog, u"message"_s);
+    ASSERT_TRUE(waitUntil([&] { return line->isVisible(); }));
+    EXPECT_EQ(line->text(), u"الجديدة ٨ حروف على الأقل."_s);
+    // Typing clears it.
+    ASSERT_TRUE(typeText(input(dialog, u"password"_s), u" new pass "_s));
+    EXPECT_FALSE(line->isVisible());
+    ASSERT_TRUE(typeText(input(dialog, u"repeated"_s), u" new pass "_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"saveButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
+    EXPECT_EQ(message(), u"تغيّرت كلمة المرور."_s);
+    EXPECT_EQ(
+        lastBody(post, u"/me/password"_s),
+        QByteArray(
+            R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})"));
+}
+
+} // namespace
+} // namespace zuvo::test

@@ -1,0 +1,210 @@
+#include "core/src/fmt/fmt.h"
+#include "core/src/locations/egypt_locations.h"
+#include "tests/support/widgets/widget_helpers.h"
+#include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/switch.h"
+#include "ui/src/market/zones_screen.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+const QString zonesPath = u"/provider/12/zones"_s;
+
+const char* twoZones = R"({"data":[
+    {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":true},
+    {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":30.0,"min_order":"150","minutes":"30.0",
+     "is_active":false}]})";
+
+class ZonesScreenTest : public MarketFixture {
+protected:
+    void openScreen(bool canEdit, const char* zones = twoZones) {
+        server().on(get, zonesPath, Answer::json(json(zones)));
+        open([this, canEdit](const kit::PageContext& page) {
+            return new ZonesScreen(container(), kFacility, canEdit, page);
+        });
+        ASSERT_TRUE(waitUntil(
+            [&] { return !texts(u"zoneTitle"_s).isEmpty() || !texts(u"zonesEmpty"_s).isEmpty(); }));
+    }
+    QList<QWidget*> cards() const { return page()->findChildren<QWidget*>(u"zoneCard"_s); }
+    // Opens the zone form from the floating button.
+    zones_screen::ZoneForm* openForm() {
+        if (!click(named(u"addZoneButton"_s)))
+            return nullptr;
+        waitUntil([&] { return qobject_cast<zones_screen::ZoneForm*>(page()) != nullptr; });
+        return qobject_cast<zones_screen::ZoneForm*>(page());
+    }
+    QPushButton* cityChip(const QString& city) {
+        for (QPushButton* chip : page()->findChildren<QPushButton*>(u"cityChip"_s))
+            if (chip->text() == city)
+                return chip;
+        return nullptr;
+    }
+};
+
+TEST_F(ZonesScreenTest, CardsShowTheServersZones) {
+    openScreen(true);
+    EXPECT_EQ(texts(u"zoneTitle"_s), (QStringList{u"كل الجيزة"_s, u"مصر الجديدة"_s}));
+    EXPECT_EQ(texts(u"zoneDetail"_s),
+              (QStringList{u"رسوم "_s + Fmt::money(25), u"القاهرة · رسوم "_s + Fmt::money(30) +
+                                                            u" · حد أدنى "_s + Fmt::money(150) +
+                                                            u" · 30.0 دقيقة"_s}));
+    const auto switches = page()->findChildren<Switch*>(u"zoneSwitch"_s);
+    ASSERT_EQ(switches.size(), 2);
+    EXPECT_TRUE(switches[0]->isChecked());
+    EXPECT_FALSE(switches[1]->isChecked());
+}
+
+TEST_F(ZonesScreenTest, WithoutTheEditRightTheListOnlyShows) {
+    openScreen(false);
+    for (Switch* toggle : page()->findChildren<Switch*>(u"zoneSwitch"_s))
+        EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_TRUE(page()->findChildren<QToolButton*>(u"deleteZoneButton"_s).isEmpty());
+    EXPECT_EQ(named(u"addZoneButton"_s), nullptr);
+    QTest::mouseClick(cards().front(), Qt::LeftButton);
+    QTest::qWait(100);
+    EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(200)), nullptr);
+}
+
+TEST_F(ZonesScreenTest, AnEmptyListTellsTheServersRule) {
+    openScreen(true, R"({"data":[]})");
+    EXPECT_EQ(
+        texts(u"zonesEmpty"_s),
+        QStringList{
+            u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s});
+}
+
+TEST_F(ZonesScreenTest, TheFormSendsTheNewZone) {
+    struct Case {
+        const char* name;
+        bool chooseCities;
+        QString fee;
+        QString minOrder;
+        QString minutes;
+        std::string tail; // the body after city (and areas)
+    };
+    const std::vector<Case> cases = {
+        {"fee 0 and nothing else",
+         false,
+         u"0"_s,
+         {},
+         {},
+         R"("fee":0.0,"min_order":0.0,"minutes":null})"},
+        {"cities, Arabic-Indic fee, half minutes", true, u"٢٥"_s, u"abc"_s, u"12.5"_s,
+         R"("fee":25.0,"min_order":0.0,"minutes":13})"},
+    };
+    const QString governorate = EgyptLocations::governorates().value(1);
+    const QStringList cities = EgyptLocations::cities(governorate);
+    ASSERT_GE(cities.size(), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().on(post, zonesPath, Answer::json(json("{}")));
+        openScreen(true);
+        zones_screen::ZoneForm* form = openForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->governorate(), EgyptLocations::governorates().value(0));
+        std::string head = R"({"city":")" + form->governorate().toStdString() + "\",";
+        if (c.chooseCities) {
+            // Cities of another governorate go when the governorate changes.
+            ASSERT_TRUE(click(page()->findChildren<QPushButton*>(u"cityChip"_s).value(0)));
+            EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"المدن المختارة (1)"_s});
+            named<QComboBox>(u"governorate"_s)->setCurrentIndex(1);
+            EXPECT_TRUE(form->chosen().isEmpty());
+            EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"كل المحافظة، أو اختر مدنًا معينة:"_s});
+            ASSERT_TRUE(click(cityChip(cities[1])));
+            ASSERT_TRUE(click(cityChip(cities[0])));
+            head = R"({"city":")" + governorate.toStdString() + R"(","areas":[")" +
+                   cities[1].toStdString() + R"(",")" + cities[0].toStdString() + "\"],";
+        }
+        ASSERT_TRUE(typeText(input(page(), u"fee"_s), c.fee));
+        if (!c.minOrder.isEmpty()) {
+            ASSERT_TRUE(typeText(input(page(), u"min_order"_s), c.minOrder));
+        }
+        if (!c.minutes.isEmpty()) {
+            ASSERT_TRUE(typeText(input(page(), u"minutes"_s), c.minutes));
+        }
+        ASSERT_TRUE(click(named(u"saveZoneButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return count(post, zonesPath) == 1; }));
+        EXPECT_EQ(lastBody(post, zonesPath), QByteArray::fromStdString(head + c.tail));
+        ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+        TearDown();
+        app.emplace();
+    }
+}
+
+TEST_F(ZonesScreenTest, TheFormRefusesAFeeThatDoesNotRead) {
+    openScreen(true);
+    zones_screen::ZoneForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    for (const QString& fee : {u""_s, u"مجاني"_s, u"1,5"_s}) {
+        ASSERT_TRUE(typeText(input(page(), u"fee"_s), fee.isEmpty() ? u" "_s : fee));
+        ASSERT_TRUE(click(named(u"saveZoneButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
+        EXPECT_EQ(message(), u"اكتب الرسوم (0 لو مجاني)."_s);
+        EXPECT_EQ(page(), form) << "the form stays";
+    }
+    EXPECT_EQ(count(post, zonesPath), 0);
+}
+
+// The edit refuses what the form refuses, and reads the "30.0" the server sent back.
+TEST_F(ZonesScreenTest, TheEditRefusesAMistypedFeeAndReadsWholeMinutes) {
+    server().on(patch, zonesPath + u"/6"_s, Answer::json(json("{}")));
+    openScreen(true);
+    QTest::mouseClick(cards()[1], Qt::LeftButton);
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialogTitle(dialog), u"مصر الجديدة"_s);
+    EXPECT_EQ(input(dialog, u"minutes"_s)->text(), u"30.0"_s);
+    for (const QString& fee : {u" "_s, u"ثلاثين"_s}) {
+        ASSERT_TRUE(typeText(input(dialog, u"fee"_s), fee));
+        ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* line = findByName<QLabel>(dialog, u"message"_s);
+            return line && line->isVisible();
+        }));
+        EXPECT_EQ(findByName<QLabel>(dialog, u"message"_s)->text(), u"اكتب الرسوم (0 لو مجاني)."_s);
+    }
+    EXPECT_EQ(count(patch, zonesPath + u"/6"_s), 0);
+    ASSERT_TRUE(typeText(input(dialog, u"fee"_s), u"٣٥"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, zonesPath + u"/6"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, zonesPath + u"/6"_s),
+              QByteArray(R"({"fee":35.0,"min_order":150.0,"minutes":30})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+}
+
+TEST_F(ZonesScreenTest, ASwitchSendsTheNewStateAndReloads) {
+    server().on(patch, zonesPath + u"/5"_s, Answer::json(json("{}")));
+    openScreen(true);
+    auto* toggle = page()->findChildren<Switch*>(u"zoneSwitch"_s).front();
+    ASSERT_TRUE(click(toggle));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, zonesPath + u"/5"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, zonesPath + u"/5"_s), QByteArray(R"({"is_active":false})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+}
+
+TEST_F(ZonesScreenTest, AZoneIsDeletedOnlyOnceConfirmed) {
+    server().on(del, zonesPath + u"/5"_s, Answer::json(json("{}")));
+    openScreen(true);
+    for (const bool confirm : {false, true}) {
+        ASSERT_TRUE(click(page()->findChildren<QToolButton*>(u"deleteZoneButton"_s).front()));
+        QDialog* question = openDialog(view.get());
+        ASSERT_NE(question, nullptr);
+        ASSERT_TRUE(click(
+            findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
+        if (!confirm) {
+            QTest::qWait(100);
+            EXPECT_EQ(count(del, zonesPath + u"/5"_s), 0);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return count(del, zonesPath + u"/5"_s) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+}
+
+} // namespace
+} // namespace zuvo::test

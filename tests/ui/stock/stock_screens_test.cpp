@@ -1,0 +1,218 @@
+#include "core/src/fmt/fmt.h"
+#include "tests/support/widgets/widget_helpers.h"
+#include "tests/ui/market/market_fixture.h"
+#include "ui/src/stock/crm_screen.h"
+#include "ui/src/stock/icon_rows.h"
+#include "ui/src/stock/supplies_screen.h"
+
+#include <QtWidgets/QPushButton>
+
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+const QString suppliesPath = u"/provider/12/supplies"_s;
+const QString leadsPath = u"/provider/12/crm/leads"_s;
+
+const char* supplies = R"({"data":[
+    {"id":4,"name":"شرائط سكر","unit":"علبة","min_qty":5,"stock":3,"low":true},
+    {"id":7,"name":"قفازات","min_qty":0,"stock":120}]})";
+
+class StockScreensTest : public MarketFixture {
+protected:
+    void openSupplies(bool canEdit = true) {
+        server().on(get, suppliesPath, Answer::json(json(supplies)));
+        server().on(get, suppliesPath + u"/report"_s, Answer::json(json(R"({"data":{}})")));
+        server().on(get, suppliesPath + u"/4/batches"_s,
+                    Answer::json(json(R"({"data":[{"id":9,"batch_no":"A1","qty":2,
+                        "expires_on":"2027-05-01","expired":true},{"id":10,"qty":1}]})")));
+        open([this, canEdit](const kit::PageContext& page) {
+            return new SuppliesScreen(container(), kFacility, canEdit, canEdit, page);
+        });
+        ASSERT_TRUE(waitUntil([&] { return list(u"suppliesList"_s) != nullptr; }));
+    }
+    IconRowList* list(const QString& name) { return named<IconRowList>(name); }
+    void clickRow(IconRowList* rows, int row) {
+        rows->scrollTo(rows->model()->index(row, 0));
+        QTest::qWait(50);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->visualRect(rows->model()->index(row, 0)).center());
+    }
+    // Types into the form that opened and confirms it.
+    QDialog* fill(QDialog* dialog, const std::vector<std::pair<QString, QString>>& typed) {
+        for (const auto& [key, text] : typed)
+            if (!typeText(input(dialog, key), text))
+                return nullptr;
+        return click(findByName<QPushButton>(dialog, u"confirmButton"_s)) ? dialog : nullptr;
+    }
+    QString refusal(QDialog* dialog) {
+        auto* line = findByName<QLabel>(dialog, u"message"_s);
+        waitUntil([&] { return line && line->isVisible(); });
+        return line && line->isVisible() ? line->text() : QString();
+    }
+    QDialog* sheet() { return findByName<QDialog>(view.get()->window(), u"supplySheet"_s); }
+};
+
+TEST_F(StockScreensTest, TheStockRowsAndTheAllClearReport) {
+    openSupplies();
+    const QList<IconRow> rows = list(u"suppliesList"_s)->rows()->records();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].icon, u"warning_amber"_s);
+    EXPECT_EQ(rows[0].subtitle, u"علبة · حد الطلب "_s + Fmt::n(5) + u" · وصل لحد الطلب"_s);
+    EXPECT_EQ(rows[0].trailing, Fmt::n(3));
+    EXPECT_EQ(rows[1].icon, u"inventory_2"_s);
+    EXPECT_EQ(rows[1].subtitle, QString()) << "no unit, no level, not low";
+    auto* screen = qobject_cast<SuppliesScreen*>(page());
+    screen->showTab(1);
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"reportList"_s) != nullptr; }));
+    EXPECT_TRUE(findByText<QLabel>(page(), u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s +
+                                               Fmt::n(30) + u" يوم."_s));
+}
+
+TEST_F(StockScreensTest, AReorderLevelThatDoesNotReadIsRefused) {
+    server().on(post, suppliesPath, Answer::json(json(R"({"data":{"id":8}})")));
+    openSupplies();
+    ASSERT_TRUE(click(named(u"addSupplyButton"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(fill(dialog, {{u"name"_s, u"  "_s}}));
+    EXPECT_EQ(refusal(dialog), u"اكتب اسم المستلزم."_s);
+    ASSERT_TRUE(fill(dialog, {{u"name"_s, u"قطن"_s}, {u"min_qty"_s, u"خمسة"_s}}));
+    EXPECT_EQ(refusal(dialog), u"اكتب حد الطلب عددًا صحيحًا."_s);
+    EXPECT_EQ(count(post, suppliesPath), 0);
+    ASSERT_TRUE(fill(dialog, {{u"min_qty"_s, u"٥"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(post, suppliesPath) == 1; }));
+    EXPECT_EQ(lastBody(post, suppliesPath), QByteArray(R"({"name":"قطن","min_qty":5})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath) == 2; }));
+    EXPECT_EQ(count(get, suppliesPath + u"/report"_s), 1) << "the report waits";
+}
+
+TEST_F(StockScreensTest, TheSheetReceivesOnlyWhatReads) {
+    server().on(post, suppliesPath + u"/4/batches"_s, Answer::json(json("{}")));
+    openSupplies();
+    clickRow(list(u"suppliesList"_s), 0);
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return sheet()->findChildren<QWidget*>(u"batchRow"_s).size() == 2; }));
+    EXPECT_NE(findByName<QLabel>(sheet(), u"batchIcon_event_busy"_s), nullptr);
+    EXPECT_TRUE(findByText<QLabel>(sheet(), u"بدون تاريخ انتهاء"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(sheet(), u"receiveButton"_s)));
+    QDialog* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        form = findByName<QDialog>(sheet(), u"fieldsDialog"_s);
+        for (QDialog* d : sheet()->findChildren<QDialog*>())
+            if (d->isVisible() && input(d, u"qty"_s))
+                form = d;
+        return form != nullptr;
+    }));
+    const std::vector<std::pair<std::vector<std::pair<QString, QString>>, QString>> refused = {
+        {{{u"qty"_s, u"0"_s}}, u"اكتب كمية صحيحة."_s},
+        {{{u"qty"_s, u"-3"_s}}, u"اكتب كمية صحيحة."_s},
+        {{{u"qty"_s, u"2.5"_s}}, u"اكتب كمية صحيحة."_s},
+        {{{u"qty"_s, u"ثلاثة"_s}}, u"اكتب كمية صحيحة."_s},
+        {{{u"qty"_s, u"٣"_s}, {u"expires_on"_s, u"٢٠٢٧-٠٥-٠١"_s}},
+         u"اكتب التاريخ بهذه الصيغة: 2027-05-01"_s},
+        {{{u"expires_on"_s, u"01/05/2027"_s}}, u"اكتب التاريخ بهذه الصيغة: 2027-05-01"_s},
+        {{{u"expires_on"_s, u"2027-05-01"_s}, {u"cost"_s, u"غالي"_s}}, u"اكتب التكلفة رقمًا."_s},
+        {{{u"cost"_s, u"١٫٥"_s}}, u"اكتب التكلفة رقمًا."_s},
+    };
+    for (const auto& [typed, message] : refused) {
+        SCOPED_TRACE(typed.front().second.toStdString());
+        ASSERT_TRUE(fill(form, typed));
+        EXPECT_EQ(refusal(form), message);
+    }
+    EXPECT_EQ(count(post, suppliesPath + u"/4/batches"_s), 0);
+    ASSERT_TRUE(fill(form, {{u"cost"_s, u"12.5"_s}, {u"batch_no"_s, u"B7"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(post, suppliesPath + u"/4/batches"_s) == 1; }));
+    EXPECT_EQ(lastBody(post, suppliesPath + u"/4/batches"_s),
+              QByteArray(R"({"batch_no":"B7","qty":3,"expires_on":"2027-05-01","cost":12.5})"));
+    // The sheet, the stock and the report reload.
+    ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath + u"/4/batches"_s) == 2; }));
+    EXPECT_EQ(count(get, suppliesPath), 2);
+}
+
+TEST_F(StockScreensTest, ASupplyIsDeletedOnlyOnceConfirmed) {
+    server().on(del, suppliesPath + u"/4"_s, Answer::json(json("{}")));
+    openSupplies();
+    clickRow(list(u"suppliesList"_s), 0);
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    for (const bool confirm : {false, true}) {
+        ASSERT_TRUE(click(findByName<QPushButton>(sheet(), u"deleteSupplyButton"_s)));
+        QDialog* question = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            for (QDialog* d : sheet()->findChildren<QDialog*>())
+                if (d->isVisible() && findByName<QPushButton>(d, u"confirmButton"_s))
+                    question = d;
+            return question != nullptr;
+        }));
+        EXPECT_EQ(dialogTitle(question), u"حذف شرائط سكر؟"_s);
+        ASSERT_TRUE(click(
+            findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
+        QTest::qWait(100);
+        if (!confirm) {
+            EXPECT_EQ(count(del, suppliesPath + u"/4"_s), 0);
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return count(del, suppliesPath + u"/4"_s) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet() || !sheet()->isVisible(); }));
+}
+
+TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {
+    server().on(get, leadsPath,
+                Answer::json(json(R"({"data":[{"id":1,"name":"منى","phone":"010"}]})")));
+    server().on(get, u"/provider/12/crm/stats"_s,
+                Answer::json(json(R"({"data":{"total":7,"booked_by_source":{"a":2,"b":1.0}}})")));
+    open([this](const kit::PageContext& page) {
+        return new CrmScreen(container(), kFacility, false, page);
+    });
+    ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !texts(u"leadTotals"_s).isEmpty(); }));
+    EXPECT_EQ(texts(u"leadTotals"_s),
+              QStringList{u"الإجمالي "_s + Fmt::n(7) + u" · حجز "_s + Fmt::n(3)});
+    const IconRow row = list(u"leadsList"_s)->rows()->records().front();
+    EXPECT_EQ(row.subtitle, u"\u2066010\u2069 · أخرى"_s);
+    EXPECT_EQ(row.trailing, u"جديد"_s);
+    ASSERT_TRUE(click(named(u"source_google"_s)));
+    ASSERT_TRUE(click(named(u"status_booked"_s)));
+    ASSERT_TRUE(click(named(u"status_booked"_s)));
+    ASSERT_TRUE(waitUntil([&] { return server().requestsTo(get, leadsPath).size() >= 3; }));
+    QTest::qWait(200);
+    const auto sent = server().requestsTo(get, leadsPath);
+    EXPECT_EQ(sent[0].rawQuery, std::nullopt);
+    EXPECT_EQ(sent[1].rawQuery, u"source=google"_s);
+    EXPECT_EQ(sent[2].rawQuery, u"status=booked&source=google"_s);
+    // The chosen chip again clears its filter alone.
+    for (qsizetype i = 3; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].rawQuery, u"source=google"_s);
+    auto* screen = qobject_cast<CrmScreen*>(page());
+    EXPECT_EQ(screen->statusFilter(), QString());
+    EXPECT_EQ(screen->sourceFilter(), u"google"_s);
+}
+
+TEST_F(StockScreensTest, ALeadNeedsANameAndAPhone) {
+    server().on(get, leadsPath, Answer::json(json(R"({"data":[]})")));
+    server().on(get, u"/provider/12/crm/stats"_s, Answer::json(json(R"({"data":{}})")));
+    server().on(post, leadsPath, Answer::json(json(R"({"data":{"id":3}})")));
+    open([this](const kit::PageContext& page) {
+        return new CrmScreen(container(), kFacility, true, page);
+    });
+    ASSERT_TRUE(click(named(u"addLeadButton"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(typeText(input(dialog, u"name"_s), u"   "_s));
+    ASSERT_TRUE(typeText(input(dialog, u"phone"_s), u"010"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"saveButton"_s)));
+    EXPECT_EQ(refusal(dialog), u"اكتب الاسم ورقم الهاتف."_s);
+    EXPECT_EQ(count(post, leadsPath), 0);
+    ASSERT_TRUE(typeText(input(dialog, u"name"_s), u" منى "_s));
+    ASSERT_TRUE(typeText(input(dialog, u"phone"_s), u" ٠١٠ "_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"saveButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(post, leadsPath) == 1; }));
+    EXPECT_EQ(lastBody(post, leadsPath),
+              QByteArray(R"({"name":"منى","phone":"٠١٠","source":"facebook"})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, leadsPath) == 2; }));
+}
+
+} // namespace
+} // namespace zuvo::test

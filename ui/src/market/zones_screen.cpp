@@ -1,0 +1,334 @@
+#include "ui/src/market/zones_screen.h"
+
+#include "core/src/api/api_exception.h"
+#include "core/src/fmt/fmt.h"
+#include "core/src/fmt/typed_number.h"
+#include "core/src/locations/egypt_locations.h"
+#include "core/src/providers_stock.h"
+#include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
+#include "kit/router/router.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/flow_layout.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/switch.h"
+#include "ui/src/common/tap_card.h"
+#include "ui/src/market/market_screens.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+#include <cmath>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace zones_screen {
+
+QString feeRefusal() {
+    return u"اكتب الرسوم (0 لو مجاني)."_s;
+}
+
+std::optional<ZoneNumbers> typedNumbers(const ZoneTexts& texts) {
+    const std::optional<double> fee = decimalNumber(texts.fee);
+    if (!fee)
+        return std::nullopt;
+    ZoneNumbers numbers;
+    numbers.fee = *fee;
+    numbers.minOrder = decimalNumber(texts.minOrder).value_or(0);
+    // "30.0" is thirty minutes; beyond any time of arrival a number reads as none.
+    const std::optional<double> minutes = decimalNumber(texts.minutes);
+    if (minutes && std::fabs(*minutes) < 1e12)
+        numbers.minutes = qint64(std::round(*minutes));
+    return numbers;
+}
+
+QString zoneDetail(const DeliveryZone& zone) {
+    QStringList parts;
+    if (zone.area)
+        parts.append(zone.city);
+    parts.append(u"رسوم "_s + Fmt::money(zone.fee));
+    if (zone.minOrder > 0)
+        parts.append(u"حد أدنى "_s + Fmt::money(zone.minOrder));
+    if (zone.minutes)
+        parts.append(*zone.minutes + u" دقيقة"_s);
+    return parts.join(u" · "_s);
+}
+
+namespace {
+
+FormField* numberField(const QString& key, const QString& label, bool whole, QWidget* parent) {
+    FieldOptions options;
+    options.key = key;
+    options.label = label;
+    options.numeric = whole;
+    options.amount = !whole;
+    return new FormField(std::move(options), parent);
+}
+
+} // namespace
+
+ZoneForm::ZoneForm(const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"منطقة جديدة"_s, page, Leading::Back, parent), router_(page.router) {
+    setObjectName(u"zoneForm"_s);
+    auto* body = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    QVBoxLayout* column = body->column();
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+
+    column->addWidget(textLabel(u"المحافظة"_s, u"governorateLabel"_s, body));
+    governorates_ = new QComboBox(body);
+    governorates_->setObjectName(u"governorate"_s);
+    governorates_->addItems(EgyptLocations::governorates());
+    column->addWidget(governorates_);
+    count_ = textLabel({}, u"chosenCities"_s, body);
+    column->addWidget(count_);
+    chips_ = new QWidget(body);
+    chips_->setObjectName(u"cityChips"_s);
+    new FlowLayout(chips_, 8);
+    column->addWidget(chips_);
+    fee_ = numberField(u"fee"_s, u"رسوم التوصيل أو السحب (ج)"_s, false, body);
+    minOrder_ = numberField(u"min_order"_s, u"الحد الأدنى للطلب (اختياري)"_s, false, body);
+    minutes_ = numberField(u"minutes"_s, u"يصل خلال كم دقيقة (اختياري)"_s, true, body);
+    for (FormField* field : {fee_, minOrder_, minutes_})
+        column->addWidget(field);
+    QPushButton* save = primaryButton(u"حفظ"_s, u"saveZoneButton"_s, body);
+    connect(save, &QPushButton::clicked, this, &ZoneForm::save);
+    column->addWidget(save);
+    column->addStretch(1);
+    setBody(body);
+
+    connect(governorates_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            setGovernorate(governorates_->itemText(index));
+    });
+    const QStringList all = EgyptLocations::governorates();
+    setGovernorate(all.isEmpty() ? QString() : all.first());
+}
+
+void ZoneForm::setGovernorate(const QString& governorate) {
+    governorate_ = governorate;
+    chosen_.clear();
+    qDeleteAll(chips_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly));
+    for (const QString& city : EgyptLocations::cities(governorate)) {
+        QPushButton* button = chip(city, u"check"_s, ChipIcon::WhenSelected, u"cityChip"_s, chips_);
+        button->setCheckable(true);
+        connect(button, &QPushButton::clicked, this, [this, city] { toggle(city); });
+        chips_->layout()->addWidget(button);
+        // At once, not only on the layout's next pass: the chips replace the ones just gone.
+        if (chips_->isVisible())
+            button->show();
+    }
+    showCities();
+}
+
+void ZoneForm::toggle(const QString& city) {
+    if (!chosen_.removeOne(city))
+        chosen_.append(city);
+    showCities();
+}
+
+void ZoneForm::showCities() {
+    count_->setText(chosen_.isEmpty()
+                        ? u"كل المحافظة، أو اختر مدنًا معينة:"_s
+                        : u"المدن المختارة ("_s + QString::number(chosen_.size()) + u")"_s);
+    for (QPushButton* button : chips_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        button->setChecked(chosen_.contains(button->text()));
+}
+
+void ZoneForm::save() {
+    const std::optional<ZoneNumbers> numbers =
+        typedNumbers({fee_->text(), minOrder_->text(), minutes_->text()});
+    if (!numbers) {
+        showInfo(this, feeRefusal());
+        return;
+    }
+    if (router_)
+        router_->pop(
+            NewZone{governorate_, chosen_, numbers->fee, numbers->minOrder, numbers->minutes});
+}
+
+} // namespace zones_screen
+
+ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, bool canEdit,
+                         const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"المناطق"_s, page, Leading::Back, parent), container_(container),
+      zones_(container.read(zonesRepositoryProvider(facilityId))), canEdit_(canEdit),
+      router_(page.router) {
+    setObjectName(u"zonesScreen"_s);
+    setBody(AsyncView<Json>::watching(
+        container, market_screens::getProvider(zonesPath()),
+        [this](const Json& answer) { return buildList(answer); }, this));
+    if (canEdit_) {
+        const QPointer<ZonesScreen> self(this);
+        setFloatingButton(u"منطقة"_s, u"add_location_alt"_s, u"addZoneButton"_s,
+                          [self] { return add(self); });
+    }
+}
+
+QWidget* ZonesScreen::buildList(const Json& answer) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"zonesList"_s);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(16, 16, 16, kFloatingRoom);
+    column->setSpacing(8);
+    const QList<DeliveryZone> zones = deliveryZonesOf(answer);
+    if (zones.isEmpty()) {
+        QLabel* empty = textLabel(
+            u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
+            u"zonesEmpty"_s, list, {0, QFont::Normal, mutedColor(list)});
+        empty->setAlignment(Qt::AlignCenter);
+        column->addStretch(1);
+        column->addWidget(empty);
+        column->addStretch(1);
+        return list;
+    }
+    for (const DeliveryZone& zone : zones)
+        column->addWidget(zoneCard(zone, list));
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* ZonesScreen::zoneCard(const DeliveryZone& zone, QWidget* parent) {
+    auto* box = new TapCard(TapCard::Look::Raised, parent);
+    box->setObjectName(u"zoneCard"_s);
+    box->setEnabled(true);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 12, 10);
+    const QPointer<ZonesScreen> self(this);
+    const QString id = zone.id ? QString::number(*zone.id) : QString();
+
+    auto* toggle = new Switch({}, u"zoneSwitch"_s, box);
+    toggle->setChecked(zone.active);
+    toggle->setEnabled(canEdit_ && zone.id);
+    connect(toggle, &Switch::switchedTo, this, [self, zone, id](bool on) {
+        if (self && zone.id)
+            self->start(u"zone-active-"_s + id, [self, zone, on] {
+                return run(self, [id = *zone.id, on](const ZonesRepository& market) {
+                    return market.setZoneActive(id, on);
+                });
+            });
+    });
+    row->addWidget(toggle, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(zone.area ? *zone.area : u"كل "_s + zone.city, u"zoneTitle"_s, box,
+                               {0, QFont::DemiBold}));
+    texts->addWidget(textLabel(zones_screen::zoneDetail(zone), u"zoneDetail"_s, box,
+                               {0, QFont::Normal, mutedColor(box)}));
+    row->addLayout(texts, 1);
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    if (canEdit_) {
+        QToolButton* bin =
+            iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteZoneButton"_s, box, 24, errorColor());
+        bin->setEnabled(bool(zone.id));
+        connect(bin, &QToolButton::clicked, this, [self, zone, id] {
+            if (self && zone.id)
+                self->start(u"zone-delete-"_s + id, [self, zone] { return remove(self, zone); });
+        });
+        row->addWidget(bin, 0, Qt::AlignVCenter);
+        connect(box, &QAbstractButton::clicked, this, [self, zone, id] {
+            if (self && zone.id)
+                self->start(u"zone-edit-"_s + id, [self, zone] { return edit(self, zone); });
+        });
+    } else {
+        // Without the edit right a tap does nothing.
+        box->setCursor(Qt::ArrowCursor);
+        box->setFocusPolicy(Qt::NoFocus);
+    }
+    return box;
+}
+
+void ZonesScreen::start(const QString& key, std::function<QCoro::Task<>()> action) {
+    kit::detach(kit::ActionScope::of<ZonesScreen>(this)->run(key, std::move(action)));
+}
+
+QCoro::Task<> ZonesScreen::run(QPointer<ZonesScreen> self,
+                               std::function<QCoro::Task<>(const ZonesRepository&)> change) {
+    if (!self)
+        co_return;
+    const std::shared_ptr<ZonesRepository> market = self->zones_;
+    std::exception_ptr failure;
+    try {
+        co_await change(*market);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        showError(self, failure);
+    self->container_.invalidate(market_screens::getProvider(self->zonesPath()));
+}
+
+QCoro::Task<> ZonesScreen::add(QPointer<ZonesScreen> self) {
+    kit::Router* router = self ? self->router_.data() : nullptr;
+    if (!router)
+        co_return;
+    const std::any answer = co_await router->pushPage(
+        [](const kit::PageContext& page) { return new zones_screen::ZoneForm(page); });
+    const NewZone* zone = std::any_cast<NewZone>(&answer);
+    if (!self || !zone)
+        co_return;
+    std::function<QCoro::Task<>(const ZonesRepository&)> change =
+        [zone = *zone](const ZonesRepository& market) { return market.addZone(zone); };
+    co_await run(self, std::move(change));
+}
+
+QCoro::Task<> ZonesScreen::edit(QPointer<ZonesScreen> self, DeliveryZone zone) {
+    AskFieldsOptions options;
+    options.numbers = {u"fee"_s, u"min_order"_s, u"minutes"_s};
+    options.initial = {{u"fee"_s, zone.feeText},
+                       {u"min_order"_s, zone.minOrderText},
+                       {u"minutes"_s, zone.minutes.value_or(QString())}};
+    // The edit refuses what the zone form refuses, inside the dialog.
+    options.submit = [](OrderedTexts values) -> QCoro::Task<> {
+        if (!zones_screen::typedNumbers({values.value(u"fee"_s), {}, {}}))
+            throw ApiException(zones_screen::feeRefusal());
+        co_return;
+    };
+    OrderedTexts fields;
+    fields.set(u"fee"_s, u"الرسوم"_s);
+    fields.set(u"min_order"_s, u"الحد الأدنى للطلب"_s);
+    fields.set(u"minutes"_s, u"الوقت بالدقائق"_s);
+    const std::optional<OrderedTexts> typed = co_await askFields(
+        self, std::move(fields), zone.area ? *zone.area : zone.city, std::move(options));
+    if (!typed || !self || !zone.id)
+        co_return;
+    const std::optional<ZoneNumbers> numbers = zones_screen::typedNumbers(
+        {typed->value(u"fee"_s), typed->value(u"min_order"_s), typed->value(u"minutes"_s)});
+    if (!numbers)
+        co_return;
+    std::function<QCoro::Task<>(const ZonesRepository&)> change =
+        [id = *zone.id, numbers = *numbers](const ZonesRepository& market) {
+            return market.updateZone(id, numbers);
+        };
+    co_await run(self, std::move(change));
+}
+
+QCoro::Task<> ZonesScreen::remove(QPointer<ZonesScreen> self, DeliveryZone zone) {
+    const QString name = zone.area ? *zone.area : u"كل "_s + zone.city;
+    const bool confirmed = co_await confirmDialog(self, u"ستُحذف منطقة "_s + name + u"."_s,
+                                                  u"احذف"_s, u"حذف المنطقة؟"_s, true);
+    if (!confirmed || !self || !zone.id)
+        co_return;
+    std::function<QCoro::Task<>(const ZonesRepository&)> change =
+        [id = *zone.id](const ZonesRepository& market) { return market.deleteZone(id); };
+    co_await run(self, std::move(change));
+}
+
+} // namespace zuvo
