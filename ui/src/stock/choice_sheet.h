@@ -21,7 +21,6 @@ struct ChoiceRow {
 
 // A modal list of rows under a heading: the index of the row chosen, absent when it was left
 // (Escape or the window's close) or context went away.
-QCoro::Task<std::optional<int>> chooseRow(QWidget* context, QString heading,
-                                          QList<ChoiceRow> rows);
+QCoro::Task<std::optional<int>> chooseRow(QWidget* context, QString heading, QList<ChoiceRow> rows);
 
 } // namespace zuvo

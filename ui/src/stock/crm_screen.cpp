@@ -120,7 +120,8 @@ LeadDialog::LeadDialog(stock_data::Leads repo, QWidget* parent)
     rows()->addWidget(campaign_);
     rows()->addWidget(notes_);
     setCheck([this] {
-        const bool filled = !name_->text().trimmed().isEmpty() && !phone_->text().trimmed().isEmpty();
+        const bool filled =
+            !name_->text().trimmed().isEmpty() && !phone_->text().trimmed().isEmpty();
         showRefusal(filled ? QString() : u"اكتب الاسم ورقم الهاتف."_s);
         return filled;
     });
@@ -273,9 +274,8 @@ void CrmScreen::openLead(qint64 leadId) {
     for (const CrmLead& lead : *value.value())
         if (lead.id() == leadId) {
             const QPointer<CrmScreen> self(this);
-            start(u"lead-"_s + QString::number(leadId), [self, lead] {
-                return leadSheet(self, lead);
-            });
+            start(u"lead-"_s + QString::number(leadId),
+                  [self, lead] { return leadSheet(self, lead); });
             return;
         }
 }
@@ -322,8 +322,8 @@ QCoro::Task<> CrmScreen::leadSheet(QPointer<CrmScreen> self, CrmLead lead) {
         }
     } else {
         const bool confirmed =
-            co_await confirmDialog(self, u"سيُحذف العميل من قائمة المتابعة نهائيًا."_s,
-                                   u"احذف"_s, u"حذف "_s + lead.name() + u"؟"_s, true);
+            co_await confirmDialog(self, u"سيُحذف العميل من قائمة المتابعة نهائيًا."_s, u"احذف"_s,
+                                   u"حذف "_s + lead.name() + u"؟"_s, true);
         if (!confirmed || !self)
             co_return;
         try {

@@ -59,7 +59,9 @@ void IconRowList::updateGeometries() {
     RecordListView::updateGeometries();
     QScrollBar* bar = verticalScrollBar();
     const int wanted = qMax(0, contentsSize().height() + bottomRoom_ - viewport()->height());
-    if (bottomRoom_ > 0 && bar->maximum() < wanted)
+    // Only a list that scrolls already gets the room: a range that would make a short list
+    // scroll brings the scroll bar, which narrows the rows and lays them out again, and again.
+    if (bottomRoom_ > 0 && bar->maximum() > 0 && bar->maximum() < wanted)
         bar->setRange(0, wanted);
 }
 
@@ -84,8 +86,8 @@ void IconRowDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
     if (!row.trailing.isEmpty()) {
         const QFont font = row.largeTrailing ? sized(option.font, 20, QFont::DemiBold)
                                              : sized(option.font, 13, QFont::Medium);
-        const int width = qMin(QFontMetrics(font).horizontalAdvance(row.trailing) + 2,
-                               card.width() / 3);
+        const int width =
+            qMin(QFontMetrics(font).horizontalAdvance(row.trailing) + 2, card.width() / 3);
         painter->setFont(font);
         painter->setPen(option.palette.color(QPalette::WindowText));
         drawLine(painter, place(QRect(end - width + 1, card.top(), width, card.height())),

@@ -1,13 +1,13 @@
 #include "ui/src/stock/supplies_screen.h"
 
 #include "core/src/api/api_exception.h"
+#include "core/src/fmt/day_month_year.h"
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/models/access_stock.h"
 #include "core/src/providers_orders.h"
 #include "core/src/providers_stock.h"
-#include "core/src/fmt/day_month_year.h"
-#include "core/src/models/access_stock.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
@@ -37,7 +37,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 QString numberText(qint64 value) {
-    return Fmt::n(double(value));
+    // The rows of a long list share a few figures: each is formatted once (UI thread only, as
+    // Fmt).
+    static QHash<qint64, QString> written;
+    if (const auto found = written.constFind(value); found != written.constEnd())
+        return *found;
+    if (written.size() > 4096)
+        written.clear();
+    return *written.insert(value, Fmt::n(double(value)));
 }
 
 QString batchName(const std::optional<QString>& batchNo) {
@@ -85,7 +92,9 @@ InventoryCrmTiles::InventoryCrmTiles(kit::ProviderContainer& container, qint64 f
     const bool canEdit = access::suppliesEditor(role);
     const bool canSetAlert = access::ownerOrManager(role);
     auto* supplies = new TileCard(
-        {u"inventory_2"_s, {}, u"مخزون المستلزمات"_s,
+        {u"inventory_2"_s,
+         {},
+         u"مخزون المستلزمات"_s,
          u"الأرصدة والتشغيلات وتواريخ الانتهاء والنواقص"_s},
         [open, c, facilityId, canEdit, canSetAlert] {
             if (open)
@@ -99,7 +108,9 @@ InventoryCrmTiles::InventoryCrmTiles(kit::ProviderContainer& container, qint64 f
     if (access::leadsRole(role)) {
         const bool canDelete = role != StaffRole::receptionist;
         auto* leads = new TileCard(
-            {u"campaign"_s, {}, u"عملاء الإعلانات"_s,
+            {u"campaign"_s,
+             {},
+             u"عملاء الإعلانات"_s,
              u"سجّل المتصلين من كل منصة وتابعهم حتى الحجز"_s},
             [open, c, facilityId, canDelete] {
                 if (open)
@@ -175,8 +186,8 @@ QWidget* SuppliesScreen::stockTab() {
         connect(list, &IconRowList::rowActivated, this, &SuppliesScreen::openSheet);
         return list;
     };
-    auto* view = AsyncView<QList<Supply>>::watching(
-        container_, stock_data::suppliesProvider(supplies_), build);
+    auto* view = AsyncView<QList<Supply>>::watching(container_,
+                                                    stock_data::suppliesProvider(supplies_), build);
     view->setObjectName(u"stockTab"_s);
     // A reload changes the rows on screen: the scroll position and the current row stay.
     view->setUpdater([](QWidget* shown, const QList<Supply>& supplies) {
@@ -210,10 +221,9 @@ QWidget* SuppliesScreen::reportList(const SuppliesReport& report) {
     column->setSpacing(8);
     const QString window = numberText(window_);
     if (report.empty()) {
-        column->addWidget(new EmptyState(u"check_circle"_s,
-                                         u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s +
-                                             window + u" يوم."_s,
-                                         list));
+        column->addWidget(new EmptyState(
+            u"check_circle"_s,
+            u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s + window + u" يوم."_s, list));
         column->addStretch(1);
         return list;
     }
@@ -264,7 +274,8 @@ void SuppliesScreen::openSheet(qint64 supplyId) {
     for (const Supply& supply : *value.value()) {
         if (supply.id() != supplyId)
             continue;
-        auto* sheet = new supplies_screen::SupplySheet(container_, supplies_, supply, canEdit_, this);
+        auto* sheet =
+            new supplies_screen::SupplySheet(container_, supplies_, supply, canEdit_, this);
         kit::detach([](QDialog* dialog) -> QCoro::Task<> { co_await runModal(dialog); }(sheet));
         return;
     }
@@ -321,8 +332,8 @@ QCoro::Task<> SuppliesScreen::editWindow(QPointer<SuppliesScreen> self) {
         co_return;
     self->container_.invalidate(providerProfileProvider(profiles));
     self->container_.invalidate(stock_data::suppliesReportProvider(self->supplies_));
-    showInfo(self, u"التنبيه اليومي هيعرض التشغيلات اللي تنتهي خلال "_s + numberText(*days) +
-                       u" يوم."_s);
+    showInfo(self,
+             u"التنبيه اليومي هيعرض التشغيلات اللي تنتهي خلال "_s + numberText(*days) + u" يوم."_s);
 }
 
 namespace supplies_screen {
@@ -384,9 +395,12 @@ SupplySheet::SupplySheet(kit::ProviderContainer& container, stock_data::Supplies
     if (canEdit_) {
         auto* buttons = new QWidget(content);
         auto* flow = new FlowLayout(buttons, 8);
-        flow->addWidget(new BusyButton(u"استلام"_s, [self] { return receive(self); }, {}, buttons));
-        flow->addWidget(new BusyButton(u"صرف"_s, [self] { return consume(self); }, {}, buttons));
-        flow->addWidget(new BusyButton(u"تعديل"_s, [self] { return edit(self); }, {}, buttons));
+        flow->addWidget(new BusyButton(
+            u"استلام"_s, [self] { return receive(self); }, {}, buttons));
+        flow->addWidget(new BusyButton(
+            u"صرف"_s, [self] { return consume(self); }, {}, buttons));
+        flow->addWidget(new BusyButton(
+            u"تعديل"_s, [self] { return edit(self); }, {}, buttons));
         QPushButton* bin = textButton(u"حذف"_s, u"deleteSupplyButton"_s, buttons);
         connect(bin, &QPushButton::clicked, this, [self] {
             if (self)
@@ -459,14 +473,14 @@ QWidget* SupplySheet::batchRows(const QList<SupplyBatch>& batches) {
         texts->addWidget(textLabel(batchName(batch.batchNo()) + u" — "_s + numberText(batch.qty()),
                                    u"batchTitle"_s, row, {0, QFont::DemiBold}));
         const std::optional<QDate> expires = batch.expiresOn();
-        texts->addWidget(mutedText(expires ? (batch.expired() ? u"انتهت "_s : u"تنتهي "_s) +
-                                                 dayText(expires)
-                                           : u"بدون تاريخ انتهاء"_s,
-                                   u"batchSubtitle"_s, row, 13));
+        texts->addWidget(
+            mutedText(expires ? (batch.expired() ? u"انتهت "_s : u"تنتهي "_s) + dayText(expires)
+                              : u"بدون تاريخ انتهاء"_s,
+                      u"batchSubtitle"_s, row, 13));
         line->addLayout(texts, 1);
         if (canEdit_) {
-            QToolButton* off = iconButton(u"remove_circle_outline"_s, u"شطب"_s,
-                                          u"writeOffButton"_s, row, 22, errorColor());
+            QToolButton* off = iconButton(u"remove_circle_outline"_s, u"شطب"_s, u"writeOffButton"_s,
+                                          row, 22, errorColor());
             connect(off, &QToolButton::clicked, this, [self, batch] {
                 if (self)
                     self->start(u"write-off-"_s + QString::number(batch.id()),
