@@ -24,7 +24,8 @@ Answer supplies(int n) {
 }
 
 Answer leads(int n) {
-    static const char* sources[] = {"facebook", "instagram", "google", "tiktok", "snapchat", "other"};
+    static const char* sources[] = {"facebook", "instagram", "google",
+                                    "tiktok",   "snapchat",  "other"};
     static const char* statuses[] = {"new", "contacted", "interested", "booked", "lost"};
     Json rows = Json::array();
     for (int i = 1; i <= n; ++i)

@@ -34,9 +34,9 @@ private:
 };
 
 struct CrmStats {
-    qint64 total = 0;                      // `total`, 0 when absent
-    QMap<QString, qint64> bookedBySource;  // each count truncated to an integer
-    qint64 booked() const;                 // the sum of the counts
+    qint64 total = 0;                     // `total`, 0 when absent
+    QMap<QString, qint64> bookedBySource; // each count truncated to an integer
+    qint64 booked() const;                // the sum of the counts
     bool operator==(const CrmStats&) const = default;
 };
 

@@ -35,8 +35,8 @@ struct DataColumn {
 
 // A data set that the facility can export and perhaps import.
 struct DataSet {
-    QString key;   // text form of `key`, used in the paths
-    QString label; // text form of `label`
+    QString key;               // text form of `key`, used in the paths
+    QString label;             // text form of `label`
     QList<DataColumn> columns; // the maps of `columns`; other entries are skipped
     bool canImport = false;    // `import` exactly true
     bool dated = false;        // `dated` exactly true

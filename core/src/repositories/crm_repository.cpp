@@ -67,9 +67,9 @@ QCoro::Task<Json> CrmRepository::logContact(qint64 leadId, QString note) const {
     Json body = Json::object();
     if (!note.isEmpty())
         body["note"] = toStd(note);
-    return whole(api_, api_->post(leadsPath() + u'/' + QString::number(leadId) +
-                                      QStringLiteral("/contact"),
-                                  std::move(body)));
+    return whole(
+        api_, api_->post(leadsPath() + u'/' + QString::number(leadId) + QStringLiteral("/contact"),
+                         std::move(body)));
 }
 
 QCoro::Task<Json> CrmRepository::deleteLead(qint64 leadId) const {
@@ -86,9 +86,8 @@ QCoro::Task<LeadImport> CrmRepository::importLeads(QByteArray bytes, QString fil
     if (!source.isEmpty())
         form.addField(QStringLiteral("source"), source);
     // What a raw upload goes as when nothing names its type.
-    form.addFile(QStringLiteral("file"),
-                 UploadFile{std::move(fileName), std::move(bytes),
-                            QStringLiteral("application/octet-stream")});
+    form.addFile(QStringLiteral("file"), UploadFile{std::move(fileName), std::move(bytes),
+                                                    QStringLiteral("application/octet-stream")});
     return readFrom<LeadImport>(
         api_, api_->post(leadsPath() + QStringLiteral("/import"), std::move(form)), &leadImportOf);
 }

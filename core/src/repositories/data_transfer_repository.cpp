@@ -37,7 +37,7 @@ QString DataTransferRepository::setPath(const QString& setKey) const {
 }
 
 QCoro::Task<std::optional<QString>> DataTransferRepository::exportLink(QString setKey,
-                                                                      ExportChoice choice) const {
+                                                                       ExportChoice choice) const {
     Json body = Json::object();
     body["format"] = toStd(choice.format);
     if (choice.range) {
@@ -60,9 +60,8 @@ QCoro::Task<ImportReview> DataTransferRepository::importFile(QString setKey, QSt
                                                              QByteArray bytes, bool dryRun) const {
     FormData form;
     form.addField(QStringLiteral("dry_run"), dryRun ? QStringLiteral("1") : QStringLiteral("0"));
-    form.addFile(QStringLiteral("file"),
-                 UploadFile{std::move(fileName), std::move(bytes),
-                            QStringLiteral("application/octet-stream")});
+    form.addFile(QStringLiteral("file"), UploadFile{std::move(fileName), std::move(bytes),
+                                                    QStringLiteral("application/octet-stream")});
     return reviewFrom(api_,
                       api_->post(setPath(setKey) + QStringLiteral("/import"), std::move(form)));
 }

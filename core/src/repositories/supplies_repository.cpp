@@ -105,8 +105,8 @@ QCoro::Task<Json> SuppliesRepository::writeOff(qint64 supplyId, qint64 batchId, 
     body["qty"] = qty;
     if (!note.isEmpty())
         body["note"] = toStd(note);
-    return whole(api_, api_->post(supplyPath(supplyId) + QStringLiteral("/write-off"),
-                                  std::move(body)));
+    return whole(api_,
+                 api_->post(supplyPath(supplyId) + QStringLiteral("/write-off"), std::move(body)));
 }
 
 QCoro::Task<SuppliesReport> SuppliesRepository::report() const {

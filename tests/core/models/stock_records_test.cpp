@@ -91,7 +91,8 @@ TEST(StockRecordsTest, ALeadAndTheStatistics) {
     EXPECT_EQ(stats.bookedBySource.value(q("a")), 3);
     EXPECT_EQ(stats.bookedBySource.value(q("b")), 2);
     EXPECT_EQ(stats.booked(), 5);
-    EXPECT_TRUE(crmStatsOf(parsed(R"({"data":{"booked_by_source":[1]}})")).bookedBySource.isEmpty());
+    EXPECT_TRUE(
+        crmStatsOf(parsed(R"({"data":{"booked_by_source":[1]}})")).bookedBySource.isEmpty());
     EXPECT_THROW(crmStatsOf(parsed(R"({"data":{"booked_by_source":{"a":null}}})")), RecordError);
 }
 

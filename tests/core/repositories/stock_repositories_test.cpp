@@ -64,8 +64,11 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
     QList<SupplyBatch> batches;
     SuppliesReport report;
     const std::vector<Case> cases = {
-        {"list", [&]() -> QCoro::Task<> { list = co_await supplies.list(); }, get,
-         q("/provider/12/supplies"), {},
+        {"list",
+         [&]() -> QCoro::Task<> { list = co_await supplies.list(); },
+         get,
+         q("/provider/12/supplies"),
+         {},
          R"({"data":[{"id":4,"name":"شرائط","stock":"12","low":true,"note":"في الثلاجة"}]})"},
         {"add with every value",
          [&]() -> QCoro::Task<> {
@@ -75,21 +78,37 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
          post, q("/provider/12/supplies"),
          R"({"name":"قفازات","unit":"علبة","min_qty":5,"note":"مقاس M"})", R"({"data":{"id":31}})"},
         {"add with the name only",
-         [&] { return dropped(supplies.add({q("قفازات"), {}, std::nullopt, {}})); }, post,
-         q("/provider/12/supplies"), R"({"name":"قفازات"})", R"({"data":{"id":1}})"},
+         [&] {
+             return dropped(supplies.add({q("قفازات"), {}, std::nullopt, {}}));
+         },
+         post, q("/provider/12/supplies"), R"({"name":"قفازات"})", R"({"data":{"id":1}})"},
         {"add with a reorder level of 0",
-         [&] { return dropped(supplies.add({q("x"), {}, 0, {}})); }, post,
-         q("/provider/12/supplies"), R"({"name":"x","min_qty":0})", R"({"data":{"id":1}})"},
+         [&] {
+             return dropped(supplies.add({q("x"), {}, 0, {}}));
+         },
+         post, q("/provider/12/supplies"), R"({"name":"x","min_qty":0})", R"({"data":{"id":1}})"},
         {"update clears the unit and the note",
-         [&] { return supplies.update(4, {q("قفازات"), std::nullopt, 0, std::nullopt}); }, patch,
-         q("/provider/12/supplies/4"), R"({"name":"قفازات","unit":null,"min_qty":0,"note":null})"},
+         [&] {
+             return supplies.update(4, {q("قفازات"), std::nullopt, 0, std::nullopt});
+         },
+         patch, q("/provider/12/supplies/4"),
+         R"({"name":"قفازات","unit":null,"min_qty":0,"note":null})"},
         {"update with empty texts",
-         [&] { return supplies.update(4, {q("قفازات"), q(""), 3, q("")}); }, patch,
-         q("/provider/12/supplies/4"), R"({"name":"قفازات","unit":"","min_qty":3,"note":""})"},
-        {"delete", [&] { return dropped(supplies.deleteSupply(4)); }, del,
-         q("/provider/12/supplies/4"), {}},
-        {"batches", [&]() -> QCoro::Task<> { batches = co_await supplies.batches(4); }, get,
-         q("/provider/12/supplies/4/batches"), {},
+         [&] {
+             return supplies.update(4, {q("قفازات"), q(""), 3, q("")});
+         },
+         patch, q("/provider/12/supplies/4"),
+         R"({"name":"قفازات","unit":"","min_qty":3,"note":""})"},
+        {"delete",
+         [&] { return dropped(supplies.deleteSupply(4)); },
+         del,
+         q("/provider/12/supplies/4"),
+         {}},
+        {"batches",
+         [&]() -> QCoro::Task<> { batches = co_await supplies.batches(4); },
+         get,
+         q("/provider/12/supplies/4/batches"),
+         {},
          R"({"data":[{"id":9,"qty":3,"expires_on":"2027-03-05","expired":false}]})"},
         {"receive with every value",
          [&] {
@@ -98,11 +117,15 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
          post, q("/provider/12/supplies/4/batches"),
          R"({"batch_no":"B-7","qty":20,"expires_on":"2027-03-05","cost":12.5})"},
         {"receive with a quantity only",
-         [&] { return supplies.receive(4, {{}, 1, std::nullopt, std::nullopt}); }, post,
-         q("/provider/12/supplies/4/batches"), R"({"qty":1})"},
+         [&] {
+             return supplies.receive(4, {{}, 1, std::nullopt, std::nullopt});
+         },
+         post, q("/provider/12/supplies/4/batches"), R"({"qty":1})"},
         {"receive in a year under a thousand",
-         [&] { return supplies.receive(4, {{}, 1, QDate(987, 1, 2), std::nullopt}); }, post,
-         q("/provider/12/supplies/4/batches"), R"({"qty":1,"expires_on":"0987-01-02"})"},
+         [&] {
+             return supplies.receive(4, {{}, 1, QDate(987, 1, 2), std::nullopt});
+         },
+         post, q("/provider/12/supplies/4/batches"), R"({"qty":1,"expires_on":"0987-01-02"})"},
         {"use with a note", [&] { return dropped(supplies.consume(4, 2, q("مريض"))); }, post,
          q("/provider/12/supplies/4/use"), R"({"qty":2,"note":"مريض"})"},
         {"use without a note", [&] { return dropped(supplies.consume(4, 2, {})); }, post,
@@ -111,8 +134,11 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
          q("/provider/12/supplies/4/write-off"), R"({"batch_id":9,"qty":1,"note":"كسر"})"},
         {"write-off without a note", [&] { return dropped(supplies.writeOff(4, 9, 1, {})); }, post,
          q("/provider/12/supplies/4/write-off"), R"({"batch_id":9,"qty":1})"},
-        {"report", [&]() -> QCoro::Task<> { report = co_await supplies.report(); }, get,
-         q("/provider/12/supplies/report"), {},
+        {"report",
+         [&]() -> QCoro::Task<> { report = co_await supplies.report(); },
+         get,
+         q("/provider/12/supplies/report"),
+         {},
          R"({"data":{"expired":[{"name":"x","qty":2,"expires_on":"2026-01-01"}]}})"},
     };
     runCases(cases);
@@ -132,13 +158,26 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
 TEST_F(StockRepositoriesTest, LeadCallsSendTheirRequests) {
     CrmStats stats;
     const std::vector<Case> cases = {
-        {"all leads", [&] { return dropped(crm.leads()); }, get, q("/provider/12/crm/leads"), {},
+        {"all leads",
+         [&] { return dropped(crm.leads()); },
+         get,
+         q("/provider/12/crm/leads"),
+         {},
          R"({"data":[]})"},
         {"both filters: status before source",
-         [&] { return dropped(crm.leads(q("facebook"), q("booked"))); }, get,
-         q("/provider/12/crm/leads"), {}, R"({"data":[]})", q("status=booked&source=facebook")},
-        {"the source alone", [&] { return dropped(crm.leads(q("google"), {})); }, get,
-         q("/provider/12/crm/leads"), {}, R"({"data":[]})", q("source=google")},
+         [&] { return dropped(crm.leads(q("facebook"), q("booked"))); },
+         get,
+         q("/provider/12/crm/leads"),
+         {},
+         R"({"data":[]})",
+         q("status=booked&source=facebook")},
+        {"the source alone",
+         [&] { return dropped(crm.leads(q("google"), {})); },
+         get,
+         q("/provider/12/crm/leads"),
+         {},
+         R"({"data":[]})",
+         q("source=google")},
         {"add with every value",
          [&] {
              return dropped(crm.addLead(
@@ -148,8 +187,10 @@ TEST_F(StockRepositoriesTest, LeadCallsSendTheirRequests) {
          R"({"name":"منى","phone":"٠١٠١٢٣","source":"tiktok","campaign":"رمضان","notes":"تتصل بعد العصر"})",
          R"({"data":{"id":3}})"},
         {"add without campaign and notes",
-         [&] { return dropped(crm.addLead({q("منى"), q("010"), q("facebook"), {}, {}})); }, post,
-         q("/provider/12/crm/leads"), R"({"name":"منى","phone":"010","source":"facebook"})",
+         [&] {
+             return dropped(crm.addLead({q("منى"), q("010"), q("facebook"), {}, {}}));
+         },
+         post, q("/provider/12/crm/leads"), R"({"name":"منى","phone":"010","source":"facebook"})",
          R"({"data":{"id":3}})"},
         {"status", [&] { return crm.updateLead(3, q("lost")); }, patch,
          q("/provider/12/crm/leads/3"), R"({"status":"lost"})"},
@@ -157,10 +198,16 @@ TEST_F(StockRepositoriesTest, LeadCallsSendTheirRequests) {
          q("/provider/12/crm/leads/3/contact"), R"({"note":"ردت"})"},
         {"contact without a note", [&] { return dropped(crm.logContact(3)); }, post,
          q("/provider/12/crm/leads/3/contact"), R"({})"},
-        {"delete", [&] { return dropped(crm.deleteLead(3)); }, del, q("/provider/12/crm/leads/3"),
+        {"delete",
+         [&] { return dropped(crm.deleteLead(3)); },
+         del,
+         q("/provider/12/crm/leads/3"),
          {}},
-        {"stats", [&]() -> QCoro::Task<> { stats = co_await crm.stats(); }, get,
-         q("/provider/12/crm/stats"), {},
+        {"stats",
+         [&]() -> QCoro::Task<> { stats = co_await crm.stats(); },
+         get,
+         q("/provider/12/crm/stats"),
+         {},
          R"({"data":{"total":9,"booked_by_source":{"facebook":3.0,"google":2}}})"},
     };
     runCases(cases);
@@ -171,8 +218,7 @@ TEST_F(StockRepositoriesTest, LeadCallsSendTheirRequests) {
 
 TEST_F(StockRepositoriesTest, ALeadFileGoesAsRawBytesWithItsSource) {
     const QString path = q("/provider/12/crm/leads/import");
-    server.on(post, path,
-              Answer::json(parsed(R"({"data":{"imported":4,"skipped":["سطر 3",7]}})")));
+    server.on(post, path, Answer::json(parsed(R"({"data":{"imported":4,"skipped":["سطر 3",7]}})")));
     const LeadImport result = runTask(crm.importLeads("a,b\n", q("عملاء.csv"), q("instagram")));
     EXPECT_EQ(result.imported, 4);
     EXPECT_EQ(result.skipped, (QStringList{q("سطر 3"), q("7")}));
@@ -204,14 +250,22 @@ TEST_F(StockRepositoriesTest, ZonesTransferAndPasswordCallsSendTheirRequests) {
     std::optional<QString> link;
     const std::vector<Case> cases = {
         {"new zone over chosen cities",
-         [&] { return market.addZone({q("الجيزة"), {q("الدقي"), q("العجوزة")}, 25, 100, 45}); },
+         [&] {
+             return market.addZone({q("الجيزة"), {q("الدقي"), q("العجوزة")}, 25, 100, 45});
+         },
          post, q("/provider/12/zones"),
          R"({"city":"الجيزة","areas":["الدقي","العجوزة"],"fee":25.0,"min_order":100.0,"minutes":45})"},
         {"new zone over the whole governorate",
-         [&] { return market.addZone({q("القاهرة"), {}, 0, 0, std::nullopt}); }, post,
-         q("/provider/12/zones"), R"({"city":"القاهرة","fee":0.0,"min_order":0.0,"minutes":null})"},
-        {"zone numbers", [&] { return market.updateZone(5, {30, 0, 30}); }, patch,
-         q("/provider/12/zones/5"), R"({"fee":30.0,"min_order":0.0,"minutes":30})"},
+         [&] {
+             return market.addZone({q("القاهرة"), {}, 0, 0, std::nullopt});
+         },
+         post, q("/provider/12/zones"),
+         R"({"city":"القاهرة","fee":0.0,"min_order":0.0,"minutes":null})"},
+        {"zone numbers",
+         [&] {
+             return market.updateZone(5, {30, 0, 30});
+         },
+         patch, q("/provider/12/zones/5"), R"({"fee":30.0,"min_order":0.0,"minutes":30})"},
         {"zone off", [&] { return market.setZoneActive(5, false); }, patch,
          q("/provider/12/zones/5"), R"({"is_active":false})"},
         {"zone deleted", [&] { return market.deleteZone(5); }, del, q("/provider/12/zones/5"), {}},
@@ -230,10 +284,9 @@ TEST_F(StockRepositoriesTest, ZonesTransferAndPasswordCallsSendTheirRequests) {
          q("/provider/12/data-sets/tests/export-link"), R"({"format":"xlsx","template":true})",
          R"({})"},
         // The server's key stays one segment of the path: its "?" starts no query.
-        {"a key that is no path segment",
-         [&] { return dropped(transfer.templateLink(q("x?y"))); }, post,
-         q("/provider/12/data-sets/x?y/export-link"),
-         R"({"format":"xlsx","template":true})", R"({})"},
+        {"a key that is no path segment", [&] { return dropped(transfer.templateLink(q("x?y"))); },
+         post, q("/provider/12/data-sets/x?y/export-link"), R"({"format":"xlsx","template":true})",
+         R"({})"},
         {"password, untrimmed",
          [&] { return account.changePassword(q(" old "), q(" new pass "), q(" new pass ")); }, post,
          q("/me/password"),
@@ -247,9 +300,10 @@ TEST_F(StockRepositoriesTest, ZonesTransferAndPasswordCallsSendTheirRequests) {
 
 TEST_F(StockRepositoriesTest, TheImportSendsTheFileAsOctetStreamWithItsPass) {
     const QString path = q("/provider/12/data-sets/tests/import");
-    server.on(post, path,
-              Answer::json(parsed(
-                  R"({"data":{"rows":3,"created":"2","updated":1,"skipped":0,"errors":[{"line":4,"message":"x"}]}})")));
+    server.on(
+        post, path,
+        Answer::json(parsed(
+            R"({"data":{"rows":3,"created":"2","updated":1,"skipped":0,"errors":[{"line":4,"message":"x"}]}})")));
     const ImportReview review = runTask(transfer.importFile(q("tests"), q("t.xlsx"), "PK", true));
     EXPECT_EQ(review.saved(), 3);
     EXPECT_EQ(review.errors, (QList<ImportError>{{q("4"), q("x")}}));
@@ -280,20 +334,22 @@ TEST_F(StockRepositoriesTest, AnswersOfTheWrongShapeFailAsRecords) {
          [&] { return dropped(supplies.list()); }},
         {"a supply without an integer id", get, q("/provider/12/supplies"),
          R"({"data":[{"id":"4"}]})", [&] { return dropped(supplies.list()); }},
-        {"a batch that is no map", get, q("/provider/12/supplies/4/batches"),
-         R"({"data":[3]})", [&] { return dropped(supplies.batches(4)); }},
+        {"a batch that is no map", get, q("/provider/12/supplies/4/batches"), R"({"data":[3]})",
+         [&] { return dropped(supplies.batches(4)); }},
         {"a report without data", get, q("/provider/12/supplies/report"), R"({})",
          [&] { return dropped(supplies.report()); }},
         {"an addition without the id", post, q("/provider/12/supplies"), R"({"data":{}})",
-         [&] { return dropped(supplies.add({q("x"), {}, std::nullopt, {}})); }},
+         [&] {
+             return dropped(supplies.add({q("x"), {}, std::nullopt, {}}));
+         }},
         {"a lead id of 2.0", get, q("/provider/12/crm/leads"), R"({"data":[{"id":2.0}]})",
          [&] { return dropped(crm.leads()); }},
         {"a count that is no number", get, q("/provider/12/crm/stats"),
          R"({"data":{"booked_by_source":{"google":"2"}}})", [&] { return dropped(crm.stats()); }},
         {"an import without data", post, q("/provider/12/crm/leads/import"), R"({"data":[]})",
          [&] { return dropped(crm.importLeads("x", q("a.csv"))); }},
-        {"a review that is no map", post, q("/provider/12/data-sets/s/import"),
-         R"({"data":[]})", [&] { return dropped(transfer.importFile(q("s"), q("a"), "x", true)); }},
+        {"a review that is no map", post, q("/provider/12/data-sets/s/import"), R"({"data":[]})",
+         [&] { return dropped(transfer.importFile(q("s"), q("a"), "x", true)); }},
     };
     for (const Wrong& c : cases) {
         server.on(c.method, c.path, Answer::json(parsed(c.answer)));

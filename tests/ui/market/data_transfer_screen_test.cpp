@@ -71,8 +71,8 @@ TEST_F(DataTransferTest, ALinkOpensOnlyAsAWebLink) {
         const char* url;
         bool opens;
     };
-    for (const Case& c : {Case{"https://files.test/t.xlsx", true}, Case{"javascript:alert(1)", false},
-                          Case{"file:///etc/passwd", false}}) {
+    for (const Case& c : {Case{"https://files.test/t.xlsx", true},
+                          Case{"javascript:alert(1)", false}, Case{"file:///etc/passwd", false}}) {
         SCOPED_TRACE(c.url);
         opener->opened.clear();
         server().on(post, linkPath,
@@ -110,13 +110,15 @@ TEST_F(DataTransferTest, TheImportChecksFirstThenSendsTheSameBytes) {
     server().queue(post, importPath,
                    Answer::json(json(R"({"data":{"rows":4,"created":3,"updated":2,"skipped":1,
                        "errors":[{"line":4,"message":"السعر ناقص"}]}})")));
-    server().queue(post, importPath,
-                   Answer::json(json(R"({"data":{"rows":4,"created":3,"updated":1,"skipped":1}})")));
+    server().queue(
+        post, importPath,
+        Answer::json(json(R"({"data":{"rows":4,"created":3,"updated":1,"skipped":1}})")));
     picker->script({{u"tests.xlsx"_s, QByteArray("PK-bytes")}});
     openScreen();
     ASSERT_TRUE(click(importButton()));
     QDialog* review = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (review = openDialog(view.get(), std::chrono::milliseconds(50))); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return (review = openDialog(view.get(), std::chrono::milliseconds(50))); }));
     EXPECT_TRUE(importButton()->isBusy()) << "one import at a time";
     EXPECT_EQ(texts(review, u"reviewCounts"_s),
               QStringList{u"4 سطر: 3 جديد، 2 تحديث، 1 لن يُحفظ."_s});
@@ -141,11 +143,13 @@ TEST_F(DataTransferTest, AReviewWithNothingToSaveOffersOnlyBack) {
     QString errors;
     for (int line = 1; line <= 120; ++line)
         errors += (line > 1 ? u","_s : QString()) + u"{\"line\":%1,\"message\":\"x\"}"_s.arg(line);
-    server().on(post, importPath,
-                Answer::json(json((u"{\"data\":{\"rows\":120,\"created\":0,\"updated\":0,\"skipped\":120,\"errors\":["_s +
-                                   errors + u"]}}"_s)
-                                      .toUtf8()
-                                      .constData())));
+    server().on(
+        post, importPath,
+        Answer::json(json(
+            (u"{\"data\":{\"rows\":120,\"created\":0,\"updated\":0,\"skipped\":120,\"errors\":["_s +
+             errors + u"]}}"_s)
+                .toUtf8()
+                .constData())));
     picker->script({{u"t.csv"_s, QByteArray("a")}});
     openScreen();
     ASSERT_TRUE(click(importButton()));
@@ -159,15 +163,16 @@ TEST_F(DataTransferTest, AReviewWithNothingToSaveOffersOnlyBack) {
 }
 
 TEST_F(DataTransferTest, TheSizeLimitIncludesTenMegabytes) {
-    for (const qint64 size : {data_transfer_screen::kMaxImportBytes,
-                              data_transfer_screen::kMaxImportBytes + 1}) {
+    for (const qint64 size :
+         {data_transfer_screen::kMaxImportBytes, data_transfer_screen::kMaxImportBytes + 1}) {
         SCOPED_TRACE(size);
         server().on(post, importPath, Answer::json(json(R"({"data":{"rows":0}})")));
         picker->script({{u"big.csv"_s, QByteArray(size, 'a')}});
         openScreen();
         ASSERT_TRUE(click(importButton()));
         if (size == data_transfer_screen::kMaxImportBytes) {
-            ASSERT_TRUE(waitUntil([&] { return count(post, importPath) == 1; }, std::chrono::seconds(20)));
+            ASSERT_TRUE(
+                waitUntil([&] { return count(post, importPath) == 1; }, std::chrono::seconds(20)));
             QDialog* review = openDialog(view.get());
             ASSERT_NE(review, nullptr);
             ASSERT_TRUE(click(findByName<QPushButton>(review, u"backButton"_s)));

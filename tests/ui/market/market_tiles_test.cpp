@@ -24,13 +24,16 @@ protected:
         push([this, role](const kit::PageContext&) {
             auto* page = new QWidget;
             auto* column = new QVBoxLayout(page);
-            const auto open = [this](kit::PageBuilder build) { opened.push_back(std::move(build)); };
+            const auto open = [this](kit::PageBuilder build) {
+                opened.push_back(std::move(build));
+            };
             column->addWidget(new MarketTiles(container(), {kFacility, role, open, {}}, page));
             column->addWidget(new InventoryCrmTiles(container(), kFacility, role, open, page));
             return page;
         });
         QStringList names;
-        for (QWidget* group : {named<QWidget>(u"marketTiles"_s), named<QWidget>(u"inventoryCrmTiles"_s)})
+        for (QWidget* group :
+             {named<QWidget>(u"marketTiles"_s), named<QWidget>(u"inventoryCrmTiles"_s)})
             for (TileCard* tile : group->findChildren<TileCard*>())
                 names.append(tile->objectName());
         return names;
@@ -43,8 +46,8 @@ TEST_F(MarketTilesTest, EachRoleSeesItsTiles) {
     const QStringList managers = {u"dataTransferTile"_s, u"contractsTile"_s, u"zonesTile"_s,
                                   u"shiftTile"_s,        u"panelsTile"_s,    u"supportTile"_s,
                                   u"passwordTile"_s,     u"suppliesTile"_s,  u"leadsTile"_s};
-    const QStringList drawer = {u"zonesTile"_s, u"shiftTile"_s, u"supportTile"_s,
-                                u"passwordTile"_s, u"suppliesTile"_s};
+    const QStringList drawer = {u"zonesTile"_s, u"shiftTile"_s, u"supportTile"_s, u"passwordTile"_s,
+                                u"suppliesTile"_s};
     const std::vector<std::pair<StaffRole, QStringList>> cases = {
         {StaffRole::none, everyone + QStringList{u"suppliesTile"_s}},
         {StaffRole::doctor, everyone + QStringList{u"suppliesTile"_s}},
@@ -63,8 +66,8 @@ TEST_F(MarketTilesTest, EachRoleSeesItsTiles) {
 }
 
 TEST_F(MarketTilesTest, TheDrawerAndTheZonesGetTheManagersRight) {
-    for (const auto& [role, managing] :
-         std::vector<std::pair<StaffRole, bool>>{{StaffRole::cashier, false}, {StaffRole::manager, true}}) {
+    for (const auto& [role, managing] : std::vector<std::pair<StaffRole, bool>>{
+             {StaffRole::cashier, false}, {StaffRole::manager, true}}) {
         SCOPED_TRACE(role.text().toStdString());
         server().on(get, u"/provider/12/zones"_s,
                     Answer::json(json(R"({"data":[{"id":1,"city":"x","fee":1}]})")));
@@ -114,8 +117,10 @@ TEST_F(MarketTilesTest, ThePasswordGoesAsTypedAndTheResultShows) {
     ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"saveButton"_s)));
     ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
     EXPECT_EQ(message(), u"تغيّرت كلمة المرور."_s);
-    EXPECT_EQ(lastBody(post, u"/me/password"_s),
-              QByteArray(R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})"));
+    EXPECT_EQ(
+        lastBody(post, u"/me/password"_s),
+        QByteArray(
+            R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})"));
 }
 
 } // namespace

@@ -28,9 +28,8 @@ protected:
         open([this, canEdit](const kit::PageContext& page) {
             return new ZonesScreen(container(), kFacility, canEdit, page);
         });
-        ASSERT_TRUE(waitUntil([&] {
-            return !texts(u"zoneTitle"_s).isEmpty() || !texts(u"zonesEmpty"_s).isEmpty();
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !texts(u"zoneTitle"_s).isEmpty() || !texts(u"zonesEmpty"_s).isEmpty(); }));
     }
     QList<QWidget*> cards() const { return page()->findChildren<QWidget*>(u"zoneCard"_s); }
     // Opens the zone form from the floating button.
@@ -52,9 +51,9 @@ TEST_F(ZonesScreenTest, CardsShowTheServersZones) {
     openScreen(true);
     EXPECT_EQ(texts(u"zoneTitle"_s), (QStringList{u"كل الجيزة"_s, u"مصر الجديدة"_s}));
     EXPECT_EQ(texts(u"zoneDetail"_s),
-              (QStringList{u"رسوم "_s + Fmt::money(25),
-                           u"القاهرة · رسوم "_s + Fmt::money(30) + u" · حد أدنى "_s +
-                               Fmt::money(150) + u" · 30.0 دقيقة"_s}));
+              (QStringList{u"رسوم "_s + Fmt::money(25), u"القاهرة · رسوم "_s + Fmt::money(30) +
+                                                            u" · حد أدنى "_s + Fmt::money(150) +
+                                                            u" · 30.0 دقيقة"_s}));
     const auto switches = page()->findChildren<Switch*>(u"zoneSwitch"_s);
     ASSERT_EQ(switches.size(), 2);
     EXPECT_TRUE(switches[0]->isChecked());
@@ -74,9 +73,10 @@ TEST_F(ZonesScreenTest, WithoutTheEditRightTheListOnlyShows) {
 
 TEST_F(ZonesScreenTest, AnEmptyListTellsTheServersRule) {
     openScreen(true, R"({"data":[]})");
-    EXPECT_EQ(texts(u"zonesEmpty"_s),
-              QStringList{
-                  u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s});
+    EXPECT_EQ(
+        texts(u"zonesEmpty"_s),
+        QStringList{
+            u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s});
 }
 
 TEST_F(ZonesScreenTest, TheFormSendsTheNewZone) {
@@ -89,7 +89,12 @@ TEST_F(ZonesScreenTest, TheFormSendsTheNewZone) {
         std::string tail; // the body after city (and areas)
     };
     const std::vector<Case> cases = {
-        {"fee 0 and nothing else", false, u"0"_s, {}, {}, R"("fee":0.0,"min_order":0.0,"minutes":null})"},
+        {"fee 0 and nothing else",
+         false,
+         u"0"_s,
+         {},
+         {},
+         R"("fee":0.0,"min_order":0.0,"minutes":null})"},
         {"cities, Arabic-Indic fee, half minutes", true, u"٢٥"_s, u"abc"_s, u"12.5"_s,
          R"("fee":25.0,"min_order":0.0,"minutes":13})"},
     };
@@ -110,8 +115,7 @@ TEST_F(ZonesScreenTest, TheFormSendsTheNewZone) {
             EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"المدن المختارة (1)"_s});
             named<QComboBox>(u"governorate"_s)->setCurrentIndex(1);
             EXPECT_TRUE(form->chosen().isEmpty());
-            EXPECT_EQ(texts(u"chosenCities"_s),
-                      QStringList{u"كل المحافظة، أو اختر مدنًا معينة:"_s});
+            EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"كل المحافظة، أو اختر مدنًا معينة:"_s});
             ASSERT_TRUE(click(cityChip(cities[1])));
             ASSERT_TRUE(click(cityChip(cities[0])));
             head = R"({"city":")" + governorate.toStdString() + R"(","areas":[")" +
@@ -191,8 +195,8 @@ TEST_F(ZonesScreenTest, AZoneIsDeletedOnlyOnceConfirmed) {
         ASSERT_TRUE(click(page()->findChildren<QToolButton*>(u"deleteZoneButton"_s).front()));
         QDialog* question = openDialog(view.get());
         ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(click(findByName<QPushButton>(
-            question, confirm ? u"confirmButton"_s : u"backButton"_s)));
+        ASSERT_TRUE(click(
+            findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
         if (!confirm) {
             QTest::qWait(100);
             EXPECT_EQ(count(del, zonesPath + u"/5"_s), 0);

@@ -93,7 +93,8 @@ TEST_F(StockScreensTest, TheSheetReceivesOnlyWhatReads) {
     openSupplies();
     clickRow(list(u"suppliesList"_s), 0);
     ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return sheet()->findChildren<QWidget*>(u"batchRow"_s).size() == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return sheet()->findChildren<QWidget*>(u"batchRow"_s).size() == 2; }));
     EXPECT_NE(findByName<QLabel>(sheet(), u"batchIcon_event_busy"_s), nullptr);
     EXPECT_TRUE(findByText<QLabel>(sheet(), u"بدون تاريخ انتهاء"_s));
     ASSERT_TRUE(click(findByName<QPushButton>(sheet(), u"receiveButton"_s)));
@@ -146,8 +147,8 @@ TEST_F(StockScreensTest, ASupplyIsDeletedOnlyOnceConfirmed) {
             return question != nullptr;
         }));
         EXPECT_EQ(dialogTitle(question), u"حذف شرائط سكر؟"_s);
-        ASSERT_TRUE(click(findByName<QPushButton>(question, confirm ? u"confirmButton"_s
-                                                                    : u"backButton"_s)));
+        ASSERT_TRUE(click(
+            findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
         QTest::qWait(100);
         if (!confirm) {
             EXPECT_EQ(count(del, suppliesPath + u"/4"_s), 0);
@@ -158,7 +159,8 @@ TEST_F(StockScreensTest, ASupplyIsDeletedOnlyOnceConfirmed) {
 }
 
 TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {
-    server().on(get, leadsPath, Answer::json(json(R"({"data":[{"id":1,"name":"منى","phone":"010"}]})")));
+    server().on(get, leadsPath,
+                Answer::json(json(R"({"data":[{"id":1,"name":"منى","phone":"010"}]})")));
     server().on(get, u"/provider/12/crm/stats"_s,
                 Answer::json(json(R"({"data":{"total":7,"booked_by_source":{"a":2,"b":1.0}}})")));
     open([this](const kit::PageContext& page) {
@@ -166,7 +168,8 @@ TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {
     });
     ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s) != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return !texts(u"leadTotals"_s).isEmpty(); }));
-    EXPECT_EQ(texts(u"leadTotals"_s), QStringList{u"الإجمالي "_s + Fmt::n(7) + u" · حجز "_s + Fmt::n(3)});
+    EXPECT_EQ(texts(u"leadTotals"_s),
+              QStringList{u"الإجمالي "_s + Fmt::n(7) + u" · حجز "_s + Fmt::n(3)});
     const IconRow row = list(u"leadsList"_s)->rows()->records().front();
     EXPECT_EQ(row.subtitle, u"\u2066010\u2069 · أخرى"_s);
     EXPECT_EQ(row.trailing, u"جديد"_s);

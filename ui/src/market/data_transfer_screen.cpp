@@ -49,8 +49,7 @@ QString columnsLine(const QList<DataColumn>& columns) {
     return headers.join(u"، "_s);
 }
 
-SetCard::SetCard(kit::ProviderContainer& container, qint64 facilityId, DataSet set,
-                 QWidget* parent)
+SetCard::SetCard(kit::ProviderContainer& container, qint64 facilityId, DataSet set, QWidget* parent)
     : QFrame(parent), container_(container),
       repo_(container.read(dataTransferRepositoryProvider(facilityId))), set_(std::move(set)) {
     setObjectName(u"setCard"_s);
@@ -84,7 +83,8 @@ SetCard::SetCard(kit::ProviderContainer& container, qint64 facilityId, DataSet s
             [self](UploadFile file) { return importFile(self, std::move(file)); }, buttons);
         setIdleIcon(importing, u"upload"_s);
         flow->addWidget(importing);
-        QPushButton* sample = textButton(u"النموذج"_s, u"templateButton"_s, buttons, u"table_chart"_s);
+        QPushButton* sample =
+            textButton(u"النموذج"_s, u"templateButton"_s, buttons, u"table_chart"_s);
         connect(sample, &QPushButton::clicked, this, [self] {
             if (self)
                 kit::detach(kit::ActionScope::of<DataTransferScreen>(self)->run(
@@ -111,8 +111,7 @@ QCoro::Task<> SetCard::openLink(QPointer<SetCard> self,
         co_return;
     }
     // Only a web link opens; anything else is refused as the other links of the system are.
-    openExternalLink(self->container_, self, link.value_or(QString()),
-                     u"تعذّر فتح رابط التحميل."_s);
+    openExternalLink(self->container_, self, link.value_or(QString()), u"تعذّر فتح رابط التحميل."_s);
 }
 
 QCoro::Task<> SetCard::openTemplate(QPointer<SetCard> self) {
@@ -179,9 +178,8 @@ ExportDialog::ExportDialog(kit::ProviderContainer& container, const DataSet& set
         button->setCheckable(true);
         button->setChecked(format.key == choice_.format);
         group->addButton(button);
-        connect(button, &QPushButton::clicked, this, [this, key = format.key] {
-            choice_.format = key;
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, key = format.key] { choice_.format = key; });
         flow->addWidget(button);
     }
     rows()->addWidget(chips);
@@ -254,9 +252,9 @@ QCoro::Task<bool> askToSave(QWidget* context, const ImportReview& review) {
                                 u"reviewCounts"_s, lines));
     // Only the first errors: a file of thousands of bad lines would not read anyway.
     for (qsizetype i = 0; i < review.errors.size() && i < 50; ++i)
-        column->addWidget(textLabel(u"السطر "_s + review.errors[i].line + u": "_s +
-                                        review.errors[i].message,
-                                    u"reviewError"_s, lines, {0, QFont::Normal, Colors::error}));
+        column->addWidget(
+            textLabel(u"السطر "_s + review.errors[i].line + u": "_s + review.errors[i].message,
+                      u"reviewError"_s, lines, {0, QFont::Normal, Colors::error}));
     column->addStretch(1);
     scroll->setWidget(lines);
     scroll->setMaximumHeight(420);

@@ -43,13 +43,17 @@ MarketTiles::MarketTiles(kit::ProviderContainer& container, Inputs inputs, QWidg
     };
     if (managers) {
         tile(u"dataTransferTile"_s,
-             {u"import_export"_s, {}, u"استيراد وتصدير البيانات"_s,
+             {u"import_export"_s,
+              {},
+              u"استيراد وتصدير البيانات"_s,
               u"من Excel أو CSV وإليها: القوائم والمبيعات والطلبات"_s},
              opening([c, id](const kit::PageContext& page) {
                  return new DataTransferScreen(*c, id, page);
              }));
         tile(u"contractsTile"_s,
-             {u"handshake"_s, {}, u"التعاقدات"_s,
+             {u"handshake"_s,
+              {},
+              u"التعاقدات"_s,
               u"الشركات والنقابات والتأمين: الخصم ونسبة التحمّل والدرجات والشروط"_s},
              opening(inputs.contracts));
     }
@@ -58,17 +62,17 @@ MarketTiles::MarketTiles(kit::ProviderContainer& container, Inputs inputs, QWidg
              return new ZonesScreen(*c, id, managers, page);
          }));
     if (access::shiftRole(inputs.role))
-        tile(u"shiftTile"_s,
-             {u"point_of_sale"_s, {}, u"وردية الخزنة"_s, u"افتح واقفل الدرج واعرف العجز والزيادة"_s},
-             opening([c, id, managers](const kit::PageContext& page) {
-                 return new ShiftScreen(*c, id, managers, page);
-             }));
+        tile(
+            u"shiftTile"_s,
+            {u"point_of_sale"_s, {}, u"وردية الخزنة"_s, u"افتح واقفل الدرج واعرف العجز والزيادة"_s},
+            opening([c, id, managers](const kit::PageContext& page) {
+                return new ShiftScreen(*c, id, managers, page);
+            }));
     if (managers)
         tile(u"panelsTile"_s,
              {u"dashboard_customize"_s, {}, u"باقات التحاليل"_s, u"مجموعة تحاليل باسم وسعر واحد"_s},
-             opening([c, id](const kit::PageContext& page) {
-                 return new PanelsScreen(*c, id, page);
-             }));
+             opening(
+                 [c, id](const kit::PageContext& page) { return new PanelsScreen(*c, id, page); }));
     tile(u"supportTile"_s, {u"support_agent"_s, {}, u"الدعم"_s, u"راسل فريق زوفو"_s},
          opening([c](const kit::PageContext& page) { return new SupportScreen(*c, page); }));
     const QPointer<MarketTiles> self(this);

@@ -122,8 +122,7 @@ void ZoneForm::setGovernorate(const QString& governorate) {
     chosen_.clear();
     qDeleteAll(chips_->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly));
     for (const QString& city : EgyptLocations::cities(governorate)) {
-        QPushButton* button =
-            chip(city, u"check"_s, ChipIcon::WhenSelected, u"cityChip"_s, chips_);
+        QPushButton* button = chip(city, u"check"_s, ChipIcon::WhenSelected, u"cityChip"_s, chips_);
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, city] { toggle(city); });
         chips_->layout()->addWidget(button);
@@ -156,8 +155,8 @@ void ZoneForm::save() {
         return;
     }
     if (router_)
-        router_->pop(NewZone{governorate_, chosen_, numbers->fee, numbers->minOrder,
-                             numbers->minutes});
+        router_->pop(
+            NewZone{governorate_, chosen_, numbers->fee, numbers->minOrder, numbers->minutes});
 }
 
 } // namespace zones_screen
