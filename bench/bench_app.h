@@ -51,8 +51,10 @@ using zuvo::test::StandInServer;
 
 // A new order as the inbox receives it: tests, request lines, attachments, patient, address and
 // a running reply deadline.
-inline Json newOrder(int i, const QDateTime& now) {
-    const int id = 70'000 + i;
+// The id is firstId + i; status is the order's status.
+inline Json newOrder(int i, const QDateTime& now, int firstId = 70'000,
+                     const char* status = "pending") {
+    const int id = firstId + i;
     const char* tests[] = {"صورة دم كاملة CBC", "سكر صائم", "وظائف كبد", "وظائف كلى", "TSH"};
     Json items = Json::array();
     for (int k = 0; k < 3 + i % 3; ++k)
@@ -69,7 +71,7 @@ inline Json newOrder(int i, const QDateTime& now) {
         {"id", id},
         {"code", "LAB-" + std::to_string(id)},
         {"type", "lab"},
-        {"status", "pending"},
+        {"status", status},
         {"fulfilment", i % 2 ? "home_visit" : "pickup"},
         {"created_at", stamp(now.addSecs(-60 * i))},
         {"updated_at", stamp(now.addSecs(-30 * i))},
@@ -100,12 +102,19 @@ inline Json newOrder(int i, const QDateTime& now) {
     };
 }
 
-// The first page of n new orders.
-inline Answer orderPage(int n) {
+// The first page of n new orders; orders whose number is in changed have another status and
+// update time, as a reload that brings some changed orders sees them.
+inline Answer orderPage(int n, int firstId = 70'000, const char* status = "pending",
+                        const std::vector<int>& changed = {}) {
     const QDateTime now = QDateTime::currentDateTime();
     Json data = Json::array();
-    for (int i = 0; i < n; ++i)
-        data.push_back(newOrder(i, now));
+    for (int i = 0; i < n; ++i) {
+        data.push_back(newOrder(i, now, firstId, status));
+        if (std::find(changed.begin(), changed.end(), i) != changed.end()) {
+            data.back()["updated_at"] = stamp(now.addSecs(5));
+            data.back()["notes"] = "اتصل المريض لتأكيد الموعد";
+        }
+    }
     return Answer::json(
         Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}, {"total", n}}}});
 }

@@ -8,6 +8,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -47,13 +49,13 @@ inline double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One line of figures in milliseconds: "what: min …, median …, max … (count)".
-inline void report(const char* what, std::vector<double> values) {
+// One line of figures: "what: min …, median …, max … (count)".
+inline void report(const char* what, std::vector<double> values, const char* unit = "ms") {
     if (values.empty())
         return;
     std::sort(values.begin(), values.end());
-    std::printf("%s: min %.1f ms, median %.1f ms, max %.1f ms (%zu)\n", what, values.front(),
-                median(values), values.back(), values.size());
+    std::printf("%s: min %.2f %s, median %.2f %s, max %.2f %s (%zu runs)\n", what, values.front(),
+                unit, median(values), unit, values.back(), unit, values.size());
 }
 
 // The number of runs: the first argument when it is not an option, else fallback.
@@ -82,6 +84,13 @@ inline double residentMiB() {
     return 0;
 }
 
+// The bytes the allocator has handed out and not got back, over every arena and the mapped
+// chunks: what the process holds, without the freed memory the allocator keeps for later.
+inline double heldBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
 // Verdicts. A benchmark compares each figure with its target through expectAtMost, which prints
 // the verdict, and returns exitCode() from main: a missed target fails the program.
 inline int& missedTargets() {
@@ -99,9 +108,16 @@ inline bool expectAtMost(const char* what, double value, double target, const ch
 }
 
 // The worst of several runs against the target; the figures are reported first.
+// The median of several runs against the target; the figures are reported first.
+inline bool expectMedianAtMost(const char* what, const std::vector<double>& values, double target,
+                               const char* unit = "ms") {
+    report(what, values, unit);
+    return !values.empty() && expectAtMost(what, median(values), target, unit);
+}
+
 inline bool expectWorstAtMost(const char* what, const std::vector<double>& values, double target,
                               const char* unit = "ms") {
-    report(what, values);
+    report(what, values, unit);
     return !values.empty() &&
            expectAtMost(what, *std::max_element(values.begin(), values.end()), target, unit);
 }

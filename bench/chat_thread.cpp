@@ -1,15 +1,21 @@
-// The conversation thread with 2,000 messages (100 of them with an image not fetched yet), in
-// the application's theme and font, the answers coming over HTTP from the stand-in server on a
-// thread of its own. Per run:
-//   - first frame: from the end of the answer's reading (the rows are in the model) to the end of
-//     the first frame that paints them, and from the screen's creation (the request) to it;
-//   - a refresh that brings nothing new: the longest UI-thread event from the request to the
-//     settled screen, and whether the scroll position moved;
+// Conversation threads of 50, 2,000 and 20,000 messages (one in 20 with an image not fetched
+// yet), in the application's theme and font, the answers coming over HTTP from the stand-in
+// server on a thread of its own. Each run opens one thread of each size, starting at another
+// size every run; a thread's teardown passes before the next one opens, outside the clock. Per
+// opening:
+//   - first frame: from the screen's creation (its request; the stand-in answers at once) to
+//     the end of the first paint of the list holding the messages, every UI-thread event
+//     between included, and the longest UI-thread event (CPU time) in that stretch;
+//   - a refresh that brings nothing new: the longest UI-thread event, and whether the scroll
+//     position moved;
 //   - a page of 50 older messages: how far the message at the top of the view moved;
-//   - the resident memory added by the open thread (after it painted, before it closes); the
-//     later runs reuse what the first one freed, so the first one's figure is given apart.
+//   - the memory the open thread holds (the allocator's bytes in use after it painted, against
+//     before it opened; the resident size would count what the allocator keeps for later).
+// Targets: first frame at 2,000 and 20,000 within 1.3 times that of 50 (medians), under 100 ms
+// in every run; no event over 16 ms of CPU while a thread opens; a 20,000-message thread under
+// 40 MiB; the message the reader was on stays in place when older ones come.
 //
-//   chat_thread_bench [runs]               (default 9)
+//   chat_thread_bench [runs]               (default 7)
 //   chat_thread_bench --shot=prefix        (saves prefix-list.png and prefix-thread.png)
 
 #include "bench/bench_app.h"
@@ -27,13 +33,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
 using namespace bench;
 
 constexpr qint64 kNewest = 100'000;
-constexpr int kMessages = 2000;
 const QString path = QStringLiteral("/provider/12/chat/9/messages");
 
 Json message(qint64 id, const QDateTime& now) {
@@ -68,17 +74,8 @@ Answer messages(qint64 newest, int count) {
 }
 
 struct Figures {
-    std::vector<double> framed, fromRequest, refreshStall, refreshMoved, olderJump, memory;
-    double firstMemory = 0; // the first thread opened in the process
+    std::vector<double> fromRequest, openCpu, refreshStall, refreshMoved, olderJump, memory;
 };
-
-void report(const char* what, const std::vector<double>& v, const char* unit) {
-    if (v.empty())
-        return;
-    std::printf("%-44s min %8.2f  median %8.2f  max %8.2f %s\n", what,
-                *std::min_element(v.begin(), v.end()), median(v),
-                *std::max_element(v.begin(), v.end()), unit);
-}
 
 // Waits until the screen's next settled().
 bool settled(zuvo::ChatThreadScreen* screen, const std::function<void()>& start) {
@@ -165,7 +162,7 @@ int main(int argc, char** argv) {
     if (shotPrefix.isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    const int runs = argc > 1 && argv[1][0] != '-' ? std::max(1, std::atoi(argv[1])) : 9;
+    const int runs = runsArgument(argc, argv, 7);
     lightApplication(app);
 
     ServerThread server;
@@ -185,90 +182,112 @@ int main(int argc, char** argv) {
     }
     const auto repository = container->read(zuvo::providerChatRepositoryProvider(12));
 
-    Figures f;
+    const std::vector<int> sizes{50, 2000, 20000};
+    std::map<int, Answer> threads;
+    for (const int n : sizes)
+        threads.emplace(n, messages(kNewest, n));
+    std::map<int, Figures> f;
+    std::map<int, std::vector<double>> ratios;
     for (int run = -1; run < runs; ++run) { // run -1 warms up
-        server.on(QStringLiteral("GET"), path, messages(kNewest, kMessages));
-        server.on(QStringLiteral("GET"),
-                  path + QStringLiteral("?before=%1").arg(kNewest - kMessages + 1),
-                  messages(kNewest - kMessages, 50));
-        runFor(std::chrono::milliseconds(100));
-        const double rssBefore = residentMiB();
+        std::map<int, double> thisRun;
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            const int n = sizes[(k + std::size_t(run + 1)) % sizes.size()];
+            server.on(QStringLiteral("GET"), path, threads.at(n));
+            server.on(QStringLiteral("GET"),
+                      path + QStringLiteral("?before=%1").arg(kNewest - n + 1),
+                      messages(kNewest - n, 50));
+            runFor(std::chrono::milliseconds(100));
+            const double heldBefore = heldBytes();
 
-        QWidget window;
-        window.resize(1000, 800);
-        window.setLayoutDirection(Qt::RightToLeft);
-        const double created = clockMs(CLOCK_MONOTONIC);
-        auto* screen = new zuvo::ChatThreadScreen(*container, repository, 9, QStringLiteral(u"منى"),
-                                                  QColor(0x7B, 0x5C, 0xD6), {}, &window);
-        screen->resize(1000, 800);
-        double rowsIn = 0;
-        double framed = 0;
-        QObject::connect(screen->model(), &QAbstractItemModel::rowsInserted, [&] {
-            if (rowsIn == 0)
-                rowsIn = clockMs(CLOCK_MONOTONIC);
-        });
-        QWidget* viewport = screen->listView()->viewport();
-        app.watch = [&](const TimedApplication::Handled& event) {
-            if (event.type == QEvent::Paint && event.receiver == viewport && rowsIn > 0 &&
-                framed == 0)
-                framed = clockMs(CLOCK_MONOTONIC);
-        };
-        window.show();
-        if (!runUntil([&] { return framed > 0; }, std::chrono::seconds(20))) {
-            std::fprintf(stderr, "the thread did not paint\n");
-            return 1;
+            QWidget window;
+            window.resize(1000, 800);
+            window.setLayoutDirection(Qt::RightToLeft);
+            double framed = 0;
+            app.take();
+            const double created = clockMs(CLOCK_MONOTONIC);
+            auto* screen =
+                new zuvo::ChatThreadScreen(*container, repository, 9, QStringLiteral(u"منى"),
+                                           QColor(0x7B, 0x5C, 0xD6), {}, &window);
+            screen->resize(1000, 800);
+            QWidget* viewport = screen->listView()->viewport();
+            app.watch = [&](const TimedApplication::Handled& event) {
+                if (event.type == QEvent::Paint && event.receiver == viewport && framed == 0 &&
+                    screen->model()->rowCount() > 0)
+                    framed = event.ended;
+            };
+            window.show();
+            if (!runUntil([&] { return framed > 0; }, std::chrono::seconds(30), everyPass)) {
+                std::fprintf(stderr, "the thread did not paint\n");
+                return 1;
+            }
+            app.watch = nullptr;
+            const TimedApplication::Longest opening = app.take();
+            runFor(std::chrono::milliseconds(300));
+            const double heldOpen = heldBytes();
+
+            // Refresh with nothing new: the newest 50, as the server answers a refresh.
+            server.on(QStringLiteral("GET"), path, messages(kNewest, 50));
+            QScrollBar* bar = screen->listView()->verticalScrollBar();
+            bar->setValue(bar->maximum() / 2);
+            runFor(std::chrono::milliseconds(50));
+            const int value = bar->value();
+            app.take();
+            if (!settled(screen, [&] { kit::detach(screen->refresh()); }))
+                return 1;
+            runFor(std::chrono::milliseconds(50));
+            const TimedApplication::Longest stall = app.take();
+            const int moved = std::abs(bar->value() - value);
+
+            // A page of older messages at the top.
+            bar->setValue(bar->minimum() + 200);
+            runFor(std::chrono::milliseconds(50));
+            auto* list = screen->listView();
+            const QModelIndex top = list->indexAt({list->viewport()->width() / 2, 10});
+            const qint64 topId = screen->model()->record(top).id;
+            const int topY = list->visualRect(top).top();
+            if (!settled(screen, [&] { kit::detach(screen->loadOlder()); }))
+                return 1;
+            runFor(std::chrono::milliseconds(50));
+            const int jump = std::abs(
+                list->visualRect(screen->model()->index(screen->model()->rowOf(topId))).top() -
+                topY);
+
+            if (run >= 0) {
+                thisRun[n] = framed - created;
+                f[n].fromRequest.push_back(framed - created);
+                f[n].openCpu.push_back(opening.cpu);
+                f[n].refreshStall.push_back(stall.cpu);
+                f[n].refreshMoved.push_back(moved);
+                f[n].olderJump.push_back(jump);
+                f[n].memory.push_back((heldOpen - heldBefore) / (1024.0 * 1024.0));
+            }
+            // The teardown passes outside the clock, before the next size opens.
+            delete screen;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            runFor(std::chrono::milliseconds(200));
         }
-        app.watch = nullptr;
-        runFor(std::chrono::milliseconds(300));
-        const double rssOpen = residentMiB();
-
-        // Refresh with nothing new: the newest 50, as the server answers a refresh.
-        server.on(QStringLiteral("GET"), path, messages(kNewest, 50));
-        QScrollBar* bar = screen->listView()->verticalScrollBar();
-        bar->setValue(bar->maximum() / 2);
-        runFor(std::chrono::milliseconds(50));
-        const int value = bar->value();
-        app.take();
-        if (!settled(screen, [&] { kit::detach(screen->refresh()); }))
-            return 1;
-        runFor(std::chrono::milliseconds(50));
-        const TimedApplication::Longest stall = app.take();
-        const int moved = std::abs(bar->value() - value);
-
-        // A page of older messages at the top.
-        bar->setValue(bar->minimum() + 200);
-        runFor(std::chrono::milliseconds(50));
-        auto* list = screen->listView();
-        const QModelIndex top = list->indexAt({list->viewport()->width() / 2, 10});
-        const qint64 topId = screen->model()->record(top).id;
-        const int topY = list->visualRect(top).top();
-        if (!settled(screen, [&] { kit::detach(screen->loadOlder()); }))
-            return 1;
-        runFor(std::chrono::milliseconds(50));
-        const int jump = std::abs(
-            list->visualRect(screen->model()->index(screen->model()->rowOf(topId))).top() - topY);
-
-        if (run < 0)
-            f.firstMemory = rssOpen - rssBefore;
-        if (run >= 0) {
-            f.framed.push_back(framed - rowsIn);
-            f.fromRequest.push_back(framed - created);
-            f.refreshStall.push_back(stall.wall);
-            f.refreshMoved.push_back(moved);
-            f.olderJump.push_back(jump);
-            f.memory.push_back(rssOpen - rssBefore);
-        }
-        delete screen;
-        runFor(std::chrono::milliseconds(100));
+        if (run >= 0)
+            for (const int n : sizes)
+                ratios[n].push_back(thisRun[n] / thisRun[50]);
     }
-    std::printf("thread of %d messages (%d with an image), %d runs\n", kMessages, kMessages / 20,
+    std::printf("threads of 50, 2,000 and 20,000 messages (one in 20 with an image), %d runs\n",
                 runs);
-    report("first frame after the rows are in (ms)", f.framed, "ms");
-    report("first frame after the request (ms)", f.fromRequest, "ms");
-    report("refresh, nothing new: longest UI event (ms)", f.refreshStall, "ms");
-    report("refresh, nothing new: scroll moved (px)", f.refreshMoved, "px");
-    report("older page: top message moved (px)", f.olderJump, "px");
-    report("resident memory added by the thread (MiB)", f.memory, "MiB");
-    std::printf("%-44s %8.2f MiB\n", "the same for the first thread of the process", f.firstMemory);
-    return 0;
+    for (const int n : sizes) {
+        const Figures& g = f[n];
+        const std::string at = " (" + std::to_string(n) + " messages)";
+        const auto what = [&](const char* text) { return std::string(text) + at; };
+        expectWorstAtMost(what("first frame after the request").c_str(), g.fromRequest, 100);
+        expectWorstAtMost(what("longest UI-thread event while it opens, CPU").c_str(), g.openCpu,
+                          16);
+        report(what("refresh, nothing new: longest UI-thread event, CPU").c_str(), g.refreshStall);
+        report(what("refresh, nothing new: scroll moved").c_str(), g.refreshMoved, "px");
+        expectWorstAtMost(what("older page: the message on top moved").c_str(), g.olderJump, 1,
+                          "px");
+        report(what("memory held by the open thread").c_str(), g.memory, "MiB");
+        if (n != 50)
+            expectMedianAtMost(what("first frame, ratio to 50 messages").c_str(), ratios[n], 1.3,
+                               "x");
+    }
+    expectMedianAtMost("memory held by a 20,000-message thread", f[20000].memory, 40, "MiB");
+    return exitCode();
 }

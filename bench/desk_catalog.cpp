@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the catalogue was not painted\n");
             return 1;
         }
-        firstFrames.push_back(seen.lastPaint - seen.lastReply);
+        firstFrames.push_back(seen.lastPaint - seen.firstReply);
 
         if (run == 0) {
             auto* search = view->findChild<zuvo::FormField*>(QStringLiteral("search"));
@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
         // The catalogue is dropped with its last watcher, so every run loads it afresh.
         runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
-    report("first frame with the catalogue after its answer", firstFrames);
-    report("one keystroke in the test search until the list is painted", keystrokes);
-
-    return 0;
+    expectWorstAtMost("first frame with the catalogue after its answer's first byte", firstFrames,
+                      100);
+    expectWorstAtMost("one keystroke in the test search until the list is painted", keystrokes, 16);
+    return exitCode();
 }

@@ -1,10 +1,19 @@
-// The first display of the inbox's "new" tab with 8, 50, 500 and 2,000 orders, in the
+// The first display of the inbox's "new" tab with 8, 50, 500, 2,000 and 20,000 orders, in the
 // application's theme and font, the answers coming over HTTP from the stand-in server on a thread
-// of its own: from the moment the tab's list holds the answer's orders to the end of the first
-// frame that paints them. Each run opens the inbox once per size, in turn, so the ratios to the
-// 8-order tab come from the same stretch of time; each run starts at another size.
+// of its own. Per opening: from the answer's first byte (and from the screen's creation, its
+// request) to the end of the first frame that paints the orders, the parse and every UI-thread
+// event between included, and the longest UI-thread event (CPU time) in that stretch. Each run
+// opens the inbox once per size, in turn, starting at another size every run; a screen's teardown
+// passes before the next one opens, outside the clock. At 20,000 orders also: a reload with 20
+// orders changed and one with nothing new (the longest UI-thread event of each, and whether only
+// the changed rows changed), leaving the
+// screen (the longest UI-thread event while it and its list go), and the bytes the process holds
+// per order against the order's bytes on the wire.
+// Targets: answer to paint under 100 ms at 2,000 orders (every run); at 20,000 no UI-thread event
+// over 16 ms of CPU from the answer to the paint, on the reload and on leaving, and at most twice
+// the wire's bytes held per order.
 //
-//   inbox_first_display_bench [runs] [--shot=file.png]    (default 11; the shot: the 50-order tab)
+//   inbox_first_display_bench [runs] [--shot=file.png]    (default 7; the shot: the 50-order tab)
 
 #include "bench/bench_app.h"
 #include "core/src/repositories/provider_order_repository.h"
@@ -19,6 +28,7 @@
 #include <QtWidgets/QWidget>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 
 namespace {
@@ -38,93 +48,171 @@ bool showsOrders(QObject* object) {
     return false;
 }
 
+// The longest UI-thread event, in CPU time, until done() holds and the loop has run a while more.
+double longestUntil(TimedApplication& app, const std::function<bool()>& done) {
+    if (!runUntil(done, std::chrono::seconds(30), everyPass))
+        return -1;
+    runFor(std::chrono::milliseconds(100));
+    return app.take().cpu;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     TimedApplication app(argc, argv);
-    const int runs = runsArgument(argc, argv, 11);
+    const int runs = runsArgument(argc, argv, 7);
     const QString shotFile = shotArgument(argc, argv);
     lightApplication(app);
 
-    const std::vector<int> sizes{8, 50, 500, 2000};
+    constexpr int kLong = 20000;
+    const std::vector<int> sizes{8, 50, 500, 2000, kLong};
     ServerThread server;
     // One laboratory per size: laboratory n has n new orders.
-    for (const int n : sizes)
-        server.on(QStringLiteral("GET"), QStringLiteral("/provider/%1/orders").arg(n),
-                  orderPage(n));
+    std::map<int, Answer> pages;
+    for (const int n : sizes) {
+        pages.emplace(n, orderPage(n));
+        server.on(QStringLiteral("GET"), QStringLiteral("/provider/%1/orders").arg(n), pages.at(n));
+    }
+    std::vector<int> changed;
+    for (int i = 0; i < 20; ++i)
+        changed.push_back(1 + i * 997 % (kLong - 1));
+    const Answer changedPage = orderPage(kLong, 70'000, "pending", changed);
+    const double wirePerOrder = double(pages.at(kLong).body.size()) / kLong;
     const auto container = signedInContainer(server.baseUrl());
     kit::Router router(blankRoutes({u"/orders", u"/orders/:id"}), QStringLiteral("/orders"));
 
-    std::map<int, std::vector<double>> times;
-    std::map<int, std::vector<double>> ratios;
-    bool early = false;
+    std::map<int, std::vector<double>> fromAnswer, fromRequest, openCpu;
+    std::vector<double> reloadCpu, leaveCpu, heldPerOrder, reloadOnlyChanged, sameCpu, sameChanged;
     for (int run = -1; run < runs; ++run) { // run -1 warms up
-        std::map<int, double> thisRun;
-        // Each run starts at another size, so that none always opens first.
+        // Each run starts at another size, so that none always opens first or after the same one.
         for (std::size_t k = 0; k < sizes.size(); ++k) {
             const int n = sizes[(k + std::size_t(run + 1)) % sizes.size()];
+            server.on(QStringLiteral("GET"), QStringLiteral("/provider/%1/orders").arg(n),
+                      pages.at(n));
             zuvo::OrdersContext context;
             context.type = zuvo::FacilityType::lab;
             context.orders = std::make_shared<zuvo::ProviderOrderRepository>(
                 container->read(zuvo::apiClientProvider), n);
-            QWidget window;
-            window.resize(1366, 820);
-            double arrived = -1;
+            const zuvo::OrdersKey key{zuvo::OrderGroup::fresh, context.orders};
+            auto window = std::make_unique<QWidget>();
+            window->resize(1366, 820);
+            AnswerToFrame seen;
+            seen.shows = [](QWidget* w) { return showsOrders(w); };
             double painted = -1;
-            zuvo::ProviderOrdersScreen* screen = nullptr;
-            // Listens before the screen does, so the stamp comes before the list is made.
-            const kit::Subscription answer =
-                container->listen(zuvo::providerOrdersProvider(
-                                      zuvo::OrdersKey{zuvo::OrderGroup::fresh, context.orders}),
-                                  nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>& value) {
-                                      if (arrived < 0 && value.hasValue() && !value.isLoading()) {
-                                          arrived = clockMs(CLOCK_MONOTONIC);
-                                          if (screen && screen->findChild<zuvo::OrderTileList*>())
-                                              early = true;
-                                      }
-                                  });
-            app.watch = firstFrame(arrived, painted, showsOrders);
+            double arrived = -1; // the first byte of the answer
+            const auto watchFrame = firstFrame(arrived, painted, showsOrders);
+            app.watch = [&, watchFrame](const TimedApplication::Handled& event) mutable {
+                seen.see(event);
+                if (seen.firstReply >= 0 && arrived < 0)
+                    arrived = seen.firstReply;
+                watchFrame(event);
+            };
+            const double heldBefore = heldBytes();
             kit::PageContext page;
             page.router = &router;
             page.location = page.path = QStringLiteral("/orders");
-            screen = new zuvo::ProviderOrdersScreen(*container, context, page, &window);
-            fill(window, screen);
-            window.show();
-            if (!runUntil([&] { return painted >= 0; }, std::chrono::seconds(20))) {
+            app.take();
+            const double created = clockMs(CLOCK_MONOTONIC);
+            auto* screen = new zuvo::ProviderOrdersScreen(*container, context, page, window.get());
+            fill(*window, screen);
+            window->show();
+            if (!runUntil([&] { return painted >= 0; }, std::chrono::seconds(120), everyPass)) {
                 std::fprintf(stderr, "the tab of %d orders did not show\n", n);
                 return 1;
             }
+            const double openLongest = app.take().cpu;
             app.watch = {};
-            thisRun[n] = painted - arrived;
             if (n == 50 && run == 0 && !shotFile.isEmpty())
-                window.grab().save(shotFile);
+                window->grab().save(shotFile);
+            if (run >= 0) {
+                fromAnswer[n].push_back(painted - arrived);
+                fromRequest[n].push_back(painted - created);
+                openCpu[n].push_back(openLongest);
+            }
+            if (n == kLong && run >= 0) {
+                runFor(std::chrono::milliseconds(300));
+                heldPerOrder.push_back((heldBytes() - heldBefore) / kLong);
+                // A reload that brings 20 changed orders.
+                auto* tiles = screen->findChild<zuvo::OrderTileList*>();
+                int changedRows = 0;
+                const auto counting =
+                    tiles ? QObject::connect(tiles->records(), &QAbstractItemModel::dataChanged,
+                                             [&](const QModelIndex& a, const QModelIndex& b) {
+                                                 changedRows += b.row() - a.row() + 1;
+                                             })
+                          : QMetaObject::Connection();
+                server.on(QStringLiteral("GET"), QStringLiteral("/provider/%1/orders").arg(n),
+                          changedPage);
+                bool reloaded = false;
+                const kit::Subscription settledValue =
+                    container->listen(zuvo::providerOrdersProvider(key), nullptr,
+                                      [&](const kit::AsyncValue<QList<zuvo::Order>>& value) {
+                                          reloaded =
+                                              reloaded || (!value.isLoading() && value.hasValue());
+                                      });
+                app.take();
+                zuvo::refreshProviderOrders(*container);
+                reloadCpu.push_back(longestUntil(
+                    app, [&] { return reloaded && tiles && !tiles->records()->isComparing(); }));
+                reloadOnlyChanged.push_back(changedRows);
+                // The same answer again: nothing new.
+                reloaded = false;
+                changedRows = 0;
+                app.take();
+                zuvo::refreshProviderOrders(*container);
+                sameCpu.push_back(longestUntil(
+                    app, [&] { return reloaded && tiles && !tiles->records()->isComparing(); }));
+                sameChanged.push_back(changedRows);
+                QObject::disconnect(counting);
+            }
+            // Leaving: the screen, its list and the orders go.
+            runFor(std::chrono::milliseconds(50));
+            app.take();
             delete screen;
-            // The replaced widgets and the dropped list go once control is back in the loop.
-            runFor(std::chrono::milliseconds(60));
-        }
-        if (run < 0)
-            continue;
-        for (const int n : sizes) {
-            times[n].push_back(thisRun[n]);
-            ratios[n].push_back(thisRun[n] / thisRun[8]);
+            window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            runFor(std::chrono::milliseconds(400));
+            const double leaving = app.take().cpu;
+            if (n == kLong && run >= 0)
+                leaveCpu.push_back(leaving);
         }
     }
-    if (early)
-        std::fprintf(stderr, "warning: the list was made before the answer was stamped\n");
 
-    std::printf("first display of the new tab, answer to painted frame, %d runs (ms)\n", runs);
-    std::printf("orders      min   median      max   ratio to 8: min median  max\n");
-    bool met = true;
+    std::printf("the new tab, %d runs at each size\n", runs);
     for (const int n : sizes) {
-        const std::vector<double>& t = times[n];
-        const std::vector<double>& r = ratios[n];
-        std::printf("%6d %8.1f %8.1f %8.1f              %5.2f %5.2f %5.2f\n", n, percentile(t, 0),
-                    median(t), percentile(t, 1), percentile(r, 0), median(r), percentile(r, 1));
-        if (n >= 500)
-            met = met && median(r) <= 1.3 && median(t) < 100;
+        const std::string at = " (" + std::to_string(n) + " orders)";
+        report(("first frame after the request" + at).c_str(), fromRequest[n]);
+        if (n == 2000)
+            expectWorstAtMost(("answer's first byte to the first paint of its rows" + at).c_str(),
+                              fromAnswer[n], 100);
+        else
+            report(("answer's first byte to the first paint of its rows" + at).c_str(),
+                   fromAnswer[n]);
+        if (n == kLong)
+            expectWorstAtMost(("longest UI-thread event, answer to paint, CPU" + at).c_str(),
+                              openCpu[n], 16);
+        else
+            report(("longest UI-thread event, answer to paint, CPU" + at).c_str(), openCpu[n]);
     }
-    std::printf("500 and 2,000 within 1.3x of 8 and under 100 ms (medians): %s\n",
-                met ? "met" : "NOT met");
-    return 0;
+    expectWorstAtMost("reload with 20 orders changed of 20,000: longest UI-thread event, CPU",
+                      reloadCpu, 16);
+    expectWorstAtMost("reload with 20 orders changed of 20,000: rows reported changed",
+                      reloadOnlyChanged, 20, "rows");
+    expectWorstAtMost("reload with nothing new of 20,000: longest UI-thread event, CPU", sameCpu,
+                      16);
+    expectWorstAtMost("reload with nothing new of 20,000: rows reported changed", sameChanged, 0,
+                      "rows");
+    expectWorstAtMost("leaving 20,000 orders: longest UI-thread event, CPU", leaveCpu, 16);
+    std::printf("bytes on the wire per order: %.0f\n", wirePerOrder);
+    expectWorstAtMost(
+        "bytes held per order of 20,000, to its bytes on the wire",
+        [&] {
+            std::vector<double> r;
+            for (const double held : heldPerOrder)
+                r.push_back(held / wirePerOrder);
+            return r;
+        }(),
+        2, "x");
+    return exitCode();
 }

@@ -1,8 +1,9 @@
 // Resident memory of the whole application signed in with 1,000 new orders in the inbox, beside
 // a bare Qt Widgets window with the same font (startup_bare_window --rss), each its own process,
-// alternated in one run. The stand-in server runs in this parent process, so that its copies of
-// the answer are not counted; the application's child reads its memory once the inbox has painted
-// the orders and the event loop has settled.
+// alternated in one run. Each tab's query has a list of its own: the new tab 1,000 orders, every
+// other tab 50 orders of its first status, none shared with another list. The stand-in server runs
+// in this parent process, so that its copies of the answer are not counted; the application's child
+// reads its memory once the inbox has painted the orders and the event loop has settled.
 //
 //   inbox_memory_bench [runs]          (default 5 of each)
 //   inbox_memory_bench --child=<url>   (the application on the server at url; prints "rss <MiB>")
@@ -88,10 +89,22 @@ int main(int argc, char** argv) {
             return child(argc, argv, QString::fromUtf8(argv[i] + 8));
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int runs = runsArgument(argc, argv, 5);
     ServerThread server;
     server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
-    server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/orders"), orderPage(kOrders));
+    // A list of its own for every query, so that no two tabs share their orders.
+    int firstId = 70'000;
+    for (const zuvo::OrderGroup group : zuvo::OrderGroup::all()) {
+        const QString route = QStringLiteral("/provider/12/orders?status=") +
+                              group.statuses().join(u',') + QStringLiteral("&page=1");
+        const bool fresh = group == zuvo::OrderGroup::fresh;
+        const std::string status = group.statuses().front().toStdString();
+        server.on(QStringLiteral("GET"), route,
+                  orderPage(fresh ? kOrders : 50, firstId, status.c_str()));
+        firstId += 10'000;
+    }
+    server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/orders"),
+              orderPage(50, firstId, "completed"));
     const QString bare =
         QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bare_window");
     const QString self = QCoreApplication::applicationFilePath();
@@ -108,15 +121,12 @@ int main(int argc, char** argv) {
         appRss.push_back(a);
         ratios.push_back(a / b);
     }
-    std::printf("resident memory, %d runs of each (MiB)       min   median      max\n", runs);
-    std::printf("bare window with the font               %8.1f %8.1f %8.1f\n",
-                percentile(bareRss, 0), median(bareRss), percentile(bareRss, 1));
-    std::printf("signed in, inbox with %d orders       %8.1f %8.1f %8.1f\n", kOrders,
-                percentile(appRss, 0), median(appRss), percentile(appRss, 1));
-    std::printf("ratio                                   %8.2f %8.2f %8.2f\n",
-                percentile(ratios, 0), median(ratios), percentile(ratios, 1));
-    const bool met = median(ratios) <= 3.0 && median(appRss) * 1.048576 < 80;
-    std::printf("within 3x the bare window and under 80 MB (medians): %s\n",
-                met ? "met" : "NOT met");
-    return 0;
+    report("bare window with the font, resident memory", bareRss, "MiB");
+    report("signed in, inbox with 1,000 new orders, resident memory", appRss, "MiB");
+    expectMedianAtMost("signed in with 1,000 new orders, to the bare window", ratios, 3.0, "x");
+    std::vector<double> megabytes;
+    for (const double mib : appRss)
+        megabytes.push_back(mib * 1.048576);
+    expectMedianAtMost("signed in with 1,000 new orders", megabytes, 80, "MB");
+    return exitCode();
 }

@@ -190,15 +190,12 @@ int main(int argc, char** argv) {
     probe.stop();
 
     std::printf("%d tiles of new orders, each with a running reply deadline\n", kOrders);
-    std::printf("build the tab (ms): median of 3 %.1f (first %.1f)\n", median(builds),
-                builds.front());
-    std::printf("reload, same orders (ms): median %.2f\n", median(same));
-    std::printf("reload, one order changed (ms): median %.2f, max %.2f (%s 16 ms)\n",
-                median(oneChanged), *std::max_element(oneChanged.begin(), oneChanged.end()),
-                *std::max_element(oneChanged.begin(), oneChanged.end()) <= 16 ? "within"
-                                                                              : "BEYOND");
+    bench::report("build the tab", builds);
+    bench::expectWorstAtMost("reload, same orders", same, 16);
+    bench::expectWorstAtMost("reload, one order changed", oneChanged, 16);
     std::printf("countdowns over %d s: UI thread CPU %.1f ms per second; with a 1 ms probe "
-                "timer: longest stall %.1f ms, busy %.1f ms per second\n",
-                seconds, cpuPerSecond, longest, busy / seconds);
-    return 0;
+                "timer: busy %.1f ms per second\n",
+                seconds, cpuPerSecond, busy / seconds);
+    bench::expectAtMost("countdowns: longest stall of the 1 ms probe", longest, 16);
+    return bench::exitCode();
 }

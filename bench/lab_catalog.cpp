@@ -183,11 +183,13 @@ int main(int argc, char** argv) {
         runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
 
-    report("first frame with the catalogue after its answer", firstFrames);
-    report("longest UI-thread stall from a save through the reload of 1,500 tests", stalls);
+    expectWorstAtMost("first frame with the catalogue after its answer's first byte", firstFrames,
+                      100);
+    expectWorstAtMost("longest UI-thread stall from a save through the reload of 1,500 tests",
+                      stalls, 16);
     report("from the press of save until the reloaded rows are painted", totals);
-    std::printf("scroll position and top row kept after %d of %d reloads\n", kept, runs);
+    expectAtMost("reloads that lost the scroll position or the top row", runs - kept, 0, "runs");
 
     delete view;
-    return 0;
+    return exitCode();
 }

@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the values were not painted\n");
             return 1;
         }
-        firstFrames.push_back(seen.lastPaint - seen.lastReply);
+        firstFrames.push_back(seen.lastPaint - seen.firstReply);
 
         // Half way down the page, then approve: the reload shows every row approved.
         auto* scroll = screen->findChild<QScrollArea*>();
@@ -144,10 +144,12 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runUntil([] { return false; }, std::chrono::milliseconds(50), everyPass);
     }
-    report("first frame with the values after their answer", firstFrames);
-    report("longest UI-thread stall from the approval to its reload painted", stalls);
+    expectWorstAtMost("first frame with the values after their answer's first byte", firstFrames,
+                      100);
+    expectWorstAtMost("longest UI-thread stall from the approval to its reload painted", stalls,
+                      16);
     report("approval pressed to the reload painted", reloads);
-    std::printf("scroll position kept through the reload: %d of %d runs\n", keptPlace, runs);
-
-    return 0;
+    expectAtMost("runs that lost the scroll position through the reload", runs - keptPlace, 0,
+                 "runs");
+    return exitCode();
 }

@@ -1,6 +1,8 @@
 // Reading a page of 1,000 orders as the inbox receives it: the JSON text parsed alone, parsed
 // then read into Order records (and freed), the reading and freeing of the records, and the
-// freeing alone. Prints the times and the ratio of the first two.
+// freeing alone. Prints the times and the ratio of the first two. Target: reading into records
+// adds at most as much again as the parse (a ratio of at most 2); the figures are google
+// benchmark's mean of its repetitions.
 
 #include "bench/bench_support.h"
 #include "core/src/json/json.h"
@@ -226,7 +228,8 @@ public:
                     double(pageText().size()) / 1e6);
         std::printf("parse alone:      %8.2f ms\n", parse->second);
         std::printf("parse + fromJson: %8.2f ms\n", read->second);
-        std::printf("ratio:            %8.2f\n", read->second / parse->second);
+        bench::expectAtMost("parse + fromJson to parse alone", read->second / parse->second, 2.0,
+                            "x");
         if (records != times_.end())
             std::printf("fromJson + free:  %8.2f ms\n", records->second);
         if (freeing != times_.end())
@@ -246,5 +249,5 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    return bench::exitCode();
 }

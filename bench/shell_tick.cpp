@@ -5,7 +5,9 @@
 // gap while the ticks run is the longest stall. The same probe over an idle stretch gives the
 // noise floor. Beside it, every event the UI thread handles is timed, in wall time and in the
 // thread's own CPU time: on a loaded machine the probe's gaps also hold the waits for a CPU,
-// which the CPU time leaves out.
+// which the CPU time leaves out. The answers go plain, plain, with 10 orders changed, and again,
+// so that both reloads with nothing new and reloads with some changed orders are timed.
+// Target: no UI-thread event over 16 ms of CPU in any tick, either kind.
 //
 //   shell_tick_bench [ticks]    (default 30 ticks, one every 400 ms)
 
@@ -127,6 +129,8 @@ int main(int argc, char** argv) {
 
     ServerThread server;
     const Answer orders = orderPage(kOrders);
+    const Answer someChanged =
+        orderPage(kOrders, 70'000, "pending", {3, 50, 51, 120, 199, 250, 333, 400, 450, 499});
     server.on(QStringLiteral("GET"), QStringLiteral("/me"), me());
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/orders"), orders);
     auto container = signedInContainer(
@@ -165,6 +169,13 @@ int main(int argc, char** argv) {
     const TimedApplication::Longest idleEvent = app.take();
 
     // The ticks, each with its reload of 500 orders; every third also reads the session.
+    std::vector<double> tickEventWall, tickEventCpu, sameCpu, changedCpu;
+    TimedApplication::Longest longestEvent;
+    // Answer k is the one with changed orders when k % 3 == 2; a tick brings changes when its
+    // answer differs from the one before.
+    const auto changedAnswer = [](int k) { return k % 3 == 2; };
+    int upcoming = 0;           // the answer the server gives next
+    bool servedChanged = false; // whether the tick that runs now brings changes
     std::vector<double> loadTimes;
     QElapsedTimer sinceTick;
     const zuvo::OrdersKey key{zuvo::OrderGroup::fresh,
@@ -172,21 +183,26 @@ int main(int argc, char** argv) {
     const kit::Subscription settled =
         container->listen(zuvo::providerOrdersProvider(key), nullptr,
                           [&](const kit::AsyncValue<QList<zuvo::Order>>& value) {
-                              if (!value.isLoading() && sinceTick.isValid())
+                              if (!value.isLoading() && sinceTick.isValid()) {
                                   loadTimes.push_back(double(sinceTick.nsecsElapsed()) / 1e6);
+                                  ++upcoming;
+                                  server.get(QStringLiteral("/provider/12/orders"),
+                                             changedAnswer(upcoming) ? someChanged : orders);
+                              }
                           });
-    std::vector<double> tickEventWall, tickEventCpu;
-    TimedApplication::Longest longestEvent;
     const auto closeTick = [&] {
         TimedApplication::Longest event = app.take();
         tickEventWall.push_back(event.wall);
         tickEventCpu.push_back(event.cpu);
+        if (tickEventCpu.size() > 1)
+            (servedChanged ? changedCpu : sameCpu).push_back(event.cpu);
         if (tickEventCpu.size() > 1 && event.cpu > longestEvent.cpu)
             longestEvent = std::move(event);
     };
     QObject::connect(shell, &zuvo::StaffShell::ticked, shell, [&](int) {
         probe.mark();
         closeTick();
+        servedChanged = changedAnswer(upcoming) != changedAnswer(upcoming - 1);
         sinceTick.start();
     });
     probe.start();
@@ -226,8 +242,10 @@ int main(int argc, char** argv) {
                 percentile(busy, 1.0) <= 16.0 ? "within" : "BEYOND",
                 percentile(tickEventCpu, 1.0) <= 16.0 ? "within" : "BEYOND");
     printBreakdown(orders.body);
+    expectWorstAtMost("tick with nothing new: longest UI-thread event, CPU", sameCpu, 16);
+    expectWorstAtMost("tick with 10 orders changed: longest UI-thread event, CPU", changedCpu, 16);
 
     delete root;
     container.reset();
-    return 0;
+    return exitCode();
 }

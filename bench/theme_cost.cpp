@@ -26,6 +26,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,7 @@ int main(int argc, char** argv) {
                 kRuns);
     std::printf("%-8s %-6s %-27s %-27s\n", "kind", "mode", "time us/widget", "memory KiB/widget");
     for (const QString& kind : {u"label"_s, u"card"_s, u"button"_s, u"field"_s}) {
+        std::map<QString, Figures> byMode;
         for (const QString& mode : {u"bare"_s, u"theme"_s}) {
             Figures f;
             // Alternate nothing else: each run is its own process.
@@ -160,7 +162,23 @@ int main(int argc, char** argv) {
             std::printf("%-8s %-6s %-27s %-27s\n", qPrintable(kind), qPrintable(mode),
                         spread(f.ms, 1000.0 / kWidgets).c_str(),
                         spread(f.kib, 1.0 / kWidgets).c_str());
+            byMode[mode] = f;
         }
+        // The theme may add half again to a widget's time and memory; an app-wide style sheet
+        // doubles both.
+        const Figures& bare = byMode[u"bare"_s];
+        const Figures& theme = byMode[u"theme"_s];
+        if (bare.ms.empty() || theme.ms.empty()) {
+            std::fprintf(stderr, "the %s runs reported nothing\n", qPrintable(kind));
+            ++bench::missedTargets();
+            continue;
+        }
+        const std::string what = "theme over bare, " + kind.toStdString();
+        bench::expectAtMost((what + ", time (medians)").c_str(),
+                            bench::median(theme.ms) / bench::median(bare.ms), 1.5, "x");
+        bench::expectAtMost((what + ", memory (medians)").c_str(),
+                            bench::median(theme.kib) / std::max(1.0, bench::median(bare.kib)), 1.5,
+                            "x");
     }
-    return 0;
+    return bench::exitCode();
 }

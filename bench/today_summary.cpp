@@ -53,10 +53,6 @@ bool insideTiles(QObject* object) {
     return false;
 }
 
-void row(const char* what, const std::vector<double>& v) {
-    std::printf("%-44s %8.1f %8.1f %8.1f\n", what, percentile(v, 0), median(v), percentile(v, 1));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,23 +96,14 @@ int main(int argc, char** argv) {
                    d.hasValue() && !d.isLoading();
         };
         double arrived = -1, painted = -1;
-        // Listen before the screen does, so that the stamp comes before the tiles are made.
-        auto mark = [&](bool) {
-            if (arrived < 0 && settled())
-                arrived = clockMs(CLOCK_MONOTONIC);
-        };
-        const kit::Subscription s1 = container->listen(
-            fresh, nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>&) { mark(true); });
-        const kit::Subscription s2 = container->listen(
-            active, nullptr, [&](const kit::AsyncValue<QList<zuvo::Order>>&) { mark(true); });
-        const kit::Subscription s3 = container->listen(
-            figures, nullptr, [&](const kit::AsyncValue<zuvo::ProviderDashboard>&) { mark(true); });
         app.watch = firstFrame(arrived, painted, insideTiles);
         QWidget window;
         window.resize(1366, 820);
         kit::PageContext page;
         page.router = &router;
         page.location = page.path = QStringLiteral("/");
+        // The clock starts with the screen, which asks for its data as it is made.
+        arrived = clockMs(CLOCK_MONOTONIC);
         auto* screen = new zuvo::ProviderTodayScreen(
             *container, context, QStringLiteral("معمل الشفاء"), true, {}, page, &window);
         fill(window, screen);
@@ -158,11 +145,9 @@ int main(int argc, char** argv) {
     }
     std::printf("today's summary, 50 new + 200 in hand, %d runs (ms)   min   median      max\n",
                 runs);
-    row("first frame after the answers", first);
-    row("tick reload, longest UI event (wall)", stallWall);
-    row("tick reload, longest UI event (CPU)", stallCpu);
+    expectWorstAtMost("first frame after the request", first, 100);
+    report("tick reload, longest UI event (wall)", stallWall);
+    expectWorstAtMost("tick reload, longest UI event (CPU)", stallCpu, 16);
     std::printf("tiles kept on the reload: %d of %d\n", kept, reloads);
-    std::printf("first frame under 100 ms and reload stall under 16 ms (medians): %s\n",
-                median(first) < 100 && median(stallWall) < 16 ? "met" : "NOT met");
-    return 0;
+    return exitCode();
 }

@@ -11,7 +11,7 @@ using namespace zuvo::fuzz;
 
 namespace {
 
-bool finite(double value) {
+bool isFinite(double value) {
     return std::isfinite(value);
 }
 
@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const AttendanceSummary summary = AttendanceSummary::fromJson(*input);
     checkCopyEqual(summary);
     for (const EmployeeAttendance& e : summary.employees)
-        FUZZ_CHECK(finite(e.presentDays) && finite(e.absentDays) && finite(e.lateMinutes) &&
-                   finite(e.overtimeMinutes) && finite(e.workedHours));
+        FUZZ_CHECK(isFinite(e.presentDays) && isFinite(e.absentDays) && isFinite(e.lateMinutes) &&
+                   isFinite(e.overtimeMinutes) && isFinite(e.workedHours));
     for (const AttendanceDay& day : summary.daily)
         FUZZ_CHECK(day.status != DayStatus::other ||
                    (day.statusText != u"present" && day.statusText != u"absent"));
@@ -40,13 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(!punch.punchedAt || punch.punchedAt->isValid());
         checkCopyEqual(punchDevicesOf(rows));
         for (const WorkShift& shift : workShiftsOf(rows))
-            FUZZ_CHECK(finite(shift.graceMinutes));
+            FUZZ_CHECK(isFinite(shift.graceMinutes));
     }
 
     const DeviceConnection connection = DeviceConnection::fromAnswer(*input);
     FUZZ_CHECK(!connection.admsUrl || !connection.admsUrl->isEmpty());
     const ImportCounts counts = ImportCounts::fromData(*input);
-    FUZZ_CHECK(finite(counts.imported) && finite(counts.duplicates) && finite(counts.unmatched));
+    FUZZ_CHECK(isFinite(counts.imported) && isFinite(counts.duplicates) &&
+               isFinite(counts.unmatched));
 
     std::optional<StaffAnswer> staff;
     if (readsOrRefuses([&] { staff = StaffAnswer::fromJson(*input); })) {

@@ -31,5 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)desk_company::name(*input);
     FUZZ_CHECK(std::isfinite(desk_company::discountPercent(*input)));
     FUZZ_CHECK(std::isfinite(desk_company::coverPercent(*input)));
+    (void)desk_company::id(*input);
+    (void)desk_company::grades(*input);
+    (void)desk_company::requiresLetter(*input);
+    (void)desk_company::terms(*input);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Order::fromJson with its parts and every getter; the quote lines built from its items.
 #include "core/src/models/order.h"
+#include "core/src/models/order_maps.h"
 #include "core/src/models/quote_line.h"
 #include "fuzz/fuzz_support.h"
 
@@ -26,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const OrderAttachment& card : order->insuranceCards())
         FUZZ_CHECK(card.kind == u"insurance");
     (void)order->contractStatus();
+    if (order->contract) {
+        const OrderContract contract = OrderContract::fromJson(*order->contract);
+        checkCopyEqual(contract);
+        FUZZ_CHECK(std::isfinite(contract.discountPercent) && std::isfinite(contract.coverPercent));
+    }
+    if (order->prescription)
+        checkCopyEqual(EPrescription::fromJson(*order->prescription));
     if (const auto landmark = order->landmark())
         FUZZ_CHECK(!landmark->isEmpty());
     FUZZ_CHECK(order->address || order->addressText().isEmpty());

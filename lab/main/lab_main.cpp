@@ -4,6 +4,7 @@
 #include "kit/async/detach.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/state/provider_container.h"
+#include "lab/main/after_first_frame.h"
 #include "lab/main/app_look.h"
 #include "lab/main/lab_overrides.h"
 #include "lab/main/zuvo_lab_app.h"
@@ -21,15 +22,16 @@ int labMain(QWidget* view) {
     // ICU's locale data is linked in; initialising it up front keeps the first formatted date fast.
     UErrorCode status = U_ZERO_ERROR;
     u_init(&status);
-    // The address forms start on the built-in table; nothing waits for the server's lists.
-    kit::detach(EgyptLocations::refresh());
-
     prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
     view->setLayoutDirection(Qt::RightToLeft);
     // One container for the whole run, owned by the application object of Qt.
     auto* container = new kit::ProviderContainer(labOverrides(), qApp);
     auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
     view->layout()->addWidget(app);
+    // The address forms start on the built-in table and nothing waits for the server's lists:
+    // their request (with the network back ends, TLS, certificates and the address look-up it
+    // brings) starts right after the first frame, which needs none of it.
+    afterFirstFrame(view->window(), [] { kit::detach(EgyptLocations::refresh()); });
     return 0;
 }
 

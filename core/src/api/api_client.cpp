@@ -274,10 +274,7 @@ struct ApiClient::Received {
 };
 
 ApiClient::ApiClient(std::shared_ptr<TokenStorage> tokens, QString baseUrl, ApiTimeouts timeouts)
-    : tokens_(std::move(tokens)), baseUrl_(std::move(baseUrl)), timeouts_(timeouts),
-      network_(std::make_unique<QNetworkAccessManager>()) {
-    network_->setCookieJar(new NoCookieJar(network_.get()));
-}
+    : tokens_(std::move(tokens)), baseUrl_(std::move(baseUrl)), timeouts_(timeouts) {}
 
 ApiClient::~ApiClient() = default;
 
@@ -385,9 +382,16 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
         request.setRawHeader("Authorization", "Bearer " + token->toUtf8());
 
     const bool hasBody = hasJson || multipart;
-    QNetworkReply* reply = multipart ? network_->sendCustomRequest(request, verb, multipart.get())
-                           : hasJson ? network_->sendCustomRequest(request, verb, payload)
-                                     : network_->sendCustomRequest(request, verb);
+    // Made with the first request: the client exists from start-up, and the network back ends
+    // that the manager loads are not needed for the first frame.
+    if (!network_) {
+        network_ = std::make_unique<QNetworkAccessManager>();
+        network_->setCookieJar(new NoCookieJar(network_.get()));
+    }
+    QNetworkAccessManager& network = *network_;
+    QNetworkReply* reply = multipart ? network.sendCustomRequest(request, verb, multipart.get())
+                           : hasJson ? network.sendCustomRequest(request, verb, payload)
+                                     : network.sendCustomRequest(request, verb);
     if (multipart)
         multipart.release()->setParent(reply);
     const ReplyOwner owner{reply};

@@ -92,6 +92,10 @@ bool resultsRole(StaffRole role) {
     return ownerOrManager(role) || role == StaffRole::technician;
 }
 
+bool seesIncomingPayments(StaffRole role) {
+    return deskRole(role) || role == StaffRole::pharmacist;
+}
+
 bool isOwner(const Membership& member) {
     return isOwner(member.role);
 }

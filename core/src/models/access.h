@@ -69,6 +69,8 @@ bool deskRole(StaffRole role);
 // The roles that enter results and see the laboratory's own tools: the managers and the
 // technician.
 bool resultsRole(StaffRole role);
+// The roles that see the incoming patient payments: the desk's roles and the pharmacist.
+bool seesIncomingPayments(StaffRole role);
 
 bool isOwner(const Membership& member);
 bool ownerOrManager(const Membership& member);

@@ -94,6 +94,30 @@ double coverPercent(const Json& row) {
     return number(row, "cover_percent");
 }
 
+std::optional<qint64> id(const Json& row) {
+    return lenientInt(row, "id");
+}
+
+QList<Grade> grades(const Json& row) {
+    QList<Grade> out;
+    try {
+        for (const Json& grade : objectList(row, "grades"))
+            out.append({textIf(grade, "name").value_or(QString()),
+                        textIf(grade, "cover_percent").value_or(QString())});
+    } catch (const RecordError&) {
+        return {};
+    }
+    return out;
+}
+
+bool requiresLetter(const Json& row) {
+    return isExactlyTrue(row, "requires_letter");
+}
+
+QString terms(const Json& row) {
+    return textIf(row, "terms").value_or(QString());
+}
+
 } // namespace desk_company
 
 } // namespace zuvo

@@ -83,6 +83,21 @@ QString name(const Json& row);
 // (or is missing).
 double discountPercent(const Json& row);
 double coverPercent(const Json& row);
+// `id` read as a whole number, none when it does not read.
+std::optional<qint64> id(const Json& row);
+
+// One grade of a company's contract: `name` and `cover_percent`, their text forms.
+struct Grade {
+    QString name;
+    QString coverPercent;
+    bool operator==(const Grade&) const = default;
+};
+// `grades`: its objects; none when it is missing or not a list.
+QList<Grade> grades(const Json& row);
+// `requires_letter` exactly true.
+bool requiresLetter(const Json& row);
+// `terms`, its text form; empty when missing.
+QString terms(const Json& row);
 
 } // namespace desk_company
 

@@ -129,7 +129,7 @@ Order Order::fromJson(Json obj) {
     o.contract = looseObject(obj, "contract");
     o.patientPays = lenientDouble(obj, "patient_pays");
     o.reviewed = isExactlyTrue(obj, "reviewed");
-    o.raw = std::move(obj);
+    o.rawText = dumpJson(obj);
     return o;
 }
 
@@ -218,32 +218,36 @@ QString Order::fullAddress() const {
     return parts.join(comma);
 }
 
+Json Order::raw() const {
+    return parseJson(rawText).value_or(Json::object());
+}
+
 std::optional<QDateTime> Order::handedOverAt() const {
-    return lenientDate(raw, "handed_over_at");
+    return lenientDate(raw(), "handed_over_at");
 }
 
 std::optional<QString> Order::updatedBy() const {
-    return optText(raw, "updated_by");
+    return optText(raw(), "updated_by");
 }
 
 std::optional<QString> Order::registeredBy() const {
-    return optText(raw, "registered_by");
+    return optText(raw(), "registered_by");
 }
 
 std::optional<QDateTime> Order::resultNotifiedAt() const {
-    return lenientDate(raw, "result_notified_at");
+    return lenientDate(raw(), "result_notified_at");
 }
 
 std::optional<QString> Order::handedTo() const {
-    return optText(raw, "handed_to");
+    return optText(raw(), "handed_to");
 }
 
 std::optional<QString> Order::resultDelivery() const {
-    return optText(raw, "result_delivery");
+    return optText(raw(), "result_delivery");
 }
 
 std::optional<QDateTime> Order::readyAt() const {
-    return lenientDate(raw, "ready_at");
+    return lenientDate(raw(), "ready_at");
 }
 
 } // namespace zuvo

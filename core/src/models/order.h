@@ -6,6 +6,7 @@
 #include "core/src/models/order_enums.h"
 #include "core/src/models/patient.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -106,10 +107,13 @@ struct Order {
     std::optional<Json> contract; // an object
     std::optional<double> patientPays;
     bool reviewed = false;
-    // The order object as the server sent it, for keys not named above.
-    Json raw;
+    // The order object as the server sent it, for keys not named above, as its compact JSON
+    // text: a list holds thousands of orders, and the object's tree costs many times its text.
+    QByteArray rawText;
+    // The object read again from rawText.
+    Json raw() const;
 
-    // Takes the object by value: a caller that moves it in spares the copy kept as raw.
+    // Takes the object by value: a caller may move it in.
     static Order fromJson(Json obj);
 
     bool isQuoted() const;

@@ -39,7 +39,10 @@ QCoro::Task<Json> AttendanceRepository::checkOut() const {
 }
 
 QCoro::Task<Json> AttendanceRepository::summary(QString from, QString to) const {
-    return objectFrom(api_, api_->get(base_ + u"/summary"_s, period(from, to)));
+    // A month of a large staff runs to thousands of daily rows: decoded off the UI thread.
+    return api_->getRead<Json>(base_ + u"/summary"_s, period(from, to), [](Json answer) {
+        return requireObject(std::move(answer), "data");
+    });
 }
 
 QCoro::Task<std::vector<Json>> AttendanceRepository::logs(QString from, QString to,

@@ -440,14 +440,15 @@ void DeskScreen::setCatalog(const DeskCatalog& catalog) {
     catalogEmpty_->setVisible(catalog_->tests.isEmpty());
 
     // The chosen company, read afresh from the new catalogue; gone when it is no longer there.
-    const std::optional<qint64> chosen = form_.company ? companyIdOf(*form_.company) : std::nullopt;
+    const std::optional<qint64> chosen =
+        form_.company ? desk_company::id(*form_.company) : std::nullopt;
     const std::optional<Json> before = form_.company;
     form_.company = chosen ? catalog_->company(*chosen) : std::nullopt;
     QSignalBlocker blocker(company_);
     company_->clear();
     company_->addItem(u"لأ، المريض"_s);
     for (const Json& row : catalog_->companies) {
-        const std::optional<qint64> id = companyIdOf(row);
+        const std::optional<qint64> id = desk_company::id(row);
         if (!id)
             continue;
         company_->addItem(rtl(desk_company::name(row)), *id);

@@ -84,7 +84,7 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
             line(u"موعد النتيجة: "_s + Fmt::dateTime(*readyAt) + (late ? u" (متأخر)"_s : QString()),
                  u"visitReadyAt"_s, this, {0, QFont::DemiBold, late ? Colors::error : QColor()}));
     }
-    const DeskVisitTexts texts = DeskVisitTexts::fromJson(order_.raw);
+    const DeskVisitTexts texts = DeskVisitTexts::fromJson(order_.raw());
     column->addWidget(
         line(u"التسليم: "_s + deliveryLabel(texts.resultDelivery), u"visitDelivery"_s, this));
     if (handedOver) {

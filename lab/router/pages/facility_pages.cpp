@@ -7,10 +7,21 @@
 #include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
+#include "ui/src/accounting/accounting_screen.h"
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
 #include "ui/src/market/market_tiles.h"
+#include "ui/src/money/contracts_screen.h"
+#include "ui/src/money/money_tiles.h"
 #include "ui/src/my_data/my_data_screen.h"
+#include "ui/src/office/attendance_screen.h"
+#include "ui/src/office/branches_screen.h"
+#include "ui/src/office/connect_screen.h"
+#include "ui/src/office/deliveries_screen.h"
+#include "ui/src/office/owner_tiles.h"
+#include "ui/src/office/payroll_screen.h"
+#include "ui/src/office/report_screen.h"
+#include "ui/src/office/staff_screen.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
@@ -73,6 +84,41 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
     };
 }
 
+// The owner's tiles; nullptr when the role has none.
+QWidget* ownerTiles(kit::ProviderContainer& container, const SettingsArgs& args,
+                    const kit::PageContext& page) {
+    const StaffRole role = args.membership ? args.membership->role : StaffRole();
+    if (OwnerTiles::tilesFor(role).isEmpty())
+        return nullptr;
+    const qint64 id = args.facilityId;
+    const QPointer<kit::Router> router(page.router);
+    return new OwnerTiles(role, [c = &container, id, router](OwnerTiles::Tile tile) {
+        const auto open = [&](auto make) {
+            pushPageAction(router, [c, id, make](const kit::PageContext& page) -> QWidget* {
+                return make(*c, id, page);
+            })();
+        };
+        switch (tile) {
+        case OwnerTiles::Tile::deliveries:
+            return open([](auto& c, qint64 id, const auto& page) {
+                return new DeliveriesScreen(c, id, page);
+            });
+        case OwnerTiles::Tile::payroll:
+            return open([](auto& c, qint64 id, const auto& page) {
+                return new PayrollScreen(c, id, page);
+            });
+        case OwnerTiles::Tile::branches:
+            return open([](auto& c, qint64 id, const auto& page) {
+                return new BranchesScreen(c, id, page);
+            });
+        case OwnerTiles::Tile::branchAccounts:
+            return open([](auto& c, qint64 id, const auto& page) {
+                return new BranchAccountsScreen(c, id, page);
+            });
+        }
+    });
+}
+
 // One group of office tiles, chosen by the member's role and rights; none while the group
 // has no tile to show, so it takes no space.
 QWidget* tileGroup(kit::ProviderContainer& container, const SettingsArgs& args, SettingsTileId id,
@@ -83,12 +129,16 @@ QWidget* tileGroup(kit::ProviderContainer& container, const SettingsArgs& args, 
             kit::detach(router->pushPage(std::move(build)));
     };
     switch (id) {
+    case SettingsTileId::ownerTiles:
+        return ownerTiles(container, args, page);
+    case SettingsTileId::moneyTiles:
+        return MoneyTiles::make(container, args.facilityId, role, open);
     case SettingsTileId::marketTiles:
-        return new MarketTiles(
-            container, {args.facilityId, role, open, [](const kit::PageContext& page) -> QWidget* {
-                            return new PlaceholderPage(QStringLiteral(u"التعاقدات"), page,
-                                                       Leading::Back);
-                        }});
+        return new MarketTiles(container, {args.facilityId, role, open,
+                                           [c = &container, facilityId = args.facilityId](
+                                               const kit::PageContext& page) -> QWidget* {
+                                               return new ContractsScreen(*c, facilityId, page);
+                                           }});
     case SettingsTileId::inventoryCrmTiles:
         return new InventoryCrmTiles(container, args.facilityId, role, open);
     default:
@@ -289,7 +339,10 @@ ConnectPage* connectPage(kit::ProviderContainer& container, const kit::PageConte
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return FacilityArgs{c.read(labIdProvider)};
         },
-        titled<FacilityArgs>(QStringLiteral(u"الربط بنظامك (API)")), labIdProvider);
+        [](kit::ProviderContainer& c, const FacilityArgs& args, const kit::PageContext& page) {
+            return new ConnectScreen(c, args.facilityId, page);
+        },
+        labIdProvider);
 }
 
 StaffPage* staffPage(kit::ProviderContainer& container, const kit::PageContext& page) {
@@ -299,7 +352,10 @@ StaffPage* staffPage(kit::ProviderContainer& container, const kit::PageContext& 
             const auto& m = membershipOf(c);
             return StaffArgs{c.read(labIdProvider), m ? m->role.text() : QString()};
         },
-        titled<StaffArgs>(QStringLiteral(u"الموظفون والصلاحيات")), labIdProvider, sessionProvider);
+        [](kit::ProviderContainer& c, const StaffArgs& args, const kit::PageContext& page) {
+            return new StaffScreen(c, args.facilityId, args.role, page);
+        },
+        labIdProvider, sessionProvider);
 }
 
 ReportsPage* reportsPage(kit::ProviderContainer& container, const kit::PageContext& page) {
@@ -308,7 +364,10 @@ ReportsPage* reportsPage(kit::ProviderContainer& container, const kit::PageConte
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return FacilityArgs{c.read(labIdProvider)};
         },
-        titled<FacilityArgs>(QStringLiteral(u"التقارير")), labIdProvider);
+        [](kit::ProviderContainer& c, const FacilityArgs& args, const kit::PageContext& page) {
+            return new ReportScreen(c, args.facilityId, page);
+        },
+        labIdProvider);
 }
 
 AttendancePage* attendancePage(kit::ProviderContainer& container, const kit::PageContext& page) {
@@ -317,8 +376,10 @@ AttendancePage* attendancePage(kit::ProviderContainer& container, const kit::Pag
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return MemberArgs{c.read(labIdProvider), membershipOf(c)};
         },
-        titled<MemberArgs>(QStringLiteral(u"الحضور والانصراف والبصمة")), labIdProvider,
-        sessionProvider);
+        [](kit::ProviderContainer& c, const MemberArgs& args, const kit::PageContext& page) {
+            return new AttendanceScreen(c, args.facilityId, args.membership, page);
+        },
+        labIdProvider, sessionProvider);
 }
 
 AccountingPage* accountingPage(kit::ProviderContainer& container, const kit::PageContext& page) {
@@ -327,7 +388,10 @@ AccountingPage* accountingPage(kit::ProviderContainer& container, const kit::Pag
         [](kit::ProviderContainer& c, const kit::PageContext&) {
             return MemberArgs{c.read(labIdProvider), membershipOf(c)};
         },
-        titled<MemberArgs>(QStringLiteral(u"الحسابات والمالية")), labIdProvider, sessionProvider);
+        [](kit::ProviderContainer& c, const MemberArgs& args, const kit::PageContext& page) {
+            return new AccountingScreen(c, args.facilityId, args.membership, page);
+        },
+        labIdProvider, sessionProvider);
 }
 
 } // namespace zuvo::lab

@@ -88,6 +88,18 @@ TEST(DeskRecordsReading, PatientsVisitsAndTheSavedOrderReadAsTheDeskShowsThem) {
     EXPECT_EQ(desk_company::discountPercent(company), 10.0);
     EXPECT_EQ(desk_company::coverPercent(company), 0.0);
     EXPECT_EQ(desk_company::sentId(company), Json());
+
+    // The contract part of the desk: a grade list of another shape offers no grade.
+    const Json contracted = json(R"({"id": "9", "requires_letter": "true", "terms": 30,
+        "grades": [{"name": "A", "cover_percent": 80}, {"name": null}]})");
+    EXPECT_EQ(desk_company::id(contracted), 9);
+    EXPECT_EQ(desk_company::grades(contracted),
+              (QList<desk_company::Grade>{{u"A"_s, u"80"_s}, {QString(), QString()}}));
+    EXPECT_FALSE(desk_company::requiresLetter(contracted)); // only JSON true asks for the letter
+    EXPECT_EQ(desk_company::terms(contracted), u"30"_s);
+    EXPECT_TRUE(desk_company::grades(json(R"({"grades": [{"name": "A"}, 3]})")).isEmpty());
+    EXPECT_TRUE(desk_company::grades(json(R"({"grades": "A"})")).isEmpty());
+    EXPECT_EQ(desk_company::id(json(R"({"id": "x"})")), std::nullopt);
 }
 
 TEST(LabTestReading, EachKeyReadsByItsRuleAndTheRowStaysAsSent) {

@@ -121,7 +121,7 @@ TEST(OrderRecordTest, OrderWithOnlyAnIdTakesTheDefaults) {
     EXPECT_FALSE(o.address || o.contract || o.prescription || o.provider || o.patient);
     EXPECT_FALSE(o.notes || o.contactPhone || o.scheduledFor || o.respondBy || o.courierId);
     EXPECT_FALSE(o.reviewed);
-    EXPECT_EQ(o.raw, parsed(R"({"id":7})"));
+    EXPECT_EQ(o.raw(), parsed(R"({"id":7})"));
 }
 
 TEST(OrderRecordTest, StrictKeysFailTheWholeReading) {
@@ -319,7 +319,7 @@ TEST(OrderRecordTest, NestedRecords) {
     EXPECT_EQ(r.files[0].url, QString());
     EXPECT_EQ(r.files[1].kind, QStringLiteral("file"));
     EXPECT_EQ(r.files[1].url, QStringLiteral("u"));
-    EXPECT_EQ(o.raw["results"][0]["files"][0], parsed(R"({"id":6})")) << "raw stays unchanged";
+    EXPECT_EQ(o.raw()["results"][0]["files"][0], parsed(R"({"id":6})")) << "raw stays unchanged";
 
     EXPECT_EQ(o.contractStatus(), ContractStatus::pending);
     EXPECT_EQ(orderWith(R"({"contract":{"status":3}})").contractStatus(), std::nullopt);

@@ -653,6 +653,32 @@ TEST_F(ChatThreadTest, AnOlderPageGoesInAboveWithoutMovingWhatIsShown) {
     })) << "the message at the top stays in place";
 }
 
+TEST_F(ChatThreadTest, OlderMessagesAskedForAtTheTopKeepTheReadersMessageInView) {
+    app.server().on(get, path, pageOf(messagesFrom(200, 50)));
+    loaded();
+    auto* list = screen->listView();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // The reader has gone up to the oldest message, under the row that asks for older ones.
+    bar->setValue(0);
+    const QModelIndex older = list->indexAt({list->viewport()->width() / 2, 0});
+    ASSERT_EQ(screen->model()->record(older).id, chat_screens::kOlderRow);
+    const qint64 readerId = screen->model()->record(older.row() + 1).id;
+    ASSERT_EQ(readerId, 151);
+    const int readerY = list->visualRect(screen->model()->index(older.row() + 1)).top();
+
+    app.server().on(get, path + u"?before=151"_s, pageOf(messagesFrom(150, 50)));
+    settleAfter([&] { kit::detach(screen->loadOlder()); });
+    QTest::qWait(30);
+    const QRect reader = list->visualRect(screen->model()->index(screen->model()->rowOf(readerId)));
+    EXPECT_EQ(reader.top(), readerY) << "the message the reader was on stays where it was";
+    EXPECT_TRUE(list->viewport()->rect().intersects(reader));
+    const QModelIndex top = list->indexAt({list->viewport()->width() / 2, 0});
+    EXPECT_NE(screen->model()->record(top).id, chat_screens::kOlderRow)
+        << "the view does not jump to the oldest loaded message";
+    EXPECT_GT(bar->value(), 0);
+}
+
 TEST_F(ChatThreadTest, ANewMessageKeepsTheBottomInViewAndLeavesAReaderAboveInPlace) {
     app.server().on(get, path, pageOf(messagesFrom(200, 30)));
     loaded();

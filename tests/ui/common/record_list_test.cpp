@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QSet>
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
 #include <QtTest/QAbstractItemModelTester>
@@ -334,6 +335,74 @@ TEST_F(RecordListViewTest, ARowActionStandsOverThePaintedActionOfTheCurrentRow) 
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cardOf(1).center());
     EXPECT_EQ(activated.size(), 1);
     EXPECT_EQ(triggered, (QList<int>{1, 1}));
+}
+
+// Cards of a list read from the bottom up whose estimate is wrong on purpose: odd rows are 90
+// high, even ones 60, every row is estimated at 30; the rows measured are counted.
+class EstimatingDelegate : public RecordDelegate {
+public:
+    explicit EstimatingDelegate(RecordListView* view) : RecordDelegate(view, Column{}) {}
+
+    mutable QSet<int> measured;
+
+    static int heightOf(int row) { return row % 2 ? 90 : 60; }
+
+protected:
+    int cardHeight(const QModelIndex& index, int) const override {
+        measured.insert(index.row());
+        return heightOf(index.row());
+    }
+    std::optional<int> estimatedCardHeight(const QModelIndex&, int) const override { return 30; }
+    void paintCard(QPainter*, const QRect&, const QModelIndex&,
+                   const QStyleOptionViewItem&) const override {}
+};
+
+TEST(RecordListViewEstimates, OnlyRowsNearTheViewAreMeasuredAndTheRestAsTheyComeNear) {
+    auto model = makeModel();
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 5000; ++id)
+        ids.append(id);
+    model->setRecords(rows(ids));
+    RecordListView view;
+    view.setKeepsEnd(true);
+    auto* delegate = new EstimatingDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(model.get());
+    view.resize(500, 400);
+    view.show();
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    EXPECT_LT(delegate->measured.size(), 500) << "not every one of 5,000 rows";
+    EXPECT_TRUE(delegate->measured.contains(4999)) << "the newest, in view";
+
+    // The rows in view have their own heights, wherever the reader goes.
+    const auto inViewExact = [&] {
+        const int x = view.viewport()->width() / 2;
+        const QModelIndex top = view.indexAt({x, 0});
+        const QModelIndex bottom = view.indexAt({x, view.viewport()->height() - 1});
+        if (!top.isValid() || !bottom.isValid())
+            return false;
+        for (int row = top.row(); row <= bottom.row(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (delegate->cardRect(view.visualRect(index), index).height() !=
+                EstimatingDelegate::heightOf(row))
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(inViewExact());
+    for (const int value : {bar->maximum() / 2, 0}) {
+        bar->setValue(value);
+        ASSERT_TRUE(waitUntil(inViewExact)) << value;
+        // Corrected above and below, the row at the top of the view stays in place.
+        const QModelIndex top = view.indexAt({view.viewport()->width() / 2, 0});
+        const QPersistentModelIndex kept(top);
+        const int y = view.visualRect(top).top();
+        QTest::qWait(30);
+        EXPECT_EQ(view.visualRect(kept).top(), y);
+    }
+    EXPECT_LT(delegate->measured.size(), 1500);
+    EXPECT_TRUE(delegate->measured.contains(0)) << "the oldest, in view at the top";
 }
 
 } // namespace

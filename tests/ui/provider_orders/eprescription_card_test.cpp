@@ -30,7 +30,7 @@ TEST(EPrescriptionCard, ShowsHeaderItemsAndNotes) {
         ],
         "notes": "عاجل"
     })");
-    EPrescriptionCard card(map);
+    EPrescriptionCard card(EPrescription::fromJson(map));
     EXPECT_EQ(texts(&card, u"ePrescriptionTitle"_s), QStringList{u"د. سامي · عيادة النور"_s});
     EXPECT_EQ(texts(&card, u"ePrescriptionSubtitle"_s), QStringList{u"4512 · 2024-05-01"_s});
     EXPECT_EQ(texts(&card, u"ePrescriptionItem"_s),
@@ -39,7 +39,7 @@ TEST(EPrescriptionCard, ShowsHeaderItemsAndNotes) {
 }
 
 TEST(EPrescriptionCard, AMapWithoutItemsShowsTheHeaderAndTheDividerOnly) {
-    EPrescriptionCard card(Json::object());
+    EPrescriptionCard card(EPrescription::fromJson(Json::object()));
     EXPECT_EQ(texts(&card, u"ePrescriptionTitle"_s), QStringList{u" · "_s});
     EXPECT_EQ(texts(&card, u"ePrescriptionSubtitle"_s), QStringList{u" · "_s});
     EXPECT_NE(card.findChild<QFrame*>(u"ePrescriptionDivider"_s), nullptr);
@@ -47,13 +47,13 @@ TEST(EPrescriptionCard, AMapWithoutItemsShowsTheHeaderAndTheDividerOnly) {
     EXPECT_TRUE(texts(&card, u"ePrescriptionNotes"_s).isEmpty());
 
     // A list that is not one, and empty notes, show nothing either.
-    EPrescriptionCard odd(Json::parse(R"({"items": "CBC", "notes": ""})"));
+    EPrescriptionCard odd(EPrescription::fromJson(Json::parse(R"({"items": "CBC", "notes": ""})")));
     EXPECT_TRUE(texts(&odd, u"ePrescriptionItem"_s).isEmpty());
     EXPECT_TRUE(texts(&odd, u"ePrescriptionNotes"_s).isEmpty());
 }
 
 TEST(EPrescriptionCard, FilledWithLightGreen) {
-    EPrescriptionCard card(Json::object());
+    EPrescriptionCard card(EPrescription::fromJson(Json::object()));
     card.resize(300, 120);
     QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

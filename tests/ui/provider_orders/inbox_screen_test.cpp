@@ -225,6 +225,41 @@ TEST_F(InboxScreenTest, TheRefreshButtonReloadsTheListsAndChangesOnlyWhatChanged
     EXPECT_EQ(changes.count(), 2);
 }
 
+TEST_F(InboxScreenTest, AReloadOfALongListChangesOnlyTheRowsThatChanged) {
+    // Long enough to be compared off the UI thread.
+    constexpr int kOrders = 3000;
+    Json orders = Json::array();
+    for (int id = 1; id <= kOrders; ++id)
+        orders.push_back(orderJson(id));
+    answer(OrderGroup::fresh, orders);
+    open();
+    ASSERT_TRUE(waitUntil([&] { return tiles(OrderGroup::fresh).size() == kOrders; }, 20s));
+    OrderTileList* shown = tileList(OrderGroup::fresh);
+    ASSERT_NE(shown, nullptr);
+    shown->setCurrentIndex(shown->model()->index(1500, 0));
+    const ModelChanges changes(shown->model());
+
+    // Orders changed at the top, in the middle and at the end.
+    for (const int row : {0, 1499, 1500, 2999})
+        orders[row]["notes"] = "اتصل المريض";
+    answer(OrderGroup::fresh, orders);
+    ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
+    ASSERT_TRUE(waitUntil(
+        [&] { return requestsOf(OrderGroup::fresh) == 2 && tiles(OrderGroup::fresh)[2999].notes; },
+        20s));
+    EXPECT_EQ(tileList(OrderGroup::fresh), shown) << "the same list, not a new one";
+    EXPECT_EQ(changes.changedRows(), (QList<QPair<int, int>>{{0, 0}, {1499, 1500}, {2999, 2999}}));
+    EXPECT_EQ(changes.count(), 3) << "no row put in, taken out, moved or reset";
+    EXPECT_EQ(shown->currentIndex().row(), 1500) << "the current order stays";
+
+    // The same list again changes no row.
+    ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return requestsOf(OrderGroup::fresh) == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !shown->records()->isComparing(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(changes.count(), 3);
+}
+
 TEST_F(InboxScreenTest, AFailingTabShowsItsErrorAndRetriesAloneWhileTheOthersLoad) {
     fail(OrderGroup::fresh, "الخادم مشغول");
     answer(OrderGroup::waiting, Json::array({orderJson(5, "quoted")}));

@@ -38,6 +38,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -272,6 +273,45 @@ const BubbleDelegate::Bubble& BubbleDelegate::bubble(const ChatMessage& m) const
     height += 2 + small.height();
     b.size = QSize(qMin(maxWidth, width + 2 * kPadX), height + 2 * kPadY);
     return m.id == 0 ? *idless_.insert(idless, b) : *bubbles_.insert(m.id, b);
+}
+
+const BubbleDelegate::Metrics& BubbleDelegate::metrics() const {
+    const int maxWidth = maxBubbleWidth();
+    const QFont font = view()->font();
+    if (metrics_.maxWidth != maxWidth || metrics_.font != font) {
+        const QFontMetricsF body(bodyFont(font));
+        metrics_.maxWidth = maxWidth;
+        metrics_.font = font;
+        metrics_.lineHeight = QFontMetrics(bodyFont(font)).height();
+        // A mixed Arabic and Latin line, as most messages are.
+        static const QString sample = u"صباح الخير، النتيجة جاهزة. The report is ready."_s;
+        metrics_.charWidth = body.horizontalAdvance(sample) / double(sample.size());
+        metrics_.timeHeight = QFontMetrics(smallFont(font)).height();
+    }
+    return metrics_;
+}
+
+std::optional<int> BubbleDelegate::estimatedCardHeight(const QModelIndex& index, int) const {
+    const auto* model = static_cast<const MessageModel*>(index.model());
+    const ChatMessage& m = model->record(index);
+    if (m.id == kOlderRow)
+        return 40;
+    const Metrics& k = metrics();
+    if (m.id != 0)
+        if (auto found = bubbles_.constFind(m.id);
+            found != bubbles_.cend() && found->maxWidth == k.maxWidth)
+            return found->size.height();
+    int height = 0;
+    for (const ChatAttachment& a : m.attachments)
+        height += (isImage(a) ? kImageSide : kChipHeight) + kAfterAttachment;
+    if (m.hasText()) {
+        const int inner = qMax(1, k.maxWidth - 2 * kPadX);
+        const QString& body = *m.body;
+        const int lines =
+            int(std::ceil(body.size() * k.charWidth / inner)) + int(body.count(u'\n'));
+        height += qMax(1, lines) * k.lineHeight;
+    }
+    return height + 2 + k.timeHeight + 2 * kPadY;
 }
 
 int BubbleDelegate::cardHeight(const QModelIndex& index, int) const {
@@ -864,6 +904,16 @@ void ChatThreadScreen::showRows() {
     model_->setRecords(std::move(rows));
 }
 
+QModelIndex ChatThreadScreen::readerRow() const {
+    const QModelIndex top = list_->indexAt(QPoint(list_->viewport()->width() / 2, 0));
+    if (!top.isValid())
+        return {};
+    // The row that asks for older messages is no message: the one under it is.
+    if (model_->record(top).id == chat_screens::kOlderRow)
+        return top.row() + 1 < model_->rowCount() ? model_->index(top.row() + 1) : QModelIndex();
+    return top;
+}
+
 void ChatThreadScreen::present() {
     if (error_ && !loaded_) {
         QLayout* layout = errorHolder_->layout();
@@ -946,6 +996,9 @@ QCoro::Task<> ChatThreadScreen::doLoadOlder(QPointer<ChatThreadScreen> self,
     if (page) {
         self->messages_.append(*page);
         self->hasOlder_ = page->size() >= kPageSize;
+        // The message the reader is on stays where it is; the older ones go in above it.
+        if (const QModelIndex on = self->readerRow(); on.isValid())
+            self->list_->holdRow(on);
         self->showRows();
         self->present();
     } else if (failure) {

@@ -110,6 +110,8 @@ public:
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;
+    // The height from the text's length and the attachments, or the measured one when known.
+    std::optional<int> estimatedCardHeight(const QModelIndex& index, int width) const override;
     void paintCard(QPainter*, const QRect&, const QModelIndex&,
                    const QStyleOptionViewItem&) const override {}
 
@@ -125,7 +127,18 @@ private:
     QList<AttachmentPlace> attachments(const QModelIndex& index, const QRect& row,
                                        bool images) const;
 
+    // What the estimate of a bubble needs, for the font and the bubble width of the moment.
+    struct Metrics {
+        int maxWidth = -1;
+        QFont font;
+        int lineHeight = 0;
+        double charWidth = 0; // the average advance of a letter of the body font
+        int timeHeight = 0;
+    };
+    const Metrics& metrics() const;
+
     QColor accent_;
+    mutable Metrics metrics_;
     mutable QHash<qint64, Bubble> bubbles_;
     // Messages without an id, by what sizes them.
     mutable QHash<QString, Bubble> idless_;
@@ -241,6 +254,8 @@ private:
     QWidget* buildComposer();
     void updateComposer();
     void showRows();
+    // The message the reader is on: the first one at the top of the view.
+    QModelIndex readerRow() const;
     void present();
     void fitField();
     void keepLength();

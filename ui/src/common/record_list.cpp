@@ -282,6 +282,8 @@ void RecordListView::currentChanged(const QModelIndex& current, const QModelInde
 void RecordListView::scrollContentsBy(int dx, int dy) {
     QListView::scrollContentsBy(dx, dy);
     updateRowActions();
+    if (dy != 0)
+        checkNear();
 }
 
 void RecordListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -307,7 +309,58 @@ void RecordListView::updateGeometries() {
         setViewportMargins(0, wanted, 0, 0);
 }
 
+void RecordListView::holdRow(const QModelIndex& row) {
+    if (!keepsEnd_ || !row.isValid())
+        return;
+    Anchor anchor;
+    anchor.row = row;
+    anchor.top = visualRect(row).top();
+    anchor_ = anchor;
+}
+
+void RecordListView::chooseNear() {
+    if (!keepsEnd_ || !model()) {
+        near_.reset();
+        return;
+    }
+    const int rows = model()->rowCount(rootIndex());
+    int centre = rows - 1;
+    if (anchor_ && !anchor_->atEnd && anchor_->row.isValid()) {
+        centre = anchor_->row.row();
+    } else if (!anchor_ && verticalScrollBar()->value() < verticalScrollBar()->maximum()) {
+        if (const QModelIndex top = indexAt(QPoint(viewport()->width() / 2, 0)); top.isValid())
+            centre = top.row();
+    }
+    // Two views' worth of the smallest rows on either side.
+    const int span = qMax(40, 2 * viewport()->height() / 20);
+    near_ = std::make_pair(centre - span, centre + span);
+}
+
+void RecordListView::checkNear() {
+    if (!near_ || !model() || nearQueued_)
+        return;
+    const int rows = model()->rowCount(rootIndex());
+    const int x = viewport()->width() / 2;
+    const QModelIndex top = indexAt(QPoint(x, 0));
+    const QModelIndex bottom = indexAt(QPoint(x, viewport()->height() - 1));
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : rows - 1;
+    const int margin = last - first + 1;
+    const bool above = near_->first <= 0 || first - margin >= near_->first;
+    const bool below = near_->second >= rows - 1 || last + margin <= near_->second;
+    if (above && below)
+        return;
+    // Once the scroll is done: the rows around the view measured, the top row kept in place.
+    nearQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        nearQueued_ = false;
+        holdAnchor();
+        doItemsLayout();
+    });
+}
+
 void RecordListView::doItemsLayout() {
+    chooseNear();
     QListView::doItemsLayout();
     restoreAnchor();
     // A batched layout starts with the rows of the first batch alone and would clamp the
@@ -380,7 +433,11 @@ int RecordDelegate::cardWidth() const {
 QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const bool first = index.row() == 0;
     const bool last = index.row() == index.model()->rowCount() - 1;
-    const int height = cardHeight(index, cardWidth()) + (first ? column_.margin : 0) +
+    const int width = cardWidth();
+    std::optional<int> card;
+    if (!view_->measuresRow(index.row()))
+        card = estimatedCardHeight(index, width);
+    const int height = (card ? *card : cardHeight(index, width)) + (first ? column_.margin : 0) +
                        (last ? column_.margin : column_.spacing);
     // As wide as the list, so that the list never scrolls sideways.
     return {qMax(1, view_->viewport()->width() - 1), height};

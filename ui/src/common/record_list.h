@@ -5,17 +5,23 @@
 // of thousands of records costs what the few rows on screen cost. A reload changes only the rows
 // whose record changed, and the scroll position and the selection stay.
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtCore/QAbstractListModel>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFuture>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPersistentModelIndex>
 #include <QtCore/QSet>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QRegion>
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -23,6 +29,21 @@ class QAbstractButton;
 class QTextOption;
 
 namespace zuvo {
+
+// Lists this long are freed off the UI thread and compared there on a reload.
+inline constexpr qsizetype kLongList = 1000;
+
+// Lets go of a list that may be the last holder of thousands of records: freeing them takes
+// longer than a frame, so a long list goes a little later (once whoever else holds it has let
+// go) on Qt's thread pool. A short one goes at once.
+template <class T> void releaseLater(QList<T> list) {
+    if (list.size() < kLongList || !QCoreApplication::instance())
+        return;
+    auto held = std::make_shared<QList<T>>(std::move(list));
+    QTimer::singleShot(std::chrono::milliseconds(500), QCoreApplication::instance(), [held] {
+        QThreadPool::globalInstance()->start([list = std::move(*held)]() mutable { list = {}; });
+    });
+}
 
 // What every record list model answers besides its records: the id of a row (IdRole), its main
 // text (Qt::DisplayRole, also used by type-ahead) and what assistive technology reads for it
@@ -57,12 +78,19 @@ public:
 
     explicit RecordListModel(Reading reading, QObject* parent = nullptr)
         : RecordListModelBase(parent), reading_(std::move(reading)) {}
+    ~RecordListModel() override { releaseLater(std::move(records_)); }
 
     const QList<T>& records() const { return records_; }
     const T& record(int row) const { return *rows_.at(row); }
     const T& record(const QModelIndex& index) const { return *rows_.at(index.row()); }
 
     void setRecords(QList<T> next);
+    // As setRecords, for long lists: the records are compared with those shown on Qt's thread
+    // pool, and the rows change once that is done (a later call drops a pending one). The
+    // reading's id must then be pure.
+    void setRecordsInPool(QList<T> next);
+    // Whether a setRecordsInPool() is still comparing.
+    bool isComparing() const { return comparing_; }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(rows_.size());
@@ -100,11 +128,16 @@ private:
             rows_[i] = &records_.at(i);
     }
 
+    // unchanged: the ids whose record is the same in next as in records_, when known.
+    void apply(QList<T> next, const QSet<qint64>* unchanged);
+
     Reading reading_;
     // The list given last, never changed here (so never copied); the rows point into it, and
     // while setRecords works also into the list given before.
     QList<T> records_;
     QList<const T*> rows_;
+    quint64 calls_ = 0; // setRecords and setRecordsInPool so far
+    bool comparing_ = false;
 };
 
 // An action painted inside a row (a bin, a file chip) that the mouse, the keyboard and assistive
@@ -140,10 +173,19 @@ public:
     // For lists read from the bottom up (a chat): while the list is scrolled to its end it stays
     // there when rows come, go or change height, and it starts at its end; otherwise the row
     // at the top of the view keeps its place, so rows put in above it move nothing on screen.
-    // Rows are then measured all at once, never in batches, and rows that do not fill the view
-    // sit at its bottom.
+    // Rows are then laid out all at once, never in batches, and rows that do not fill the view
+    // sit at its bottom. Only the rows near the view are measured; the others take the
+    // delegate's estimate (RecordDelegate::estimatedCardHeight), measured once they come near,
+    // the row at the top of the view keeping its place.
     void setKeepsEnd(bool keepsEnd);
     bool keepsEnd() const { return keepsEnd_; }
+    // Whether the layout measures the row, rather than taking its estimate.
+    bool measuresRow(int row) const {
+        return !near_ || (row >= near_->first && row <= near_->second);
+    }
+    // The next layout keeps this row where it stands in the view now (a list that keeps its
+    // end), rather than the row at the top of the view.
+    void holdRow(const QModelIndex& row);
     void setModel(QAbstractItemModel* model) override;
     // A list inside a scrolling page: as tall as its rows, with no scrolling of its own (the
     // wheel goes on to the page).
@@ -188,6 +230,10 @@ private:
     // Notes what is in view before the rows change; restoreAnchor() brings it back.
     void holdAnchor();
     void restoreAnchor();
+    // The rows the next layout measures: those around the held row or the view.
+    void chooseNear();
+    // After a scroll: lays the rows out again when rows near the view took an estimate.
+    void checkNear();
 
     std::function<bool(const QModelIndex&)> ticks_;
     QTimer* seconds_;
@@ -201,6 +247,8 @@ private:
         int top = 0; // the row's top in the viewport
     };
     std::optional<Anchor> anchor_;
+    std::optional<std::pair<int, int>> near_; // rows measured by the last layout, first to last
+    bool nearQueued_ = false;
     QList<QMetaObject::Connection> modelConnections_;
     bool fits_ = false;
     bool tappable_ = true;
@@ -250,6 +298,11 @@ public:
 
 protected:
     virtual int cardHeight(const QModelIndex& index, int width) const = 0;
+    // A cheap height for a row far from the view of a list that keeps its end; none: the row
+    // is measured.
+    virtual std::optional<int> estimatedCardHeight(const QModelIndex&, int) const {
+        return std::nullopt;
+    }
     // Paints the content of the card (its background is painted already); card is in the
     // view's coordinates, the layout direction is that of the view.
     virtual void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
@@ -262,10 +315,49 @@ private:
     Column column_;
 };
 
-template <class T> void RecordListModel<T>::setRecords(QList<T> given) {
+template <class T> void RecordListModel<T>::setRecords(QList<T> next) {
+    ++calls_;
+    comparing_ = false;
+    apply(std::move(next), nullptr);
+}
+
+template <class T> void RecordListModel<T>::setRecordsInPool(QList<T> next) {
+    const quint64 call = ++calls_;
+    comparing_ = true;
+    const QList<T> before = records_;
+    QFuture<QSet<qint64>> compared = QtConcurrent::run([before, next,
+                                                        id = reading_.id]() -> QSet<qint64> {
+        QHash<qint64, qsizetype> at;
+        at.reserve(before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            at.insert(id(before.at(i)), i);
+        QSet<qint64> unchanged;
+        for (const T& r : next) {
+            const qint64 key = id(r);
+            if (const auto found = at.constFind(key); found != at.cend() && before.at(*found) == r)
+                unchanged.insert(key);
+        }
+        return unchanged;
+    });
+    compared.then(this, [this, call, before, next](const QSet<qint64>& unchanged) {
+        if (call != calls_)
+            return;
+        comparing_ = false;
+        // Compared with the list still shown: the answer holds.
+        const bool same =
+            records_.constData() == before.constData() && records_.size() == before.size();
+        apply(next, same ? &unchanged : nullptr);
+    });
+}
+
+template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qint64>* unchanged) {
     // Read through const access only: a write would copy every record of a shared list.
     const QList<T> next = std::move(given);
-    const QList<T> before = records_; // keeps the rows' records alive while they change
+    // Keeps the rows' records alive while they change, then lets them go off the UI thread.
+    struct Kept {
+        QList<T> list;
+        ~Kept() { releaseLater(std::move(list)); }
+    } const before{records_};
     QSet<qint64> ids;
     ids.reserve(next.size());
     for (const T& r : next)
@@ -332,7 +424,7 @@ template <class T> void RecordListModel<T>::setRecords(QList<T> given) {
             rows_.move(from, i);
             endMoveRows();
         }
-        const bool same = *rows_[i] == wanted;
+        const bool same = unchanged ? unchanged->contains(id) : *rows_[i] == wanted;
         rows_[i] = &wanted;
         if (!same)
             changed.append(int(i));

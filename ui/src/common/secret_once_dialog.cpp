@@ -26,12 +26,16 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                    ~Qt::WindowCloseButtonHint & ~Qt::WindowContextHelpButtonHint);
     const DialogLayout layout = layOutDialog(this, title);
+    content_ = layout.content;
     layout.content->addWidget(textLabel(note, u"secretNote"_s, this));
 
     // Not wrapped in isolates: what is selected and copied is the secret itself.
     secret_ = new QLabel(this);
     secret_->setObjectName(u"secretText"_s);
     secret_->setTextFormat(Qt::PlainText);
+    // Named by the title, not by its text, and before the text comes: Qt's accessibility
+    // logging writes every name it caches, and the secret must reach no log.
+    secret_->setAccessibleName(title);
     secret_->setText(secret);
     secret_->setLayoutDirection(Qt::LeftToRight);
     secret_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -44,6 +48,7 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
     layout.content->addWidget(secret_);
 
     QPushButton* copy = textButton(u"نسخ"_s, u"secretCopy"_s, this, u"content_copy"_s);
+    copy_ = copy;
     QPushButton* done = filledButton(doneLabel, u"secretDone"_s, this);
     layout.actions->addWidget(copy);
     layout.actions->addWidget(done);
@@ -57,6 +62,24 @@ SecretOnceDialog::SecretOnceDialog(const QString& title, const QString& secret, 
         closing_ = true;
         accept();
     });
+}
+
+void SecretOnceDialog::addDetail(const QString& caption, const QString& text,
+                                 const QString& objectName) {
+    content_->addWidget(textLabel(caption, objectName + u"Caption"_s, this));
+    auto* detail = new QLabel(this);
+    detail->setObjectName(objectName);
+    detail->setTextFormat(Qt::PlainText);
+    detail->setText(text);
+    detail->setLayoutDirection(Qt::LeftToRight);
+    detail->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    detail->setWordWrap(true);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    content_->addWidget(detail);
+}
+
+void SecretOnceDialog::setCopyLabel(const QString& label) {
+    copy_->setText(label);
 }
 
 void SecretOnceDialog::reject() {

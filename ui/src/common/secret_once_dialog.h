@@ -6,6 +6,8 @@
 #include <QtWidgets/QDialog>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 
 namespace zuvo {
 
@@ -26,11 +28,18 @@ public:
 
     void reject() override;
 
+    // A further line under the secret: its caption and a selectable left-to-right text, which
+    // the copy button does not take.
+    void addDetail(const QString& caption, const QString& text, const QString& objectName);
+    void setCopyLabel(const QString& label);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* secret_;
+    QVBoxLayout* content_;
+    QPushButton* copy_;
     bool closing_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/src/desk_extras/desk_extras_controller.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/desk_records.h"
 #include "ui/src/common/validators.h"
 
 namespace zuvo {
@@ -151,7 +152,7 @@ Json DeskExtrasController::toJson(const std::optional<Json>& company) const {
         body["heard_from"] = toStd(keyOf(heardFromChoices(), *heardFrom_));
     if (company) {
         // Only a grade chosen for this very company: another company's grade never travels.
-        if (const auto id = companyIdOf(*company))
+        if (const auto id = desk_company::id(*company))
             if (const auto grade = companyGrade(*id))
                 body["company_grade"] = toStd(*grade);
         body["referral_letter"] = referralLetter_;
@@ -177,10 +178,6 @@ QString readyAtText(const QDateTime& at) {
     return QString::number(local.date().year()) + u'-' + two(local.date().month()) + u'-' +
            two(local.date().day()) + u' ' + two(local.time().hour()) + u':' +
            two(local.time().minute());
-}
-
-std::optional<qint64> companyIdOf(const Json& company) {
-    return lenientInt(company, "id");
 }
 
 } // namespace zuvo

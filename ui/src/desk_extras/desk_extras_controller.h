@@ -96,7 +96,4 @@ private:
 // "2025-03-05 21:05": the local wall-clock time, year unpadded, the rest in two digits.
 QString readyAtText(const QDateTime& at);
 
-// The company row's integer id; absent when it has none.
-std::optional<qint64> companyIdOf(const Json& company);
-
 } // namespace zuvo

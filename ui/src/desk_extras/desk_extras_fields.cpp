@@ -1,7 +1,7 @@
 #include "ui/src/desk_extras/desk_extras_fields.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
+#include "core/src/models/desk_records.h"
 #include "core/src/platform_providers.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
@@ -260,7 +260,7 @@ void DeskExtrasFields::setCompany(std::optional<Json> company) {
     if (company == company_)
         return;
     const auto idOf = [](const std::optional<Json>& c) {
-        return c ? companyIdOf(*c) : std::nullopt;
+        return c ? desk_company::id(*c) : std::nullopt;
     };
     const bool another =
         company.has_value() != company_.has_value() || idOf(company) != idOf(company_);
@@ -296,26 +296,15 @@ void DeskExtrasFields::buildCompanyPart() {
         column->addWidget(discountCard_);
     } else {
         const Json& company = *company_;
-        const std::optional<qint64> id = companyIdOf(company);
-        const std::vector<Json> grades = [&] {
-            try {
-                return objectList(company, "grades");
-            } catch (const RecordError&) {
-                return std::vector<Json>{};
-            }
-        }();
-        if (!grades.empty()) {
+        const std::optional<qint64> id = desk_company::id(company);
+        const QList<desk_company::Grade> grades = desk_company::grades(company);
+        if (!grades.isEmpty()) {
             // A drop-down of its own per company.
             grade_ = new QComboBox(companyBox_);
             grade_->setObjectName(u"grade-"_s + (id ? QString::number(*id) : QString()));
-            for (const Json& grade : grades) {
-                const Json* name = field(grade, "name");
-                const Json* cover = field(grade, "cover_percent");
-                const QString text = name ? textForm(*name) : QString();
-                grade_->addItem(ltr(text) + u" (تحمّل "_s + (cover ? textForm(*cover) : QString()) +
-                                    u"%)"_s,
-                                text);
-            }
+            for (const desk_company::Grade& grade : grades)
+                grade_->addItem(ltr(grade.name) + u" (تحمّل "_s + grade.coverPercent + u"%)"_s,
+                                grade.name);
             connect(grade_, &QComboBox::activated, this, [this, id](int index) {
                 if (controller_ && id)
                     controller_->setCompanyGrade(*id, grade_->itemData(index).toString());
@@ -326,7 +315,7 @@ void DeskExtrasFields::buildCompanyPart() {
         employer.key = u"employer"_s;
         employer.label = u"جهة العمل"_s;
         column->addWidget(boundField(Text::employer, std::move(employer), companyBox_));
-        letter_ = new QCheckBox(isExactlyTrue(company, "requires_letter")
+        letter_ = new QCheckBox(desk_company::requiresLetter(company)
                                     ? u"أحضر المريض جواب التحويل (مطلوب)"_s
                                     : u"أحضر المريض جواب التحويل"_s,
                                 companyBox_);
@@ -338,8 +327,7 @@ void DeskExtrasFields::buildCompanyPart() {
         // As wide as its box and label, so that a click beside them toggles nothing.
         letter_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
         column->addWidget(letter_, 0, Qt::AlignLeading);
-        const Json* terms = field(company, "terms");
-        if (const QString text = terms ? textForm(*terms) : QString(); !text.isEmpty()) {
+        if (const QString text = desk_company::terms(company); !text.isEmpty()) {
             auto* box = new QFrame(companyBox_);
             box->setObjectName(u"companyTerms"_s);
             QColor tint = Colors::warning;
@@ -369,7 +357,7 @@ void DeskExtrasFields::sync() {
             field->setText(c.text(which));
     }
     if (grade_) {
-        const std::optional<qint64> id = company_ ? companyIdOf(*company_) : std::nullopt;
+        const std::optional<qint64> id = company_ ? desk_company::id(*company_) : std::nullopt;
         const std::optional<QString> grade = id ? c.companyGrade(*id) : std::nullopt;
         grade_->setCurrentIndex(grade ? grade_->findData(*grade) : -1);
     }

@@ -1,6 +1,5 @@
 #include "ui/src/provider_orders/eprescription_card.h"
 
-#include "core/src/json/record_reader.h"
 #include "core/src/theme/colors.h"
 #include "core/src/theme/zuvo_theme.h"
 #include "ui/src/common/form_kit.h"
@@ -16,17 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace zuvo {
 
-QString EPrescriptionCard::itemLine(const Json& item) {
-    QStringList parts;
-    for (const char* key : {"name", "dose", "frequency", "duration", "instructions"}) {
-        const Json* value = field(item, key);
-        if (value && value->is_string() && !value->get<std::string>().empty())
-            parts.append(toQString(value->get<std::string>()));
-    }
-    return u"• "_s + parts.join(u" - "_s);
-}
-
-EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) : QFrame(parent) {
+EPrescriptionCard::EPrescriptionCard(const EPrescription& prescription, QWidget* parent)
+    : QFrame(parent) {
     setObjectName(u"ePrescriptionCard"_s);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
@@ -35,18 +25,16 @@ EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) 
     auto* head = new QHBoxLayout;
     head->setSpacing(8);
     head->addWidget(iconLabel(u"verified"_s, Colors::success, 20, this));
-    QLabel* title =
-        textLabel(textOf(prescription, "doctor") + u" · "_s + textOf(prescription, "clinic"),
-                  u"ePrescriptionTitle"_s, this);
+    QLabel* title = textLabel(prescription.doctor + u" · "_s + prescription.clinic,
+                              u"ePrescriptionTitle"_s, this);
     QFont bold = title->font();
     bold.setWeight(QFont::Bold);
     title->setFont(bold);
     head->addWidget(title, 1);
     column->addLayout(head);
 
-    QLabel* subtitle =
-        textLabel(textOf(prescription, "code") + u" · "_s + textOf(prescription, "date"),
-                  u"ePrescriptionSubtitle"_s, this);
+    QLabel* subtitle = textLabel(prescription.code + u" · "_s + prescription.date,
+                                 u"ePrescriptionSubtitle"_s, this);
     QFont small = subtitle->font();
     small.setPixelSize(12);
     subtitle->setFont(small);
@@ -59,17 +47,12 @@ EPrescriptionCard::EPrescriptionCard(const Json& prescription, QWidget* parent) 
     line->setObjectName(u"ePrescriptionDivider"_s);
     column->addWidget(line);
 
-    const Json* items = field(prescription, "items");
-    if (items && items->is_array()) {
-        for (const Json& item : *items) {
-            if (item.is_object())
-                column->addWidget(textLabel(itemLine(item), u"ePrescriptionItem"_s, this));
-        }
-    }
+    for (const QStringList& item : prescription.items)
+        column->addWidget(textLabel(u"• "_s + item.join(u" - "_s), u"ePrescriptionItem"_s, this));
 
-    const QString notes = textOf(prescription, "notes");
-    if (!notes.isEmpty())
-        column->addWidget(textLabel(u"ملاحظات: "_s + notes, u"ePrescriptionNotes"_s, this));
+    if (!prescription.notes.isEmpty())
+        column->addWidget(
+            textLabel(u"ملاحظات: "_s + prescription.notes, u"ePrescriptionNotes"_s, this));
 }
 
 void EPrescriptionCard::paintEvent(QPaintEvent* event) {

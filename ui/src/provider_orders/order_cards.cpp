@@ -2,6 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/models/order_maps.h"
 #include "core/src/theme/colors.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/countdown_text.h"
@@ -341,17 +342,8 @@ QString contractWord(const std::optional<ContractStatus>& status) {
 
 } // namespace
 
-namespace {
-
-QString mapText(const Json& map, std::string_view key) {
-    const Json* value = field(map, key);
-    return value ? textForm(*value) : QString();
-}
-
-} // namespace
-
 QWidget* contractSection(kit::ProviderContainer& container, const Order& order, QWidget* parent) {
-    const Json& contract = *order.contract;
+    const OrderContract contract = OrderContract::fromJson(*order.contract);
     auto* section = new QWidget(parent);
     section->setObjectName(u"contractSection"_s);
     auto* sectionLayout = new QVBoxLayout(section);
@@ -361,19 +353,18 @@ QWidget* contractSection(kit::ProviderContainer& container, const Order& order, 
     QFrame* frame = card(u"contractCard"_s, section);
     QVBoxLayout* column = cardColumn(frame);
     QStringList details;
-    QString member = u"رقم العضوية "_s + ltr(mapText(contract, "member_no"));
-    if (const QString grade = mapText(contract, "grade"); !grade.isEmpty())
+    QString member = u"رقم العضوية "_s + ltr(contract.memberNo);
+    if (const QString grade = contract.grade.value_or(QString()); !grade.isEmpty())
         member += u" · "_s + rtl(grade);
     details.append(member);
     if (order.companyShare > 0)
         details.append(u"على التعاقد "_s + Fmt::money(order.companyShare) + u" · على المريض "_s +
                        Fmt::money(order.patientPays.value_or(0)));
-    if (const QString note = mapText(contract, "note"); !note.isEmpty())
-        details.append(note);
-    column->addWidget(
-        iconRow(u"verified_user"_s, Colors::success,
-                rtl(mapText(contract, "name")) + u" · "_s + contractWord(order.contractStatus()),
-                details.join(u'\n'), u"contract"_s, frame));
+    if (!contract.note.isEmpty())
+        details.append(contract.note);
+    column->addWidget(iconRow(u"verified_user"_s, Colors::success,
+                              rtl(contract.name) + u" · "_s + contractWord(order.contractStatus()),
+                              details.join(u'\n'), u"contract"_s, frame));
     sectionLayout->addWidget(frame);
 
     const QList<OrderAttachment> cards = order.insuranceCards();

@@ -110,7 +110,8 @@ QWidget* ProviderOrderScreen::buildColumn(const Order& order) {
 
     if (order.prescription) {
         section(prescriptionTitle(order));
-        column->addWidget(new EPrescriptionCard(*order.prescription, body));
+        column->addWidget(
+            new EPrescriptionCard(EPrescription::fromJson(*order.prescription), body));
     }
 
     section(u"الطلب"_s);

@@ -296,7 +296,11 @@ OrderTileList::OrderTileList(const QList<Order>& orders, kit::Router* router, QW
 }
 
 void OrderTileList::setOrders(const QList<Order>& orders) {
-    model_->setRecords(orders);
+    // A long list that is shown already is compared off the UI thread.
+    if (orders.size() >= kLongList && model_->rowCount() > 0)
+        model_->setRecordsInPool(orders);
+    else
+        model_->setRecords(orders);
 }
 
 } // namespace zuvo

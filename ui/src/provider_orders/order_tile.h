@@ -85,7 +85,8 @@ private:
 
 // The orders as cards one under the other in a column at most 900 wide, 12 apart and 16 from
 // the edges. Only the rows in view are painted; new orders change only the rows of the orders
-// that changed. A click or Enter on a card pushes "/orders/<id>" onto router.
+// that changed (in a long list once they are compared off the UI thread). A click or Enter on a
+// card pushes "/orders/<id>" onto router.
 class OrderTileList : public RecordListView {
     Q_OBJECT
 

@@ -2,6 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/models/order_maps.h"
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
@@ -54,13 +55,8 @@ void clear(QLayout* layout) {
     }
 }
 
-double percent(const std::optional<Json>& contract, std::string_view key) {
-    return contract ? lenientDouble(*contract, key).value_or(0) : 0;
-}
-
-QString contractText(const std::optional<Json>& contract, std::string_view key) {
-    const Json* value = contract ? field(*contract, key) : nullptr;
-    return value ? textForm(*value) : QString();
+OrderContract contractOf(const Order& order) {
+    return order.contract ? OrderContract::fromJson(*order.contract) : OrderContract{};
 }
 
 QList<OrderAttachment> photosOf(const Order& order) {
@@ -328,14 +324,13 @@ void QuoteEditor::applyOrder() {
     hint_->setVisible(order_.items.isEmpty());
     fee_->setVisible(order_.hasDeliveryFee());
 
-    const std::optional<Json>& contract = order_.contract;
-    contractName_->setText(u"على تعاقد: "_s + rtl(contractText(contract, "name")));
-    const QString member = contractText(contract, "member_no");
-    QString detail = u"رقم العضوية "_s + ltr(member);
-    if (contract && field(*contract, "grade"))
-        detail += u" · "_s + rtl(contractText(contract, "grade"));
-    detail += u" · خصم "_s + amountText(percent(contract, "discount_percent")) + u"% · تحمّل "_s +
-              amountText(percent(contract, "cover_percent")) + u"%"_s;
+    const OrderContract contract = contractOf(order_);
+    contractName_->setText(u"على تعاقد: "_s + rtl(contract.name));
+    QString detail = u"رقم العضوية "_s + ltr(contract.memberNo);
+    if (contract.grade)
+        detail += u" · "_s + rtl(*contract.grade);
+    detail += u" · خصم "_s + amountText(contract.discountPercent) + u"% · تحمّل "_s +
+              amountText(contract.coverPercent) + u"%"_s;
     contractDetail_->setText(detail);
     const QList<OrderAttachment> cards = order_.insuranceCards();
     if (cards != shownCards_) {
@@ -359,8 +354,8 @@ void QuoteEditor::rebuild() {
     // A decision left from a contract that is no longer pending counts for nothing.
     std::optional<ContractShare> accepted;
     if (contractPending_ && decision_ == ContractDecision::accept)
-        accepted = ContractShare{percent(order_.contract, "discount_percent"),
-                                 percent(order_.contract, "cover_percent")};
+        accepted =
+            ContractShare{contractOf(order_).discountPercent, contractOf(order_).coverPercent};
     totals_ = quoteTotals(lines(), fee, accepted);
 
     contract_->setVisible(contractPending_);

@@ -1,0 +1,83 @@
+#include "core/src/repositories/connect_repository.h"
+
+#include "core/src/json/record_reader.h"
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Each holds the client until its request ends.
+template <class Record>
+QCoro::Task<QList<Record>> listFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                    QCoro::Task<Json> call,
+                                    QList<Record> (*read)(const Json& answer)) {
+    const Json answer = co_await std::move(call);
+    co_return read(answer);
+}
+
+QCoro::Task<QString> secretFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                QCoro::Task<Json> call, const char* key) {
+    const Json answer = co_await std::move(call);
+    co_return issuedSecret(answer, key);
+}
+
+QCoro::Task<Json> wholeFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                            QCoro::Task<Json> call) {
+    co_return co_await std::move(call);
+}
+
+} // namespace
+
+ConnectRepository::ConnectRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
+    : api_(std::move(api)), facilityId_(facilityId),
+      base_(u"/provider/"_s + QString::number(facilityId) + u"/connect"_s) {}
+
+QString ConnectRepository::webhookPath(qint64 webhookId) const {
+    return base_ + u"/webhooks/"_s + QString::number(webhookId);
+}
+
+QCoro::Task<QList<ApiKeyItem>> ConnectRepository::keys() const {
+    return listFrom(api_, api_->get(base_ + u"/keys"_s), &apiKeysOf);
+}
+
+QCoro::Task<QString> ConnectRepository::createKey(QString name) const {
+    Json body = Json::object();
+    body["name"] = toStd(name);
+    return secretFrom(api_, api_->post(base_ + u"/keys"_s, std::move(body)), "key");
+}
+
+QCoro::Task<Json> ConnectRepository::revokeKey(qint64 keyId) const {
+    return wholeFrom(api_, api_->del(base_ + u"/keys/"_s + QString::number(keyId)));
+}
+
+QCoro::Task<QList<WebhookItem>> ConnectRepository::webhooks() const {
+    return listFrom(api_, api_->get(base_ + u"/webhooks"_s), &webhooksOf);
+}
+
+QCoro::Task<QString> ConnectRepository::createWebhook(QString url) const {
+    Json body = Json::object();
+    body["url"] = toStd(url);
+    return secretFrom(api_, api_->post(base_ + u"/webhooks"_s, std::move(body)), "secret");
+}
+
+QCoro::Task<Json> ConnectRepository::setWebhookActive(qint64 webhookId, bool active) const {
+    Json body = Json::object();
+    body["is_active"] = active;
+    return wholeFrom(api_, api_->patch(webhookPath(webhookId), std::move(body)));
+}
+
+QCoro::Task<Json> ConnectRepository::deleteWebhook(qint64 webhookId) const {
+    return wholeFrom(api_, api_->del(webhookPath(webhookId)));
+}
+
+QCoro::Task<Json> ConnectRepository::testWebhook(qint64 webhookId) const {
+    return wholeFrom(api_, api_->post(webhookPath(webhookId) + u"/test"_s));
+}
+
+QCoro::Task<QList<WebhookDeliveryItem>> ConnectRepository::deliveries(qint64 webhookId) const {
+    return listFrom(api_, api_->get(webhookPath(webhookId) + u"/deliveries"_s), &deliveriesOf);
+}
+
+} // namespace zuvo

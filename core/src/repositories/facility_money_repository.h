@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/src/api/api_client.h"
+#include "core/src/json/json.h"
+#include "core/src/models/money_records.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QtCore/QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zuvo {
+
+// The facility's money settings and its incoming patient payments: the payments inbox with its
+// confirm, reject and refund, the payment accounts, the price list of other services, and the
+// facility's own record. The server moves the money; this builds the paths and sends the bodies
+// the screens build, unchanged. Rows are the maps under data (absent: none); data of another
+// shape fails with RecordError. Failed requests reach the caller as ApiException.
+class FacilityMoneyRepository {
+public:
+    FacilityMoneyRepository(std::shared_ptr<ApiClient> api, qint64 facilityId);
+
+    qint64 facilityId() const { return facilityId_; }
+
+    // An absent or empty status sends no query.
+    QCoro::Task<std::vector<Json>> payments(std::optional<QString> status = std::nullopt) const;
+    // The same request, its answer decoded and read into records off the UI thread: an inbox
+    // runs to thousands of payments.
+    QCoro::Task<QList<IncomingPayment>>
+    paymentRecords(std::optional<QString> status = std::nullopt) const;
+    QCoro::Task<Json> confirm(qint64 paymentId) const;
+    // {"reason": reason} when one is given, else {}.
+    QCoro::Task<Json> reject(qint64 paymentId, std::optional<QString> reason = std::nullopt) const;
+    QCoro::Task<Json> refund(qint64 paymentId) const;
+
+    QCoro::Task<std::vector<Json>> accounts() const;
+    // Without an id a new account is added; with one that account is changed.
+    QCoro::Task<Json> saveAccount(Json body, std::optional<qint64> id = std::nullopt) const;
+    QCoro::Task<Json> deleteAccount(qint64 accountId) const;
+
+    QCoro::Task<std::vector<Json>> services() const;
+    QCoro::Task<Json> saveService(Json body, std::optional<qint64> id = std::nullopt) const;
+    QCoro::Task<Json> deleteService(qint64 serviceId) const;
+
+    // The facility's own record, the map under data (which must be one).
+    QCoro::Task<Json> profile() const;
+    QCoro::Task<Json> updateProfile(Json body) const;
+
+private:
+    std::shared_ptr<ApiClient> api_;
+    qint64 facilityId_;
+    QString base_;
+};
+
+} // namespace zuvo

@@ -1,0 +1,243 @@
+#include "core/src/json/record_reader.h"
+#include "core/src/providers_accounting.h"
+#include "core/src/repositories/accounting_repository.h"
+#include "tests/core/repositories/repository_fixture.h"
+#include "tests/support/core/app_harness.h"
+
+#include <functional>
+#include <vector>
+
+using namespace zuvo;
+using namespace zuvo::test;
+
+namespace {
+
+// One call and the request it must send; no call of this repository sends a query string.
+struct Case {
+    const char* name;
+    std::function<QCoro::Task<>()> call;
+    QString method;
+    QString path;
+    QByteArray body; // empty: no body at all
+    const char* answer = R"({"data":[]})";
+};
+
+template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
+    return [call]() -> QCoro::Task<> { co_await call(); };
+}
+
+class AccountingRepositoryTest : public RepositoryFixture {
+protected:
+    AccountingRepository books{api, 12};
+};
+
+const QString get = QStringLiteral("GET");
+const QString post = QStringLiteral("POST");
+const QString del = QStringLiteral("DELETE");
+const char* object = R"({"data":{"id":1}})";
+
+} // namespace
+
+TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
+    using Rows = std::vector<Json>;
+    const QString a = QStringLiteral("/provider/12/accounting");
+    const std::vector<Case> cases = {
+        {"summary",
+         dropping<Json>([&] { return books.summary(); }),
+         get,
+         a + q("/summary"),
+         {},
+         object},
+        {"accounts", dropping<Rows>([&] { return books.accounts(); }), get, a + q("/accounts"), {}},
+        {"new account",
+         dropping<Json>([&] { return books.saveAccount(q("5450"), q("صيانة"), q("expense")); }),
+         post, a + q("/accounts"), R"({"code":"5450","name_ar":"صيانة","type":"expense"})", object},
+        {"ledger",
+         dropping<Json>([&] { return books.accountLedger(7); }),
+         get,
+         a + q("/accounts/7/ledger"),
+         {}},
+        {"journals", dropping<Rows>([&] { return books.journals(); }), get, a + q("/journals"), {}},
+        {"chart as records",
+         dropping<QList<Account>>([&] { return books.accountRecords(); }),
+         get,
+         a + q("/accounts"),
+         {}},
+        {"entries as records",
+         dropping<QList<JournalEntry>>([&] { return books.journalRecords(); }),
+         get,
+         a + q("/journals"),
+         {}},
+        {"ledger as records",
+         dropping<QList<LedgerLine>>([&] { return books.ledgerLines(7); }),
+         get,
+         a + q("/accounts/7/ledger"),
+         {}},
+        {"manual entry", dropping<Json>([&] {
+             return books.postJournal(q("تسوية"), {parsed(R"({"account_id":1,"debit":100.0})"),
+                                                   parsed(R"({"account_id":2,"credit":100.0})")});
+         }),
+         post, a + q("/journals"),
+         R"({"description":"تسوية","lines":[{"account_id":1,"debit":100.0},{"account_id":2,"credit":100.0}]})"},
+        {"reversal",
+         dropping<Json>([&] { return books.reverseJournal(71); }),
+         post,
+         a + q("/journals/71/reverse"),
+         {}},
+        {"treasuries",
+         dropping<Rows>([&] { return books.treasuries(); }),
+         get,
+         a + q("/treasuries"),
+         {}},
+        {"new treasury", dropping<Rows>([&] {
+             return books.saveTreasury({q("cash"), q("خزينة"), 500});
+         }),
+         post, a + q("/treasuries"), R"({"name":"خزينة","kind":"cash","opening_balance":500.0})"},
+        {"transfer with a note", dropping<Rows>([&] {
+             return books.transfer({5, 6, 100, q("إيداع")});
+         }),
+         post, a + q("/transfers"),
+         R"({"from_treasury_id":5,"to_treasury_id":6,"amount":100.0,"note":"إيداع"})"},
+        {"transfer without a note", dropping<Rows>([&] {
+             return books.transfer({5, 6, 2.5});
+         }),
+         post, a + q("/transfers"), R"({"from_treasury_id":5,"to_treasury_id":6,"amount":2.5})"},
+        {"expenses", dropping<Json>([&] { return books.expenses(); }), get, a + q("/expenses"), {}},
+        {"expense in full", dropping<Json>([&] {
+             return books.addExpense({2, 5, 150, q("شركة"), q("فاتورة")});
+         }),
+         post, a + q("/expenses"),
+         R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other","vendor_name":"شركة","notes":"فاتورة"})",
+         object},
+        {"expense bare", dropping<Json>([&] {
+             return books.addExpense({2, 5, 150});
+         }),
+         post, a + q("/expenses"),
+         R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other"})", object},
+        {"expense with notes only", dropping<Json>([&] {
+             return books.addExpense({2, 5, 1, std::nullopt, q("ن")});
+         }),
+         post, a + q("/expenses"),
+         R"({"account_id":2,"treasury_id":5,"amount":1.0,"category":"other","notes":"ن"})", object},
+        {"delete expense",
+         dropping<Json>([&] { return books.deleteExpense(31); }),
+         del,
+         a + q("/expenses/31"),
+         {}},
+        {"closings",
+         dropping<Rows>([&] { return books.dayClosings(); }),
+         get,
+         a + q("/day-closings"),
+         {}},
+        {"close day with a note", dropping<Json>([&] {
+             return books.closeDay({5, 290, q("عجز")});
+         }),
+         post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.0,"note":"عجز"})",
+         object},
+        {"close day bare", dropping<Json>([&] {
+             return books.closeDay({5, 290.5});
+         }),
+         post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.5})", object},
+        {"doctor shares",
+         dropping<Rows>([&] { return books.doctorShares(); }),
+         get,
+         a + q("/doctor-shares"),
+         {}},
+        {"income statement",
+         dropping<Json>([&] { return books.incomeStatement(); }),
+         get,
+         a + q("/reports/income-statement"),
+         {},
+         object},
+        {"trial balance",
+         dropping<Json>([&] { return books.trialBalance(); }),
+         get,
+         a + q("/reports/trial-balance"),
+         {},
+         object},
+        {"balance sheet",
+         dropping<Json>([&] { return books.balanceSheet(); }),
+         get,
+         a + q("/reports/balance-sheet"),
+         {},
+         object},
+    };
+    for (const Case& c : cases) {
+        server.clearRequests();
+        server.on(c.method, c.path, Answer::json(parsed(c.answer)));
+        runTask(c.call());
+        const RecordedRequest request = onlyRequest();
+        EXPECT_EQ(request.method, c.method) << c.name;
+        EXPECT_EQ(request.path, c.path) << c.name;
+        EXPECT_FALSE(request.rawQuery) << c.name;
+        EXPECT_EQ(request.body, c.body) << c.name;
+    }
+}
+
+TEST_F(AccountingRepositoryTest, AnswersAreReadInTheirOwnWays) {
+    const QString a = QStringLiteral("/provider/12/accounting");
+    // A transfer hands back the list under treasuries, not under data.
+    server.on(post, a + q("/transfers"),
+              Answer::json(parsed(R"({"data":[{"id":1}],"treasuries":[{"id":5},{"id":6}]})")));
+    EXPECT_EQ(runTask(books.transfer({5, 6, 1})).size(), 2U);
+    server.on(post, a + q("/transfers"), Answer::json(parsed(R"({"data":[{"id":1}]})")));
+    EXPECT_TRUE(runTask(books.transfer({5, 6, 1})).empty());
+    // Rows absent read as none; whole answers come back unchanged.
+    server.on(get, a + q("/accounts"), Answer::json(parsed(R"({"ok":true})")));
+    EXPECT_TRUE(runTask(books.accounts()).empty());
+    server.on(get, a + q("/expenses"), Answer::json(parsed(R"({"data":[],"total":0})")));
+    EXPECT_EQ(runTask(books.expenses()), parsed(R"({"data":[],"total":0})"));
+    server.on(get, a + q("/accounts/3/ledger"), Answer::json(parsed(R"({"data":[{"x":1}]})")));
+    EXPECT_EQ(runTask(books.accountLedger(3)), parsed(R"({"data":[{"x":1}]})"));
+}
+
+TEST_F(AccountingRepositoryTest, AWrongShapeIsATypeErrorNotAnApiError) {
+    const QString a = QStringLiteral("/provider/12/accounting");
+    struct Shape {
+        const char* name;
+        std::function<QCoro::Task<>()> call;
+        QString method;
+        QString path;
+        const char* answer;
+    };
+    const std::vector<Shape> shapes = {
+        {"summary as a list", dropping<Json>([&] { return books.summary(); }), get,
+         a + q("/summary"), R"({"data":[]})"},
+        {"accounts as a map", dropping<std::vector<Json>>([&] { return books.accounts(); }), get,
+         a + q("/accounts"), R"({"data":{"id":1}})"},
+        {"chart records as a map", dropping<QList<Account>>([&] { return books.accountRecords(); }),
+         get, a + q("/accounts"), R"({"data":{"id":1}})"},
+        {"entries with a text among them",
+         dropping<QList<JournalEntry>>([&] { return books.journalRecords(); }), get,
+         a + q("/journals"), R"({"data":[{"id":1},"x"]})"},
+        {"closing without its map", dropping<Json>([&] {
+             return books.closeDay({5, 1});
+         }),
+         post, a + q("/day-closings"), R"({"ok":true})"},
+        {"treasuries as a text", dropping<std::vector<Json>>([&] {
+             return books.transfer({5, 6, 1});
+         }),
+         post, a + q("/transfers"), R"({"treasuries":"none"})"},
+    };
+    for (const Shape& s : shapes) {
+        server.on(s.method, s.path, Answer::json(parsed(s.answer)));
+        EXPECT_THROW(runTask(s.call()), RecordError) << s.name;
+    }
+    server.on(get, a + q("/summary"), Answer::json(parsed(R"({"message":"ممنوع"})"), 403));
+    EXPECT_THROW(runTask(books.summary()), ApiException);
+}
+
+TEST(AccountingProvidersTest, OneRepositoryPerFacility) {
+    AppHarness app;
+    auto& container = app.container();
+    const auto books12 = container.read(accountingRepositoryProvider(12));
+    EXPECT_EQ(books12, container.read(accountingRepositoryProvider(12)));
+    const auto books13 = container.read(accountingRepositoryProvider(13));
+    EXPECT_NE(books12, books13);
+    app.server().on(get, QStringLiteral("/provider/13/accounting/treasuries"),
+                    Answer::json(parsed(R"({"data":[{"id":1}]})")));
+    EXPECT_EQ(runTask(books13->treasuries()).size(), 1U);
+    ASSERT_EQ(app.server().requests().size(), 1);
+    EXPECT_EQ(app.server().requests().front().path,
+              QStringLiteral("/provider/13/accounting/treasuries"));
+}

@@ -1,0 +1,223 @@
+#include "core/src/fmt/fmt.h"
+#include "tests/ui/accounting/accounting_fixture.h"
+#include "ui/src/accounting/treasuries_tab.h"
+#include "ui/src/common/ltr.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <chrono>
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class TreasuriesTabTest : public AccountingFixture {
+protected:
+    void openTab(std::optional<Membership> member = std::nullopt) {
+        openBooks(std::move(member));
+        ASSERT_NE(showTab(u"الخزنات والمصروفات"_s), nullptr);
+        ASSERT_TRUE(shows(u"treasuryCards"_s));
+    }
+    QDialog* press(const QString& button) {
+        if (!waitUntil([&] { return named<BusyButton>(button)->isEnabled(); }))
+            return nullptr;
+        if (!click(named<BusyButton>(button)))
+            return nullptr;
+        return openDialog(view.get());
+    }
+    static bool save(QDialog* dialog, const QString& name) {
+        return click(findByName<QPushButton>(dialog, name));
+    }
+};
+
+TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
+    openTab();
+    EXPECT_EQ(texts(u"cardTitle"_s),
+              (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s,
+                           u"الكهرباء · "_s + Fmt::money(520), u"الرواتب · "_s + Fmt::money(4000),
+                           u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s)}));
+    EXPECT_EQ(
+        texts(u"cardLine"_s),
+        (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
+                     u"الرصيد الحالي: "_s + Fmt::money(15000),
+                     ltr(u"EX-031"_s) + u" · "_s + ltr(u"2026-12-14"_s) + u" · خزينة الاستقبال"_s,
+                     u"فاتورة نوفمبر"_s,
+                     ltr(u"30"_s) + u" · "_s + ltr(u"2026-12-01"_s) + u" · البنك الأهلي"_s,
+                     u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
+    EXPECT_EQ(texts(u"closingDifference"_s), QStringList{u"فرق: "_s + Fmt::money(-10)});
+}
+
+TEST_F(TreasuriesTabTest, ANewTreasuryTakesItsKindFromItsName) {
+    openTab();
+    struct Case {
+        const char* name;
+        const char* opening;
+        QByteArray body; // empty: nothing is sent
+    };
+    const std::vector<Case> cases = {
+        {"خزينة الاستقبال", "٥٠٠",
+         R"({"name":"خزينة الاستقبال","kind":"cash","opening_balance":500.0})"},
+        {" البنك الأهلي ", "", R"({"name":"البنك الأهلي","kind":"bank","opening_balance":0.0})"},
+        {"إنستاباي", "كثير", R"({"name":"إنستاباي","kind":"bank","opening_balance":0.0})"},
+        {"   ", "10", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().clearRequests();
+        QDialog* dialog = press(u"addTreasuryButton"_s);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(input(dialog, u"opening"_s)->text(), u"0"_s);
+        ASSERT_TRUE(typeText(input(dialog, u"name"_s), QString::fromUtf8(c.name)));
+        input(dialog, u"opening"_s)->clear();
+        if (*c.opening) {
+            ASSERT_TRUE(typeText(input(dialog, u"opening"_s), QString::fromUtf8(c.opening)));
+        }
+        ASSERT_TRUE(save(dialog, u"confirmButton"_s));
+        if (c.body.isEmpty()) {
+            ASSERT_TRUE(
+                waitUntil([&] { return !named<BusyButton>(u"addTreasuryButton"_s)->isBusy(); }));
+            EXPECT_EQ(count(post, path("/treasuries")), 0);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return count(get, path("/treasuries")) == 1; }));
+        EXPECT_EQ(lastBody(post, path("/treasuries")), c.body);
+    }
+}
+
+TEST_F(TreasuriesTabTest, ATransferStaysOpenUntilItsInputPasses) {
+    openTab();
+    server().on(post, path("/transfers"), Answer::json(json(R"({"treasuries":[]})")).after(300ms));
+    QDialog* dialog = press(u"transferButton"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto* from = findByName<QComboBox>(dialog, u"fromTreasury"_s);
+    auto* to = findByName<QComboBox>(dialog, u"toTreasury"_s);
+    EXPECT_EQ(from->itemText(0), u"خزينة الاستقبال ("_s + Fmt::money(250.5) + u")"_s);
+    EXPECT_EQ(to->itemText(1), u"البنك الأهلي"_s);
+    EXPECT_EQ(to->currentIndex(), 1);
+    for (const char* amount : {"0", "-5", "", "١٠٠", "1,5"}) {
+        SCOPED_TRACE(amount);
+        input(dialog, u"amount"_s)->clear();
+        if (*amount) {
+            ASSERT_TRUE(typeText(input(dialog, u"amount"_s), QString::fromUtf8(amount)));
+        }
+        ASSERT_TRUE(save(dialog, u"sendTransferButton"_s));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    ASSERT_TRUE(typeText(input(dialog, u"amount"_s), u"100"_s));
+    to->setCurrentIndex(0); // the same treasury on both sides
+    ASSERT_TRUE(save(dialog, u"sendTransferButton"_s));
+    EXPECT_TRUE(dialog->isVisible());
+    to->setCurrentIndex(1);
+    ASSERT_TRUE(save(dialog, u"sendTransferButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(post, path("/transfers")) == 1; }));
+    EXPECT_TRUE(named<BusyButton>(u"transferButton"_s)->isBusy());
+    QTest::mouseClick(named<BusyButton>(u"transferButton"_s), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تم التحويل وتقييده محاسبيًا."_s; }));
+    EXPECT_EQ(lastBody(post, path("/transfers")),
+              QByteArray(R"({"from_treasury_id":5,"to_treasury_id":6,"amount":100.0})"));
+    EXPECT_EQ(count(post, path("/transfers")), 1);
+}
+
+TEST_F(TreasuriesTabTest, OneTreasuryIsNotEnoughForATransfer) {
+    server().on(get, path("/treasuries"),
+                Answer::json(json(R"({"data":[{"id":5,"name":"خزينة","kind":"cash"}]})")));
+    accounting::serveBooks(server(), kBooks);
+    server().on(get, path("/treasuries"),
+                Answer::json(json(R"({"data":[{"id":5,"name":"خزينة","kind":"cash"}]})")));
+    start(homeOnly(), QSize(900, 1000));
+    push([this](const kit::PageContext& page) {
+        return new AccountingScreen(container(), kBooks, std::nullopt, page);
+    });
+    ASSERT_NE(showTab(u"الخزنات والمصروفات"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return named<BusyButton>(u"transferButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(click(named<BusyButton>(u"transferButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"يلزم وجود خزينتين على الأقل للتحويل."_s; }));
+    EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+}
+
+TEST_F(TreasuriesTabTest, ClosingADayStartsFromTheBalanceAsSent) {
+    openTab();
+    auto* close = named<QPushButton>(u"closeDayButton"_s);
+    ASSERT_TRUE(click(close));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(input(dialog, u"counted"_s)->text(), u"250.5"_s);
+    EXPECT_FALSE(close->isEnabled()) << "one closing of this treasury at a time";
+    ASSERT_TRUE(typeText(input(dialog, u"counted"_s), u"١٢٠"_s));
+    ASSERT_TRUE(save(dialog, u"confirmButton"_s));
+    ASSERT_TRUE(
+        waitUntil([&] { return message() == u"تم الإقفال · الفرق: "_s + Fmt::money(-12.5); }));
+    EXPECT_EQ(lastBody(post, path("/day-closings")),
+              QByteArray(R"({"treasury_id":5,"counted_balance":120.0})"));
+
+    // A counted text that is no number sends nothing.
+    server().clearRequests();
+    ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(click(named<QPushButton>(u"closeDayButton"_s)));
+    dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(typeText(input(dialog, u"counted"_s), u"كثير"_s));
+    ASSERT_TRUE(save(dialog, u"confirmButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }));
+    EXPECT_EQ(count(post, path("/day-closings")), 0);
+}
+
+TEST_F(TreasuriesTabTest, AnExpenseVoucherIsCheckedAndSentWithTheOtherCategory) {
+    openTab();
+    QDialog* dialog = press(u"addExpenseButton"_s);
+    ASSERT_NE(dialog, nullptr);
+    auto* account = findByName<QComboBox>(dialog, u"expenseAccount"_s);
+    ASSERT_EQ(account->count(), 2); // the active expense accounts only
+    EXPECT_EQ(account->itemText(0), ltr(u"5100"_s) + u" · الرواتب"_s);
+    EXPECT_EQ(findByName<QComboBox>(dialog, u"expenseTreasury"_s)->currentIndex(), 0);
+    for (const char* amount : {"0", "-20", "", "١٥٠"}) {
+        SCOPED_TRACE(amount);
+        input(dialog, u"amount"_s)->clear();
+        if (*amount) {
+            ASSERT_TRUE(typeText(input(dialog, u"amount"_s), QString::fromUtf8(amount)));
+        }
+        ASSERT_TRUE(save(dialog, u"sendExpenseButton"_s));
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    ASSERT_TRUE(typeText(input(dialog, u"amount"_s), u"150"_s));
+    ASSERT_TRUE(typeText(input(dialog, u"payee"_s), u"  "_s));
+    ASSERT_TRUE(save(dialog, u"sendExpenseButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(post, path("/expenses")) == 1; }));
+    EXPECT_EQ(lastBody(post, path("/expenses")),
+              QByteArray(R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other"})"));
+}
+
+TEST_F(TreasuriesTabTest, DeletingAVoucherAsksFirstAndSendsOnce) {
+    openTab();
+    ASSERT_TRUE(shows(u"expenseCards"_s));
+    server().on(del, path("/expenses/31"), Answer::json(json(R"({"ok":true})")).after(300ms));
+    auto* bin = named<QToolButton>(u"deleteExpenseButton"_s);
+    ASSERT_TRUE(click(bin));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(bin->isEnabled());
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"backButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return bin->isEnabled(); }));
+    EXPECT_EQ(count(del, path("/expenses/31")), 0);
+
+    const qsizetype loaded = count(get, path("/expenses"));
+    ASSERT_TRUE(click(bin));
+    question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(del, path("/expenses/31")) == 1; }));
+    QTest::mouseClick(bin, Qt::LeftButton);
+    EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return count(get, path("/expenses")) > loaded; }));
+    EXPECT_EQ(count(del, path("/expenses/31")), 1);
+}
+
+} // namespace
+} // namespace zuvo::test

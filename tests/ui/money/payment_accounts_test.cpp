@@ -1,0 +1,173 @@
+#include "tests/ui/money/money_fixture.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/switch.h"
+#include "ui/src/money/payment_accounts_screen.h"
+
+#include <QtWidgets/QToolButton>
+
+#include <chrono>
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using payment_accounts::AccountInput;
+
+class PaymentAccountsTest : public MoneyFixture {
+protected:
+    void openScreen(const char* accounts,
+                    const char* profile = R"({"data":{"deposit_percent":15}})") {
+        server().on(get, accountsPath, Answer::json(json(accounts)));
+        server().on(get, facilityPath, Answer::json(json(profile)));
+        open([this](const kit::PageContext& page) {
+            return new PaymentAccountsScreen(container(), kFacility, page);
+        });
+        ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"accountsList"_s) != nullptr; }));
+        // 15 % is among the choices once the profile has come.
+        ASSERT_TRUE(waitUntil([&] { return depositItems().size() == 8; }));
+    }
+    QComboBox* depositBox() const { return named<QComboBox>(u"depositBox"_s); }
+    QStringList depositItems() const {
+        QStringList items;
+        if (QComboBox* box = depositBox())
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+        return items;
+    }
+};
+
+TEST_F(PaymentAccountsTest, TheBodyHasItsFiveKeysInOrder) {
+    struct Case {
+        const char* name;
+        AccountInput input;
+        const char* body; // empty: refused
+    };
+    const std::vector<Case> cases = {
+        {"cash drops what was typed before the kind changed",
+         {u"cash"_s, u""_s, u"0100"_s, u"منى"_s, u"  "_s},
+         R"({"kind":"cash","label":"نقدًا","account":null,"holder":null,"instructions":null})"},
+        {"a wallet of spaces", {u"wallet"_s, u"x"_s, u"   "_s, {}, {}}, ""},
+        {"a blank label takes the kind's",
+         {u"bank"_s, u" "_s, u" EG12 "_s, u" "_s, u" ادفع "_s},
+         R"({"kind":"bank","label":"إيداع / تحويل بنكي","account":"EG12","holder":null,)"
+         R"("instructions":"ادفع"})"},
+        {"an unknown kind goes back unchanged",
+         {u"crypto"_s, u"محفظتي"_s, u"abc"_s, u"منى"_s, {}},
+         R"({"kind":"crypto","label":"محفظتي","account":"abc","holder":"منى","instructions":null})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const payment_accounts::AccountBody checked = payment_accounts::accountBody(c.input);
+        if (QByteArray(c.body).isEmpty()) {
+            EXPECT_EQ(checked.refusal, u"اكتب رقم أو عنوان الحساب."_s);
+            EXPECT_FALSE(checked.body);
+        } else {
+            ASSERT_TRUE(checked.body);
+            EXPECT_EQ(dumpJson(*checked.body), QByteArray(c.body));
+        }
+    }
+}
+
+TEST_F(PaymentAccountsTest, CardsAndTheDepositChoices) {
+    openScreen(R"({"data":[
+        {"id":3,"kind":"wallet","label":"فودافون كاش","account":"0100","holder":null,"is_active":true},
+        {"id":4,"kind":"crypto","label":"غريب","account":"","holder":"منى"}]})");
+    EXPECT_EQ(texts(u"accountSubtitle"_s),
+              (QStringList{u"محفظة · "_s + ltr(u"0100"_s), u" · "_s + rtl(u"منى"_s)}));
+    const QList<Switch*> switches = page()->findChildren<Switch*>(u"accountSwitch"_s);
+    ASSERT_EQ(switches.size(), 2);
+    EXPECT_TRUE(switches[0]->isChecked());
+    EXPECT_FALSE(switches[1]->isChecked());
+    EXPECT_EQ(depositItems(), (QStringList{u"من غير"_s, u"10%"_s, u"15%"_s, u"20%"_s, u"25%"_s,
+                                           u"30%"_s, u"50%"_s, u"100%"_s}));
+    EXPECT_EQ(depositBox()->currentText(), u"15%"_s);
+}
+
+TEST_F(PaymentAccountsTest, AShareThatIsNoWholeNumberShowsNone) {
+    for (const char* profile : {R"({"data":{"deposit_percent":12.5}})", R"({"data":{}})",
+                                R"({"data":{"deposit_percent":null}})"}) {
+        SCOPED_TRACE(profile);
+        server().on(get, accountsPath, Answer::json(json(R"({"data":[]})")));
+        server().on(get, facilityPath, Answer::json(json(profile)));
+        open([this](const kit::PageContext& page) {
+            return new PaymentAccountsScreen(container(), kFacility, page);
+        });
+        ASSERT_TRUE(waitUntil([&] { return count(get, facilityPath) == 1 && depositBox(); }));
+        ASSERT_TRUE(waitUntil([&] { return depositItems().size() == 7; }));
+        EXPECT_EQ(depositBox()->currentText(), u"من غير"_s);
+        EXPECT_EQ(texts(u"accountsEmpty"_s),
+                  QStringList{u"لم تضف طريقة دفع بعد. سيدفع المرضى نقدًا لديك حتى تضيف."_s});
+        restart();
+    }
+}
+
+TEST_F(PaymentAccountsTest, ChangesShowTheStoredValueUntilBothListsReload) {
+    openScreen(R"({"data":[{"id":3,"kind":"cash","label":"نقدًا","is_active":true}]})");
+    server().on(patch, facilityPath, Answer::json(json("{}")).after(300ms));
+    server().on(patch, accountsPath + u"/3"_s,
+                Answer::json(json(R"({"message":"ممنوع"})"), 403).after(300ms));
+
+    // "من غير" sends 0, and the box shows 15 % until the profile reloads.
+    Q_EMIT depositBox()->activated(0);
+    EXPECT_EQ(depositBox()->currentText(), u"15%"_s);
+    ASSERT_TRUE(waitUntil([&] { return count(patch, facilityPath) == 1; }));
+    EXPECT_EQ(lastBody(patch, facilityPath), QByteArray(R"({"deposit_percent":0})"));
+
+    Switch* active = named<Switch>(u"accountSwitch"_s);
+    ASSERT_NE(active, nullptr);
+    ASSERT_TRUE(click(active));
+    EXPECT_TRUE(active->isChecked());
+    ASSERT_TRUE(waitUntil([&] { return count(patch, accountsPath + u"/3"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, accountsPath + u"/3"_s), QByteArray(R"({"is_active":false})"));
+    EXPECT_FALSE(active->isEnabled()); // busy while it runs
+    ASSERT_TRUE(waitUntil([&] { return message() == u"ممنوع"_s; }));
+    // Both lists reload after each change, failed or not.
+    ASSERT_TRUE(
+        waitUntil([&] { return count(get, accountsPath) >= 3 && count(get, facilityPath) >= 3; }));
+    EXPECT_EQ(count(patch, accountsPath + u"/3"_s), 1);
+}
+
+TEST_F(PaymentAccountsTest, AnUnknownKindIsShownAndKeptByTheEditor) {
+    openScreen(R"({"data":[{"id":4,"kind":"crypto","label":"غريب","account":"abc"}]})");
+    server().on(patch, accountsPath + u"/4"_s, Answer::json(json("{}")));
+    ASSERT_TRUE(click(named<QAbstractButton>(u"accountCard"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialogTitle(dialog), u"تعديل طريقة الدفع"_s);
+    EXPECT_EQ(dialog->kindBox()->currentData().toString(), u"crypto"_s);
+    EXPECT_EQ(dialog->kindBox()->count(), 5);
+    ASSERT_TRUE(click(dialog->saveButton()));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, accountsPath + u"/4"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, accountsPath + u"/4"_s),
+              QByteArray(R"({"kind":"crypto","label":"غريب","account":"abc","holder":null,)"
+                         R"("instructions":null})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, accountsPath) == 2; }));
+    EXPECT_EQ(count(get, facilityPath), 1); // the editor reloads the accounts only
+}
+
+TEST_F(PaymentAccountsTest, ARefusedAccountSendsNothingAndADeletionAsksFirst) {
+    openScreen(R"({"data":[{"id":3,"kind":"wallet","label":"محفظة","account":"0100"}]})");
+    ASSERT_TRUE(click(named<BusyButton>(u"addAccountButton"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->kindBox()->currentData().toString(), u"instapay"_s);
+    ASSERT_TRUE(typeText(input(dialog, u"account"_s), u"   "_s));
+    ASSERT_TRUE(click(dialog->saveButton()));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"اكتب رقم أو عنوان الحساب."_s; }));
+    EXPECT_EQ(count(post, accountsPath), 0);
+
+    server().on(del, accountsPath + u"/3"_s, Answer::json(json("{}")));
+    ASSERT_TRUE(click(named<QToolButton>(u"deleteAccountButton"_s)));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(dialogTitle(question), u"حذف طريقة الدفع؟"_s);
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return count(del, accountsPath + u"/3"_s) == 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return count(get, accountsPath) == 2 && count(get, facilityPath) == 2; }));
+}
+
+} // namespace
+} // namespace zuvo::test

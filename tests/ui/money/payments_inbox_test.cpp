@@ -1,0 +1,208 @@
+#include "core/src/fmt/fmt.h"
+#include "tests/ui/money/money_fixture.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/money/payments_inbox_screen.h"
+
+#include <QtWidgets/QPlainTextEdit>
+
+#include <chrono>
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using payments_inbox::CardParts;
+using payments_inbox::PaymentList;
+
+const char* pendingAnswer = R"({"data":[
+    {"id":7,"status":"pending","amount":"250","account":"0100 123","kind":"wallet","patient":"منى",
+     "payable_type":"order","payable_id":44,"created_at":"2026-03-01T10:00:00Z",
+     "reference":"TX-9","proof_id":31},
+    {"id":8,"status":"confirmed","amount":100,"kind":"cash","payable_type":"booking",
+     "payable_id":"5","refund_due":true},
+    {"id":9,"status":"rejected","amount":80,"kind":"gold","payable_id":6,
+     "reject_reason":"لم يصل شيء"}]})";
+
+class PaymentsInboxTest : public MoneyFixture {
+protected:
+    void openScreen(bool canRefund, const char* answer = pendingAnswer) {
+        app->storeToken(u"tok"_s);
+        server().on(get, paymentsPath, Answer::json(json(answer)));
+        open([this, canRefund](const kit::PageContext& page) {
+            return new PaymentsInboxScreen(container(), kFacility, canRefund, page);
+        });
+        ASSERT_TRUE(waitUntil([&] { return list() || named<QWidget>(u"paymentsEmpty"_s); }));
+    }
+    PaymentsInboxScreen* screen() const { return qobject_cast<PaymentsInboxScreen*>(page()); }
+    PaymentList* list() const { return screen() ? screen()->list() : nullptr; }
+    CardParts parts(int row) const { return list()->partsOf(list()->model()->index(row, 0)); }
+    // Presses the painted button at rect.
+    void press(const QRect& rect) {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    qsizetype pendingLoads() {
+        qsizetype n = 0;
+        for (const RecordedRequest& r : server().requestsTo(get, paymentsPath))
+            n += r.rawQuery == u"status=pending"_s;
+        return n;
+    }
+};
+
+TEST_F(PaymentsInboxTest, CardLinesFollowTheirKeys) {
+    struct Case {
+        const char* row;
+        QString headline;
+        QString payer;
+    };
+    const std::vector<Case> cases = {
+        {R"({"amount":"250","account":"0100","kind":"wallet","patient":"منى",
+             "payable_type":"order","payable_id":44})",
+         Fmt::money(250) + u" · "_s + ltr(u"0100"_s),
+         rtl(u"منى"_s) + u" · طلب رقم "_s + ltr(u"44"_s)},
+        {R"({"amount":10,"kind":"instapay","payable_type":"booking","payable_id":3})",
+         Fmt::money(10) + u" · إنستاباي"_s, u" · حجز رقم "_s + ltr(u"3"_s)},
+        {R"({"amount":10,"kind":"gold","payable_id":3})", Fmt::money(10) + u" · "_s,
+         u" · حجز رقم "_s + ltr(u"3"_s)},
+        {R"({"kind":"cash","payable_type":"ORDER"})", u"— · نقدًا"_s, u" · حجز رقم "_s + ltr({})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const IncomingPayment p = IncomingPayment::fromJson(json(c.row));
+        EXPECT_EQ(payments_inbox::headlineOf(p), c.headline);
+        EXPECT_EQ(payments_inbox::payerLineOf(p), c.payer);
+    }
+}
+
+TEST_F(PaymentsInboxTest, ActionsFollowEachPaymentsOwnStatusAndTheRefundRight) {
+    for (const bool canRefund : {false, true}) {
+        SCOPED_TRACE(canRefund);
+        openScreen(canRefund);
+        ASSERT_EQ(list()->model()->rowCount(), 3);
+        EXPECT_FALSE(parts(0).confirm.isEmpty());
+        EXPECT_FALSE(parts(0).reject.isEmpty());
+        EXPECT_TRUE(parts(0).refund.isEmpty());
+        EXPECT_TRUE(parts(1).confirm.isEmpty());
+        EXPECT_EQ(parts(1).refund.isEmpty(), !canRefund);
+        EXPECT_FALSE(parts(1).refundDue.isEmpty());
+        EXPECT_TRUE(parts(2).confirm.isEmpty() && parts(2).refund.isEmpty());
+        EXPECT_FALSE(parts(2).reason.isEmpty());
+        // Right to left: the confirm button starts at the right.
+        EXPECT_GT(parts(0).confirm.left(), parts(0).reject.left());
+        restart();
+    }
+}
+
+TEST_F(PaymentsInboxTest, TheFilterStartsPendingAndEveryChipLoadsItsStatus) {
+    openScreen(false);
+    EXPECT_EQ(screen()->title(), u"المدفوعات الواردة"_s);
+    EXPECT_EQ(pendingLoads(), 1);
+    auto* confirmed = named<QPushButton>(u"statusChip-confirmed"_s);
+    ASSERT_NE(confirmed, nullptr);
+    EXPECT_TRUE(named<QPushButton>(u"statusChip-pending"_s)->isChecked());
+    EXPECT_EQ(confirmed->text(), u"مؤكدة"_s);
+    ASSERT_TRUE(click(confirmed));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto sent = server().requestsTo(get, paymentsPath);
+        return !sent.isEmpty() && sent.back().rawQuery == u"status=confirmed"_s;
+    }));
+    EXPECT_TRUE(confirmed->isChecked());
+    EXPECT_FALSE(named<QPushButton>(u"statusChip-pending"_s)->isChecked());
+    EXPECT_EQ(screen()->filter(), u"confirmed"_s);
+}
+
+TEST_F(PaymentsInboxTest, ProofsLoadForCardsInViewWithTheTokenAndReferencesCanBeSelected) {
+    openScreen(false);
+    ASSERT_TRUE(waitUntil([&] { return list()->proofs().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !images->requests().empty(); }));
+    EXPECT_TRUE(images->requests().front().url.path().endsWith(u"/attachments/31"_s));
+    const QPointer<QLabel> reference = list()->references().value(7);
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->text(), u"رقم العملية: "_s + ltr(u"TX-9"_s));
+    EXPECT_TRUE(reference->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(list()->proofs().value(7)->geometry(), parts(0).proof);
+}
+
+TEST_F(PaymentsInboxTest, AConfirmIsSentOnceAndEveryStatusReloads) {
+    openScreen(true);
+    server().on(post, paymentsPath + u"/7/confirm"_s, Answer::json(json("{}")).after(300ms));
+    const CardParts first = parts(0);
+    press(first.confirm);
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(dialogTitle(question), u"استلمت "_s + Fmt::money(250) + u"؟"_s);
+    EXPECT_NE(findByText(
+                  question,
+                  u"تأكد من وصول المبلغ إلى حسابك فعلًا قبل التأكيد. صورة التحويل وحدها لا تكفي."_s),
+              nullptr);
+    EXPECT_NE(findByText(question, u"أيوه، وصل"_s), nullptr);
+    // A second press during the question opens nothing more.
+    press(first.confirm);
+    press(first.reject);
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return count(post, paymentsPath + u"/7/confirm"_s) == 1; }));
+    press(first.confirm); // busy while it runs
+    EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+    EXPECT_TRUE(server().requestsTo(post, paymentsPath + u"/7/confirm"_s).front().body.isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تأكد الاستلام وأُبلغ المريض."_s; }));
+    ASSERT_TRUE(waitUntil([&] { return pendingLoads() == 2; }));
+    EXPECT_EQ(count(post, paymentsPath + u"/7/confirm"_s), 1);
+    EXPECT_EQ(count(post, paymentsPath + u"/7/reject"_s), 0);
+}
+
+TEST_F(PaymentsInboxTest, TheReasonGoesAsTypedAndNothingTypedSendsAnEmptyObject) {
+    struct Case {
+        QString typed;
+        QByteArray body;
+    };
+    const std::vector<Case> cases = {{u""_s, "{}"},
+                                     {u"  "_s, R"({"reason":"  "})"},
+                                     {u" لم يصل "_s, R"({"reason":" لم يصل "})"}};
+    openScreen(false);
+    server().on(post, paymentsPath + u"/7/reject"_s, Answer::json(json("{}")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const qsizetype before = count(post, paymentsPath + u"/7/reject"_s);
+        ASSERT_TRUE(
+            waitUntil([&] { return list() && !list()->isBusy(list()->payments()->record(0)); }));
+        press(parts(0).reject);
+        QDialog* dialog = openDialog(view.get());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialogTitle(dialog), u"المبلغ لم يصل"_s);
+        auto* field = dialog->findChild<QPlainTextEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->placeholderText(), u"السبب (يصل إلى المريض)"_s);
+        field->setPlainText(c.typed);
+        ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"رفض"_s)));
+        ASSERT_TRUE(
+            waitUntil([&] { return count(post, paymentsPath + u"/7/reject"_s) == before + 1; }));
+        EXPECT_EQ(lastBody(post, paymentsPath + u"/7/reject"_s), c.body);
+    }
+}
+
+TEST_F(PaymentsInboxTest, AFailedRefundIsShownAndTheListReloadsAllTheSame) {
+    openScreen(true);
+    server().on(post, paymentsPath + u"/8/refund"_s,
+                Answer::json(json(R"({"message":"تم الاسترداد من قبل"})"), 422));
+    press(parts(1).refund);
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(dialogTitle(question), u"رجّعت المبلغ للمريض؟"_s);
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تم الاسترداد من قبل"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return pendingLoads() == 2; }));
+
+    // Left with "رجوع": nothing is sent and nothing reloads.
+    press(parts(1).refund);
+    ASSERT_TRUE(answer(false));
+    EXPECT_EQ(count(post, paymentsPath + u"/8/refund"_s), 1);
+    EXPECT_EQ(pendingLoads(), 2);
+}
+
+TEST_F(PaymentsInboxTest, AnEmptyStatusShowsItsText) {
+    openScreen(false, R"({"data":[]})");
+    EXPECT_EQ(texts(u"paymentsEmpty"_s), QStringList{u"لا توجد مدفوعات هنا."_s});
+}
+
+} // namespace
+} // namespace zuvo::test

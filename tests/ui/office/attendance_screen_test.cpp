@@ -1,0 +1,402 @@
+#include "ui/src/office/attendance_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/platform_providers.h"
+#include "kit/platform/clock.h"
+#include "kit/platform/file_picker.h"
+#include "tests/support/widgets/widget_helpers.h"
+#include "tests/ui/office/office_fixture.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/file_picker_provider.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/secret_once_dialog.h"
+#include "ui/src/common/switch.h"
+#include "ui/src/office/attendance_data.h"
+#include "ui/src/office/attendance_devices_tab.h"
+#include "ui/src/office/attendance_punches_tab.h"
+#include "ui/src/office/attendance_summary_tab.h"
+
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace zuvo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kBase = u"/provider/12/attendance"_s;
+const QString kSummary = kBase + u"/summary"_s;
+const QString kLogs = kBase + u"/logs"_s;
+const QString kDevices = kBase + u"/devices"_s;
+const QString kShifts = kBase + u"/shifts"_s;
+const QString kImport = kBase + u"/import"_s;
+const QDate kToday(2025, 3, 10);
+
+using Pairs = QList<QPair<QString, QString>>;
+
+Membership member(StaffRole role, QStringList permissions = {}) {
+    Membership m;
+    m.providerId = 12;
+    m.role = role;
+    m.permissions = std::move(permissions);
+    return m;
+}
+
+class AttendanceScreenTest : public OfficeFixture {
+protected:
+    AttendanceScreenTest() {
+        app.emplace(std::vector<kit::Override>{
+            clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(clock)),
+            filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))});
+    }
+
+    void openAs(std::optional<Membership> membership) {
+        server().on(get, kSummary, Answer::json(json(R"({"data":{"employees":[{"name":"منى",
+                        "present_days":"8","worked_hours":7.5}],"daily":[]}})")));
+        server().on(get, kLogs, Answer::json(json(kPunches)));
+        server().on(get, kDevices, Answer::json(json(R"({"data":[]})")));
+        server().on(get, kShifts, Answer::json(json(R"({"data":[]})")));
+        open([this, membership](const kit::PageContext& page) {
+            return new AttendanceScreen(container(), kFacility, membership, page);
+        });
+        ASSERT_TRUE(waitUntil([&] { return summaryList() != nullptr; }));
+    }
+    AttendanceScreen* screen() const { return qobject_cast<AttendanceScreen*>(page()); }
+    OfficeRowList* summaryList() const { return named<OfficeRowList>(u"summaryList"_s); }
+    OfficeRowList* punchList() const { return named<OfficeRowList>(u"punchList"_s); }
+    QString heading() const {
+        const OfficeRow* row = rowOf(summaryList(), -1);
+        return row ? row->title : QString();
+    }
+    Pairs lastQuery(const QString& path) {
+        const auto sent = server().requestsTo(get, path);
+        return sent.isEmpty() ? Pairs{} : sent.back().query;
+    }
+    OfficeRowList* openPunches() {
+        screen()->showTab(AttendanceScreen::PunchesTab);
+        return waitUntil([&] { return punchList() != nullptr; }) ? punchList() : nullptr;
+    }
+
+    static inline const char* kPunches = R"({"data":[
+        {"id":31,"direction":"in","member_id":4,"member_name":"منى",
+         "punched_at":"2025-03-10T06:05:00Z","source":"csv","device_name":"الباب"},
+        {"id":32,"direction":"out","biometric_code":"117","punched_at":"2025-03-10T15:00:00",
+         "source":"biometric_agent"}]})";
+
+    std::shared_ptr<kit::FakeClock> clock =
+        std::make_shared<kit::FakeClock>(QDateTime(kToday, QTime(11, 0)));
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
+};
+
+TEST_F(AttendanceScreenTest, RightsChooseTabsImportAndHeading) {
+    struct Case {
+        const char* name;
+        std::optional<Membership> membership;
+        int tabs;
+        bool import;
+        QString heading;
+    };
+    const QString all = u"ملخص الموظفين ("_s;
+    const QString mine = u"ملخصي ("_s;
+    const std::vector<Case> cases = {
+        {"no right", member(StaffRole::technician), 2, false, mine},
+        {"view", member(StaffRole::cashier, {u"attendance.view"_s}), 2, false, all},
+        {"manage", member(StaffRole::technician, {u"attendance.manage"_s}), 3, true, all},
+        {"owner", member(StaffRole::owner), 3, true, all},
+        {"no membership", std::nullopt, 3, true, all},
+    };
+    for (const Case& c : cases) {
+        openAs(c.membership);
+        EXPECT_EQ(screen()->title(), u"الحضور والانصراف والبصمة"_s) << c.name;
+        EXPECT_EQ(screen()->tabBar()->count(), c.tabs) << c.name;
+        EXPECT_EQ(named<QToolButton>(u"importPunchesButton"_s) != nullptr, c.import) << c.name;
+        EXPECT_EQ(heading(),
+                  c.heading + ltr(u"2025-03-01"_s) + u" ← "_s + ltr(u"2025-03-10"_s) + u")"_s)
+            << c.name;
+        // The punch log is read-only without the manage right.
+        OfficeRowList* punches = openPunches();
+        ASSERT_NE(punches, nullptr) << c.name;
+        EXPECT_EQ(named<Switch>(u"unmatchedSwitch"_s) != nullptr, c.import) << c.name;
+        EXPECT_EQ(hasRowButton(punches, 32, u"bind"_s), c.import) << c.name;
+        EXPECT_EQ(hasRowButton(punches, 31, u"delete"_s), c.import) << c.name;
+        EXPECT_FALSE(hasRowButton(punches, 31, u"bind"_s)) << c.name;
+    }
+}
+
+TEST_F(AttendanceScreenTest, RangeChipsSendTheirPeriodAndMarkFromTheTexts) {
+    openAs(std::nullopt);
+    EXPECT_EQ(lastQuery(kSummary),
+              (Pairs{{u"from"_s, u"2025-03-01"_s}, {u"to"_s, u"2025-03-10"_s}}));
+    struct Case {
+        QString chip;
+        QString from;
+        bool today, week, month;
+    };
+    for (const Case& c : {Case{u"rangeWeek"_s, u"2025-03-04"_s, false, true, false},
+                          Case{u"rangeToday"_s, u"2025-03-10"_s, true, false, false},
+                          Case{u"rangeMonth"_s, u"2025-03-01"_s, false, false, true}}) {
+        const qsizetype before = count(get, kSummary);
+        ASSERT_TRUE(click(named<QPushButton>(c.chip)));
+        ASSERT_TRUE(waitUntil([&] { return count(get, kSummary) > before; }))
+            << c.chip.toStdString();
+        EXPECT_EQ(lastQuery(kSummary), (Pairs{{u"from"_s, c.from}, {u"to"_s, u"2025-03-10"_s}}));
+        EXPECT_EQ(named<QPushButton>(u"rangeToday"_s)->isChecked(), c.today);
+        EXPECT_EQ(named<QPushButton>(u"rangeWeek"_s)->isChecked(), c.week);
+        EXPECT_EQ(named<QPushButton>(u"rangeMonth"_s)->isChecked(), c.month);
+    }
+    // On the first of a month, today is the month so far too; the year is not padded.
+    using attendance_screen::marksOf;
+    EXPECT_EQ(marksOf(attendance_screen::rangeOf(1, QDate(2025, 3, 1)), QDate(2025, 3, 1)),
+              (attendance_screen::RangeMarks{true, false, true}));
+    EXPECT_EQ(attendance_screen::ymd(QDate(999, 1, 2)), u"999-01-02"_s);
+    EXPECT_EQ(attendance_screen::rangeOf(7, QDate(2025, 3, 3)),
+              (attendance_screen::Range{u"2025-02-25"_s, u"2025-03-03"_s}));
+}
+
+TEST_F(AttendanceScreenTest, SelfPunchSendsAnEmptyObjectAndSaysWhatTheServerSays) {
+    openAs(member(StaffRole::technician));
+    struct Case {
+        QString button;
+        QString path;
+        Answer answer;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {u"checkInButton"_s, kBase + u"/check-in"_s, Answer::json(json(R"({"data":{}})")),
+         u"تم تسجيل الحضور."_s},
+        {u"checkOutButton"_s, kBase + u"/check-out"_s,
+         Answer::json(json(R"({"message":"انصراف 5:02 م"})")), u"انصراف 5:02 م"_s},
+        {u"checkInButton"_s, kBase + u"/check-in"_s,
+         Answer::json(json(R"({"message":"خارج نطاق المعمل"})"), 422), u"خارج نطاق المعمل"_s},
+    };
+    for (const Case& c : cases) {
+        server().on(post, c.path, c.answer.after(150ms));
+        ASSERT_TRUE(click(named<BusyButton>(c.button)));
+        // Both buttons wait for the one request.
+        EXPECT_FALSE(named<BusyButton>(u"checkInButton"_s)->isEnabled());
+        EXPECT_FALSE(named<BusyButton>(u"checkOutButton"_s)->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return message() == c.shown; })) << c.shown.toStdString();
+        EXPECT_EQ(lastBody(post, c.path), "{}");
+        ASSERT_TRUE(waitUntil([&] { return named<BusyButton>(c.button)->isEnabled(); }));
+    }
+}
+
+TEST_F(AttendanceScreenTest, ImportSendsThePickedFileOnceAndCatchesAFailedRead) {
+    openAs(std::nullopt);
+    QToolButton* import = named<QToolButton>(u"importPunchesButton"_s);
+    ASSERT_NE(import, nullptr);
+
+    picker->script({{u"clock.dat"_s, QByteArray(), std::nullopt, true}});
+    ASSERT_TRUE(click(import));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"حدثت مشكلة. حاول مرة أخرى."_s; }));
+    EXPECT_EQ(count(post, kImport), 0);
+    ASSERT_TRUE(waitUntil([&] { return import->isEnabled(); }));
+
+    server().on(post, kImport,
+                Answer::json(json(R"({"data":{"imported":"40","duplicates":2}})")).after(200ms));
+    picker->script({{u"punches.txt"_s, QByteArray("101,2025-03-10 08:59\n")}});
+    const qsizetype summaries = count(get, kSummary);
+    ASSERT_TRUE(click(import));
+    // While it runs the action is off: a second press starts nothing.
+    EXPECT_FALSE(import->isEnabled());
+    import->click();
+    const QString report = u"تم استيراد "_s + Fmt::n(40) + u" حركة · مكرر "_s + Fmt::n(2) +
+                           u" · غير مربوط "_s + Fmt::n(0);
+    ASSERT_TRUE(waitUntil([&] { return message() == report; }));
+    EXPECT_EQ(count(post, kImport), 1);
+    EXPECT_EQ(picker->requests.size(), 2);
+    EXPECT_EQ(picker->requests.back().title, u"اختر ملف البصمة"_s);
+    EXPECT_EQ(picker->requests.back().extensions, (QStringList{u"csv"_s, u"txt"_s}));
+    const RecordedRequest sent = server().requestsTo(post, kImport).front();
+    ASSERT_EQ(sent.parts.size(), 1);
+    EXPECT_EQ(sent.parts[0].name, u"file"_s);
+    EXPECT_EQ(sent.parts[0].fileName, u"punches.txt"_s);
+    EXPECT_EQ(sent.parts[0].contentType, QByteArray("text/csv"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, kSummary) > summaries; }));
+}
+
+TEST_F(AttendanceScreenTest, PunchLogNarrowsBindsAndDeletesAfterAsking) {
+    // Times sent in UTC show on the local clock, as every other screen shows them.
+    setenv("TZ", "Africa/Cairo", 1);
+    tzset();
+    openAs(std::nullopt);
+    OfficeRowList* punches = openPunches();
+    ASSERT_NE(punches, nullptr);
+    const OfficeRow* bound = rowOf(punches, 31);
+    ASSERT_NE(bound, nullptr);
+    // 06:05 UTC is 08:05 in Cairo.
+    EXPECT_EQ(bound->lines, (QStringList{Fmt::dateTime(QDateTime(QDate(2025, 3, 10), QTime(8, 5))),
+                                         u"ملف CSV · "_s + rtl(u"الباب"_s)}));
+    EXPECT_TRUE(bound->lines.at(0).contains(u"٨:٠٥"_s));
+    const OfficeRow* unbound = rowOf(punches, 32);
+    ASSERT_NE(unbound, nullptr);
+    EXPECT_EQ(unbound->title, u"كود بصمة غير مربوط: "_s + ltr(u"117"_s));
+    EXPECT_EQ(unbound->lines.at(1), u"جهاز البصمة"_s);
+
+    // The switch narrows the log to punches that belong to nobody.
+    ASSERT_TRUE(click(named<Switch>(u"unmatchedSwitch"_s)));
+    ASSERT_TRUE(waitUntil([&] { return lastQuery(kLogs).size() == 3; }));
+    EXPECT_EQ(lastQuery(kLogs).back(), (QPair<QString, QString>{u"unmatched"_s, u"1"_s}));
+    ASSERT_TRUE(waitUntil([&] { return punchList() != nullptr; }));
+    punches = punchList();
+
+    // Binding loads the staff on every press and lists the role keys.
+    server().on(get, u"/provider/12/staff"_s,
+                Answer::json(json(R"({"data":[{"id":4,"name":"منى","role":"technician"}]})")));
+    server().on(patch, kBase + u"/punches/32"_s, Answer::json(json(R"({"data":{}})")));
+    ASSERT_TRUE(pressRowButton(punches, 32, u"bind"_s));
+    QDialog* choice = openDialog(view.get());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(dialogTitle(choice), u"ربط كود البصمة ("_s + ltr(u"117"_s) + u") بموظف"_s);
+    auto* mona = findByName<QPushButton>(choice, u"choice-4"_s);
+    ASSERT_NE(mona, nullptr);
+    EXPECT_EQ(mona->text(), rtl(u"منى"_s) + u" ("_s + ltr(u"technician"_s) + u")"_s);
+    const qsizetype logs = count(get, kLogs);
+    ASSERT_TRUE(click(mona));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تم الربط وحفظ رقم البصمة للموظف."_s; }));
+    EXPECT_EQ(lastBody(patch, kBase + u"/punches/32"_s),
+              R"({"member_id":4,"bind_biometric":true})");
+    ASSERT_TRUE(waitUntil([&] { return count(get, kLogs) > logs; }));
+
+    // A delete asks first; a refusal is shown and reloads nothing.
+    server().on(del, kBase + u"/punches/31"_s, Answer::json(json(R"({"message":"مقفل"})"), 409));
+    ASSERT_TRUE(pressRowButton(punchList(), 31, u"delete"_s));
+    QDialog* ask = openDialog(view.get());
+    ASSERT_NE(ask, nullptr);
+    EXPECT_EQ(count(del, kBase + u"/punches/31"_s), 0);
+    EXPECT_TRUE(punchList()->isBusy(31, u"delete"_s));
+    const qsizetype before = count(get, kLogs);
+    ASSERT_TRUE(click(findByName<QPushButton>(ask, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"مقفل"_s; }));
+    EXPECT_EQ(count(del, kBase + u"/punches/31"_s), 1);
+    EXPECT_EQ(count(get, kLogs), before);
+    EXPECT_FALSE(punchList()->isBusy(31, u"delete"_s));
+}
+
+TEST_F(AttendanceScreenTest, DevicesShowTheTokenOnceAndShiftsRefuseAGraceThatIsNoWholeNumber) {
+    openAs(std::nullopt);
+    screen()->showTab(AttendanceScreen::DevicesTab);
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"noDevices"_s) != nullptr; }));
+
+    server().on(
+        post, kDevices,
+        Answer::json(json(
+            R"({"data":{"id":3},"sync_token":"zk-7f3a9","adms_url":"https://api.example/iclock"})")));
+    ASSERT_TRUE(click(named<BusyButton>(u"addDeviceButton"_s)));
+    QDialog* form = openDialog(view.get());
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(typeText(input(form, u"name"_s), u" الاستقبال "_s));
+    const qsizetype devices = count(get, kDevices);
+    ASSERT_TRUE(click(findByName<QPushButton>(form, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] {
+        return view->findChild<SecretOnceDialog*>() != nullptr ||
+               QApplication::activeModalWidget() != nullptr;
+    }));
+    auto* secret = qobject_cast<SecretOnceDialog*>(openDialog(view.get()));
+    ASSERT_NE(secret, nullptr);
+    EXPECT_EQ(lastBody(post, kDevices), R"({"name":"الاستقبال","vendor":"zkteco"})");
+    EXPECT_EQ(findByName<QLabel>(secret, u"secretText"_s)->text(), u"zk-7f3a9"_s);
+    EXPECT_EQ(findByName<QLabel>(secret, u"admsUrl"_s)->text(), u"https://api.example/iclock"_s);
+    EXPECT_EQ(findByName<QPushButton>(secret, u"secretCopy"_s)->text(), u"نسخ الرمز"_s);
+    secret->reject(); // Escape or a stray click leaves it open
+    EXPECT_TRUE(secret->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return count(get, kDevices) > devices; }));
+    ASSERT_TRUE(click(findByName<QPushButton>(secret, u"secretDone"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !secret->isVisible(); }));
+
+    struct Case {
+        QString grace;
+        std::optional<QByteArray> body; // absent: refused, nothing sent
+    };
+    const std::vector<Case> cases = {
+        {u"٢٠"_s, R"({"name":"صباحي","starts_at":"09:00","ends_at":"17:00","grace_minutes":20,)"
+                  R"("early_leave_grace_minutes":10})"},
+        {u"7.5"_s, std::nullopt},
+        {u"ربع"_s, std::nullopt},
+    };
+    server().on(post, kShifts, Answer::json(json(R"({"data":[]})")));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(click(named<BusyButton>(u"addShiftButton"_s)));
+        QDialog* shift = openDialog(view.get());
+        ASSERT_NE(shift, nullptr);
+        ASSERT_TRUE(typeText(input(shift, u"name"_s), u"صباحي"_s));
+        input(shift, u"grace"_s)->clear();
+        ASSERT_TRUE(typeText(input(shift, u"grace"_s), c.grace));
+        const qsizetype before = count(post, kShifts);
+        ASSERT_TRUE(click(findByName<QPushButton>(shift, u"confirmButton"_s)));
+        if (c.body) {
+            ASSERT_TRUE(waitUntil([&] { return count(post, kShifts) == before + 1; }));
+            EXPECT_EQ(lastBody(post, kShifts), *c.body);
+        } else {
+            ASSERT_TRUE(waitUntil([&] {
+                return message() == u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s;
+            })) << c.grace.toStdString();
+            EXPECT_EQ(count(post, kShifts), before);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"addShiftButton"_s)->isBusy(); }));
+    }
+}
+
+} // namespace
+} // namespace zuvo::test
+
+namespace zuvo::test {
+namespace {
+
+TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
+    openAs(std::nullopt);
+    server().on(get, kDevices,
+                Answer::json(json(R"({"data":[{"id":3,"name":"الباب","vendor":"zkteco",
+                    "token_prefix":"zk7f"}]})")));
+    server().on(get, kShifts, Answer::json(json(R"({"data":[{"id":5,"name":"مسائي","is_default":1,
+                    "starts_at":"14:00","ends_at":"22:00","grace_minutes":"10"}]})")));
+    screen()->showTab(AttendanceScreen::DevicesTab);
+    ASSERT_TRUE(waitUntil([&] { return named<QToolButton>(u"shiftCardDelete"_s) != nullptr; }));
+    EXPECT_EQ(texts(u"shiftCardTitle"_s), QStringList{rtl(u"مسائي"_s)}); // 1 is not true
+    EXPECT_EQ(texts(u"deviceCardLine"_s), QStringList{ltr(u"SN:"_s) + u" "_s + ltr(u"—"_s) +
+                                                      u" · "_s + ltr(u"zk7f"_s) + u"…"_s});
+
+    struct Case {
+        QString bin;
+        QString path;
+        bool confirm;
+        Answer answer;
+        QString shown;
+    };
+    const std::vector<Case> cases = {
+        {u"deviceCardDelete"_s, kDevices + u"/3"_s, false, Answer::json(json("{}")), QString()},
+        {u"deviceCardDelete"_s, kDevices + u"/3"_s, true,
+         Answer::json(json(R"({"message":"الجهاز متصل الآن"})"), 409), u"الجهاز متصل الآن"_s},
+        {u"shiftCardDelete"_s, kShifts + u"/5"_s, true, Answer::json(json("{}")), QString()},
+    };
+    for (const Case& c : cases) {
+        server().on(del, c.path, c.answer);
+        QToolButton* bin = named<QToolButton>(c.bin);
+        ASSERT_TRUE(click(bin));
+        EXPECT_FALSE(bin->isEnabled()); // one deletion per press
+        QDialog* ask = openDialog(view.get());
+        ASSERT_NE(ask, nullptr);
+        const qsizetype loads = count(get, kShifts);
+        ASSERT_TRUE(
+            click(findByName<QPushButton>(ask, c.confirm ? u"confirmButton"_s : u"backButton"_s)));
+        if (!c.confirm) {
+            QTest::qWait(50);
+            EXPECT_EQ(count(del, c.path), 0);
+            continue;
+        }
+        if (c.shown.isEmpty()) {
+            ASSERT_TRUE(waitUntil([&] { return count(get, kShifts) > loads; }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return message() == c.shown; }));
+            EXPECT_EQ(count(get, kShifts), loads);
+        }
+        EXPECT_EQ(count(del, c.path), 1) << c.path.toStdString();
+    }
+}
+
+} // namespace
+} // namespace zuvo::test

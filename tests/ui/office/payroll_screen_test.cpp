@@ -1,0 +1,262 @@
+#include "ui/src/office/payroll_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/platform_providers.h"
+#include "kit/platform/clock.h"
+#include "tests/support/widgets/widget_helpers.h"
+#include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/month_bar.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QLabel>
+
+namespace zuvo::test {
+namespace {
+
+const QString put = u"PUT"_s;
+const QString kPayroll = u"/provider/12/payroll"_s;
+const QString kHints = u"/provider/12/attendance/payroll-preview"_s;
+
+QString payPath(qint64 member) {
+    return kPayroll + u"/"_s + QString::number(member);
+}
+
+class PayrollScreenTest : public MarketFixture {
+protected:
+    PayrollScreenTest() {
+        app.emplace(std::vector<kit::Override>{
+            clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(clock))});
+    }
+    void serve(const char* month, const Json& rows, const Json& hints = Json::array()) {
+        const QString m = QString::fromLatin1(month);
+        server().on(get, kPayroll + u"?month="_s + m,
+                    Answer::json(Json{{"total", "12500.5"}, {"paid", 3000}, {"data", rows}}));
+        server().on(get, kHints + u"?month="_s + m, Answer::json(Json{{"data", hints}}));
+    }
+    void openScreen() {
+        open([this](const kit::PageContext& page) {
+            return new PayrollScreen(container(), kFacility, page);
+        });
+        ASSERT_TRUE(waitUntil([&] {
+            return named<QWidget>(u"payrollContent"_s) || named<QWidget>(u"errorRetry"_s);
+        }));
+    }
+    PayrollList* list() { return page() ? page()->findChild<PayrollList*>() : nullptr; }
+    QString rowText(int row) {
+        return list()->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+    }
+    QStringList monthsAsked(const QString& path) {
+        QStringList months;
+        for (const RecordedRequest& r : server().requestsTo(get, path))
+            months.append(r.query.isEmpty() ? QString() : r.query.front().second);
+        return months;
+    }
+    // Opens the dialog of a row: its "صرف" (pay) or a click on the row.
+    QDialog* openEdit(int row, bool pay) {
+        PayrollList* rows = list();
+        const QModelIndex index = rows->model()->index(row, 0);
+        const QPoint at = pay ? rows->payRect(index).center() : rows->visualRect(index).center();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+        return openDialog(view.get());
+    }
+    bool confirm(QDialog* dialog, const QHash<QString, QString>& typed) {
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            if (!typeText(input(dialog, it.key()), it.value()))
+                return false;
+        return click(findByName<QAbstractButton>(dialog, u"confirmButton"_s));
+    }
+
+    std::shared_ptr<kit::FakeClock> clock =
+        std::make_shared<kit::FakeClock>(QDateTime(QDate(2026, 1, 20), QTime(9, 0)));
+};
+
+Json member(qint64 id, const char* name) {
+    return Json{{"member_id", id}, {"name", name}};
+}
+
+TEST_F(PayrollScreenTest, MonthsAreAskedByTheirKeyAcrossTheYears) {
+    EXPECT_EQ(payroll_screen::monthKey(QDate(2026, 3, 1)), u"2026-03"_s);
+    EXPECT_EQ(payroll_screen::monthKey(QDate(987, 11, 1)), u"987-11"_s);
+    for (const char* m : {"2026-01", "2025-12", "2026-02"})
+        serve(m, Json::array({member(1, "منى")}));
+    openScreen();
+    auto* bar = page()->findChild<MonthBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarBack"_s)));
+    ASSERT_TRUE(waitUntil([&] { return monthsAsked(kPayroll).size() == 2; }));
+    ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
+    ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
+    ASSERT_TRUE(waitUntil([&] { return monthsAsked(kPayroll).size() >= 3; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return monthsAsked(kPayroll).endsWith(u"2026-02"_s) &&
+               monthsAsked(kHints).endsWith(u"2026-02"_s);
+    }));
+    EXPECT_EQ(monthsAsked(kPayroll).mid(0, 2), (QStringList{u"2026-01"_s, u"2025-12"_s}));
+    EXPECT_EQ(monthsAsked(kHints).mid(0, 2), (QStringList{u"2026-01"_s, u"2025-12"_s}));
+}
+
+TEST_F(PayrollScreenTest, RowsShowWhatTheServerSentWithTheAttendanceHints) {
+    Json paid = member(2, "أحمد");
+    paid["net"] = "850.00";
+    paid["paid_at"] = "2026-01-30";
+    Json salaried = member(3, "سها");
+    salaried["salary"] = 3000;
+    serve("2026-01", Json::array({member(1, "منى"), paid, salaried}),
+          Json::array({Json{{"member_id", 3}, {"present_days", 2}}, Json{{"member_id", 3},
+                                                                         {"present_days", "20"},
+                                                                         {"late_minutes", 45},
+                                                                         {"absent_days", "x"}}}));
+    openScreen();
+    EXPECT_EQ(texts(u"payrollTotal"_s), QStringList{u"الإجمالي "_s + Fmt::money(12500.5)});
+    EXPECT_EQ(texts(u"payrollPaid"_s), QStringList{u"صُرف "_s + Fmt::money(3000)});
+    EXPECT_EQ(rowText(0), u"منى، لم يُحدَّد بعد"_s);
+    EXPECT_EQ(rowText(1), u"أحمد، الصافي 850.00 · صُرف"_s);
+    EXPECT_TRUE(waitUntil([&] {
+        return rowText(2) == u"سها، الأساسي 3000، البصمة: حضور ٢٠ يوم · تأخير ٤٥ د · غياب ٠"_s;
+    })) << rowText(2).toStdString();
+    // A paid row has no "صرف" and ignores clicks.
+    EXPECT_TRUE(list()->payRect(list()->model()->index(1, 0)).isEmpty());
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->model()->index(1, 0)).center());
+    EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(300)), nullptr);
+}
+
+TEST_F(PayrollScreenTest, TheDialogStartsFromTheMonthThenTheSalaryAndTheSuggestions) {
+    struct Case {
+        const char* name;
+        Json row;
+        Json hint;
+        QHash<QString, QString> expected;
+    };
+    const auto values = [](const char* base, const char* bonus, const char* deduction,
+                           const char* note = "") {
+        return QHash<QString, QString>{{u"base"_s, QString::fromUtf8(base)},
+                                       {u"bonus"_s, QString::fromUtf8(bonus)},
+                                       {u"deduction"_s, QString::fromUtf8(deduction)},
+                                       {u"note"_s, QString::fromUtf8(note)}};
+    };
+    const std::vector<Case> cases = {
+        {"nothing yet", Json::object(), nullptr, values("", "", "")},
+        {"salary and suggestions", Json{{"salary", 3000}},
+         Json{{"suggested_overtime_bonus", 120}, {"suggested_deduction", "0.00"}},
+         values("3000", "120", "")},
+        {"a stored zero stays",
+         Json{{"salary", 3000}, {"base", "3200.50"}, {"bonus", 0}, {"note", "تمام"}},
+         Json{{"suggested_overtime_bonus", 120}, {"suggested_deduction", 40}},
+         values("3200.50", "0", "40", "تمام")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PayrollRow row = PayrollMonth::fromJson(Json{{"data", Json::array({c.row})}}).rows.front();
+        std::optional<PayrollHint> hint;
+        if (!c.hint.is_null()) {
+            Json h = c.hint;
+            h["member_id"] = 1;
+            hint = payrollHintsOf({h}).value(1);
+        }
+        EXPECT_EQ(payroll_screen::initialValues(row, hint), c.expected);
+    }
+}
+
+TEST_F(PayrollScreenTest, WhatIsTypedIsSentAsParsedAndATypoIsRefused) {
+    struct Case {
+        const char* name;
+        QHash<QString, QString> typed;
+        std::optional<const char*> body; // absent: refused with message
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"arabic digits and a blank note",
+         {{u"base"_s, u"٣٠٠٠"_s},
+          {u"bonus"_s, u""_s},
+          {u"deduction"_s, u"12.5"_s},
+          {u"note"_s, u"   "_s}},
+         R"({"month":"2026-01","base":3000.0,"bonus":0.0,"deduction":12.5,"paid":false})",
+         {}},
+        {"a note",
+         {{u"base"_s, u"2500"_s},
+          {u"bonus"_s, u"100"_s},
+          {u"deduction"_s, u""_s},
+          {u"note"_s, u" شهر كامل "_s}},
+         R"({"month":"2026-01","base":2500.0,"bonus":100.0,"deduction":0.0,"note":"شهر كامل","paid":false})",
+         {}},
+        {"no base", {{u"base"_s, u""_s}}, std::nullopt, u"اكتب المرتب الأساسي."_s},
+        {"a mistyped bonus",
+         {{u"base"_s, u"3000"_s}, {u"bonus"_s, u"مية"_s}},
+         std::nullopt,
+         u"اكتب الحوافز والخصومات بالأرقام."_s},
+        {"a mistyped deduction",
+         {{u"base"_s, u"3000"_s}, {u"deduction"_s, u"5o"_s}},
+         std::nullopt,
+         u"اكتب الحوافز والخصومات بالأرقام."_s},
+    };
+    serve("2026-01", Json::array({member(1, "منى")}));
+    server().on(put, payPath(1), Answer::json(Json{{"data", Json::object()}}));
+    openScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype sent = count(put, payPath(1));
+        const qsizetype loads = count(get, kPayroll);
+        QDialog* dialog = openEdit(0, false);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialogTitle(dialog), u"منى · "_s + ltr(u"2026-01"_s));
+        EXPECT_EQ(findByName<QAbstractButton>(dialog, u"confirmButton"_s)->text(), u"حفظ"_s);
+        ASSERT_TRUE(confirm(dialog, c.typed));
+        if (c.body) {
+            ASSERT_TRUE(waitUntil([&] { return count(put, payPath(1)) == sent + 1; }));
+            EXPECT_EQ(lastBody(put, payPath(1)), QByteArray(*c.body));
+            EXPECT_TRUE(waitUntil([&] { return count(get, kPayroll) == loads + 1; }));
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return message() == c.message; }));
+            QTest::qWait(100);
+            EXPECT_EQ(count(put, payPath(1)), sent);
+        }
+        ASSERT_TRUE(waitUntil([&] { return !list()->isBusy(1); }));
+    }
+    // The hints were asked once: a change reloads the payroll alone.
+    EXPECT_EQ(count(get, kHints), 1);
+}
+
+TEST_F(PayrollScreenTest, PayingMarksThePayAndAFailureKeepsTheMonth) {
+    serve("2026-01", Json::array({member(1, "منى")}));
+    server().queue(put, payPath(1), Answer::json(Json{{"message", "الشهر مقفول"}}, 422));
+    server().queue(put, payPath(1), Answer::json(Json{{"data", Json::object()}}));
+    openScreen();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const qsizetype loads = count(get, kPayroll);
+        QDialog* dialog = openEdit(0, true);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(findByName<QAbstractButton>(dialog, u"confirmButton"_s)->text(), u"صُرف"_s);
+        ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3000"_s}}));
+        ASSERT_TRUE(waitUntil([&] { return count(put, payPath(1)) == attempt + 1; }));
+        EXPECT_EQ(
+            lastBody(put, payPath(1)),
+            QByteArray(
+                R"({"month":"2026-01","base":3000.0,"bonus":0.0,"deduction":0.0,"paid":true})"));
+        if (attempt == 0) {
+            EXPECT_TRUE(waitUntil([&] { return message() == u"الشهر مقفول"_s; }));
+            QTest::qWait(100);
+            EXPECT_EQ(count(get, kPayroll), loads);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return count(get, kPayroll) == loads + 1; }));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !list()->isBusy(1); }));
+    }
+}
+
+TEST_F(PayrollScreenTest, AMonthWithoutRowsSaysSoAndFailedHintsAreNone) {
+    server().on(get, kPayroll + u"?month=2026-01"_s,
+                Answer::json(Json{{"total", 0}, {"paid", 0}, {"data", Json::array()}}));
+    server().on(get, kHints + u"?month=2026-01"_s, Answer::json(Json{{"message", "x"}}, 500));
+    openScreen();
+    ASSERT_TRUE(waitUntil([&] { return !texts(u"payrollEmpty"_s).isEmpty(); }));
+    EXPECT_EQ(
+        texts(u"payrollEmpty"_s),
+        QStringList{
+            u"لا يوجد موظفون ولا رواتب مسجَّلة لهذا الشهر. أضف الفريق من شاشة الموظفين أولًا."_s});
+    EXPECT_EQ(named<QWidget>(u"errorRetry"_s), nullptr);
+}
+
+} // namespace
+} // namespace zuvo::test

@@ -1,0 +1,445 @@
+#include "ui/src/accounting/accounts_tab.h"
+
+#include "core/src/fmt/typed_number.h"
+#include "core/src/json/record_reader.h"
+#include "core/src/providers_accounting.h"
+#include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
+#include "ui/src/accounting/accounting_providers.h"
+#include "ui/src/accounting/overview_tab.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/segmented_choice.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace accounting_screen;
+
+namespace {
+
+const QList<LedgerColumn> chartColumns = {{LedgerColumn::Kind::Date, {}, 64},
+                                          {LedgerColumn::Kind::Text},
+                                          {LedgerColumn::Kind::Amount, {}, 130}};
+const QList<LedgerColumn> ledgerColumns = {{LedgerColumn::Kind::Text},
+                                           {LedgerColumn::Kind::Amount, {}, 150},
+                                           {LedgerColumn::Kind::Amount, {}, 140}};
+const QList<LedgerColumn> journalColumns = {{LedgerColumn::Kind::Text},
+                                            {LedgerColumn::Kind::Amount, {}, 110}};
+constexpr int kReverseCell = 1;
+
+QString journalSubtitle(const JournalEntry& entry) {
+    return ltr(entry.entryDate) + u" · "_s +
+           (entry.status == JournalEntry::Status::reversed ? u"معكوس"_s : entry.sourceType);
+}
+
+bool offersReversal(const JournalEntry& entry, bool canManage) {
+    return canManage && entry.status == JournalEntry::Status::posted && entry.id;
+}
+
+// The row of the journal list that a painted row stands for.
+const LedgerRow& rowAt(const QModelIndex& index) {
+    return static_cast<const LedgerModel*>(index.model())->record(index);
+}
+
+QComboBox* accountChoice(const QList<Account>& accounts, const QString& name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    for (const Account& account : accounts)
+        box->addItem(codeAndName(account.code, account.nameAr), QVariant::fromValue(*account.id));
+    return box;
+}
+
+} // namespace
+
+namespace accounting_screen {
+
+QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent) {
+    if (lines.isEmpty()) {
+        QLabel* none = textLabel(u"لا توجد حركات على هذا الحساب."_s, u"ledgerEmpty"_s, parent);
+        none->setAlignment(Qt::AlignCenter);
+        return none;
+    }
+    auto* list = new LedgerList(ledgerColumns, parent);
+    list->setObjectName(u"ledgerList"_s);
+    QList<LedgerRow> rows;
+    rows.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LedgerLine& line = lines[i];
+        rows.append({i,
+                     {line.description, debitCreditText(line.debit, line.credit),
+                      u"رصيد: "_s + moneyText(line.balance)},
+                     ltr(line.entryNo) + u" · "_s + ltr(line.date)});
+    }
+    list->setRows(std::move(rows));
+    return list;
+}
+
+std::optional<ManualEntry> manualEntryOf(const QString& description, const QString& amountText,
+                                         qint64 debitAccount, qint64 creditAccount) {
+    const std::optional<double> amount = decimalNumber(amountText, Digits::AsTyped);
+    const QString text = description.trimmed();
+    if (text.size() < 3 || !amount || *amount <= 0)
+        return std::nullopt;
+    Json debit = Json::object();
+    debit["account_id"] = debitAccount;
+    debit["debit"] = *amount;
+    Json credit = Json::object();
+    credit["account_id"] = creditAccount;
+    credit["credit"] = *amount;
+    return ManualEntry{text, {std::move(debit), std::move(credit)}};
+}
+
+ManualJournalDialog::ManualJournalDialog(const QList<Account>& accounts, QWidget* parent)
+    : FormDialog({.title = u"قيد يومي متوازن"_s,
+                  .saveLabel = u"ترحيل"_s,
+                  .saveName = u"postJournalButton"_s,
+                  .width = 440},
+                 parent) {
+    setObjectName(u"manualJournalDialog"_s);
+    for (const Account& account : accounts)
+        ids_.append(*account.id);
+    QWidget* content = form();
+    FieldOptions description;
+    description.key = u"description"_s;
+    description.label = u"البيان / وصف القيد"_s;
+    description_ = new FormField(std::move(description), content);
+    description_->setObjectName(u"description"_s);
+    rows()->addWidget(description_);
+    rows()->addWidget(mutedText(u"الحساب المدين (من حـ/)"_s, u"debitLabel"_s, content, 13));
+    debit_ = accountChoice(accounts, u"debitAccount"_s, content);
+    rows()->addWidget(debit_);
+    rows()->addWidget(mutedText(u"الحساب الدائن (إلى حـ/)"_s, u"creditLabel"_s, content, 13));
+    credit_ = accountChoice(accounts, u"creditAccount"_s, content);
+    credit_->setCurrentIndex(1);
+    rows()->addWidget(credit_);
+    FieldOptions amount;
+    amount.key = u"amount"_s;
+    amount.label = u"المبلغ"_s;
+    amount.amount = true;
+    amount_ = new FormField(std::move(amount), content);
+    amount_->setObjectName(u"amount"_s);
+    rows()->addWidget(amount_);
+    setCheck([this] { return entry().has_value(); });
+    description_->setFocus();
+}
+
+std::optional<ManualEntry> ManualJournalDialog::entry() const {
+    return manualEntryOf(description_->text(), amount_->text(), ids_.value(debit_->currentIndex()),
+                         ids_.value(credit_->currentIndex()));
+}
+
+} // namespace accounting_screen
+
+AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint64 facilityId,
+                                         bool canManage, std::function<void()> changed,
+                                         QWidget* parent)
+    : QWidget(parent), container_(container), facilityId_(facilityId), canManage_(canManage),
+      changed_(std::move(changed)) {
+    setObjectName(u"accountsJournalsTab"_s);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new BodyColumn(820, BodyColumn::Scrolling::No, this);
+    outer->addWidget(page);
+    QVBoxLayout* column = page->column();
+    column->setContentsMargins(16, 16, 16, 8);
+    column->setSpacing(10);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    choice_ = new SegmentedChoice(
+        {{u"accounts"_s, u"شجرة الحسابات"_s}, {u"journals"_s, u"القيود اليومية"_s}}, chosen_,
+        u"listChoice"_s, page);
+    header->addWidget(choice_, 1);
+    if (canManage_) {
+        add_ = new BusyButton(u"حساب"_s, {}, std::nullopt, page);
+        add_->setObjectName(u"addButton"_s);
+        setIdleIcon(add_, u"add"_s);
+        header->addWidget(add_, 0);
+    }
+    column->addLayout(header);
+
+    lists_ = new QStackedLayout;
+    chart_ = AsyncView<QList<Account>>::watching(
+        container, accountsProvider(facilityId),
+        [this](const QList<Account>& accounts) { return buildChart(accounts); }, page);
+    chart_->setObjectName(u"chartView"_s);
+    chart_->setUpdater([](QWidget* shown, const QList<Account>& accounts) {
+        auto* list = qobject_cast<LedgerList*>(shown);
+        if (!list)
+            return false;
+        QList<LedgerRow> rows;
+        for (qsizetype i = 0; i < accounts.size(); ++i)
+            rows.append(
+                {accounts[i].id.value_or(-1 - i),
+                 {ltr(accounts[i].code), accounts[i].nameAr, moneyText(accounts[i].balance)},
+                 accounts[i].type});
+        list->setRows(std::move(rows));
+        return true;
+    });
+    journals_ = AsyncView<QList<JournalEntry>>::watching(
+        container, journalsProvider(facilityId),
+        [this](const QList<JournalEntry>& entries) { return buildJournals(entries); }, page);
+    journals_->setObjectName(u"journalsView"_s);
+    journals_->setUpdater([this](QWidget* shown, const QList<JournalEntry>& entries) {
+        if (shown != journalList_.data())
+            return false;
+        entries_ = entries;
+        updateJournalRows();
+        return true;
+    });
+    lists_->addWidget(chart_);
+    lists_->addWidget(journals_);
+    column->addLayout(lists_, 1);
+
+    // "قيد" needs a chart that loaded once; a reload keeps the one loaded before.
+    accountsWatch_ = container.listen(
+        accountsProvider(facilityId), this,
+        [this](const kit::AsyncValue<QList<Account>>& value) {
+            if (value.hasValue())
+                accounts_ = *value.value();
+            showList(chosen_);
+        },
+        true);
+    connect(choice_, &SegmentedChoice::chosen, this, [this](const QString& key) { showList(key); });
+    showList(chosen_);
+}
+
+void AccountsJournalsTab::showList(const QString& key) {
+    chosen_ = key;
+    const bool journals = key == u"journals";
+    lists_->setCurrentIndex(journals ? 1 : 0);
+    if (!add_)
+        return;
+    const QPointer<AccountsJournalsTab> self(this);
+    add_->setLabel(journals ? u"قيد"_s : u"حساب"_s);
+    if (journals)
+        add_->setAction([self] { return addManualJournal(self); });
+    else
+        add_->setAction([self] { return addAccount(self); });
+    add_->setEnabled(add_->isBusy() || !journals || accounts_.has_value());
+}
+
+QWidget* AccountsJournalsTab::buildChart(const QList<Account>& accounts) {
+    auto* list = new LedgerList(chartColumns);
+    list->setObjectName(u"chartList"_s);
+    list->view()->setTappable(true);
+    const QPointer<AccountsJournalsTab> self(this);
+    connect(list->view(), &RecordListView::recordActivated, this, [self](const QModelIndex& index) {
+        if (self && index.row() < self->chart_->value().value()->size())
+            kit::detach(showLedger(self, self->chart_->value().value()->at(index.row())));
+    });
+    QList<LedgerRow> rows;
+    rows.reserve(accounts.size());
+    for (qsizetype i = 0; i < accounts.size(); ++i)
+        rows.append({accounts[i].id.value_or(-1 - i),
+                     {ltr(accounts[i].code), accounts[i].nameAr, moneyText(accounts[i].balance)},
+                     accounts[i].type});
+    list->setRows(std::move(rows));
+    return list;
+}
+
+QList<LedgerRow> AccountsJournalsTab::journalRows() const {
+    QList<LedgerRow> rows;
+    rows.reserve(entries_.size());
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        const JournalEntry& entry = entries_[i];
+        const qint64 id = entry.id.value_or(-1 - i);
+        LedgerRow row{
+            id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
+        if (expanded_.contains(id)) {
+            for (const JournalLine& line : entry.lines)
+                row.detail += u'\n' + codeAndName(line.accountCode, line.accountName) + u" — "_s +
+                              debitCreditText(line.debit, line.credit);
+            if (offersReversal(entry, canManage_))
+                row.cells.append(reversing_.contains(id) ? u"جارٍ العكس…"_s : u"↶ عكس القيد"_s);
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+void AccountsJournalsTab::updateJournalRows() {
+    if (!journalList_)
+        return;
+    journalList_->setRows(journalRows());
+    journalList_->view()->updateRowActions();
+}
+
+QWidget* AccountsJournalsTab::buildJournals(const QList<JournalEntry>& entries) {
+    entries_ = entries;
+    auto* list = new LedgerList(journalColumns);
+    list->setObjectName(u"journalList"_s);
+    list->view()->setTappable(true);
+    journalList_ = list;
+    connect(list->view(), &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
+        const qint64 id = rowAt(index).id;
+        if (!expanded_.remove(id))
+            expanded_.insert(id);
+        updateJournalRows();
+    });
+    placeReversal(list);
+    list->setRows(journalRows());
+    return list;
+}
+
+void AccountsJournalsTab::placeReversal(LedgerList* list) {
+    if (!canManage_)
+        return;
+    RecordListView* view = list->view();
+    const QPointer<AccountsJournalsTab> self(this);
+    view->addRowAction(
+        {u"reverseButton"_s,
+         [view](const QModelIndex& index) -> QRect {
+             if (rowAt(index).cells.size() <= kReverseCell)
+                 return {};
+             const auto* delegate = static_cast<RecordDelegate*>(view->itemDelegate());
+             const QRect card = delegate->cardRect(view->visualRect(index), index);
+             const QRect cell =
+                 ledgerCells(journalColumns, card, view->layoutDirection()).at(kReverseCell);
+             return {cell.left(), card.top() + 4, cell.width(), view->fontMetrics().height() + 16};
+         },
+         [](const QModelIndex&) { return u"عكس القيد"_s; },
+         [self](const QModelIndex& index) {
+             if (!self)
+                 return;
+             const qint64 id = rowAt(index).id;
+             for (const JournalEntry& entry : self->entries_)
+                 if (entry.id == id)
+                     kit::detach(reverse(self, entry));
+         },
+         [self](const QModelIndex& index) {
+             return self && !self->reversing_.contains(rowAt(index).id);
+         }});
+}
+
+QCoro::Task<> AccountsJournalsTab::reverse(QPointer<AccountsJournalsTab> self, JournalEntry entry) {
+    const qint64 id = *entry.id;
+    kit::ActionScope* scope = kit::ActionScope::of<AccountsJournalsTab>(self);
+    // One reversal per entry while its request runs, however often it is pressed.
+    co_await scope->run(u"reverse:"_s + QString::number(id),
+                        [self, id] { return sendReversal(self, id); });
+}
+
+QCoro::Task<> AccountsJournalsTab::sendReversal(QPointer<AccountsJournalsTab> self, qint64 id) {
+    if (!self)
+        co_return;
+    self->reversing_.insert(id);
+    self->updateJournalRows();
+    const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
+    std::exception_ptr failure;
+    try {
+        co_await books->reverseJournal(id);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    self->reversing_.remove(id);
+    self->updateJournalRows();
+    if (failure) {
+        showError(self, failure);
+        co_return;
+    }
+    self->changed_();
+}
+
+QCoro::Task<> AccountsJournalsTab::addAccount(QPointer<AccountsJournalsTab> self) {
+    OrderedTexts fields;
+    fields.set(u"code"_s, u"الكود (مثال: 5450)"_s);
+    fields.set(u"name_ar"_s, u"اسم الحساب"_s);
+    fields.set(u"type"_s, u"النوع (asset / liability / equity / revenue / expense)"_s);
+    AskFieldsOptions options;
+    options.initial.insert(u"type"_s, u"expense"_s);
+    const std::optional<OrderedTexts> values =
+        co_await askFields(self, std::move(fields), u"حساب جديد في الشجرة"_s, std::move(options));
+    if (!self || !values)
+        co_return;
+    const QString code = values->value(u"code"_s).trimmed();
+    const QString name = values->value(u"name_ar"_s).trimmed();
+    if (code.isEmpty() || name.isEmpty())
+        co_return;
+    const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
+    try {
+        co_await books->saveAccount(code, name, values->value(u"type"_s).trimmed());
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (self)
+        self->changed_();
+}
+
+QCoro::Task<> AccountsJournalsTab::addManualJournal(QPointer<AccountsJournalsTab> self) {
+    if (!self->accounts_)
+        co_return;
+    QList<Account> active;
+    for (const Account& account : *self->accounts_)
+        if (account.active && account.id)
+            active.append(account);
+    if (active.size() < 2)
+        co_return;
+    auto* dialog = new ManualJournalDialog(active, self);
+    std::optional<ManualEntry> entry;
+    co_await runForm(dialog, [dialog, &entry] { entry = dialog->entry(); });
+    if (!self || !entry)
+        co_return;
+    const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
+    try {
+        co_await books->postJournal(entry->description, std::move(entry->lines));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (self)
+        self->changed_();
+}
+
+QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self, Account account) {
+    if (!account.id) {
+        showError(self, RecordError("account without an id"));
+        co_return;
+    }
+    const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
+    QList<LedgerLine> lines;
+    try {
+        lines = co_await books->ledgerLines(*account.id);
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    auto* dialog = new QDialog(self);
+    dialog->setObjectName(u"ledgerDialog"_s);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(u"كشف حساب: "_s + ltr(account.code) + u" "_s + account.nameAr);
+    auto* column = new QVBoxLayout(dialog);
+    column->addWidget(
+        textLabel(dialog->windowTitle(), u"ledgerTitle"_s, dialog, {16, QFont::Bold}));
+    QWidget* content = ledgerContent(lines, dialog);
+    content->setFixedSize(520, 400);
+    column->addWidget(content);
+    QPushButton* close = textButton(u"إغلاق"_s, u"closeLedgerButton"_s, dialog);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
+    column->addWidget(close, 0, Qt::AlignTrailing);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
+}
+
+} // namespace zuvo

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ui/src/common/form_dialog.h"
+#include "ui/src/common/ledger_list.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QSet>
+#include <QtCore/QString>
+#include <QtWidgets/QWidget>
+
+#ifndef Q_MOC_RUN
+#include "core/src/models/accounting.h"
+#include "kit/state/provider_container.h"
+#include "ui/src/common/async_view.h"
+#endif
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QModelIndex;
+class QStackedLayout;
+
+namespace zuvo {
+
+class BusyButton;
+class FormField;
+class SegmentedChoice;
+
+// The chart of accounts with each account's ledger, and the journal entries with their lines.
+// With the manage right it adds an account, posts a two-line manual entry and reverses a posted
+// entry; every accepted change runs the screen's refresh.
+class AccountsJournalsTab : public QWidget {
+    Q_OBJECT
+
+public:
+    AccountsJournalsTab(kit::ProviderContainer& container, qint64 facilityId, bool canManage,
+                        std::function<void()> changed, QWidget* parent = nullptr);
+
+    QString chosenList() const { return chosen_; }
+    BusyButton* addButton() const { return add_; }
+
+private:
+    void showList(const QString& key);
+    QWidget* buildChart(const QList<Account>& accounts);
+    QWidget* buildJournals(const QList<JournalEntry>& entries);
+    QList<LedgerRow> journalRows() const;
+    void updateJournalRows();
+    void placeReversal(LedgerList* list);
+
+    static QCoro::Task<> addAccount(QPointer<AccountsJournalsTab> self);
+    static QCoro::Task<> addManualJournal(QPointer<AccountsJournalsTab> self);
+    static QCoro::Task<> showLedger(QPointer<AccountsJournalsTab> self, Account account);
+    static QCoro::Task<> reverse(QPointer<AccountsJournalsTab> self, JournalEntry entry);
+    static QCoro::Task<> sendReversal(QPointer<AccountsJournalsTab> self, qint64 id);
+
+    kit::ProviderContainer& container_;
+    qint64 facilityId_;
+    bool canManage_;
+    std::function<void()> changed_;
+    QString chosen_ = QStringLiteral("accounts");
+    SegmentedChoice* choice_;
+    BusyButton* add_ = nullptr;
+    QStackedLayout* lists_;
+    AsyncView<QList<Account>>* chart_;
+    AsyncView<QList<JournalEntry>>* journals_;
+    kit::Subscription accountsWatch_;
+    // The chart as loaded last, also through a reload or a failed one.
+    std::optional<QList<Account>> accounts_;
+    QList<JournalEntry> entries_;
+    QPointer<LedgerList> journalList_;
+    QSet<qint64> expanded_;
+    QSet<qint64> reversing_;
+};
+
+namespace accounting_screen {
+
+// What an account's ledger shows: its rows in columns, or the line saying it has none.
+QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent);
+
+// What a manual entry posts: its description and the two lines, the debit first.
+struct ManualEntry {
+    QString description;
+    std::vector<Json> lines;
+};
+
+// The checks of the manual entry in their order; absent while the dialog must stay open: the
+// amount read as typed (Arabic-Indic digits and a comma do not parse), a description of at
+// least three characters, an amount that parsed and is above zero.
+std::optional<ManualEntry> manualEntryOf(const QString& description, const QString& amount,
+                                         qint64 debitAccount, qint64 creditAccount);
+
+// "قيد يومي متوازن": the description, the debit and credit accounts and the amount.
+class ManualJournalDialog : public FormDialog {
+    Q_OBJECT
+
+public:
+    // accounts: the active accounts, at least two; the first is debited, the second credited.
+    ManualJournalDialog(const QList<Account>& accounts, QWidget* parent = nullptr);
+
+    std::optional<ManualEntry> entry() const;
+
+private:
+    QList<qint64> ids_;
+    FormField* description_;
+    QComboBox* debit_;
+    QComboBox* credit_;
+    FormField* amount_;
+};
+
+} // namespace accounting_screen
+
+} // namespace zuvo

@@ -1,0 +1,517 @@
+#include "ui/src/accounting/treasuries_tab.h"
+
+#include "core/src/fmt/typed_number.h"
+#include "core/src/providers_accounting.h"
+#include "core/src/theme/colors.h"
+#include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
+#include "ui/src/accounting/accounting_providers.h"
+#include "ui/src/accounting/overview_tab.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+using namespace accounting_screen;
+
+namespace {
+
+QHBoxLayout* headerRow(const QString& title, const QString& name, QWidget* parent) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(textLabel(title, name, parent, {16, QFont::Bold}), 1);
+    return row;
+}
+
+BusyButton* headerButton(const QString& label, const QString& iconName, const QString& name,
+                         BusyButton::Action action, QWidget* parent) {
+    auto* button = new BusyButton(label, std::move(action), std::nullopt, parent);
+    button->setObjectName(name);
+    setIdleIcon(button, iconName);
+    return button;
+}
+
+// A card of a list: texts from the start, an optional control at the end.
+QFrame* listCard(const QString& name, const QString& iconName, const QString& title,
+                 const QStringList& lines, QWidget* parent, QHBoxLayout** row = nullptr) {
+    QFrame* box = card(name, parent);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(14, 10, 14, 10);
+    line->setSpacing(12);
+    if (!iconName.isEmpty())
+        line->addWidget(iconLabel(iconName, Colors::seed, 28, box), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(title, u"cardTitle"_s, box, {0, QFont::DemiBold}));
+    for (const QString& text : lines)
+        texts->addWidget(mutedText(text, u"cardLine"_s, box, 13));
+    line->addLayout(texts, 1);
+    if (row)
+        *row = line;
+    return box;
+}
+
+QComboBox* choiceBox(const QString& name, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    return box;
+}
+
+void addLabelled(FormDialog* dialog, const QString& label, QWidget* field) {
+    dialog->rows()->addWidget(
+        mutedText(label, field->objectName() + u"Label"_s, dialog->form(), 13));
+    dialog->rows()->addWidget(field);
+}
+
+FormField* textField(FormDialog* dialog, const QString& key, const QString& label,
+                     bool amount = false) {
+    FieldOptions options;
+    options.key = key;
+    options.label = label;
+    options.amount = amount;
+    auto* field = new FormField(std::move(options), dialog->form());
+    field->setObjectName(key);
+    dialog->rows()->addWidget(field);
+    return field;
+}
+
+// Runs a card's action under its key with the card's button disabled meanwhile; a card rebuilt
+// while it runs finds the key running and starts its button disabled.
+QCoro::Task<> runFromCard(kit::ActionScope* scope, QString key, kit::ActionScope::Action action,
+                          QPointer<QAbstractButton> button) {
+    if (button)
+        button->setEnabled(false);
+    co_await scope->run(std::move(key), std::move(action));
+    if (button)
+        button->setEnabled(true);
+}
+
+std::optional<double> typedAmount(const QString& text) {
+    const std::optional<double> amount = decimalNumber(text, Digits::AsTyped);
+    if (!amount || *amount <= 0)
+        return std::nullopt;
+    return amount;
+}
+
+} // namespace
+
+namespace accounting_screen {
+
+QString treasuryKindOf(const QString& name) {
+    return name.contains(u"خزين"_s) ? u"cash"_s : u"bank"_s;
+}
+
+std::optional<QString> givenText(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+TransferDialog::TransferDialog(const QList<Treasury>& treasuries, QWidget* parent)
+    : FormDialog({.title = u"تحويل بين الخزنات"_s,
+                  .saveLabel = u"تحويل"_s,
+                  .saveName = u"sendTransferButton"_s,
+                  .width = 420},
+                 parent) {
+    setObjectName(u"transferDialog"_s);
+    backButton()->setText(u"إلغاء"_s);
+    from_ = choiceBox(u"fromTreasury"_s, form());
+    to_ = choiceBox(u"toTreasury"_s, form());
+    for (const Treasury& treasury : treasuries) {
+        ids_.append(*treasury.id);
+        from_->addItem(treasury.name + u" ("_s + moneyText(treasury.balance) + u")"_s);
+        to_->addItem(treasury.name);
+    }
+    to_->setCurrentIndex(1);
+    addLabelled(this, u"من"_s, from_);
+    addLabelled(this, u"إلى"_s, to_);
+    amount_ = textField(this, u"amount"_s, u"المبلغ"_s, true);
+    note_ = textField(this, u"note"_s, u"ملاحظة (اختياري)"_s);
+    setCheck([this] { return transfer().has_value(); });
+    amount_->setFocus();
+}
+
+std::optional<TreasuryTransfer> TransferDialog::transfer() const {
+    const std::optional<double> amount = typedAmount(amount_->text());
+    const qint64 from = ids_.value(from_->currentIndex());
+    const qint64 to = ids_.value(to_->currentIndex());
+    if (!amount || from == to)
+        return std::nullopt;
+    return TreasuryTransfer{from, to, *amount, givenText(note_->text())};
+}
+
+ExpenseDialog::ExpenseDialog(const QList<Account>& accounts, const QList<Treasury>& treasuries,
+                             QWidget* parent)
+    : FormDialog({.title = u"سند مصروف جديد"_s,
+                  .saveLabel = u"تسجيل"_s,
+                  .saveName = u"sendExpenseButton"_s,
+                  .width = 440},
+                 parent) {
+    setObjectName(u"expenseDialog"_s);
+    backButton()->setText(u"إلغاء"_s);
+    account_ = choiceBox(u"expenseAccount"_s, form());
+    for (const Account& account : accounts) {
+        accountIds_.append(*account.id);
+        account_->addItem(codeAndName(account.code, account.nameAr));
+    }
+    treasury_ = choiceBox(u"expenseTreasury"_s, form());
+    for (const Treasury& treasury : treasuries) {
+        treasuryIds_.append(*treasury.id);
+        treasury_->addItem(treasury.name);
+    }
+    addLabelled(this, u"بند المصروف"_s, account_);
+    addLabelled(this, u"الصرف من خزينة"_s, treasury_);
+    amount_ = textField(this, u"amount"_s, u"المبلغ"_s, true);
+    payee_ = textField(this, u"payee"_s, u"المستفيد / المورد (اختياري)"_s);
+    notes_ = textField(this, u"notes"_s, u"البيان / ملاحظات (اختياري)"_s);
+    setCheck([this] { return expense().has_value(); });
+    amount_->setFocus();
+}
+
+std::optional<NewExpense> ExpenseDialog::expense() const {
+    const std::optional<double> amount = typedAmount(amount_->text());
+    if (!amount)
+        return std::nullopt;
+    return NewExpense{accountIds_.value(account_->currentIndex()),
+                      treasuryIds_.value(treasury_->currentIndex()), *amount,
+                      givenText(payee_->text()), givenText(notes_->text())};
+}
+
+} // namespace accounting_screen
+
+TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, qint64 facilityId,
+                                             Rights rights, std::function<void()> changed,
+                                             QWidget* parent)
+    : QWidget(parent), container_(container), facilityId_(facilityId), rights_(rights),
+      changed_(std::move(changed)) {
+    setObjectName(u"treasuriesExpensesTab"_s);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new BodyColumn(820, BodyColumn::Scrolling::Yes, this);
+    outer->addWidget(page);
+    QVBoxLayout* column = page->column();
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    const QPointer<TreasuriesExpensesTab> self(this);
+
+    QHBoxLayout* treasuriesHeader =
+        headerRow(u"الخزنات والحسابات البنكية"_s, u"treasuriesHeading"_s, page);
+    if (rights_.manage) {
+        transfer_ = headerButton(
+            u"تحويل"_s, u"swap_horiz"_s, u"transferButton"_s, [self] { return transfer(self); },
+            page);
+        treasuriesHeader->addWidget(transfer_);
+        treasuriesHeader->addWidget(headerButton(
+            u"خزينة"_s, u"add"_s, u"addTreasuryButton"_s, [self] { return addTreasury(self); },
+            page));
+    }
+    column->addLayout(treasuriesHeader);
+    auto* treasuries = AsyncView<QList<Treasury>>::watching(
+        container, treasuriesProvider(facilityId),
+        [this](const QList<Treasury>& rows) { return treasuryCards(rows); }, page);
+    treasuries->setObjectName(u"treasuriesView"_s);
+    column->addWidget(treasuries);
+    treasuriesWatch_ = container.listen(
+        treasuriesProvider(facilityId), this,
+        [this](const kit::AsyncValue<QList<Treasury>>& value) {
+            if (value.hasValue())
+                treasuries_ = *value.value();
+            updateButtons();
+        },
+        true);
+
+    if (rights_.view) {
+        column->addSpacing(12);
+        QHBoxLayout* expensesHeader = headerRow(u"سندات المصروفات"_s, u"expensesHeading"_s, page);
+        if (rights_.manage) {
+            addExpense_ = headerButton(
+                u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
+                [self] { return addExpense(self); }, page);
+            expensesHeader->addWidget(addExpense_);
+            accountsWatch_ = container.listen(
+                accountsProvider(facilityId), this,
+                [this](const kit::AsyncValue<QList<Account>>& value) {
+                    if (value.hasValue())
+                        accounts_ = *value.value();
+                    updateButtons();
+                },
+                true);
+        }
+        column->addLayout(expensesHeader);
+        auto* expenses = AsyncView<QList<Expense>>::watching(
+            container, expensesProvider(facilityId),
+            [this](const QList<Expense>& rows) { return expenseCards(rows); }, page);
+        expenses->setObjectName(u"expensesView"_s);
+        column->addWidget(expenses);
+    }
+
+    column->addSpacing(12);
+    column->addWidget(
+        textLabel(u"آخر إقفالات اليومية"_s, u"closingsHeading"_s, page, {16, QFont::Bold}));
+    auto* closings = AsyncView<QList<DayClosing>>::watching(
+        container, closingsProvider(facilityId),
+        [this](const QList<DayClosing>& rows) { return closingCards(rows); }, page);
+    closings->setObjectName(u"closingsView"_s);
+    column->addWidget(closings);
+    column->addStretch(1);
+    updateButtons();
+}
+
+void TreasuriesExpensesTab::updateButtons() {
+    if (transfer_ && !transfer_->isBusy())
+        transfer_->setEnabled(treasuries_.has_value());
+    if (addExpense_ && !addExpense_->isBusy())
+        addExpense_->setEnabled(treasuries_.has_value() && accounts_.has_value());
+}
+
+std::shared_ptr<AccountingRepository> TreasuriesExpensesTab::books() const {
+    return container_.read(accountingRepositoryProvider(facilityId_));
+}
+
+QWidget* TreasuriesExpensesTab::treasuryCards(const QList<Treasury>& treasuries) {
+    auto* list = new QWidget;
+    list->setObjectName(u"treasuryCards"_s);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const QPointer<TreasuriesExpensesTab> self(this);
+    kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
+    for (const Treasury& treasury : treasuries) {
+        QHBoxLayout* row = nullptr;
+        QFrame* box = listCard(
+            u"treasuryCard"_s, treasury.cash ? u"point_of_sale"_s : u"account_balance"_s,
+            treasury.name, {u"الرصيد الحالي: "_s + moneyText(treasury.balance)}, list, &row);
+        if (rights_.closeDay && treasury.id) {
+            const QString key = u"close-day:"_s + QString::number(*treasury.id);
+            QPushButton* close = textButton(u"إقفال اليوم"_s, u"closeDayButton"_s, box);
+            close->setEnabled(!scope->running(key));
+            const QPointer<QAbstractButton> button(close);
+            connect(close, &QPushButton::clicked, this, [self, scope, key, treasury, button] {
+                kit::detach(runFromCard(
+                    scope, key, [self, treasury] { return closeDay(self, treasury); }, button));
+            });
+            row->addWidget(close, 0, Qt::AlignVCenter);
+        }
+        column->addWidget(box);
+    }
+    return list;
+}
+
+QWidget* TreasuriesExpensesTab::expenseCards(const QList<Expense>& expenses) {
+    auto* list = new QWidget;
+    list->setObjectName(u"expenseCards"_s);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (expenses.isEmpty()) {
+        column->addWidget(listCard(u"noExpenses"_s, {}, u"لا توجد مصروفات مسجلة بعد."_s, {}, list));
+        return list;
+    }
+    const QPointer<TreasuriesExpensesTab> self(this);
+    kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
+    for (const Expense& expense : expenses) {
+        QStringList lines{ltr(expense.expenseNo) + u" · "_s + ltr(expense.expenseDate) + u" · "_s +
+                          expense.treasuryName};
+        if (expense.notes)
+            lines.append(*expense.notes);
+        QHBoxLayout* row = nullptr;
+        QFrame* box =
+            listCard(u"expenseCard"_s, {},
+                     expense.accountName + u" · "_s + moneyText(expense.amount), lines, list, &row);
+        if (rights_.manage && expense.id) {
+            const QString key = u"delete-expense:"_s + QString::number(*expense.id);
+            QToolButton* bin = iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteExpenseButton"_s,
+                                          box, 22, Colors::error);
+            bin->setEnabled(!scope->running(key));
+            const QPointer<QAbstractButton> button(bin);
+            connect(bin, &QToolButton::clicked, this, [self, scope, key, expense, button] {
+                kit::detach(runFromCard(
+                    scope, key, [self, expense] { return deleteExpense(self, expense); }, button));
+            });
+            row->addWidget(bin, 0, Qt::AlignVCenter);
+        }
+        column->addWidget(box);
+    }
+    return list;
+}
+
+QWidget* TreasuriesExpensesTab::closingCards(const QList<DayClosing>& closings) {
+    auto* list = new QWidget;
+    list->setObjectName(u"closingCards"_s);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (closings.isEmpty()) {
+        column->addWidget(listCard(u"noClosings"_s, {}, u"لا توجد إقفالات يومية بعد."_s, {}, list));
+        return list;
+    }
+    for (const DayClosing& closing : closings) {
+        QHBoxLayout* row = nullptr;
+        QFrame* box =
+            listCard(u"closingCard"_s, {}, closing.treasuryName + u" · "_s + ltr(closing.closeDate),
+                     {u"المتوقع "_s + moneyText(closing.expected) + u" · الجرد "_s +
+                      moneyText(closing.counted)},
+                     list, &row);
+        row->addWidget(textLabel(u"فرق: "_s + moneyText(closing.difference), u"closingDifference"_s,
+                                 box, {0, QFont::Bold, {}, false}),
+                       0, Qt::AlignVCenter);
+        column->addWidget(box);
+    }
+    return list;
+}
+
+QCoro::Task<> TreasuriesExpensesTab::addTreasury(QPointer<TreasuriesExpensesTab> self) {
+    AskFieldsOptions options;
+    options.initial.insert(u"opening"_s, u"0"_s);
+    options.numbers.insert(u"opening"_s);
+    OrderedTexts fields;
+    fields.set(u"name"_s, u"الاسم (مثال: البنك الأهلي / إنستاباي)"_s);
+    fields.set(u"opening"_s, u"الرصيد الافتتاحي (اختياري)"_s);
+    const std::optional<OrderedTexts> values = co_await askFields(
+        self, std::move(fields), u"خزينة أو حساب بنكي جديد"_s, std::move(options));
+    if (!self || !values)
+        co_return;
+    const QString name = values->value(u"name"_s).trimmed();
+    if (name.isEmpty())
+        co_return;
+    const double opening = decimalNumber(values->value(u"opening"_s)).value_or(0.0);
+    try {
+        NewTreasury treasury{treasuryKindOf(name), name, opening};
+        co_await self->books()->saveTreasury(std::move(treasury));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (self)
+        self->changed_();
+}
+
+QCoro::Task<> TreasuriesExpensesTab::transfer(QPointer<TreasuriesExpensesTab> self) {
+    QList<Treasury> rows;
+    for (const Treasury& treasury : self->treasuries_.value_or(QList<Treasury>{}))
+        if (treasury.id)
+            rows.append(treasury);
+    if (rows.size() < 2) {
+        showInfo(self, u"يلزم وجود خزينتين على الأقل للتحويل."_s);
+        co_return;
+    }
+    auto* dialog = new TransferDialog(rows, self);
+    std::optional<TreasuryTransfer> chosen;
+    co_await runForm(dialog, [dialog, &chosen] { chosen = dialog->transfer(); });
+    if (!self || !chosen)
+        co_return;
+    try {
+        co_await self->books()->transfer(*chosen);
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->changed_();
+    showInfo(self, u"تم التحويل وتقييده محاسبيًا."_s);
+}
+
+QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> self,
+                                              Treasury treasury) {
+    if (!self)
+        co_return;
+    AskFieldsOptions options;
+    options.confirmLabel = u"إقفال اليوم"_s;
+    options.initial.insert(u"counted"_s, treasury.balanceText);
+    options.numbers.insert(u"counted"_s);
+    OrderedTexts fields;
+    fields.set(u"counted"_s, u"الجرد الفعلي بالدرج"_s);
+    fields.set(u"note"_s, u"ملاحظة (اختياري)"_s);
+    const std::optional<OrderedTexts> values = co_await askFields(
+        self, std::move(fields), u"إقفال يومية: "_s + treasury.name, std::move(options));
+    if (!self || !values)
+        co_return;
+    const std::optional<double> counted = decimalNumber(values->value(u"counted"_s));
+    if (!counted)
+        co_return;
+    Json answer;
+    try {
+        DayClose closing{*treasury.id, *counted, givenText(values->value(u"note"_s))};
+        answer = co_await self->books()->closeDay(std::move(closing));
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    self->changed_();
+    showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(bookAmount(answer, "difference")));
+}
+
+QCoro::Task<> TreasuriesExpensesTab::addExpense(QPointer<TreasuriesExpensesTab> self) {
+    QList<Account> accounts;
+    for (const Account& account : self->accounts_.value_or(QList<Account>{}))
+        if (account.isExpenseAccount() && account.id)
+            accounts.append(account);
+    QList<Treasury> treasuries;
+    for (const Treasury& treasury : self->treasuries_.value_or(QList<Treasury>{}))
+        if (treasury.id)
+            treasuries.append(treasury);
+    if (accounts.isEmpty() || treasuries.isEmpty())
+        co_return;
+    auto* dialog = new ExpenseDialog(accounts, treasuries, self);
+    std::optional<NewExpense> expense;
+    co_await runForm(dialog, [dialog, &expense] { expense = dialog->expense(); });
+    if (!self || !expense)
+        co_return;
+    try {
+        co_await self->books()->addExpense(*expense);
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (self)
+        self->changed_();
+}
+
+QCoro::Task<> TreasuriesExpensesTab::deleteExpense(QPointer<TreasuriesExpensesTab> self,
+                                                   Expense expense) {
+    if (!self)
+        co_return;
+    // The voucher goes with its posted entry: nothing is deleted without a yes.
+    const bool confirmed =
+        co_await confirmDialog(self,
+                               u"يُحذف السند "_s + ltr(expense.expenseNo) + u" ("_s +
+                                   moneyText(expense.amount) + u") مع قيده المحاسبي."_s,
+                               u"حذف"_s, u"حذف سند المصروف؟"_s, true);
+    if (!self || !confirmed)
+        co_return;
+    try {
+        co_await self->books()->deleteExpense(*expense.id);
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (self)
+        self->changed_();
+}
+
+} // namespace zuvo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/src/json/json.h"
+#include "core/src/models/money_records.h"
+#include "kit/state/provider_container.h"
+
+#include <QtCore/QList>
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <functional>
+
+namespace kit {
+class ActionScope;
+}
+
+#include <QtWidgets/QWidget>
+
+// What the money screens share: their lists, each dropped when no screen watches it, and the
+// step that runs a change and then reloads.
+namespace zuvo::money_screens {
+
+// The facility's own record (the map under data), shared by the deposit card and the location
+// tile.
+extern const kit::AsyncProviderFamily<Json, qint64> profileProvider;
+extern const kit::AsyncProviderFamily<QList<PaymentAccount>, qint64> accountsProvider;
+extern const kit::AsyncProviderFamily<QList<PricedService>, qint64> servicesProvider;
+
+// The payments of one status of one facility.
+struct PaymentsKey {
+    qint64 facilityId = 0;
+    QString status;
+    bool operator==(const PaymentsKey&) const = default;
+};
+extern const kit::AsyncProviderFamily<QList<IncomingPayment>, PaymentsKey> paymentsProvider;
+
+// The action runner of the accounts and the price list: awaits action, shows its failure on
+// screen while the screen is there, then reloads (after a failure too, so that switches and
+// choices show the server's state again).
+QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,
+                        std::function<void()> reload);
+
+// Keeps control disabled while the action of key runs in scope, also for a control built again
+// meanwhile.
+void holdWhileRunning(kit::ActionScope* scope, const QString& key, QWidget* control);
+
+} // namespace zuvo::money_screens

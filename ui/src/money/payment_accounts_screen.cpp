@@ -1,0 +1,349 @@
+#include "ui/src/money/payment_accounts_screen.h"
+
+#include "core/src/json/record_reader.h"
+#include "core/src/providers_money.h"
+#include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/switch.h"
+#include "ui/src/common/tap_card.h"
+#include "ui/src/money/money_screens.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace payment_accounts {
+
+namespace {
+
+constexpr int kMargin = 16;
+
+Json textOrNull(const QString& text) {
+    return text.isEmpty() ? Json(nullptr) : Json(toStd(text));
+}
+
+QString subtitleOf(const PaymentAccount& a) {
+    QStringList parts;
+    if (const QString kind = paymentKindLabel(a.kind); !kind.isEmpty())
+        parts << kind;
+    if (a.accountIsText)
+        parts << (a.account.isEmpty() ? QString() : ltr(a.account));
+    if (a.holderIsText)
+        parts << (a.holder.isEmpty() ? QString() : rtl(a.holder));
+    return parts.join(u" · "_s);
+}
+
+FormField* field(const QString& key, const QString& label, QWidget* parent, bool leftToRight) {
+    FieldOptions options;
+    options.key = key;
+    options.label = label;
+    options.leftToRight = leftToRight;
+    auto* f = new FormField(std::move(options), parent);
+    f->setObjectName(key);
+    return f;
+}
+
+} // namespace
+
+AccountBody accountBody(const AccountInput& input) {
+    const bool cash = input.kind == paymentKindWire(PaymentKind::cash);
+    const QString account = input.account.trimmed();
+    if (!cash && account.isEmpty())
+        return {std::nullopt, u"اكتب رقم أو عنوان الحساب."_s};
+    const QString label = input.label.trimmed();
+    QString fallback = paymentKindLabel(paymentKindOf(input.kind));
+    Json body = Json::object();
+    body["kind"] = toStd(input.kind);
+    body["label"] = toStd(label.isEmpty() ? fallback : label);
+    body["account"] = cash ? Json(nullptr) : Json(toStd(account));
+    body["holder"] = cash ? Json(nullptr) : textOrNull(input.holder.trimmed());
+    body["instructions"] = textOrNull(input.instructions.trimmed());
+    return {std::move(body), {}};
+}
+
+AccountDialog::AccountDialog(const std::optional<PaymentAccount>& account, QWidget* parent)
+    : FormDialog({.title = account ? u"تعديل طريقة الدفع"_s : u"طريقة دفع جديدة"_s,
+                  .filledSave = true,
+                  .width = 440},
+                 parent) {
+    setObjectName(u"accountDialog"_s);
+    QWidget* content = form();
+    QVBoxLayout* rows = this->rows();
+    const QString kind = account ? account->kindText : u"instapay"_s;
+
+    rows->addWidget(textLabel(u"النوع"_s, u"kindLabel"_s, content));
+    kind_ = new QComboBox(content);
+    kind_->setObjectName(u"kind"_s);
+    // A kind the list does not know is kept as it is, never replaced by the first entry.
+    if (paymentKindOf(kind) == PaymentKind::other)
+        kind_->addItem(ltr(kind), kind);
+    for (const PaymentKind k : kPaymentKinds)
+        kind_->addItem(paymentKindLabel(k), paymentKindWire(k));
+    kind_->setCurrentIndex(kind_->findData(kind));
+    rows->addWidget(kind_);
+
+    label_ = field(u"label"_s, u"الاسم الذي يظهر للمريض"_s, content, false);
+    account_ = field(u"account"_s, {}, content, true);
+    holder_ = field(u"holder"_s, u"اسم صاحب الحساب"_s, content, false);
+    instructions_ = field(u"instructions"_s, u"تعليمات (اختياري)"_s, content, false);
+    if (account) {
+        label_->setText(account->label);
+        account_->setText(account->account);
+        holder_->setText(account->holder);
+        instructions_->setText(account->instructions);
+    }
+    rows->addWidget(label_);
+    rows->addWidget(account_);
+    rows->addWidget(holder_);
+    rows->addWidget(instructions_);
+    connect(kind_, &QComboBox::currentIndexChanged, this, &AccountDialog::showKind);
+    showKind();
+}
+
+void AccountDialog::showKind() {
+    const QString kind = kind_->currentData().toString();
+    const bool cash = kind == paymentKindWire(PaymentKind::cash);
+    // Hidden fields keep what was typed in them while the dialog is open.
+    account_->setVisible(!cash);
+    holder_->setVisible(!cash);
+    if (auto* label = account_->findChild<QLabel*>(u"label"_s))
+        label->setText(paymentAccountFieldLabel(paymentKindOf(kind)));
+}
+
+AccountInput AccountDialog::value() const {
+    return {kind_->currentData().toString(), label_->text(), account_->text(), holder_->text(),
+            instructions_->text()};
+}
+
+DepositBox::DepositBox(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    box_ = new QComboBox(this);
+    box_->setObjectName(u"depositBox"_s);
+    layout->addWidget(box_);
+    connect(box_, &QComboBox::activated, this, [this](int index) {
+        const int share = box_->itemData(index).toInt();
+        // The stored share stays shown until the profile has reloaded.
+        const int stored = shown_;
+        shown_ = -1;
+        showShare(stored);
+        Q_EMIT chosen(share);
+    });
+    profile_ = container.listen(
+        money_screens::profileProvider(facilityId), this,
+        [this](const kit::AsyncValue<Json>& value) {
+            showShare(!value.hasError() && value.value() ? depositShare(*value.value()) : 0);
+        },
+        true);
+}
+
+void DepositBox::showShare(int share) {
+    if (share == shown_)
+        return;
+    shown_ = share;
+    const QSignalBlocker quiet(box_);
+    box_->clear();
+    for (const int choice : depositChoices(share))
+        box_->addItem(choice == 0 ? u"من غير"_s : QString::number(choice) + u"%"_s, choice);
+    box_->setCurrentIndex(box_->findData(share));
+}
+
+} // namespace payment_accounts
+
+using money_screens::accountsProvider;
+using money_screens::profileProvider;
+using payment_accounts::AccountDialog;
+using payment_accounts::DepositBox;
+
+namespace {
+
+// The accounts and the deposit share, loaded again.
+std::function<void()> reloadBoth(QPointer<kit::ProviderContainer> container, qint64 facilityId) {
+    return [container, facilityId] {
+        if (!container || container->isDisposed())
+            return;
+        container->invalidate(accountsProvider(facilityId));
+        container->invalidate(profileProvider(facilityId));
+    };
+}
+
+} // namespace
+
+PaymentAccountsScreen::PaymentAccountsScreen(kit::ProviderContainer& container, qint64 facilityId,
+                                             const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"طرق الدفع والعربون"_s, page, Leading::Back, parent), container_(container),
+      facilityId_(facilityId), scope_(kit::ActionScope::ofOwner(this)) {
+    setObjectName(u"paymentAccountsScreen"_s);
+    setBody(AsyncView<QList<PaymentAccount>>::watching(
+        container, accountsProvider(facilityId),
+        [this](const QList<PaymentAccount>& accounts) { return buildList(accounts); }, this));
+    const QPointer<PaymentAccountsScreen> self(this);
+    setFloatingButton(u"طريقة دفع"_s, u"add"_s, u"addAccountButton"_s,
+                      [self] { return edit(self, std::nullopt); });
+}
+
+QWidget* PaymentAccountsScreen::buildList(const QList<PaymentAccount>& accounts) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"accountsList"_s);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(payment_accounts::kMargin, payment_accounts::kMargin,
+                               payment_accounts::kMargin, kFloatingRoom);
+    column->setSpacing(8);
+
+    QFrame* deposit = card(u"depositCard"_s, list);
+    auto* depositRow = new QHBoxLayout(deposit);
+    depositRow->setContentsMargins(16, 12, 16, 12);
+    depositRow->setSpacing(12);
+    depositRow->addWidget(iconLabel(u"percent"_s, mutedColor(deposit), 24, deposit));
+    auto* depositTexts = new QVBoxLayout;
+    depositTexts->setSpacing(2);
+    depositTexts->addWidget(
+        textLabel(u"العربون المطلوب"_s, u"depositTitle"_s, deposit, {0, QFont::DemiBold}));
+    depositTexts->addWidget(
+        mutedText(u"يظهر للمريض كمبلغ مقترح يدفعه مقدمًا"_s, u"depositSubtitle"_s, deposit, 13));
+    depositRow->addLayout(depositTexts, 1);
+    auto* box = new DepositBox(container_, facilityId_, deposit);
+    money_screens::holdWhileRunning(scope_, u"deposit"_s, box->box());
+    connect(box, &DepositBox::chosen, this, [this, box](int share) {
+        const auto money = container_.read(facilityMoneyProvider(facilityId_));
+        change(u"deposit"_s, box->box(), [money, share] {
+            return money->updateProfile(Json{{"deposit_percent", share}});
+        });
+    });
+    depositRow->addWidget(box);
+    column->addWidget(deposit);
+
+    if (accounts.isEmpty()) {
+        QLabel* empty = textLabel(u"لم تضف طريقة دفع بعد. سيدفع المرضى نقدًا لديك حتى تضيف."_s,
+                                  u"accountsEmpty"_s, list, {0, QFont::Normal, mutedColor(list)});
+        empty->setAlignment(Qt::AlignCenter);
+        column->addSpacing(24);
+        column->addWidget(empty);
+    }
+    for (const PaymentAccount& account : accounts)
+        column->addWidget(accountCard(account, list));
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidget* parent) {
+    auto* box = new TapCard(TapCard::Look::Raised, parent);
+    box->setObjectName(u"accountCard"_s);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(12);
+    const QString key = u"account:"_s + QString::number(account.id.value_or(-1));
+
+    auto* active = new Switch({}, u"accountSwitch"_s, box);
+    active->setChecked(account.active);
+    active->setEnabled(account.id.has_value());
+    money_screens::holdWhileRunning(scope_, key, active);
+    active->setAccessibleName(account.label);
+    const auto money = container_.read(facilityMoneyProvider(facilityId_));
+    const QPointer<Switch> control(active);
+    connect(active, &Switch::switchedTo, this, [this, money, key, account, control](bool on) {
+        change(key, control.data(), [money, on, id = *account.id] {
+            return money->saveAccount(Json{{"is_active", on}}, id);
+        });
+    });
+    row->addWidget(active);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(rtl(account.label), u"accountTitle"_s, box, {0, QFont::DemiBold}));
+    texts->addWidget(
+        mutedText(payment_accounts::subtitleOf(account), u"accountSubtitle"_s, box, 13));
+    row->addLayout(texts, 1);
+
+    QToolButton* bin =
+        iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteAccountButton"_s, box, 22, errorColor());
+    bin->setEnabled(account.id.has_value());
+    money_screens::holdWhileRunning(scope_, key, bin);
+    const QPointer<PaymentAccountsScreen> self(this);
+    connect(bin, &QToolButton::clicked, this, [this, self, key, account, bin] {
+        if (scope_->running(key))
+            return;
+        kit::detach(scope_->run(key, [self, account] { return remove(self, account); }));
+        money_screens::holdWhileRunning(scope_, key, bin);
+    });
+    row->addWidget(bin);
+    connect(box, &TapCard::clicked, this, [self, account] { kit::detach(edit(self, account)); });
+    return box;
+}
+
+void PaymentAccountsScreen::change(const QString& key, QPointer<QWidget> control,
+                                   std::function<QCoro::Task<Json>()> action) {
+    if (scope_->running(key))
+        return;
+    const QPointer<PaymentAccountsScreen> self(this);
+    const QPointer<kit::ProviderContainer> container(&container_);
+    const qint64 facilityId = facilityId_;
+    kit::detach(scope_->run(key, [self, container, facilityId, action] {
+        return money_screens::runChange(self.data(), action(), reloadBoth(container, facilityId));
+    }));
+    if (control)
+        money_screens::holdWhileRunning(scope_, key, control);
+}
+
+QCoro::Task<> PaymentAccountsScreen::remove(QPointer<PaymentAccountsScreen> self,
+                                            PaymentAccount account) {
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<bool> asking =
+        confirmDialog(self, account.label, u"حذف"_s, u"حذف طريقة الدفع؟"_s, true);
+    const bool yes = co_await std::move(asking);
+    if (!yes || !self || !account.id)
+        co_return;
+    const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
+    const qint64 facilityId = self->facilityId_;
+    QCoro::Task<> change = money_screens::runChange(self.data(), money->deleteAccount(*account.id),
+                                                    reloadBoth(&self->container_, facilityId));
+    co_await std::move(change);
+}
+
+QCoro::Task<> PaymentAccountsScreen::edit(QPointer<PaymentAccountsScreen> self,
+                                          std::optional<PaymentAccount> account) {
+    if (!self)
+        co_return;
+    auto* dialog = new AccountDialog(account, self);
+    payment_accounts::AccountInput input;
+    QCoro::Task<bool> asking = runForm(dialog, [dialog, &input] { input = dialog->value(); });
+    const bool saved = co_await std::move(asking);
+    if (!saved || !self)
+        co_return;
+    payment_accounts::AccountBody checked = payment_accounts::accountBody(input);
+    if (!checked.body) {
+        showInfo(self, checked.refusal);
+        co_return;
+    }
+    const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    const qint64 facilityId = self->facilityId_;
+    try {
+        QCoro::Task<Json> sending =
+            money->saveAccount(std::move(*checked.body), account ? account->id : std::nullopt);
+        co_await std::move(sending);
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (container && !container->isDisposed())
+        container->invalidate(accountsProvider(facilityId));
+}
+
+} // namespace zuvo

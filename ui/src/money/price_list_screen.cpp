@@ -1,0 +1,263 @@
+#include "ui/src/money/price_list_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/fmt/typed_number.h"
+#include "core/src/providers_money.h"
+#include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_field.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/switch.h"
+#include "ui/src/common/tap_card.h"
+#include "ui/src/money/money_screens.h"
+
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace price_list {
+
+namespace {
+
+constexpr int kMargin = 16;
+
+QString subtitleOf(const PricedService& s) {
+    // A price that does not read shows as none rather than as 0.
+    const QString price = s.price ? Fmt::money(*s.price) : u"—"_s;
+    return serviceKindLabel(s.kindText) + u" · "_s + price;
+}
+
+} // namespace
+
+ServiceBody serviceBody(const ServiceInput& input) {
+    const QString name = input.name.trimmed();
+    const std::optional<double> price = decimalNumber(input.price);
+    if (name.size() < 2 || !price || *price < 0)
+        return {std::nullopt, u"اكتب اسم وسعر صحيح."_s};
+    Json body = Json::object();
+    body["kind"] = toStd(input.kind);
+    body["name"] = toStd(name);
+    body["price"] = *price;
+    return {std::move(body), {}};
+}
+
+ServiceDialog::ServiceDialog(const std::optional<PricedService>& service, QWidget* parent)
+    : FormDialog({.title = service ? u"تعديل الخدمة"_s : u"خدمة جديدة"_s,
+                  .filledSave = true,
+                  .width = 420},
+                 parent) {
+    setObjectName(u"serviceDialog"_s);
+    QWidget* content = form();
+    QVBoxLayout* rows = this->rows();
+    const QString kind = service ? service->kindText : u"procedure"_s;
+    rows->addWidget(textLabel(u"النوع"_s, u"kindLabel"_s, content));
+    kind_ = new QComboBox(content);
+    kind_->setObjectName(u"kind"_s);
+    if (serviceKindLabel(kind).isEmpty())
+        kind_->addItem(ltr(kind), kind);
+    for (const ServiceKind k : kServiceKinds)
+        kind_->addItem(serviceKindLabel(serviceKindWire(k)), serviceKindWire(k));
+    kind_->setCurrentIndex(kind_->findData(kind));
+    rows->addWidget(kind_);
+
+    FieldOptions nameOptions;
+    nameOptions.key = u"name"_s;
+    nameOptions.label = u"الاسم"_s;
+    name_ = new FormField(std::move(nameOptions), content);
+    name_->setObjectName(u"name"_s);
+    rows->addWidget(name_);
+    FieldOptions priceOptions;
+    priceOptions.key = u"price"_s;
+    priceOptions.label = u"السعر (ج.م)"_s;
+    priceOptions.leftToRight = true;
+    priceOptions.amount = true;
+    price_ = new FormField(std::move(priceOptions), content);
+    price_->setObjectName(u"price"_s);
+    rows->addWidget(price_);
+    if (service) {
+        name_->setText(service->name);
+        price_->setText(service->priceText);
+    }
+    name_->setFocus();
+}
+
+ServiceInput ServiceDialog::value() const {
+    return {kind_->currentData().toString(), name_->text(), price_->text()};
+}
+
+} // namespace price_list
+
+using money_screens::servicesProvider;
+using price_list::ServiceDialog;
+
+namespace {
+
+std::function<void()> reloadServices(QPointer<kit::ProviderContainer> container,
+                                     qint64 facilityId) {
+    return [container, facilityId] {
+        if (container && !container->isDisposed())
+            container->invalidate(servicesProvider(facilityId));
+    };
+}
+
+} // namespace
+
+PriceListScreen::PriceListScreen(kit::ProviderContainer& container, qint64 facilityId,
+                                 const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"قائمة الأسعار"_s, page, Leading::Back, parent), container_(container),
+      facilityId_(facilityId), scope_(kit::ActionScope::ofOwner(this)) {
+    setObjectName(u"priceListScreen"_s);
+    setBody(AsyncView<QList<PricedService>>::watching(
+        container, servicesProvider(facilityId),
+        [this](const QList<PricedService>& services) { return buildList(services); }, this));
+    const QPointer<PriceListScreen> self(this);
+    setFloatingButton(u"خدمة"_s, u"add"_s, u"addServiceButton"_s,
+                      [self] { return edit(self, std::nullopt); });
+}
+
+QWidget* PriceListScreen::buildList(const QList<PricedService>& services) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"servicesList"_s);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(price_list::kMargin, price_list::kMargin, price_list::kMargin,
+                               kFloatingRoom);
+    column->setSpacing(8);
+    QFrame* note = card(u"priceNote"_s, list);
+    auto* noteRow = new QHBoxLayout(note);
+    noteRow->setContentsMargins(16, 12, 16, 12);
+    noteRow->setSpacing(12);
+    noteRow->addWidget(iconLabel(u"info_outline"_s, mutedColor(note), 22, note), 0, Qt::AlignTop);
+    noteRow->addWidget(
+        textLabel(
+            u"يُحدَّد سعر كشف كل طبيب من «الأطباء»، وسعر الدواء والتحليل من قوائمهم. هنا باقي الخدمات."_s,
+            u"priceNoteText"_s, note),
+        1);
+    column->addWidget(note);
+    if (services.isEmpty()) {
+        QLabel* empty = textLabel(u"لا توجد خدمات بعد."_s, u"servicesEmpty"_s, list,
+                                  {0, QFont::Normal, mutedColor(list)});
+        empty->setAlignment(Qt::AlignCenter);
+        column->addSpacing(24);
+        column->addWidget(empty);
+    }
+    for (const PricedService& service : services)
+        column->addWidget(serviceCard(service, list));
+    column->addStretch(1);
+    return list;
+}
+
+QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* parent) {
+    auto* box = new TapCard(TapCard::Look::Raised, parent);
+    box->setObjectName(u"serviceCard"_s);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(12);
+    const QString key = u"service:"_s + QString::number(service.id.value_or(-1));
+
+    auto* active = new Switch({}, u"serviceSwitch"_s, box);
+    active->setChecked(service.active);
+    active->setEnabled(service.id.has_value());
+    money_screens::holdWhileRunning(scope_, key, active);
+    active->setAccessibleName(service.name);
+    const auto money = container_.read(facilityMoneyProvider(facilityId_));
+    const QPointer<Switch> control(active);
+    connect(active, &Switch::switchedTo, this, [this, money, key, service, control](bool on) {
+        change(key, control.data(), [money, on, id = *service.id] {
+            return money->saveService(Json{{"is_active", on}}, id);
+        });
+    });
+    row->addWidget(active);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(rtl(service.name), u"serviceTitle"_s, box, {0, QFont::DemiBold}));
+    texts->addWidget(mutedText(price_list::subtitleOf(service), u"serviceSubtitle"_s, box, 13));
+    row->addLayout(texts, 1);
+
+    QToolButton* bin =
+        iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteServiceButton"_s, box, 22, errorColor());
+    bin->setEnabled(service.id.has_value());
+    money_screens::holdWhileRunning(scope_, key, bin);
+    const QPointer<PriceListScreen> self(this);
+    connect(bin, &QToolButton::clicked, this, [this, self, key, service, bin] {
+        if (scope_->running(key))
+            return;
+        kit::detach(scope_->run(key, [self, service] { return remove(self, service); }));
+        money_screens::holdWhileRunning(scope_, key, bin);
+    });
+    row->addWidget(bin);
+    connect(box, &TapCard::clicked, this, [self, service] { kit::detach(edit(self, service)); });
+    return box;
+}
+
+void PriceListScreen::change(const QString& key, QPointer<QWidget> control,
+                             std::function<QCoro::Task<Json>()> action) {
+    if (scope_->running(key))
+        return;
+    const QPointer<PriceListScreen> self(this);
+    const QPointer<kit::ProviderContainer> container(&container_);
+    const qint64 facilityId = facilityId_;
+    kit::detach(scope_->run(key, [self, container, facilityId, action] {
+        return money_screens::runChange(self.data(), action(),
+                                        reloadServices(container, facilityId));
+    }));
+    if (control)
+        money_screens::holdWhileRunning(scope_, key, control);
+}
+
+QCoro::Task<> PriceListScreen::remove(QPointer<PriceListScreen> self, PricedService service) {
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<bool> asking = confirmDialog(self, service.name, u"حذف"_s, u"حذف الخدمة؟"_s, true);
+    const bool yes = co_await std::move(asking);
+    if (!yes || !self || !service.id)
+        co_return;
+    const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
+    const qint64 facilityId = self->facilityId_;
+    QCoro::Task<> change = money_screens::runChange(self.data(), money->deleteService(*service.id),
+                                                    reloadServices(&self->container_, facilityId));
+    co_await std::move(change);
+}
+
+QCoro::Task<> PriceListScreen::edit(QPointer<PriceListScreen> self,
+                                    std::optional<PricedService> service) {
+    if (!self)
+        co_return;
+    auto* dialog = new ServiceDialog(service, self);
+    price_list::ServiceInput input;
+    QCoro::Task<bool> asking = runForm(dialog, [dialog, &input] { input = dialog->value(); });
+    const bool saved = co_await std::move(asking);
+    if (!saved || !self)
+        co_return;
+    price_list::ServiceBody checked = price_list::serviceBody(input);
+    if (!checked.body) {
+        showInfo(self, checked.refusal);
+        co_return;
+    }
+    const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
+    const QPointer<kit::ProviderContainer> container(&self->container_);
+    const qint64 facilityId = self->facilityId_;
+    try {
+        QCoro::Task<Json> sending =
+            money->saveService(std::move(*checked.body), service ? service->id : std::nullopt);
+        co_await std::move(sending);
+    } catch (...) {
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (container && !container->isDisposed())
+        container->invalidate(servicesProvider(facilityId));
+}
+
+} // namespace zuvo

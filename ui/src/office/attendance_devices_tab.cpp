@@ -1,0 +1,290 @@
+#include "ui/src/office/attendance_devices_tab.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/fmt/typed_number.h"
+#include "core/src/providers_office.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/common/modal.h"
+#include "ui/src/common/secret_once_dialog.h"
+#include "ui/src/office/attendance_data.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+using attendance_screen::devicesProvider;
+using attendance_screen::shiftsProvider;
+
+namespace attendance_screen {
+
+std::optional<qint64> graceMinutesOf(const QString& text) {
+    if (isBlank(text))
+        return 15;
+    return wholeNumber(text);
+}
+
+} // namespace attendance_screen
+
+namespace {
+
+QWidget* heading(const QString& text, const QString& objectName, BusyButton* add, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 12, 0, 4);
+    line->addWidget(textLabel(text, objectName, row, {16, QFont::Bold}), 1);
+    line->addWidget(add);
+    return row;
+}
+
+QWidget* emptyCard(const QString& text, const QString& objectName, QWidget* parent) {
+    QFrame* box = card(objectName, parent);
+    auto* line = new QVBoxLayout(box);
+    line->setContentsMargins(16, 14, 16, 14);
+    line->addWidget(textLabel(text, objectName + u"Text"_s, box));
+    return box;
+}
+
+} // namespace
+
+AttendanceDevicesTab::AttendanceDevicesTab(kit::ProviderContainer& container, qint64 facilityId,
+                                           std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), container_(container), facilityId_(facilityId),
+      attendance_(container.read(attendanceRepositoryProvider(facilityId))),
+      changed_(std::move(changed)) {
+    setObjectName(u"attendanceDevicesTab"_s);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* page = new BodyColumn(748, BodyColumn::Scrolling::Yes);
+    page->setObjectName(u"devicesPage"_s);
+    outer->addWidget(page);
+    QVBoxLayout* column = page->column();
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(8);
+
+    const QPointer<AttendanceDevicesTab> self(this);
+    auto* addDeviceButton = new BusyButton(
+        u"إضافة جهاز"_s, [self] { return addDevice(self); }, std::nullopt, page);
+    addDeviceButton->setObjectName(u"addDeviceButton"_s);
+    column->addWidget(heading(u"أجهزة البصمة"_s, u"devicesHeading"_s, addDeviceButton, page));
+    column->addWidget(AsyncView<QList<PunchDevice>>::watching(
+        container, devicesProvider(facilityId),
+        [this](const QList<PunchDevice>& devices) { return deviceCards(devices); }, page));
+
+    auto* addShiftButton = new BusyButton(
+        u"إضافة وردية"_s, [self] { return addShift(self); }, std::nullopt, page);
+    addShiftButton->setObjectName(u"addShiftButton"_s);
+    column->addWidget(
+        heading(u"الورديات ومواعيد العمل"_s, u"shiftsHeading"_s, addShiftButton, page));
+    column->addWidget(AsyncView<QList<WorkShift>>::watching(
+        container, shiftsProvider(facilityId),
+        [this](const QList<WorkShift>& shifts) { return shiftCards(shifts); }, page));
+    column->addStretch(1);
+}
+
+QWidget* AttendanceDevicesTab::binCard(const QString& objectName, const QString& iconName,
+                                       const QString& title, const QStringList& lines,
+                                       std::function<void(QToolButton*)> remove, QWidget* parent) {
+    QFrame* box = card(objectName, parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 8, 12);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(iconName, mutedColor(box), 24, box), 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(textLabel(title, objectName + u"Title"_s, box, {0, QFont::DemiBold}));
+    for (const QString& line : lines)
+        texts->addWidget(
+            textLabel(line, objectName + u"Line"_s, box, {13, QFont::Normal, mutedColor(box)}));
+    row->addLayout(texts, 1);
+    if (remove) {
+        QToolButton* bin = iconButton(u"delete_outline"_s, u"حذف"_s, objectName + u"Delete"_s, box);
+        bin->setIcon(icon(u"delete_outline"_s, errorColor()));
+        connect(bin, &QToolButton::clicked, this, [bin, remove] { remove(bin); });
+        row->addWidget(bin, 0, Qt::AlignVCenter);
+    }
+    return box;
+}
+
+QWidget* AttendanceDevicesTab::deviceCards(const QList<PunchDevice>& devices) {
+    auto* list = new QWidget;
+    list->setObjectName(u"devicesList"_s);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (devices.isEmpty())
+        column->addWidget(emptyCard(u"لا توجد أجهزة بصمة مضافة بعد."_s, u"noDevices"_s, list));
+    const QPointer<AttendanceDevicesTab> self(this);
+    for (const PunchDevice& device : devices) {
+        QStringList lines{ltr(u"SN:"_s) + u" "_s + ltr(device.serialNumber.value_or(u"—"_s)) +
+                          u" · "_s + ltr(device.tokenPrefix) + u"…"_s};
+        if (device.lastSyncAt)
+            lines.append(u"آخر مزامنة: "_s + ltr(*device.lastSyncAt));
+        std::function<void(QToolButton*)> remove;
+        if (device.id)
+            remove = [self, id = *device.id, name = device.name](QToolButton* button) {
+                button->setEnabled(false);
+                const auto attendance = self->attendance_;
+                kit::detach(AttendanceDevicesTab::remove(
+                    self, button, u"حذف جهاز البصمة نهائيًا؟"_s, rtl(name),
+                    [attendance, id] { return attendance->deleteDevice(id); }));
+            };
+        column->addWidget(binCard(u"deviceCard"_s, u"fingerprint"_s,
+                                  rtl(device.name) + u" ("_s + ltr(device.vendor) + u")"_s, lines,
+                                  remove, list));
+    }
+    return list;
+}
+
+QWidget* AttendanceDevicesTab::shiftCards(const QList<WorkShift>& shifts) {
+    auto* list = new QWidget;
+    list->setObjectName(u"shiftsList"_s);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (shifts.isEmpty())
+        column->addWidget(emptyCard(u"لم تُعرَّف ورديات بعد."_s, u"noShifts"_s, list));
+    const QPointer<AttendanceDevicesTab> self(this);
+    for (const WorkShift& shift : shifts) {
+        QString title = rtl(shift.name);
+        if (shift.isDefault)
+            title += u" (افتراضية)"_s;
+        const QStringList lines{ltr(shift.startsAt) + u" - "_s + ltr(shift.endsAt) +
+                                u" · سماح تأخير "_s + Fmt::n(shift.graceMinutes) + u" د"_s};
+        std::function<void(QToolButton*)> remove;
+        if (shift.id)
+            remove = [self, id = *shift.id, name = shift.name](QToolButton* button) {
+                button->setEnabled(false);
+                const auto attendance = self->attendance_;
+                kit::detach(AttendanceDevicesTab::remove(
+                    self, button, u"حذف الوردية نهائيًا؟"_s, rtl(name),
+                    [attendance, id] { return attendance->deleteShift(id); }));
+            };
+        column->addWidget(binCard(u"shiftCard"_s, u"schedule"_s, title, lines, remove, list));
+    }
+    return list;
+}
+
+QCoro::Task<> AttendanceDevicesTab::addDevice(QPointer<AttendanceDevicesTab> self) {
+    OrderedTexts fields;
+    fields.set(u"name"_s, u"اسم الجهاز"_s);
+    fields.set(u"serial_number"_s, u"الرقم التسلسلي (SN) اختياري"_s);
+    fields.set(u"ip_address"_s, u"عنوان IP بالشبكة اختياري"_s);
+    // Every argument of a co_await is named: this compiler destroys some temporaries twice.
+    QString title = u"جهاز بصمة جديد"_s;
+    const std::optional<OrderedTexts> typed =
+        co_await askFields(self, std::move(fields), std::move(title));
+    if (!typed || !self)
+        co_return;
+    const QString name = typed->value(u"name"_s).trimmed();
+    if (name.isEmpty()) {
+        showInfo(self, u"اكتب اسم الجهاز."_s);
+        co_return;
+    }
+    const auto attendance = self->attendance_;
+    std::exception_ptr failure;
+    try {
+        NewPunchDevice device{name, typed->value(u"serial_number"_s).trimmed(),
+                              typed->value(u"ip_address"_s).trimmed()};
+        const Json answer = co_await attendance->saveDevice(std::move(device));
+        if (!self)
+            co_return;
+        if (self->changed_)
+            self->changed_();
+        DeviceConnection connection = DeviceConnection::fromAnswer(answer);
+        // Shown once and kept nowhere: only the done button closes it.
+        auto* dialog =
+            new SecretOnceDialog(u"بيانات ربط جهاز البصمة"_s, connection.syncToken, self->window(),
+                                 u"انسخ رمز المزامنة الآن (لن يظهر مرة أخرى):"_s, u"تم"_s);
+        dialog->setObjectName(u"deviceConnectionDialog"_s);
+        dialog->setCopyLabel(u"نسخ الرمز"_s);
+        if (connection.admsUrl)
+            dialog->addDetail(u"رابط ADMS لإعدادات الجهاز المباشر:"_s, *connection.admsUrl,
+                              u"admsUrl"_s);
+        connection = {};
+        co_await runModal(dialog);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(self, failure);
+}
+
+QCoro::Task<> AttendanceDevicesTab::addShift(QPointer<AttendanceDevicesTab> self) {
+    OrderedTexts fields;
+    fields.set(u"name"_s, u"اسم الوردية"_s);
+    fields.set(u"starts_at"_s, u"بداية الوردية (HH:MM)"_s);
+    fields.set(u"ends_at"_s, u"نهاية الوردية (HH:MM)"_s);
+    fields.set(u"grace"_s, u"سماح التأخير (بالدقائق)"_s);
+    AskFieldsOptions options;
+    options.initial = {
+        {u"starts_at"_s, u"09:00"_s}, {u"ends_at"_s, u"17:00"_s}, {u"grace"_s, u"15"_s}};
+    QString title = u"وردية عمل جديدة"_s;
+    const std::optional<OrderedTexts> typed =
+        co_await askFields(self, std::move(fields), std::move(title), std::move(options));
+    if (!typed || !self)
+        co_return;
+    const QString name = typed->value(u"name"_s).trimmed();
+    if (name.isEmpty()) {
+        showInfo(self, u"اكتب اسم الوردية."_s);
+        co_return;
+    }
+    const std::optional<qint64> grace = attendance_screen::graceMinutesOf(typed->value(u"grace"_s));
+    if (!grace) {
+        showInfo(self, u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s);
+        co_return;
+    }
+    const auto attendance = self->attendance_;
+    std::exception_ptr failure;
+    try {
+        NewWorkShift shift{name, typed->value(u"starts_at"_s).trimmed(),
+                           typed->value(u"ends_at"_s).trimmed(), *grace};
+        co_await attendance->saveShift(std::move(shift));
+        if (self && self->changed_)
+            self->changed_();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(self, failure);
+}
+
+QCoro::Task<> AttendanceDevicesTab::remove(QPointer<AttendanceDevicesTab> self,
+                                           QPointer<QToolButton> button, QString question,
+                                           QString what, std::function<QCoro::Task<Json>()> send) {
+    QString confirm = u"حذف"_s;
+    const bool confirmed = co_await confirmDialog(self, std::move(what), std::move(confirm),
+                                                  std::move(question), true);
+    std::exception_ptr failure;
+    if (confirmed && self) {
+        try {
+            co_await send();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    if (button)
+        button->setEnabled(true);
+    if (!confirmed || !self)
+        co_return;
+    if (failure) {
+        showError(self, failure);
+        co_return;
+    }
+    if (self->changed_)
+        self->changed_();
+}
+
+} // namespace zuvo

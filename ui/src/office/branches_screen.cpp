@@ -1,0 +1,223 @@
+#include "ui/src/office/branches_screen.h"
+
+#include "core/src/fmt/fmt.h"
+#include "core/src/fmt/typed_number.h"
+#include "core/src/platform_providers.h"
+#include "core/src/providers_owner.h"
+#include "kit/async/detach.h"
+#include "kit/platform/clock.h"
+#include "ui/src/common/actions.h"
+#include "ui/src/common/async_view.h"
+#include "ui/src/common/busy_button.h"
+#include "ui/src/common/date_range_dialog.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
+#include "ui/src/common/ltr.h"
+#include "ui/src/common/message_bar.h"
+#include "ui/src/office/owner_kit.h"
+
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace zuvo {
+
+using namespace Qt::Literals::StringLiterals;
+using owner_kit::count;
+
+namespace branches_screen {
+
+const kit::AsyncProviderFamily<Branches, qint64> branchesProvider{
+    [](kit::Ref& ref, const qint64& facilityId) {
+        return ref.watch(ownerRepositoryProvider(facilityId))->branches();
+    }};
+
+const kit::AsyncProviderFamily<BranchAccounts, AccountsKey> branchAccountsProvider{
+    [](kit::Ref& ref, const AccountsKey& key) {
+        return ref.watch(ownerRepositoryProvider(key.facilityId))->branchAccounts(key.from, key.to);
+    }};
+
+QString accountsDay(QDate day) {
+    return day.toString(u"yyyy-MM-dd"_s);
+}
+
+} // namespace branches_screen
+
+using branches_screen::branchAccountsProvider;
+using branches_screen::branchesProvider;
+
+namespace {
+
+const QString kAwaiting = u" (بانتظار الموافقة)"_s;
+
+QString activity(double appointments, double orders, double revenue) {
+    return u"آخر ٣٠ يوم: "_s + count(appointments, u"حجز"_s, u"حجوزات"_s) + u" · "_s +
+           count(orders, u"طلب"_s, u"طلبات"_s) + u" · "_s + Fmt::money(revenue);
+}
+
+// A card with a leading icon, a bold title and the lines under it.
+QFrame* iconCard(QFrame* frame, const QString& icon, const QString& title,
+                 const QStringList& lines) {
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(icon, {}, 26, frame), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    column->addWidget(textLabel(title, u"cardTitle"_s, frame, {0, QFont::Bold}));
+    for (const QString& line : lines)
+        column->addWidget(textLabel(line, u"cardLine"_s, frame));
+    row->addLayout(column, 1);
+    return frame;
+}
+
+// A coroutine of its own: the form's submit step is a lambda, whose captures may be gone once
+// the request waits.
+QCoro::Task<> sendBranch(std::shared_ptr<OwnerRepository> owner, NewBranch branch) {
+    co_await owner->addBranch(std::move(branch));
+}
+
+} // namespace
+
+BranchesScreen::BranchesScreen(kit::ProviderContainer& container, qint64 facilityId,
+                               const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"الفروع"_s, page, Leading::Back, parent), container_(container),
+      facilityId_(facilityId) {
+    setObjectName(u"branchesScreen"_s);
+    auto* body = new BodyColumn(700, BodyColumn::Scrolling::No);
+    body->column()->addWidget(AsyncView<Branches>::watching(
+        container, branchesProvider(facilityId),
+        [this](const Branches& branches) { return buildList(branches); }, body));
+    setBody(body);
+    const QPointer<BranchesScreen> self(this);
+    setFloatingButton(u"إضافة فرع"_s, u"add"_s, u"addBranchButton"_s,
+                      [self] { return addBranch(self); });
+}
+
+QWidget* BranchesScreen::buildList(const Branches& branches) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"branchesList"_s);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(16, 16, 16, kFloatingRoom);
+    column->setSpacing(10);
+    if (branches.rows.size() > 1 && branches.total) {
+        const BranchTotals& total = *branches.total;
+        column->addWidget(
+            iconCard(owner_kit::totalsCard(u"branchesTotal"_s, list), u"functions"_s,
+                     u"إجمالي كل الفروع ("_s + Fmt::n(double(branches.rows.size())) + u")"_s,
+                     {activity(total.appointments, total.orders, total.revenue)}));
+    }
+    for (const BranchRow& branch : branches.rows) {
+        QFrame* frame = card(branch.isHead ? u"headBranch"_s : u"branchCard"_s, list);
+        column->addWidget(iconCard(frame, branch.isHead ? u"home_work"_s : u"storefront"_s,
+                                   branch.name + (branch.approved ? QString() : kAwaiting),
+                                   {branch.area + u"، "_s + branch.city,
+                                    activity(branch.appointments, branch.orders, branch.revenue)}));
+    }
+    column->addStretch(1);
+    return list;
+}
+
+QCoro::Task<> BranchesScreen::addBranch(QPointer<BranchesScreen> self) {
+    if (!self)
+        co_return;
+    const std::shared_ptr<OwnerRepository> owner =
+        self->container_.read(ownerRepositoryProvider(self->facilityId_));
+    OrderedTexts fields{{u"name_ar"_s, u"اسم الفرع"_s}, {u"phone"_s, u"الهاتف"_s},
+                        {u"city"_s, u"المحافظة"_s},     {u"area"_s, u"المدينة"_s},
+                        {u"address"_s, u"العنوان"_s},   {u"license_number"_s, u"رقم الترخيص"_s}};
+    AskFieldsOptions options;
+    options.confirmLabel = u"إضافة"_s;
+    options.submit = [owner](OrderedTexts values) {
+        return sendBranch(owner, {values.value(u"name_ar"_s), asciiDigits(values.value(u"phone"_s)),
+                                  values.value(u"city"_s), values.value(u"area"_s),
+                                  values.value(u"address"_s), values.value(u"license_number"_s)});
+    };
+    QString title = u"فرع جديد"_s;
+    const std::optional<OrderedTexts> added =
+        co_await askFields(self, std::move(fields), std::move(title), std::move(options));
+    if (!added || !self)
+        co_return;
+    self->container_.invalidate(branchesProvider(self->facilityId_));
+    showInfo(self,
+             u"سُجِّل الفرع وبانتظار موافقة الإدارة. سيظهر في «تغيير المنشأة» عند دخولك مرة أخرى."_s);
+}
+
+BranchAccountsScreen::BranchAccountsScreen(kit::ProviderContainer& container, qint64 facilityId,
+                                           const kit::PageContext& page, QWidget* parent)
+    : ScreenPage(u"حسابات كل الفروع"_s, page, Leading::Back, parent), container_(container),
+      facilityId_(facilityId) {
+    setObjectName(u"branchAccountsScreen"_s);
+    to_ = container.read(clockProvider)->now().date();
+    from_ = QDate(to_.year(), to_.month(), 1);
+    const QPointer<BranchAccountsScreen> self(this);
+    addAction(u"date_range"_s, u"الفترة"_s, u"periodButton"_s, [self] { kit::detach(pick(self)); });
+    auto* body = new BodyColumn(700, BodyColumn::Scrolling::No);
+    view_ = new AsyncView<BranchAccounts>(
+        [this](const BranchAccounts& accounts) { return buildList(accounts); }, {}, body);
+    body->column()->addWidget(view_);
+    setBody(body);
+    show();
+}
+
+void BranchAccountsScreen::show() {
+    view_->watch(container_,
+                 branchAccountsProvider({branches_screen::accountsDay(from_), facilityId_,
+                                         branches_screen::accountsDay(to_)}));
+}
+
+QCoro::Task<> BranchAccountsScreen::pick(QPointer<BranchAccountsScreen> self) {
+    if (!self)
+        co_return;
+    const std::shared_ptr<kit::Clock> clock = self->container_.read(clockProvider);
+    DateRangeRequest request{QDate(2024, 1, 1), clock->now().date(),
+                             DateRange{self->from_, self->to_}};
+    const std::optional<DateRange> range = co_await pickDateRange(self, clock, std::move(request));
+    if (!range || !self)
+        co_return;
+    self->from_ = range->first;
+    self->to_ = range->last;
+    self->show();
+}
+
+QStringList BranchAccountsScreen::lines(const AccountFigures& f) {
+    return {u"الخزينة (نقدًا): "_s + Fmt::money(f.cash),
+            u"المبيعات: "_s + count(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
+                Fmt::money(f.salesTotal),
+            u"الطلبات: "_s + count(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
+                Fmt::n(f.ordersCompleted) + u" بقيمة "_s + Fmt::money(f.ordersCompletedTotal),
+            u"الحجوزات: "_s + count(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
+            u"الإيراد المحصَّل: "_s + Fmt::money(f.revenue)};
+}
+
+QWidget* BranchAccountsScreen::buildList(const BranchAccounts& accounts) {
+    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+    list->setObjectName(u"branchAccountsList"_s);
+    QVBoxLayout* column = list->column();
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(10);
+    column->addWidget(mutedText(u"من "_s + ltr(accounts.from) + u" إلى "_s + ltr(accounts.to),
+                                u"accountsPeriod"_s, list, 13));
+    const auto figuresCard = [&](QFrame* frame, const QString& heading,
+                                 const AccountFigures& figures) {
+        auto* lines = new QVBoxLayout(frame);
+        lines->setContentsMargins(16, 14, 16, 14);
+        lines->setSpacing(4);
+        lines->addWidget(textLabel(heading, u"cardTitle"_s, frame, {0, QFont::Bold}));
+        for (const QString& line : BranchAccountsScreen::lines(figures))
+            lines->addWidget(textLabel(line, u"cardLine"_s, frame));
+        column->addWidget(frame);
+    };
+    if (accounts.total)
+        figuresCard(owner_kit::totalsCard(u"accountsTotal"_s, list), u"الإجمالي"_s,
+                    *accounts.total);
+    for (const BranchAccount& row : accounts.rows)
+        figuresCard(card(u"accountsBranch"_s, list),
+                    row.name + (row.approved ? QString() : kAwaiting), row.figures);
+    column->addStretch(1);
+    return list;
+}
+
+} // namespace zuvo

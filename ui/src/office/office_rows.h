@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/src/common/record_list.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+
+namespace zuvo {
+
+// A button painted at the end of an office row: an icon, or a text when it has no icon.
+struct RowButton {
+    QString id; // what the press reports
+    QString icon;
+    QString text;
+    QColor color; // invalid: the palette's highlight
+    // What assistive technology reads for it; empty: the text.
+    QString name;
+    bool operator==(const RowButton&) const = default;
+};
+
+// One row of an office list, painted as a card: an icon at the start, the title, one line per
+// subtitle entry, then at the end a trailing text (or chip) and the buttons in order, the last
+// at the very end.
+struct OfficeRow {
+    qint64 key = 0;
+    QString icon;
+    QColor iconColor; // invalid: the muted colour
+    QString title;
+    QStringList lines;
+    QString trailing;
+    QColor trailingColor; // invalid: the text colour
+    bool trailingBold = false;
+    bool trailingChip = false;
+    QList<RowButton> buttons;
+    bool tappable = false;
+    // A bold heading between cards, painted without a card; a compact card is lower.
+    bool heading = false;
+    bool compact = false;
+    bool operator==(const OfficeRow&) const = default;
+};
+
+using OfficeRowModel = RecordListModel<OfficeRow>;
+
+// A list of office rows ("officeRows" unless named otherwise): painted, so that thousands of
+// rows cost what the rows on screen cost; a reload changes only the rows that changed and keeps
+// the scroll position. A click on a painted button (or Space on its focus stand-in) reports
+// buttonPressed; a click elsewhere on a tappable row reports rowPressed. A button that is busy
+// paints grey and reports nothing.
+class OfficeRowList : public RecordListView {
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxButtons = 3;
+
+    explicit OfficeRowList(const QString& objectName, int maxWidth = 748,
+                           QWidget* parent = nullptr);
+
+    OfficeRowModel* rows() const { return model_; }
+    void setRows(QList<OfficeRow> rows);
+
+    void setBusy(qint64 key, const QString& buttonId, bool busy);
+    bool isBusy(qint64 key, const QString& buttonId) const;
+
+    // Where a row's button (by its place in the row's list) is, in the viewport; empty when the
+    // row has no such button or is not laid out.
+    QRect buttonRect(const QModelIndex& index, int slot) const;
+    // The same for the button of this id on the row of this key.
+    QRect buttonRect(qint64 key, const QString& buttonId) const;
+
+Q_SIGNALS:
+    void buttonPressed(qint64 key, const QString& buttonId);
+    void rowPressed(qint64 key);
+
+private:
+    OfficeRowModel* model_;
+    QSet<QString> busy_; // key + "/" + button id
+};
+
+} // namespace zuvo
