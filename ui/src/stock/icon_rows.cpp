@@ -59,7 +59,9 @@ void IconRowList::updateGeometries() {
     RecordListView::updateGeometries();
     QScrollBar* bar = verticalScrollBar();
     const int wanted = qMax(0, contentsSize().height() + bottomRoom_ - viewport()->height());
-    if (bottomRoom_ > 0 && bar->maximum() < wanted)
+    // Only a list that scrolls already gets the room: a range that would make a short list
+    // scroll brings the scroll bar, which narrows the rows and lays them out again, and again.
+    if (bottomRoom_ > 0 && bar->maximum() > 0 && bar->maximum() < wanted)
         bar->setRange(0, wanted);
 }
 

@@ -37,7 +37,14 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 QString numberText(qint64 value) {
-    return Fmt::n(double(value));
+    // The rows of a long list share a few figures: each is formatted once (UI thread only, as
+    // Fmt).
+    static QHash<qint64, QString> written;
+    if (const auto found = written.constFind(value); found != written.constEnd())
+        return *found;
+    if (written.size() > 4096)
+        written.clear();
+    return *written.insert(value, Fmt::n(double(value)));
 }
 
 QString batchName(const std::optional<QString>& batchNo) {
