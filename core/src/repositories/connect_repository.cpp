@@ -1,4 +1,5 @@
 #include "core/src/repositories/connect_repository.h"
+#include "core/src/repositories/answer_read.h"
 
 #include "core/src/json/record_reader.h"
 
@@ -9,13 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Each holds the client until its request ends.
-template <class Record>
-QCoro::Task<QList<Record>> listFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                                    QCoro::Task<Json> call,
-                                    QList<Record> (*read)(const Json& answer)) {
-    const Json answer = co_await std::move(call);
-    co_return read(answer);
-}
 
 QCoro::Task<QString> secretFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                 QCoro::Task<Json> call, const char* key) {
@@ -39,7 +33,7 @@ QString ConnectRepository::webhookPath(qint64 webhookId) const {
 }
 
 QCoro::Task<QList<ApiKeyItem>> ConnectRepository::keys() const {
-    return listFrom(api_, api_->get(base_ + u"/keys"_s), &apiKeysOf);
+    return readAnswer<QList<ApiKeyItem>>(api_, api_->get(base_ + u"/keys"_s), &apiKeysOf);
 }
 
 QCoro::Task<QString> ConnectRepository::createKey(QString name) const {
@@ -53,7 +47,7 @@ QCoro::Task<Json> ConnectRepository::revokeKey(qint64 keyId) const {
 }
 
 QCoro::Task<QList<WebhookItem>> ConnectRepository::webhooks() const {
-    return listFrom(api_, api_->get(base_ + u"/webhooks"_s), &webhooksOf);
+    return readAnswer<QList<WebhookItem>>(api_, api_->get(base_ + u"/webhooks"_s), &webhooksOf);
 }
 
 QCoro::Task<QString> ConnectRepository::createWebhook(QString url) const {
@@ -77,7 +71,8 @@ QCoro::Task<Json> ConnectRepository::testWebhook(qint64 webhookId) const {
 }
 
 QCoro::Task<QList<WebhookDeliveryItem>> ConnectRepository::deliveries(qint64 webhookId) const {
-    return listFrom(api_, api_->get(webhookPath(webhookId) + u"/deliveries"_s), &deliveriesOf);
+    return readAnswer<QList<WebhookDeliveryItem>>(
+        api_, api_->get(webhookPath(webhookId) + u"/deliveries"_s), &deliveriesOf);
 }
 
 } // namespace zuvo

@@ -1,4 +1,5 @@
 #include "core/src/repositories/crm_repository.h"
+#include "core/src/repositories/answer_read.h"
 
 #include "core/src/models/supplies.h"
 
@@ -13,13 +14,6 @@ QCoro::Task<> sent([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<
 
 QCoro::Task<Json> whole([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
     co_return co_await std::move(call);
-}
-
-template <class T>
-QCoro::Task<T> readFrom([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call,
-                        T (*read)(const Json&)) {
-    const Json answer = co_await std::move(call);
-    co_return read(answer);
 }
 
 } // namespace
@@ -54,7 +48,7 @@ QCoro::Task<qint64> CrmRepository::addLead(NewLead lead) const {
         body["campaign"] = toStd(lead.campaign);
     if (!lead.notes.isEmpty())
         body["notes"] = toStd(lead.notes);
-    return readFrom<qint64>(api_, api_->post(leadsPath(), std::move(body)), &newRecordId);
+    return readAnswer<qint64>(api_, api_->post(leadsPath(), std::move(body)), &newRecordId);
 }
 
 QCoro::Task<> CrmRepository::updateLead(qint64 leadId, QString status) const {
@@ -77,7 +71,7 @@ QCoro::Task<Json> CrmRepository::deleteLead(qint64 leadId) const {
 }
 
 QCoro::Task<CrmStats> CrmRepository::stats() const {
-    return readFrom<CrmStats>(api_, api_->get(base_ + QStringLiteral("/crm/stats")), &crmStatsOf);
+    return readAnswer<CrmStats>(api_, api_->get(base_ + QStringLiteral("/crm/stats")), &crmStatsOf);
 }
 
 QCoro::Task<LeadImport> CrmRepository::importLeads(QByteArray bytes, QString fileName,
@@ -88,7 +82,7 @@ QCoro::Task<LeadImport> CrmRepository::importLeads(QByteArray bytes, QString fil
     // What a raw upload goes as when nothing names its type.
     form.addFile(QStringLiteral("file"), UploadFile{std::move(fileName), std::move(bytes),
                                                     QStringLiteral("application/octet-stream")});
-    return readFrom<LeadImport>(
+    return readAnswer<LeadImport>(
         api_, api_->post(leadsPath() + QStringLiteral("/import"), std::move(form)), &leadImportOf);
 }
 

@@ -1,4 +1,5 @@
 #include "core/src/repositories/supplies_repository.h"
+#include "core/src/repositories/answer_read.h"
 
 namespace zuvo {
 
@@ -11,13 +12,6 @@ QCoro::Task<> sent([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<
 
 QCoro::Task<Json> whole([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
     co_return co_await std::move(call);
-}
-
-template <class T>
-QCoro::Task<T> readFrom([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call,
-                        T (*read)(const Json&)) {
-    const Json answer = co_await std::move(call);
-    co_return read(answer);
 }
 
 Json textOrNull(const std::optional<QString>& text) {
@@ -56,7 +50,7 @@ QCoro::Task<qint64> SuppliesRepository::add(NewSupply supply) const {
         body["min_qty"] = *supply.minQty;
     if (!supply.note.isEmpty())
         body["note"] = toStd(supply.note);
-    return readFrom<qint64>(api_, api_->post(base_, std::move(body)), &newRecordId);
+    return readAnswer<qint64>(api_, api_->post(base_, std::move(body)), &newRecordId);
 }
 
 QCoro::Task<> SuppliesRepository::update(qint64 supplyId, SupplyChanges changes) const {
@@ -73,7 +67,7 @@ QCoro::Task<Json> SuppliesRepository::deleteSupply(qint64 supplyId) const {
 }
 
 QCoro::Task<QList<SupplyBatch>> SuppliesRepository::batches(qint64 supplyId) const {
-    return readFrom<QList<SupplyBatch>>(
+    return readAnswer<QList<SupplyBatch>>(
         api_, api_->get(supplyPath(supplyId) + QStringLiteral("/batches")), &supplyBatchesOf);
 }
 
@@ -110,8 +104,8 @@ QCoro::Task<Json> SuppliesRepository::writeOff(qint64 supplyId, qint64 batchId, 
 }
 
 QCoro::Task<SuppliesReport> SuppliesRepository::report() const {
-    return readFrom<SuppliesReport>(api_, api_->get(base_ + QStringLiteral("/report")),
-                                    &suppliesReportOf);
+    return readAnswer<SuppliesReport>(api_, api_->get(base_ + QStringLiteral("/report")),
+                                      &suppliesReportOf);
 }
 
 } // namespace zuvo

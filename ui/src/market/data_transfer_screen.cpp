@@ -30,16 +30,21 @@ namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+QCoro::Task<QList<DataSet>> readSets(std::shared_ptr<ApiReads> reads, QString path) {
+    const Json answer = co_await reads->get(path);
+    co_return dataSetsOf(answer);
+}
+
+} // namespace
+
 namespace data_transfer_screen {
 
 const kit::AsyncProviderFamily<QList<DataSet>, qint64> setsProvider{
     [](kit::Ref& ref, const qint64& facilityId) -> QCoro::Task<QList<DataSet>> {
         const auto repo = ref.watch(dataTransferRepositoryProvider(facilityId));
-        const auto reads = ref.watch(apiReadsProvider);
-        return [](std::shared_ptr<ApiReads> reads, QString path) -> QCoro::Task<QList<DataSet>> {
-            const Json answer = co_await reads->get(path);
-            co_return dataSetsOf(answer);
-        }(reads, repo->setsPath());
+        return readSets(ref.watch(apiReadsProvider), repo->setsPath());
     }};
 
 QString columnsLine(const QList<DataColumn>& columns) {
@@ -234,7 +239,7 @@ QCoro::Task<> ExportDialog::pickRange(QPointer<ExportDialog> self) {
     self->showRange();
 }
 
-QCoro::Task<bool> askToSave(QWidget* context, const ImportReview& review) {
+QCoro::Task<bool> askToSave(QWidget* context, ImportReview review) {
     auto* dialog = new QDialog(context);
     dialog->setObjectName(u"reviewDialog"_s);
     dialog->setFixedWidth(460);

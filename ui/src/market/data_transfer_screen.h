@@ -95,7 +95,7 @@ private:
 
 // "نتيجة المراجعة": the counts of the dry run and its first 50 errors; yes only through
 // "احفظ N سطر", offered when N lines would be saved.
-QCoro::Task<bool> askToSave(QWidget* context, const ImportReview& review);
+QCoro::Task<bool> askToSave(QWidget* context, ImportReview review);
 
 } // namespace data_transfer_screen
 

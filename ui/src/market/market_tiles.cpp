@@ -80,7 +80,7 @@ MarketTiles::MarketTiles(kit::ProviderContainer& container, Inputs inputs, QWidg
          {u"lock"_s, {}, u"تغيير كلمة المرور"_s, u"مع تسجيل الخروج من الأجهزة الأخرى"_s},
          [self, c] {
              if (self)
-                 kit::detach(changePassword(self, *c));
+                 kit::detach(changePassword(self, c));
          });
 }
 
@@ -133,7 +133,7 @@ PasswordChange PasswordDialog::value() const {
 
 } // namespace market_tiles
 
-QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer& container) {
+QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer* container) {
     const QPointer<QWidget> guard(context);
     auto* dialog = new market_tiles::PasswordDialog(context);
     market_tiles::PasswordChange change;
@@ -141,7 +141,7 @@ QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer& container
         co_return;
     std::exception_ptr failure;
     try {
-        const auto account = container.read(passwordRepositoryProvider);
+        const auto account = container->read(passwordRepositoryProvider);
         co_await account->changePassword(change.current, change.password, change.repeated);
     } catch (...) {
         failure = std::current_exception();

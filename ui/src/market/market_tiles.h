@@ -70,6 +70,6 @@ private:
 
 // Asks for the texts and sends the change; completes when all is done. The result shows on
 // context while it exists.
-QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer& container);
+QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer* container);
 
 } // namespace zuvo

@@ -257,8 +257,7 @@ void ZonesScreen::start(const QString& key, std::function<QCoro::Task<>()> actio
     kit::detach(kit::ActionScope::of<ZonesScreen>(this)->run(key, std::move(action)));
 }
 
-QCoro::Task<> ZonesScreen::run(QPointer<ZonesScreen> self,
-                               std::function<QCoro::Task<>(const ZonesRepository&)> change) {
+QCoro::Task<> ZonesScreen::run(QPointer<ZonesScreen> self, Change change) {
     if (!self)
         co_return;
     const std::shared_ptr<ZonesRepository> market = self->zones_;
@@ -284,8 +283,7 @@ QCoro::Task<> ZonesScreen::add(QPointer<ZonesScreen> self) {
     const NewZone* zone = std::any_cast<NewZone>(&answer);
     if (!self || !zone)
         co_return;
-    std::function<QCoro::Task<>(const ZonesRepository&)> change =
-        [zone = *zone](const ZonesRepository& market) { return market.addZone(zone); };
+    Change change = [zone = *zone](const ZonesRepository& market) { return market.addZone(zone); };
     co_await run(self, std::move(change));
 }
 
@@ -313,10 +311,9 @@ QCoro::Task<> ZonesScreen::edit(QPointer<ZonesScreen> self, DeliveryZone zone) {
         {typed->value(u"fee"_s), typed->value(u"min_order"_s), typed->value(u"minutes"_s)});
     if (!numbers)
         co_return;
-    std::function<QCoro::Task<>(const ZonesRepository&)> change =
-        [id = *zone.id, numbers = *numbers](const ZonesRepository& market) {
-            return market.updateZone(id, numbers);
-        };
+    Change change = [id = *zone.id, numbers = *numbers](const ZonesRepository& market) {
+        return market.updateZone(id, numbers);
+    };
     co_await run(self, std::move(change));
 }
 
@@ -326,8 +323,9 @@ QCoro::Task<> ZonesScreen::remove(QPointer<ZonesScreen> self, DeliveryZone zone)
                                                   u"احذف"_s, u"حذف المنطقة؟"_s, true);
     if (!confirmed || !self || !zone.id)
         co_return;
-    std::function<QCoro::Task<>(const ZonesRepository&)> change =
-        [id = *zone.id](const ZonesRepository& market) { return market.deleteZone(id); };
+    Change change = [id = *zone.id](const ZonesRepository& market) {
+        return market.deleteZone(id);
+    };
     co_await run(self, std::move(change));
 }
 

@@ -44,8 +44,8 @@ private:
     static QCoro::Task<> edit(QPointer<ZonesScreen> self, DeliveryZone zone);
     static QCoro::Task<> remove(QPointer<ZonesScreen> self, DeliveryZone zone);
     // Sends the change, shows its failure and reloads the list while the screen is shown.
-    static QCoro::Task<> run(QPointer<ZonesScreen> self,
-                             std::function<QCoro::Task<>(const ZonesRepository&)> change);
+    using Change = std::function<QCoro::Task<>(const ZonesRepository&)>;
+    static QCoro::Task<> run(QPointer<ZonesScreen> self, Change change);
     // Runs the action under key, held by the screen so that a reload's new card sees it.
     void start(const QString& key, std::function<QCoro::Task<>()> action);
 

@@ -125,13 +125,14 @@ LeadDialog::LeadDialog(stock_data::Leads repo, QWidget* parent)
         showRefusal(filled ? QString() : u"اكتب الاسم ورقم الهاتف."_s);
         return filled;
     });
-    setSubmit([this, repo]() -> QCoro::Task<> {
+    setSubmit([this, repo] {
         // The phone's digits go as typed.
-        // Named: a braced temporary inside co_await is destroyed twice by this compiler.
         NewLead lead{name_->text().trimmed(), phone_->text().trimmed(),
                      source_->currentData().toString(), campaign_->text().trimmed(),
                      notes_->text().trimmed()};
-        co_await repo->addLead(std::move(lead));
+        return [](stock_data::Leads repo, NewLead lead) -> QCoro::Task<> {
+            co_await repo->addLead(std::move(lead));
+        }(repo, std::move(lead));
     });
 }
 
@@ -147,10 +148,10 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
         if (self)
             self->start(u"import"_s, [self] { return importLeads(self); });
     });
-    addRefresh([self]() -> QCoro::Task<> {
+    addRefresh([self] {
         if (self)
             self->refresh();
-        co_return;
+        return stock_data::settled();
     });
     setFloatingButton(u"عميل"_s, u"person_add"_s, u"addLeadButton"_s,
                       [self] { return addLead(self); });
@@ -295,8 +296,10 @@ QCoro::Task<> CrmScreen::leadSheet(QPointer<CrmScreen> self, CrmLead lead) {
     const stock_data::Leads repo = self->repo_;
     if (*action == 0) {
         AskFieldsOptions options;
-        options.submit = [repo, id = lead.id()](OrderedTexts values) -> QCoro::Task<> {
-            co_await repo->logContact(id, values.value(u"note"_s));
+        options.submit = [repo, id = lead.id()](OrderedTexts values) {
+            return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
+                co_await repo->logContact(id, values.value(u"note"_s));
+            }(repo, id, std::move(values));
         };
         OrderedTexts fields;
         fields.set(u"note"_s, u"ماذا تم في التواصل؟ (اختياري)"_s);
@@ -363,37 +366,38 @@ QCoro::Task<> CrmScreen::importLeads(QPointer<CrmScreen> self) {
     request.tooLargeText = u"الملف كبير جدًا."_s;
     const stock_data::Leads repo = self->repo_;
     co_await sendPickedFile(
-        self->container_, self, std::move(request),
-        [self, repo, source](UploadFile file) -> QCoro::Task<QString> {
-            const LeadImport result =
-                co_await repo->importLeads(std::move(file.bytes), file.name, source);
-            if (!self)
+        self->container_, self, std::move(request), [self, repo, source](UploadFile file) {
+            return [](auto self, auto repo, auto source, UploadFile file) -> QCoro::Task<QString> {
+                const LeadImport result =
+                    co_await repo->importLeads(std::move(file.bytes), file.name, source);
+                if (!self)
+                    co_return QString();
+                self->refresh();
+                auto* dialog = new QDialog(self);
+                dialog->setObjectName(u"importResult"_s);
+                dialog->setMinimumWidth(380);
+                const DialogLayout layout =
+                    layOutDialog(dialog, u"أُضيف "_s + Fmt::n(double(result.imported)) + u" عميل"_s);
+                QStringList lines;
+                if (result.skipped.isEmpty()) {
+                    lines.append(u"كل الصفوف في الملف أُضيفت."_s);
+                } else {
+                    lines.append(Fmt::n(double(result.skipped.size())) + u" صف لم يُضف:"_s);
+                    for (const QString& row : result.skipped)
+                        lines.append(u"• "_s + row);
+                }
+                auto* scroll = new QScrollArea(dialog);
+                scroll->setWidgetResizable(true);
+                scroll->setFrameShape(QFrame::NoFrame);
+                scroll->setMaximumHeight(360);
+                scroll->setWidget(textLabel(lines.join(u"\n"_s), u"importSkipped"_s, scroll));
+                layout.content->addWidget(scroll);
+                QPushButton* ok = filledButton(u"تمام"_s, u"okButton"_s, dialog);
+                QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+                layout.actions->addWidget(ok);
+                co_await runModal(dialog);
                 co_return QString();
-            self->refresh();
-            auto* dialog = new QDialog(self);
-            dialog->setObjectName(u"importResult"_s);
-            dialog->setMinimumWidth(380);
-            const DialogLayout layout =
-                layOutDialog(dialog, u"أُضيف "_s + Fmt::n(double(result.imported)) + u" عميل"_s);
-            QStringList lines;
-            if (result.skipped.isEmpty()) {
-                lines.append(u"كل الصفوف في الملف أُضيفت."_s);
-            } else {
-                lines.append(Fmt::n(double(result.skipped.size())) + u" صف لم يُضف:"_s);
-                for (const QString& row : result.skipped)
-                    lines.append(u"• "_s + row);
-            }
-            auto* scroll = new QScrollArea(dialog);
-            scroll->setWidgetResizable(true);
-            scroll->setFrameShape(QFrame::NoFrame);
-            scroll->setMaximumHeight(360);
-            scroll->setWidget(textLabel(lines.join(u"\n"_s), u"importSkipped"_s, scroll));
-            layout.content->addWidget(scroll);
-            QPushButton* ok = filledButton(u"تمام"_s, u"okButton"_s, dialog);
-            QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-            layout.actions->addWidget(ok);
-            co_await runModal(dialog);
-            co_return QString();
+            }(self, repo, source, std::move(file));
         });
 }
 

@@ -150,13 +150,12 @@ SuppliesScreen::SuppliesScreen(kit::ProviderContainer& container, qint64 facilit
         [](const kit::AsyncValue<SuppliesReport>&) {}, false);
     setTabs({{u"المخزون"_s, {}, [this] { return stockTab(); }},
              {u"الصلاحية والنواقص"_s, {}, [this] { return reportTab(); }}});
-    addRefresh([self]() -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        if (self->currentTab() == 1)
+    addRefresh([self] {
+        if (self && self->currentTab() == 1)
             self->container_.invalidate(stock_data::suppliesReportProvider(self->supplies_));
-        else
+        else if (self)
             self->container_.invalidate(stock_data::suppliesProvider(self->supplies_));
+        return stock_data::settled();
     });
     if (canSetAlert_)
         addAction(u"tune"_s, u"التحذير قبل انتهاء الصلاحية بكام يوم"_s, u"alertWindowButton"_s,
@@ -285,14 +284,16 @@ QCoro::Task<> SuppliesScreen::addSupply(QPointer<SuppliesScreen> self) {
     AskFieldsOptions options;
     options.numbers = {u"min_qty"_s};
     const stock_data::Supplies repo = self->supplies_;
-    options.submit = [repo](OrderedTexts values) -> QCoro::Task<> {
-        const QString name = values.value(u"name"_s);
-        if (name.isEmpty())
-            refuse(u"اكتب اسم المستلزم."_s);
-        const std::optional<qint64> level = typedLevel(values.value(u"min_qty"_s));
-        // Named: a braced temporary inside co_await is destroyed twice by this compiler.
-        NewSupply supply{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
-        co_await repo->add(std::move(supply));
+    options.submit = [repo](OrderedTexts values) {
+        return [](auto repo, OrderedTexts values) -> QCoro::Task<> {
+            const QString name = values.value(u"name"_s);
+            if (name.isEmpty())
+                refuse(u"اكتب اسم المستلزم."_s);
+            const std::optional<qint64> level = typedLevel(values.value(u"min_qty"_s));
+            // Named: a braced temporary inside co_await is destroyed twice by this compiler.
+            NewSupply supply{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
+            co_await repo->add(std::move(supply));
+        }(repo, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"name"_s, u"الاسم"_s);
@@ -312,17 +313,19 @@ QCoro::Task<> SuppliesScreen::editWindow(QPointer<SuppliesScreen> self) {
     options.initial = {{u"days"_s, QString::number(self->window_)}};
     const auto profiles = self->container_.read(providerRepositoryProvider(self->facilityId_));
     auto days = std::make_shared<qint64>(0);
-    options.submit = [profiles, days](OrderedTexts values) -> QCoro::Task<> {
-        // The captures go with the dialog: the frame keeps its own copies.
-        const std::shared_ptr<qint64> saved = days;
-        const auto repository = profiles;
-        const std::optional<qint64> typed = wholeNumber(values.value(u"days"_s));
-        if (!typed || *typed < 1 || *typed > 365)
-            refuse(u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
-        Json changes = Json::object();
-        changes["supply_alert_days"] = *typed;
-        co_await repository->update(std::move(changes));
-        *saved = *typed;
+    options.submit = [profiles, days](OrderedTexts values) {
+        return [](auto profiles, auto days, OrderedTexts values) -> QCoro::Task<> {
+            // The captures go with the dialog: the frame keeps its own copies.
+            const std::shared_ptr<qint64> saved = days;
+            const auto repository = profiles;
+            const std::optional<qint64> typed = wholeNumber(values.value(u"days"_s));
+            if (!typed || *typed < 1 || *typed > 365)
+                refuse(u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
+            Json changes = Json::object();
+            changes["supply_alert_days"] = *typed;
+            co_await repository->update(std::move(changes));
+            *saved = *typed;
+        }(profiles, days, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"days"_s, u"عدد الأيام"_s);
@@ -508,23 +511,25 @@ QCoro::Task<> SupplySheet::receive(QPointer<SupplySheet> self) {
     options.numbers = {u"qty"_s, u"cost"_s};
     const stock_data::Supplies repo = self->repo_;
     const qint64 id = self->supply_.id();
-    options.submit = [repo, id](OrderedTexts values) -> QCoro::Task<> {
-        const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
-        if (!qty)
-            refuse(quantityRefusal());
-        const std::optional<std::optional<QDate>> expiry =
-            typedExpiry(values.value(u"expires_on"_s));
-        if (!expiry)
-            refuse(u"اكتب التاريخ بهذه الصيغة: 2027-05-01"_s);
-        // A cost left empty is none; one that does not read is refused, never dropped.
-        std::optional<double> cost;
-        if (!isBlank(values.value(u"cost"_s))) {
-            cost = decimalNumber(values.value(u"cost"_s));
-            if (!cost)
-                refuse(u"اكتب التكلفة رقمًا."_s);
-        }
-        ReceivedBatch batch{values.value(u"batch_no"_s), *qty, *expiry, cost};
-        co_await repo->receive(id, std::move(batch));
+    options.submit = [repo, id](OrderedTexts values) {
+        return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
+            const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
+            if (!qty)
+                refuse(quantityRefusal());
+            const std::optional<std::optional<QDate>> expiry =
+                typedExpiry(values.value(u"expires_on"_s));
+            if (!expiry)
+                refuse(u"اكتب التاريخ بهذه الصيغة: 2027-05-01"_s);
+            // A cost left empty is none; one that does not read is refused, never dropped.
+            std::optional<double> cost;
+            if (!isBlank(values.value(u"cost"_s))) {
+                cost = decimalNumber(values.value(u"cost"_s));
+                if (!cost)
+                    refuse(u"اكتب التكلفة رقمًا."_s);
+            }
+            ReceivedBatch batch{values.value(u"batch_no"_s), *qty, *expiry, cost};
+            co_await repo->receive(id, std::move(batch));
+        }(repo, id, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"qty"_s, u"الكمية"_s);
@@ -542,11 +547,13 @@ QCoro::Task<> SupplySheet::consume(QPointer<SupplySheet> self) {
     options.numbers = {u"qty"_s};
     const stock_data::Supplies repo = self->repo_;
     const qint64 id = self->supply_.id();
-    options.submit = [repo, id](OrderedTexts values) -> QCoro::Task<> {
-        const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
-        if (!qty)
-            refuse(quantityRefusal());
-        co_await repo->consume(id, *qty, values.value(u"note"_s));
+    options.submit = [repo, id](OrderedTexts values) {
+        return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
+            const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
+            if (!qty)
+                refuse(quantityRefusal());
+            co_await repo->consume(id, *qty, values.value(u"note"_s));
+        }(repo, id, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"qty"_s, u"الكمية"_s);
@@ -566,13 +573,15 @@ QCoro::Task<> SupplySheet::edit(QPointer<SupplySheet> self) {
                        {u"min_qty"_s, QString::number(supply.minQty())},
                        {u"note"_s, supply.note().value_or(QString())}};
     const stock_data::Supplies repo = self->repo_;
-    options.submit = [repo, id = supply.id()](OrderedTexts values) -> QCoro::Task<> {
-        const QString name = values.value(u"name"_s);
-        if (name.isEmpty())
-            refuse(u"اكتب اسم المستلزم."_s);
-        const qint64 level = typedLevel(values.value(u"min_qty"_s)).value_or(0);
-        SupplyChanges changes{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
-        co_await repo->update(id, std::move(changes));
+    options.submit = [repo, id = supply.id()](OrderedTexts values) {
+        return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
+            const QString name = values.value(u"name"_s);
+            if (name.isEmpty())
+                refuse(u"اكتب اسم المستلزم."_s);
+            const qint64 level = typedLevel(values.value(u"min_qty"_s)).value_or(0);
+            SupplyChanges changes{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
+            co_await repo->update(id, std::move(changes));
+        }(repo, id, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"name"_s, u"الاسم"_s);
@@ -609,12 +618,13 @@ QCoro::Task<> SupplySheet::writeOff(QPointer<SupplySheet> self, SupplyBatch batc
     AskFieldsOptions options;
     options.numbers = {u"qty"_s};
     const stock_data::Supplies repo = self->repo_;
-    options.submit = [repo, id = self->supply_.id(),
-                      batchId = batch.id()](OrderedTexts values) -> QCoro::Task<> {
-        const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
-        if (!qty)
-            refuse(quantityRefusal());
-        co_await repo->writeOff(id, batchId, *qty, values.value(u"note"_s));
+    options.submit = [repo, id = self->supply_.id(), batchId = batch.id()](OrderedTexts values) {
+        return [](auto repo, auto id, auto batchId, OrderedTexts values) -> QCoro::Task<> {
+            const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
+            if (!qty)
+                refuse(quantityRefusal());
+            co_await repo->writeOff(id, batchId, *qty, values.value(u"note"_s));
+        }(repo, id, batchId, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"qty"_s, u"الكمية المشطوبة"_s);
