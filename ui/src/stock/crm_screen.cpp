@@ -103,6 +103,14 @@ IconRow leadRow(const CrmLead& lead) {
             .trailing = statusLabel(lead.status())};
 }
 
+namespace {
+
+QCoro::Task<> sendNewLead(stock_data::Leads repo, NewLead lead) {
+    co_await repo->addLead(std::move(lead));
+}
+
+} // namespace
+
 LeadDialog::LeadDialog(stock_data::Leads repo, QWidget* parent)
     : FormDialog({.title = u"إضافة عميل من إعلان"_s, .width = 440}, parent),
       name_(lineField(u"name"_s, u"الاسم"_s, form())),
@@ -130,9 +138,7 @@ LeadDialog::LeadDialog(stock_data::Leads repo, QWidget* parent)
         NewLead lead{name_->text().trimmed(), phone_->text().trimmed(),
                      source_->currentData().toString(), campaign_->text().trimmed(),
                      notes_->text().trimmed()};
-        return [](stock_data::Leads repo, NewLead lead) -> QCoro::Task<> {
-            co_await repo->addLead(std::move(lead));
-        }(repo, std::move(lead));
+        return sendNewLead(repo, std::move(lead));
     });
 }
 
@@ -281,6 +287,14 @@ void CrmScreen::openLead(qint64 leadId) {
         }
 }
 
+namespace {
+
+QCoro::Task<> sendContact(auto repo, auto id, OrderedTexts values) {
+    co_await repo->logContact(id, values.value(u"note"_s));
+}
+
+} // namespace
+
 QCoro::Task<> CrmScreen::leadSheet(QPointer<CrmScreen> self, CrmLead lead) {
     QString heading = lead.name() + u"\n"_s + ltr(lead.phone()) + u" · "_s +
                       crm_screen::statusLabel(lead.status());
@@ -297,9 +311,7 @@ QCoro::Task<> CrmScreen::leadSheet(QPointer<CrmScreen> self, CrmLead lead) {
     if (*action == 0) {
         AskFieldsOptions options;
         options.submit = [repo, id = lead.id()](OrderedTexts values) {
-            return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
-                co_await repo->logContact(id, values.value(u"note"_s));
-            }(repo, id, std::move(values));
+            return sendContact(repo, id, std::move(values));
         };
         OrderedTexts fields;
         fields.set(u"note"_s, u"ماذا تم في التواصل؟ (اختياري)"_s);
@@ -350,6 +362,41 @@ QCoro::Task<> CrmScreen::addLead(QPointer<CrmScreen> self) {
         self->refresh();
 }
 
+namespace {
+
+QCoro::Task<QString> sendLeadFile(auto self, auto repo, auto source, UploadFile file) {
+    const LeadImport result = co_await repo->importLeads(std::move(file.bytes), file.name, source);
+    if (!self)
+        co_return QString();
+    self->refresh();
+    auto* dialog = new QDialog(self);
+    dialog->setObjectName(u"importResult"_s);
+    dialog->setMinimumWidth(380);
+    const DialogLayout layout =
+        layOutDialog(dialog, u"أُضيف "_s + Fmt::n(double(result.imported)) + u" عميل"_s);
+    QStringList lines;
+    if (result.skipped.isEmpty()) {
+        lines.append(u"كل الصفوف في الملف أُضيفت."_s);
+    } else {
+        lines.append(Fmt::n(double(result.skipped.size())) + u" صف لم يُضف:"_s);
+        for (const QString& row : result.skipped)
+            lines.append(u"• "_s + row);
+    }
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(360);
+    scroll->setWidget(textLabel(lines.join(u"\n"_s), u"importSkipped"_s, scroll));
+    layout.content->addWidget(scroll);
+    QPushButton* ok = filledButton(u"تمام"_s, u"okButton"_s, dialog);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    layout.actions->addWidget(ok);
+    co_await runModal(dialog);
+    co_return QString();
+}
+
+} // namespace
+
 QCoro::Task<> CrmScreen::importLeads(QPointer<CrmScreen> self) {
     QList<ChoiceRow> rows = {{u"sourceInFile"_s, u"المصدر مكتوب داخل الملف"_s, u"description"_s,
                               u"إن كان في الملف عمود للمصدر"_s}};
@@ -365,40 +412,10 @@ QCoro::Task<> CrmScreen::importLeads(QPointer<CrmScreen> self) {
     request.extensions = {u"csv"_s, u"txt"_s};
     request.tooLargeText = u"الملف كبير جدًا."_s;
     const stock_data::Leads repo = self->repo_;
-    co_await sendPickedFile(
-        self->container_, self, std::move(request), [self, repo, source](UploadFile file) {
-            return [](auto self, auto repo, auto source, UploadFile file) -> QCoro::Task<QString> {
-                const LeadImport result =
-                    co_await repo->importLeads(std::move(file.bytes), file.name, source);
-                if (!self)
-                    co_return QString();
-                self->refresh();
-                auto* dialog = new QDialog(self);
-                dialog->setObjectName(u"importResult"_s);
-                dialog->setMinimumWidth(380);
-                const DialogLayout layout =
-                    layOutDialog(dialog, u"أُضيف "_s + Fmt::n(double(result.imported)) + u" عميل"_s);
-                QStringList lines;
-                if (result.skipped.isEmpty()) {
-                    lines.append(u"كل الصفوف في الملف أُضيفت."_s);
-                } else {
-                    lines.append(Fmt::n(double(result.skipped.size())) + u" صف لم يُضف:"_s);
-                    for (const QString& row : result.skipped)
-                        lines.append(u"• "_s + row);
-                }
-                auto* scroll = new QScrollArea(dialog);
-                scroll->setWidgetResizable(true);
-                scroll->setFrameShape(QFrame::NoFrame);
-                scroll->setMaximumHeight(360);
-                scroll->setWidget(textLabel(lines.join(u"\n"_s), u"importSkipped"_s, scroll));
-                layout.content->addWidget(scroll);
-                QPushButton* ok = filledButton(u"تمام"_s, u"okButton"_s, dialog);
-                QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-                layout.actions->addWidget(ok);
-                co_await runModal(dialog);
-                co_return QString();
-            }(self, repo, source, std::move(file));
-        });
+    co_await sendPickedFile(self->container_, self, std::move(request),
+                            [self, repo, source](UploadFile file) {
+                                return sendLeadFile(self, repo, source, std::move(file));
+                            });
 }
 
 } // namespace zuvo

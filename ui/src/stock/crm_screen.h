@@ -31,6 +31,8 @@ class CrmScreen : public ScreenPage {
     Q_OBJECT
 
 public:
+    // Reloads the leads and their counts.
+    void refresh();
     CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool canDelete,
               const kit::PageContext& page, QWidget* parent = nullptr);
 
@@ -41,7 +43,6 @@ private:
     QWidget* chipStrip();
     void choose(bool status, const QString& value);
     void watchLeads();
-    void refresh();
     void openLead(qint64 leadId);
     void start(const QString& key, std::function<QCoro::Task<>()> action);
     static QCoro::Task<> leadSheet(QPointer<CrmScreen> self, CrmLead lead);

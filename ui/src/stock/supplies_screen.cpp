@@ -280,21 +280,25 @@ void SuppliesScreen::openSheet(qint64 supplyId) {
     }
 }
 
+namespace {
+
+QCoro::Task<> sendNewSupply(auto repo, OrderedTexts values) {
+    const QString name = values.value(u"name"_s);
+    if (name.isEmpty())
+        refuse(u"اكتب اسم المستلزم."_s);
+    const std::optional<qint64> level = typedLevel(values.value(u"min_qty"_s));
+    // Named: a braced temporary inside co_await is destroyed twice by this compiler.
+    NewSupply supply{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
+    co_await repo->add(std::move(supply));
+}
+
+} // namespace
+
 QCoro::Task<> SuppliesScreen::addSupply(QPointer<SuppliesScreen> self) {
     AskFieldsOptions options;
     options.numbers = {u"min_qty"_s};
     const stock_data::Supplies repo = self->supplies_;
-    options.submit = [repo](OrderedTexts values) {
-        return [](auto repo, OrderedTexts values) -> QCoro::Task<> {
-            const QString name = values.value(u"name"_s);
-            if (name.isEmpty())
-                refuse(u"اكتب اسم المستلزم."_s);
-            const std::optional<qint64> level = typedLevel(values.value(u"min_qty"_s));
-            // Named: a braced temporary inside co_await is destroyed twice by this compiler.
-            NewSupply supply{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
-            co_await repo->add(std::move(supply));
-        }(repo, std::move(values));
-    };
+    options.submit = [repo](OrderedTexts values) { return sendNewSupply(repo, std::move(values)); };
     OrderedTexts fields;
     fields.set(u"name"_s, u"الاسم"_s);
     fields.set(u"unit"_s, u"الوحدة (علبة، شريط، قطعة...)"_s);
@@ -307,6 +311,23 @@ QCoro::Task<> SuppliesScreen::addSupply(QPointer<SuppliesScreen> self) {
         self->container_.invalidate(stock_data::suppliesProvider(repo));
 }
 
+namespace {
+
+QCoro::Task<> sendAlertWindow(auto profiles, auto days, OrderedTexts values) {
+    // The captures go with the dialog: the frame keeps its own copies.
+    const std::shared_ptr<qint64> saved = days;
+    const auto repository = profiles;
+    const std::optional<qint64> typed = wholeNumber(values.value(u"days"_s));
+    if (!typed || *typed < 1 || *typed > 365)
+        refuse(u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
+    Json changes = Json::object();
+    changes["supply_alert_days"] = *typed;
+    co_await repository->update(std::move(changes));
+    *saved = *typed;
+}
+
+} // namespace
+
 QCoro::Task<> SuppliesScreen::editWindow(QPointer<SuppliesScreen> self) {
     AskFieldsOptions options;
     options.numbers = {u"days"_s};
@@ -314,18 +335,7 @@ QCoro::Task<> SuppliesScreen::editWindow(QPointer<SuppliesScreen> self) {
     const auto profiles = self->container_.read(providerRepositoryProvider(self->facilityId_));
     auto days = std::make_shared<qint64>(0);
     options.submit = [profiles, days](OrderedTexts values) {
-        return [](auto profiles, auto days, OrderedTexts values) -> QCoro::Task<> {
-            // The captures go with the dialog: the frame keeps its own copies.
-            const std::shared_ptr<qint64> saved = days;
-            const auto repository = profiles;
-            const std::optional<qint64> typed = wholeNumber(values.value(u"days"_s));
-            if (!typed || *typed < 1 || *typed > 365)
-                refuse(u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
-            Json changes = Json::object();
-            changes["supply_alert_days"] = *typed;
-            co_await repository->update(std::move(changes));
-            *saved = *typed;
-        }(profiles, days, std::move(values));
+        return sendAlertWindow(profiles, days, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"days"_s, u"عدد الأيام"_s);
@@ -506,30 +516,35 @@ void SupplySheet::start(const QString& key, std::function<QCoro::Task<>()> actio
     kit::detach(kit::ActionScope::ofOwner(this)->run(key, std::move(action)));
 }
 
+namespace {
+
+QCoro::Task<> sendReceived(auto repo, auto id, OrderedTexts values) {
+    const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
+    if (!qty)
+        refuse(quantityRefusal());
+    const std::optional<std::optional<QDate>> expiry = typedExpiry(values.value(u"expires_on"_s));
+    if (!expiry)
+        refuse(u"اكتب التاريخ بهذه الصيغة: 2027-05-01"_s);
+    // A cost left empty is none; one that does not read is refused, never dropped.
+    std::optional<double> cost;
+    if (!isBlank(values.value(u"cost"_s))) {
+        cost = decimalNumber(values.value(u"cost"_s));
+        if (!cost)
+            refuse(u"اكتب التكلفة رقمًا."_s);
+    }
+    ReceivedBatch batch{values.value(u"batch_no"_s), *qty, *expiry, cost};
+    co_await repo->receive(id, std::move(batch));
+}
+
+} // namespace
+
 QCoro::Task<> SupplySheet::receive(QPointer<SupplySheet> self) {
     AskFieldsOptions options;
     options.numbers = {u"qty"_s, u"cost"_s};
     const stock_data::Supplies repo = self->repo_;
     const qint64 id = self->supply_.id();
     options.submit = [repo, id](OrderedTexts values) {
-        return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
-            const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
-            if (!qty)
-                refuse(quantityRefusal());
-            const std::optional<std::optional<QDate>> expiry =
-                typedExpiry(values.value(u"expires_on"_s));
-            if (!expiry)
-                refuse(u"اكتب التاريخ بهذه الصيغة: 2027-05-01"_s);
-            // A cost left empty is none; one that does not read is refused, never dropped.
-            std::optional<double> cost;
-            if (!isBlank(values.value(u"cost"_s))) {
-                cost = decimalNumber(values.value(u"cost"_s));
-                if (!cost)
-                    refuse(u"اكتب التكلفة رقمًا."_s);
-            }
-            ReceivedBatch batch{values.value(u"batch_no"_s), *qty, *expiry, cost};
-            co_await repo->receive(id, std::move(batch));
-        }(repo, id, std::move(values));
+        return sendReceived(repo, id, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"qty"_s, u"الكمية"_s);
@@ -542,18 +557,24 @@ QCoro::Task<> SupplySheet::receive(QPointer<SupplySheet> self) {
         self->refresh();
 }
 
+namespace {
+
+QCoro::Task<> sendUsed(auto repo, auto id, OrderedTexts values) {
+    const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
+    if (!qty)
+        refuse(quantityRefusal());
+    co_await repo->consume(id, *qty, values.value(u"note"_s));
+}
+
+} // namespace
+
 QCoro::Task<> SupplySheet::consume(QPointer<SupplySheet> self) {
     AskFieldsOptions options;
     options.numbers = {u"qty"_s};
     const stock_data::Supplies repo = self->repo_;
     const qint64 id = self->supply_.id();
     options.submit = [repo, id](OrderedTexts values) {
-        return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
-            const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
-            if (!qty)
-                refuse(quantityRefusal());
-            co_await repo->consume(id, *qty, values.value(u"note"_s));
-        }(repo, id, std::move(values));
+        return sendUsed(repo, id, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"qty"_s, u"الكمية"_s);
@@ -563,6 +584,19 @@ QCoro::Task<> SupplySheet::consume(QPointer<SupplySheet> self) {
     if (self)
         self->refresh();
 }
+
+namespace {
+
+QCoro::Task<> sendSupplyEdit(auto repo, auto id, OrderedTexts values) {
+    const QString name = values.value(u"name"_s);
+    if (name.isEmpty())
+        refuse(u"اكتب اسم المستلزم."_s);
+    const qint64 level = typedLevel(values.value(u"min_qty"_s)).value_or(0);
+    SupplyChanges changes{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
+    co_await repo->update(id, std::move(changes));
+}
+
+} // namespace
 
 QCoro::Task<> SupplySheet::edit(QPointer<SupplySheet> self) {
     const Supply supply = self->supply_;
@@ -574,14 +608,7 @@ QCoro::Task<> SupplySheet::edit(QPointer<SupplySheet> self) {
                        {u"note"_s, supply.note().value_or(QString())}};
     const stock_data::Supplies repo = self->repo_;
     options.submit = [repo, id = supply.id()](OrderedTexts values) {
-        return [](auto repo, auto id, OrderedTexts values) -> QCoro::Task<> {
-            const QString name = values.value(u"name"_s);
-            if (name.isEmpty())
-                refuse(u"اكتب اسم المستلزم."_s);
-            const qint64 level = typedLevel(values.value(u"min_qty"_s)).value_or(0);
-            SupplyChanges changes{name, values.value(u"unit"_s), level, values.value(u"note"_s)};
-            co_await repo->update(id, std::move(changes));
-        }(repo, id, std::move(values));
+        return sendSupplyEdit(repo, id, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"name"_s, u"الاسم"_s);
@@ -614,17 +641,23 @@ QCoro::Task<> SupplySheet::remove(QPointer<SupplySheet> self) {
     self->accept();
 }
 
+namespace {
+
+QCoro::Task<> sendWriteOff(auto repo, auto id, auto batchId, OrderedTexts values) {
+    const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
+    if (!qty)
+        refuse(quantityRefusal());
+    co_await repo->writeOff(id, batchId, *qty, values.value(u"note"_s));
+}
+
+} // namespace
+
 QCoro::Task<> SupplySheet::writeOff(QPointer<SupplySheet> self, SupplyBatch batch) {
     AskFieldsOptions options;
     options.numbers = {u"qty"_s};
     const stock_data::Supplies repo = self->repo_;
     options.submit = [repo, id = self->supply_.id(), batchId = batch.id()](OrderedTexts values) {
-        return [](auto repo, auto id, auto batchId, OrderedTexts values) -> QCoro::Task<> {
-            const std::optional<qint64> qty = typedQuantity(values.value(u"qty"_s));
-            if (!qty)
-                refuse(quantityRefusal());
-            co_await repo->writeOff(id, batchId, *qty, values.value(u"note"_s));
-        }(repo, id, batchId, std::move(values));
+        return sendWriteOff(repo, id, batchId, std::move(values));
     };
     OrderedTexts fields;
     fields.set(u"qty"_s, u"الكمية المشطوبة"_s);
