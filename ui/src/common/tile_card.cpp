@@ -9,7 +9,7 @@
 
 namespace zuvo {
 
-TileCard::TileCard(const TileSpec& tile, std::function<void()> action, QWidget* parent)
+TileCard::TileCard(const TileFace& tile, std::function<void()> action, QWidget* parent)
     : TapCard(Look::Raised, parent) {
     setText(tile.title);
     auto* row = new QHBoxLayout(this);

@@ -11,7 +11,7 @@ namespace zuvo {
 
 // A tile of a settings group: a raised card with a leading icon, the title with the subtitle
 // under it and a chevron pointing forward; a click anywhere runs the action.
-struct TileSpec {
+struct TileFace {
     QString icon;     // Material icon name
     QColor iconColor; // invalid: the theme's muted colour
     QString title;
@@ -22,7 +22,7 @@ class TileCard : public TapCard {
     Q_OBJECT
 
 public:
-    TileCard(const TileSpec& tile, std::function<void()> action, QWidget* parent = nullptr);
+    TileCard(const TileFace& tile, std::function<void()> action, QWidget* parent = nullptr);
 };
 
 } // namespace zuvo

@@ -30,8 +30,8 @@ MarketTiles::MarketTiles(kit::ProviderContainer& container, Inputs inputs, QWidg
     const bool managers = access::ownerOrManager(inputs.role);
     const qint64 id = inputs.facilityId;
     kit::ProviderContainer* c = &container;
-    const auto tile = [&](const QString& name, TileSpec spec, std::function<void()> action) {
-        auto* card = new TileCard(spec, std::move(action), this);
+    const auto tile = [&](const QString& name, TileFace face, std::function<void()> action) {
+        auto* card = new TileCard(face, std::move(action), this);
         card->setObjectName(name);
         column->addWidget(card);
     };

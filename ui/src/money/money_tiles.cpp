@@ -58,12 +58,12 @@ void LocationTile::showStored(bool stored) {
     if (card_ && stored == stored_)
         return;
     stored_ = stored;
-    const TileSpec spec{u"my_location"_s, stored ? Colors::success : Colors::warning,
+    const TileFace face{u"my_location"_s, stored ? Colors::success : Colors::warning,
                         u"موقع المكان على الخريطة"_s,
                         stored ? u"مسجَّل. اضغط وأنت في المكان إن أردت تحديثه"_s
                                : u"اضغط وأنت في المكان لتظهر في «الأقرب إليّ»"_s};
     auto* next = new TileCard(
-        spec, [this] { tap(); }, this);
+        face, [this] { tap(); }, this);
     next->setObjectName(u"locationCard"_s);
     next->setEnabled(!busy_);
     if (card_) {
@@ -160,9 +160,9 @@ MoneyTiles::MoneyTiles(kit::ProviderContainer& container, qint64 facilityId,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     kit::ProviderContainer* c = &container;
-    const auto tile = [&](const QString& name, TileSpec spec, kit::PageBuilder build) {
+    const auto tile = [&](const QString& name, TileFace face, kit::PageBuilder build) {
         auto* card = new TileCard(
-            spec, [push, build] { push(build); }, this);
+            face, [push, build] { push(build); }, this);
         card->setObjectName(name);
         column->addWidget(card);
     };

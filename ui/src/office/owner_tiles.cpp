@@ -13,7 +13,7 @@ namespace {
 struct TileText {
     OwnerTiles::Tile tile;
     const char* name;
-    TileSpec spec;
+    TileFace face;
 };
 
 TileText textOf(OwnerTiles::Tile tile) {
@@ -62,7 +62,7 @@ OwnerTiles::OwnerTiles(const StaffRole& role, Open open, QWidget* parent) : QWid
     for (const Tile tile : tilesFor(role)) {
         const TileText text = textOf(tile);
         auto* card = new TileCard(
-            text.spec, [open, tile] { open(tile); }, this);
+            text.face, [open, tile] { open(tile); }, this);
         card->setObjectName(QString::fromLatin1(text.name));
         column->addWidget(card);
         empty_ = false;
