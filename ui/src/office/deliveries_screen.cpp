@@ -142,7 +142,7 @@ QWidget* DeliveriesScreen::buildPage(const Deliveries& deliveries) {
     top->column()->addWidget(cash);
     none_ = textLabel(u"لا توجد توصيلات."_s, u"noDeliveries"_s, top);
     none_->setAlignment(Qt::AlignCenter);
-    top->column()->addSpacing(24);
+    none_->setContentsMargins(0, 24, 0, 0);
     top->column()->addWidget(none_);
     layout->addWidget(top);
 
