@@ -10,6 +10,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 
 namespace zuvo::test {
 namespace {
@@ -317,6 +318,39 @@ TEST_F(PayrollScreenTest, AChangeStillSavingInTheMonthLeftHoldsUpNothingInTheMon
         months.append(r.json ? QString::fromStdString(r.json->value("month", "")) : QString());
     EXPECT_EQ(months, (QStringList{u"2026-01"_s, u"2026-02"_s}));
     EXPECT_TRUE(waitUntil([&] { return !list()->isBusy(1); }));
+}
+
+TEST_F(PayrollScreenTest, APaymentReloadsTheMonthWhereTheOwnerScrolledTo) {
+    Json rows = Json::array();
+    Json paid = Json::array();
+    for (int i = 1; i <= 60; ++i) {
+        Json row = member(i, "موظف");
+        row["name"] = "موظف " + std::to_string(i);
+        rows.push_back(row);
+        if (i == 30) {
+            row["net"] = "3000.00";
+            row["paid_at"] = "2026-01-30";
+        }
+        paid.push_back(row);
+    }
+    server().queue(get, kPayroll + u"?month=2026-01"_s,
+                   Answer::json(Json{{"total", 1}, {"paid", 0}, {"data", rows}}));
+    server().on(get, kPayroll + u"?month=2026-01"_s,
+                Answer::json(Json{{"total", 1}, {"paid", 3000}, {"data", paid}}));
+    server().on(get, kHints + u"?month=2026-01"_s, Answer::json(Json{{"data", Json::array()}}));
+    server().on(put, payPath(30), Answer::json(Json{{"data", Json::object()}}));
+    openScreen();
+    view->resize(800, 600);
+    ASSERT_TRUE(waitUntil([&] { return list()->verticalScrollBar()->maximum() > 0; }));
+    list()->scrollTo(list()->model()->index(29, 0), QAbstractItemView::PositionAtCenter);
+    const int scrolled = list()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QDialog* dialog = openEdit(29, true);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3000"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return rowText(29) == u"موظف 30، الصافي 3000.00 · صُرف"_s; }));
+    EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(texts(u"payrollPaid"_s), QStringList{u"صُرف "_s + Fmt::money(3000)});
 }
 
 TEST_F(PayrollScreenTest, AMonthWithoutRowsSaysSoAndFailedHintsAreNone) {
