@@ -90,12 +90,9 @@ const LedgerRow& rowAt(const QModelIndex& index) {
     return static_cast<const LedgerModel*>(index.model())->record(index);
 }
 
-QComboBox* accountChoice(const QList<Account>& accounts, const QString& name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
+void addAccounts(QComboBox* box, const QList<Account>& accounts) {
     for (const Account& account : accounts)
         box->addItem(codeAndName(account.code, account.nameAr), QVariant::fromValue(*account.id));
-    return box;
 }
 
 } // namespace
@@ -142,27 +139,16 @@ ManualJournalDialog::ManualJournalDialog(const QList<Account>& accounts, QWidget
     setObjectName(u"manualJournalDialog"_s);
     for (const Account& account : accounts)
         ids_.append(*account.id);
-    QWidget* content = form();
-    FieldOptions description;
-    description.key = u"description"_s;
-    description.label = u"البيان / وصف القيد"_s;
-    description_ = new FormField(std::move(description), content);
-    description_->setObjectName(u"description"_s);
-    rows()->addWidget(description_);
-    rows()->addWidget(mutedText(u"الحساب المدين (من حـ/)"_s, u"debitLabel"_s, content, 13));
-    debit_ = accountChoice(accounts, u"debitAccount"_s, content);
-    rows()->addWidget(debit_);
-    rows()->addWidget(mutedText(u"الحساب الدائن (إلى حـ/)"_s, u"creditLabel"_s, content, 13));
-    credit_ = accountChoice(accounts, u"creditAccount"_s, content);
+    description_ =
+        addField(rows(), form(), {.key = u"description"_s, .label = u"البيان / وصف القيد"_s});
+    debit_ = addChoice(rows(), form(), u"الحساب المدين (من حـ/)"_s, u"debitAccount"_s,
+                       ChoiceLabel::Muted);
+    addAccounts(debit_, accounts);
+    credit_ = addChoice(rows(), form(), u"الحساب الدائن (إلى حـ/)"_s, u"creditAccount"_s,
+                        ChoiceLabel::Muted);
+    addAccounts(credit_, accounts);
     credit_->setCurrentIndex(1);
-    rows()->addWidget(credit_);
-    FieldOptions amount;
-    amount.key = u"amount"_s;
-    amount.label = u"المبلغ"_s;
-    amount.amount = true;
-    amount_ = new FormField(std::move(amount), content);
-    amount_->setObjectName(u"amount"_s);
-    rows()->addWidget(amount_);
+    amount_ = addField(rows(), form(), {.key = u"amount"_s, .label = u"المبلغ"_s, .amount = true});
     setCheck([this] { return entry().has_value(); });
     description_->setFocus();
 }
