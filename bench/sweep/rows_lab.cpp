@@ -73,7 +73,7 @@ const Rows labRows{{
              s.get(u"/provider/12/lab-companies"_s, labCompanies(200));
              s.get(u"/provider/12/lab-referrals"_s, labReferrers(200));
          },
-     .shows = u"companiesList"_s,
+     .shows = u"companyRows"_s,
      .reload = reloadCompanies},
     {.name = "company statement",
      .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {

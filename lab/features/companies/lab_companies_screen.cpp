@@ -11,14 +11,15 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/tap_card.h"
 #include "ui/src/market/market_screens.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace zuvo::lab {
 
@@ -27,6 +28,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMargin = 16;
+const QString kEditButton = u"edit"_s;
+
+// A company's row: its id, or a place of its own below 0 for one without.
+qint64 keyOf(const LabCompany& company, qsizetype place) {
+    return company.id ? *company.id : -1 - qint64(place);
+}
 
 // A scrolling column that leaves room under its last card for the floating button.
 BodyColumn* tabColumn(const QString& objectName, QWidget* parent) {
@@ -76,7 +83,21 @@ LabCompaniesScreen::LabCompaniesScreen(kit::ProviderContainer& container,
 
     const QPointer<LabCompaniesScreen> self(this);
     setFloatingButton(u"شركة"_s, u"add"_s, u"addCompanyButton"_s,
-                      [self] { return edit(self, std::nullopt, nullptr); });
+                      [self] { return edit(self, std::nullopt, {}); });
+}
+
+OfficeRow LabCompaniesScreen::companyRow(const LabCompany& company, qint64 key) {
+    OfficeRow row;
+    row.key = key;
+    row.title = rtl(company.name.value_or(QString()));
+    row.lines = {u"خصم "_s + company.discountPercent.value_or(QString()) + u"% · تدفع "_s +
+                 company.coverPercent.value_or(QString()) + u"% · عليها "_s +
+                 Fmt::money(company.balance)};
+    if (company.id) {
+        row.buttons = {{.id = kEditButton, .icon = u"edit"_s, .name = u"تعديل"_s}};
+        row.tappable = true;
+    }
+    return row;
 }
 
 QWidget* LabCompaniesScreen::companiesTab() {
@@ -90,6 +111,14 @@ QWidget* LabCompaniesScreen::companiesTab() {
             return companiesList(LabCompany::listFrom(answer), *home);
         });
     *home = view;
+    // A reload changes the rows of the list on screen: its scroll and busy buttons stay.
+    view->setUpdater([this](QWidget* shown, const Json& answer) {
+        try {
+            return showCompanies(shown, LabCompany::listFrom(answer));
+        } catch (...) {
+            return false; // built afresh, which shows the error
+        }
+    });
     view->setObjectName(u"companiesView"_s);
     view->setRetry([c] { companies_screen::reloadAll(c); });
     return view;
@@ -121,42 +150,53 @@ QWidget* LabCompaniesScreen::companiesList(const std::vector<LabCompany>& compan
         column->addStretch(1);
         return list;
     }
-    for (const LabCompany& company : companies)
-        column->addWidget(companyCard(company, list));
+    auto* rows = new OfficeRowList(u"companyRows"_s, 700, list);
+    // Inside the tab's column, which has its margins and scrolls.
+    if (auto* cards = qobject_cast<RecordDelegate*>(rows->itemDelegate()))
+        cards->setColumn({.maxWidth = 700, .margin = 0, .spacing = 8});
+    rows->setFitsContents(true);
+    connect(rows, &OfficeRowList::rowPressed, this, &LabCompaniesScreen::openStatement);
+    connect(rows, &OfficeRowList::buttonPressed, this, &LabCompaniesScreen::pressed);
+    column->addWidget(rows);
     column->addStretch(1);
+    showCompanies(list, companies);
     return list;
 }
 
-QWidget* LabCompaniesScreen::companyCard(const LabCompany& company, QWidget* parent) {
-    auto* box = new TapCard(TapCard::Look::Raised, parent);
-    box->setObjectName(u"companyCard"_s);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(16, 10, 8, 10);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(textLabel(rtl(company.name.value_or(QString())), u"companyName"_s, box,
-                               {0, QFont::DemiBold}));
-    texts->addWidget(mutedText(u"خصم "_s + company.discountPercent.value_or(QString()) +
-                                   u"% · تدفع "_s + company.coverPercent.value_or(QString()) +
-                                   u"% · عليها "_s + Fmt::money(company.balance),
-                               u"companyTerms"_s, box, 13));
-    row->addLayout(texts, 1);
+bool LabCompaniesScreen::showCompanies(QWidget* shown, const std::vector<LabCompany>& companies) {
+    auto* rows = shown ? shown->findChild<OfficeRowList*>(u"companyRows"_s) : nullptr;
+    if (!rows || companies.empty())
+        return false;
+    companies_ = companies;
+    QList<Keyed<LabCompany>> records;
+    records.reserve(qsizetype(companies.size()));
+    for (const LabCompany& company : companies)
+        records.append({keyOf(company, records.size()), company});
+    // A row's texts are made when it is first shown; every row has one line.
+    rows->setRecords(std::move(records),
+                     RowBuilding<LabCompany, OfficeRow>{.build = &LabCompaniesScreen::companyRow,
+                                                        .outline =
+                                                            [](const LabCompany&, qint64) {
+                                                                OfficeRow outline;
+                                                                outline.lines.resize(1);
+                                                                return outline;
+                                                            }},
+                     true);
+    return true;
+}
 
-    // Without an id the paths would name the whole list: such a row opens and changes nothing.
-    const std::optional<qint64> id = company.id;
-    QToolButton* pen = iconButton(u"edit"_s, u"تعديل"_s, u"editCompanyButton"_s, box);
-    pen->setEnabled(id.has_value());
-    const QPointer<LabCompaniesScreen> self(this);
-    const QPointer<QToolButton> button(pen);
-    connect(pen, &QToolButton::clicked, this, [self, button, company] {
-        // Disabled until the dialog and its request have ended: one change per press.
-        button->setEnabled(false);
-        kit::detach(edit(self, company, button));
-    });
-    row->addWidget(pen, 0, Qt::AlignVCenter);
-    if (id)
-        connect(box, &QAbstractButton::clicked, this, [this, id] { openStatement(*id); });
-    return box;
+void LabCompaniesScreen::pressed(qint64 key, const QString& buttonId) {
+    auto* rows = qobject_cast<OfficeRowList*>(sender());
+    const auto company = std::find_if(companies_.cbegin(), companies_.cend(),
+                                      [key](const LabCompany& c) { return c.id == key; });
+    if (buttonId != kEditButton || !rows || company == companies_.cend())
+        return;
+    // Busy on the page's list, which a reload keeps, until the dialog and its request end.
+    rows->setBusy(key, kEditButton, true);
+    kit::detach(edit(this, *company, [list = QPointer<OfficeRowList>(rows), key] {
+        if (list)
+            list->setBusy(key, kEditButton, false);
+    }));
 }
 
 void LabCompaniesScreen::openStatement(qint64 companyId) {
@@ -170,7 +210,11 @@ void LabCompaniesScreen::openStatement(qint64 companyId) {
 
 QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
                                        std::optional<LabCompany> company,
-                                       QPointer<QToolButton> button) {
+                                       std::function<void()> done) {
+    const auto end = qScopeGuard([done] {
+        if (done)
+            done();
+    });
     if (!self)
         co_return;
     const std::optional<qint64> id = company ? company->id : std::nullopt;
@@ -195,8 +239,6 @@ QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
     co_await companies_screen::askAndSend(self.data(), &self->container_, std::move(title),
                                           std::move(fields), std::move(options), std::move(body),
                                           std::move(send));
-    if (button)
-        button->setEnabled(true);
 }
 
 } // namespace zuvo::lab

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/src/common/tabbed_screen.h"
+#include "ui/src/office/office_rows.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
@@ -11,9 +12,8 @@
 
 #include <QtCore/QPointer>
 
+#include <functional>
 #include <optional>
-
-class QToolButton;
 
 namespace zuvo::lab {
 
@@ -30,18 +30,25 @@ public:
     LabCompaniesScreen(kit::ProviderContainer& container, const kit::PageContext& page,
                        QWidget* parent = nullptr);
 
+    // The painted row of a company: its name, its terms and what it owes, and the edit button
+    // when it has an id (a row without one opens and changes nothing).
+    static OfficeRow companyRow(const LabCompany& company, qint64 key);
+
 private:
     QWidget* companiesTab();
     QWidget* referrersTab();
     QWidget* companiesList(const std::vector<LabCompany>& companies, QWidget* parent);
-    QWidget* companyCard(const LabCompany& company, QWidget* parent);
+    // Puts companies into the list on screen; false when there is none to take them.
+    bool showCompanies(QWidget* shown, const std::vector<LabCompany>& companies);
+    void pressed(qint64 key, const QString& buttonId);
     void openStatement(qint64 companyId);
-    // A new company when company is absent. button, when given, is enabled again at the end.
+    // A new company when company is absent; done, when given, runs at the end.
     static QCoro::Task<> edit(QPointer<LabCompaniesScreen> self, std::optional<LabCompany> company,
-                              QPointer<QToolButton> button);
+                              std::function<void()> done);
 
     kit::ProviderContainer& container_;
     QPointer<kit::Router> router_;
+    std::vector<LabCompany> companies_; // those shown, for the rows' buttons
 };
 
 } // namespace zuvo::lab

@@ -5,7 +5,9 @@
 #include "lab/features/companies/lab_companies_screen.h"
 #include "tests/support/ui/page_fixture.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/office/office_rows.h"
 
+#include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 
 namespace zuvo::test {
@@ -51,6 +53,45 @@ protected:
         return dialog ? findByName<QPushButton>(dialog, u"confirmButton"_s) : nullptr;
     }
     BusyButton* addButton() const { return named<BusyButton>(u"addCompanyButton"_s); }
+
+    // The painted rows of the companies.
+    OfficeRowList* companyRows() const { return named<OfficeRowList>(u"companyRows"_s); }
+    QList<OfficeRow> companies() const {
+        return companyRows() ? companyRows()->rows()->records() : QList<OfficeRow>();
+    }
+    QStringList companyNames() const {
+        QStringList names;
+        for (const OfficeRow& row : companies())
+            names.append(row.title);
+        return names;
+    }
+    // Clicks the card of the company at this place in the list, as the mouse does.
+    bool pressCompany(int place) const {
+        OfficeRowList* rows = companyRows();
+        if (!rows || place >= rows->rows()->rowCount())
+            return false;
+        const QRect card = rows->visualRect(rows->rows()->index(place));
+        if (card.isEmpty())
+            return false;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, card.center());
+        return true;
+    }
+    // Clicks the edit button on the card at this place; false when it has none.
+    bool pressEdit(int place) const {
+        OfficeRowList* rows = companyRows();
+        if (!rows || place >= rows->rows()->rowCount())
+            return false;
+        const QRect button = rows->buttonRect(rows->rows()->index(place), 0);
+        if (button.isEmpty())
+            return false;
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, button.center());
+        return true;
+    }
+    bool editBusy(int place) const {
+        OfficeRowList* rows = companyRows();
+        return rows && place < rows->rows()->rowCount() &&
+               rows->isBusy(rows->rows()->record(place).key, u"edit"_s);
+    }
 };
 
 } // namespace zuvo::test

@@ -184,7 +184,8 @@ TEST_F(CompanyStatementScreenTest, APaymentSendsItsAmountAndItsNoteWhenThereIsOn
         answer(statementPath(7), statement7);
         server().on(post, payPath(7), Answer::json(json("{}")));
         openCompanies();
-        ASSERT_TRUE(click(page()->findChild<TapCard*>(u"companyCard"_s)));
+        ASSERT_TRUE(waitUntil([&] { return !companies().isEmpty(); }));
+        ASSERT_TRUE(pressCompany(0));
         ASSERT_TRUE(waitUntil([&] { return statement() && loaded(u"statement"_s); }));
         QDialog* dialog = startPayment();
         ASSERT_NE(dialog, nullptr);
@@ -290,7 +291,8 @@ TEST_F(CompanyStatementScreenTest, SavingACompanyReloadsAStatementOpenBelow) {
         answer(referralsPath, R"({"data":[]})");
         server().on(patch, statementPath(7), c.answer);
         openCompanies();
-        ASSERT_TRUE(click(page()->findChild<TapCard*>(u"companyCard"_s)));
+        ASSERT_TRUE(waitUntil([&] { return !companies().isEmpty(); }));
+        ASSERT_TRUE(pressCompany(0));
         ASSERT_TRUE(waitUntil([&] { return statement() && loaded(u"statement"_s); }));
         QPointer<QWidget> below = page();
         openCompanies();
@@ -301,9 +303,8 @@ TEST_F(CompanyStatementScreenTest, SavingACompanyReloadsAStatementOpenBelow) {
         // Both companies pages show the same list, loaded once.
         EXPECT_EQ(count(get, companiesPath), 1);
 
-        const auto pens = page()->findChildren<QToolButton*>(u"editCompanyButton"_s);
-        ASSERT_EQ(pens.size(), 1);
-        ASSERT_TRUE(click(pens.front()));
+        ASSERT_EQ(companies().size(), 1);
+        ASSERT_TRUE(pressEdit(0));
         QDialog* dialog = openDialog(view.get());
         ASSERT_NE(dialog, nullptr);
         ASSERT_TRUE(typeText(input(dialog, u"cover_percent"_s), u"90"_s));
@@ -317,7 +318,7 @@ TEST_F(CompanyStatementScreenTest, SavingACompanyReloadsAStatementOpenBelow) {
         if (!c.shown.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return message() == c.shown; }));
         }
-        ASSERT_TRUE(waitUntil([&] { return pens.front()->isEnabled(); }));
+        ASSERT_TRUE(waitUntil([&] { return !editBusy(0); }));
         reset();
     }
 }
@@ -326,7 +327,8 @@ TEST_F(CompanyStatementScreenTest, TheRetryOfAFailedStatementReloadsTheListBelow
     answer(companiesPath, oneCompany);
     answer(statementPath(7), R"({"message":"تعذّر"})", 500);
     openCompanies();
-    ASSERT_TRUE(click(page()->findChild<TapCard*>(u"companyCard"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !companies().isEmpty(); }));
+    ASSERT_TRUE(pressCompany(0));
     ASSERT_TRUE(waitUntil([&] { return statement() && named<QWidget>(u"errorRetry"_s); }));
     answer(statementPath(7), statement7);
     ASSERT_TRUE(click(named<QPushButton>(u"retryButton"_s)));

@@ -4,12 +4,10 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/screen_page.h"
-#include "ui/src/common/tap_card.h"
 #include "ui/src/market/market_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QTabBar>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <chrono>
@@ -32,12 +30,7 @@ protected:
     }
     // Presses the floating button, or the edit button of the company card at index.
     QDialog* startEdit(std::optional<int> card = std::nullopt) {
-        QAbstractButton* button = addButton();
-        if (card) {
-            const auto pens = page()->findChildren<QToolButton*>(u"editCompanyButton"_s);
-            button = *card < pens.size() ? pens.at(*card) : nullptr;
-        }
-        if (!click(button))
+        if (card ? !pressEdit(*card) : !click(addButton()))
             return nullptr;
         return openDialog(view.get());
     }
@@ -45,8 +38,8 @@ protected:
         return waitUntil([&] {
             if (!addButton() || addButton()->isBusy())
                 return false;
-            for (auto* pen : page()->findChildren<QToolButton*>(u"editCompanyButton"_s))
-                if (!pen->isEnabled())
+            for (int place = 0; place < int(companies().size()); ++place)
+                if (editBusy(place))
                     return false;
             return true;
         });
@@ -70,14 +63,20 @@ TEST_F(LabCompaniesScreenTest, TheCompaniesTabComesFirstWithOneCardPerCompanyInO
     EXPECT_EQ(tabs->currentIndex(), 0);
     EXPECT_EQ(count(get, referralsPath), 0); // a tab loads when it is first shown
 
-    EXPECT_EQ(texts(u"companyName"_s),
+    EXPECT_EQ(companyNames(),
               (QStringList{rtl(u"مصر للتأمين"_s), rtl(u"Nile Care"_s), rtl(u"بلا رصيد"_s)}));
     // Percentages as the server sends them; a balance in text reads as its number, one that is
     // no number (or none) as 0.
-    EXPECT_EQ(texts(u"companyTerms"_s),
-              (QStringList{u"خصم 10% · تدفع 80% · عليها "_s + Fmt::money(250),
-                           u"خصم 12.5% · تدفع 100.0% · عليها "_s + Fmt::money(0),
-                           u"خصم 0% · تدفع 50% · عليها "_s + Fmt::money(0)}));
+    QStringList terms;
+    for (const OfficeRow& row : companies())
+        terms += row.lines;
+    EXPECT_EQ(terms, (QStringList{u"خصم 10% · تدفع 80% · عليها "_s + Fmt::money(250),
+                                  u"خصم 12.5% · تدفع 100.0% · عليها "_s + Fmt::money(0),
+                                  u"خصم 0% · تدفع 50% · عليها "_s + Fmt::money(0)}));
+    for (const OfficeRow& row : companies()) {
+        ASSERT_EQ(row.buttons.size(), 1);
+        EXPECT_EQ(row.buttons.first().name, u"تعديل"_s);
+    }
     EXPECT_EQ(Fmt::money(250), u"٢٥٠ ج.م"_s);
     EXPECT_TRUE(texts(u"companiesHint"_s).isEmpty());
 
@@ -92,7 +91,7 @@ TEST_F(LabCompaniesScreenTest, AnEmptyListShowsItsCentredText) {
     openCompanies();
     EXPECT_EQ(texts(u"companiesHint"_s), QStringList{u"أضف الشركات التي ترسل لك مرضى بسعر خاص."_s});
     EXPECT_TRUE(named<QLabel>(u"companiesHint"_s)->alignment().testFlag(Qt::AlignHCenter));
-    EXPECT_TRUE(page()->findChildren<TapCard*>(u"companyCard"_s).isEmpty());
+    EXPECT_EQ(companyRows(), nullptr);
 }
 
 TEST_F(LabCompaniesScreenTest, TheReferrersTabShowsItsNoteThenOneCardPerReferrer) {
@@ -114,7 +113,7 @@ TEST_F(LabCompaniesScreenTest, TheReferrersTabShowsItsNoteThenOneCardPerReferrer
               (QStringList{u"12 مريض · 15 طلب"_s, u"3 مريض · 3 طلب"_s}));
     EXPECT_EQ(texts(u"referrerTotal"_s), (QStringList{Fmt::money(3400.5), Fmt::money(0)}));
     // The tab has no actions of its own; the floating button stays.
-    EXPECT_TRUE(page()->findChildren<QToolButton*>(u"editCompanyButton"_s).isEmpty());
+    EXPECT_EQ(companyRows(), nullptr);
     EXPECT_TRUE(addButton()->isVisible());
     EXPECT_EQ(addButton()->label(), u"شركة"_s);
     EXPECT_EQ(list->column()->contentsMargins().bottom(), ScreenPage::kFloatingRoom);
@@ -274,8 +273,7 @@ TEST_F(LabCompaniesScreenTest, EverySendingButtonIsBusyWhileItsRequestRuns) {
         EXPECT_FALSE(save->isEnabled());
         QTest::mouseDClick(save, Qt::LeftButton);
         if (card) {
-            auto* pen = page()->findChildren<QToolButton*>(u"editCompanyButton"_s).at(*card);
-            EXPECT_FALSE(pen->isEnabled());
+            EXPECT_TRUE(editBusy(*card));
         } else {
             EXPECT_TRUE(addButton()->isBusy());
         }
@@ -317,9 +315,8 @@ TEST_F(LabCompaniesScreenTest, ACardOpensItsCompanysStatement) {
     answer(companiesPath, twoCompanies);
     answer(statementPath(8), R"({"data":{"name":"Nile Care"}})");
     openCompanies();
-    auto cards = page()->findChildren<TapCard*>(u"companyCard"_s);
-    ASSERT_EQ(cards.size(), 3);
-    ASSERT_TRUE(click(cards.at(1)));
+    ASSERT_EQ(companies().size(), 3);
+    ASSERT_TRUE(pressCompany(1));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<lab::CompanyStatementScreen*>(page()); }));
     auto* statement = qobject_cast<lab::CompanyStatementScreen*>(page());
     EXPECT_EQ(statement->companyId(), 8);
@@ -333,7 +330,8 @@ TEST_F(LabCompaniesScreenTest, ACardOpensItsCompanysStatement) {
     const auto member = lab::companies_screen::statementProvider(8);
     ASSERT_TRUE(waitUntil([&] { return !container().exists(member); }));
     ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
-    ASSERT_TRUE(click(page()->findChildren<TapCard*>(u"companyCard"_s).at(1)));
+    ASSERT_TRUE(waitUntil([&] { return companies().size() == 3; }));
+    ASSERT_TRUE(pressCompany(1));
     ASSERT_TRUE(waitUntil([&] { return count(get, statementPath(8)) == 2; }));
     ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"statement"_s) != nullptr; }));
 }
@@ -350,7 +348,7 @@ TEST_F(LabCompaniesScreenTest, TheRetryOfAFailedLoadReloadsTheWholeFamily) {
     ASSERT_NE(retry, nullptr);
     answer(companiesPath, twoCompanies);
     ASSERT_TRUE(click(retry));
-    ASSERT_TRUE(waitUntil([&] { return texts(u"companyName"_s).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return companies().size() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return count(get, referralsPath) == 2; }));
     EXPECT_EQ(count(get, companiesPath), 2);
 }
@@ -372,7 +370,7 @@ TEST_F(LabCompaniesScreenTest, AListOfTheWrongShapeShowsItsRetry) {
         answer(referralsPath, R"({"data":[]})");
         screen()->tabBar()->setCurrentIndex(0);
         ASSERT_TRUE(click(retry));
-        ASSERT_TRUE(waitUntil([&] { return texts(u"companyName"_s).size() == 3; }));
+        ASSERT_TRUE(waitUntil([&] { return companies().size() == 3; }));
         ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"referrersList"_s) != nullptr; }));
         TearDown();
         app.emplace(std::vector<kit::Override>{lab::labIdProvider.overrideWithValue(qint64(12))});
