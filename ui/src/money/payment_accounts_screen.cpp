@@ -19,6 +19,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -99,16 +100,23 @@ AccountDialog::AccountDialog(const std::optional<PaymentAccount>& account, QWidg
     label_ = field(u"label"_s, u"الاسم الذي يظهر للمريض"_s, content, false);
     account_ = field(u"account"_s, {}, content, true);
     holder_ = field(u"holder"_s, u"اسم صاحب الحساب"_s, content, false);
-    instructions_ = field(u"instructions"_s, u"تعليمات (اختياري)"_s, content, false);
+    QLabel* instructionsLabel = textLabel(u"تعليمات (اختياري)"_s, u"instructionsLabel"_s, content);
+    // Two lines high; Enter starts a new line and longer text scrolls inside.
+    instructions_ = new QPlainTextEdit(content);
+    instructions_->setObjectName(u"instructions"_s);
+    instructions_->setTabChangesFocus(true);
+    instructionsLabel->setBuddy(instructions_);
+    fitToLines(instructions_, 2);
     if (account) {
         label_->setText(account->label);
         account_->setText(account->account);
         holder_->setText(account->holder);
-        instructions_->setText(account->instructions);
+        instructions_->setPlainText(account->instructions);
     }
     rows->addWidget(label_);
     rows->addWidget(account_);
     rows->addWidget(holder_);
+    rows->addWidget(instructionsLabel);
     rows->addWidget(instructions_);
     connect(kind_, &QComboBox::currentIndexChanged, this, &AccountDialog::showKind);
     showKind();
@@ -126,7 +134,7 @@ void AccountDialog::showKind() {
 
 AccountInput AccountDialog::value() const {
     return {kind_->currentData().toString(), label_->text(), account_->text(), holder_->text(),
-            instructions_->text()};
+            instructions_->toPlainText()};
 }
 
 DepositBox::DepositBox(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent)

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QComboBox;
+class QPlainTextEdit;
 
 namespace kit {
 class ActionScope;
@@ -60,7 +61,7 @@ private:
     FormField* label_;
     FormField* account_;
     FormField* holder_;
-    FormField* instructions_;
+    QPlainTextEdit* instructions_;
 };
 
 // The deposit drop-down: the stored share among the choices; a choice asks for it and the box
