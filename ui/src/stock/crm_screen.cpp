@@ -92,6 +92,10 @@ const QStringList& sources() {
     return keys;
 }
 
+qint64 leadKey(const CrmLead& lead) {
+    return lead.id();
+}
+
 IconRow leadRow(const CrmLead& lead) {
     QStringList parts{ltr(lead.phone()), sourceLabel(lead.source())};
     if (const std::optional<QString> campaign = lead.campaign())
@@ -184,11 +188,7 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
                     u"لا يوجد عملاء بعد. أضف كل متصل من الإعلانات هنا حتى لا يضيع أحد."_s);
             auto* list = new IconRowList(u"leadsList"_s);
             list->setBottomRoom(80);
-            QList<IconRow> rows;
-            rows.reserve(leads.size());
-            for (const CrmLead& lead : leads)
-                rows.append(crm_screen::leadRow(lead));
-            list->setRows(std::move(rows));
+            list->setRecords(leads, &crm_screen::leadKey, &crm_screen::leadRow);
             if (self)
                 connect(list, &IconRowList::rowActivated, self.data(), &CrmScreen::openLead);
             return list;
@@ -198,11 +198,7 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
         auto* list = qobject_cast<IconRowList*>(shown);
         if (!list || leads.isEmpty())
             return false;
-        QList<IconRow> rows;
-        rows.reserve(leads.size());
-        for (const CrmLead& lead : leads)
-            rows.append(crm_screen::leadRow(lead));
-        list->setRows(std::move(rows));
+        list->setRecords(leads, &crm_screen::leadKey, &crm_screen::leadRow);
         return true;
     });
     column->addWidget(leads_, 1);
