@@ -9,6 +9,7 @@
 #include "core/src/models/money_records.h"
 #include "kit/state/provider_container.h"
 #include "kit/state/subscription.h"
+#include "ui/src/money/money_screens.h"
 #endif
 
 #include <QtCore/QList>
@@ -36,10 +37,7 @@ struct AccountInput {
 };
 
 // The five keys of the save in order, or the refusal: a kind other than cash needs the account.
-struct AccountBody {
-    std::optional<Json> body;
-    QString refusal;
-};
+using AccountBody = money_screens::CheckedBody;
 AccountBody accountBody(const AccountInput& input);
 
 // "طريقة دفع جديدة" or "تعديل طريقة الدفع": the kind, the label, the account and the holder
