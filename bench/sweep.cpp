@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
 
 namespace bench::sweep {
 
@@ -64,6 +65,24 @@ using namespace std::chrono_literals;
 
 constexpr double kFirstFrameTarget = 100;
 constexpr double kReloadTarget = 16;
+
+// A long list's first frame is held to that of the same screen with a short list: the runs are
+// paired in order (they alternate, so load falls on both alike) and the median ratio must stay
+// within kRatioTarget.
+constexpr double kRatioTarget = 1.3;
+struct LongAgainstShort {
+    const char* longer;
+    const char* shorter;
+};
+constexpr LongAgainstShort kRatios[] = {
+    {"punch log 5000", "punch log 8"},
+    {"attendance summary 9300", "attendance summary 8"},
+    {"accounting ledger 5000", "accounting ledger 8"},
+    {"accounting journals 2000", "accounting journals 8"},
+    {"payments inbox (2000, 100 proofs)", "payments inbox (8)"},
+    {"supplies 2000", "supplies 8"},
+    {"leads 5000", "leads 8"},
+};
 
 // Whether painted is, or lies inside, the widget named name, with rows when it is an item view.
 bool showsData(QObject* painted, const QString& name) {
@@ -238,6 +257,37 @@ const char* verdict(const std::vector<double>& v, double target) {
     return "MISSED";
 }
 
+void printRatios(const std::vector<const Row*>& rows, const std::vector<Figures>& figures) {
+    const auto firstOf = [&](const char* name) -> const std::vector<double>* {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (std::strcmp(rows[r]->name, name) == 0 && !figures[r].failed)
+                return &figures[r].first;
+        return nullptr;
+    };
+    bool header = false;
+    for (const LongAgainstShort& pair : kRatios) {
+        const std::vector<double>* longer = firstOf(pair.longer);
+        const std::vector<double>* shorter = firstOf(pair.shorter);
+        if (!longer || !shorter || longer->size() != shorter->size() || longer->empty())
+            continue;
+        if (!header) {
+            std::printf("\nlong list against short, first frame       ratio per run (target %.1f "
+                        "on the median)\n",
+                        kRatioTarget);
+            header = true;
+        }
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < longer->size(); ++i)
+            ratios.push_back((*longer)[i] / std::max((*shorter)[i], 0.1));
+        const bool met = median(ratios) <= kRatioTarget;
+        if (!met)
+            ++missedTargets();
+        std::printf("%-42s", (std::string(pair.longer) + " / " + pair.shorter).c_str());
+        printRange(ratios);
+        std::printf("  %s\n", met ? "met" : "MISSED");
+    }
+}
+
 // The offscreen platform's warning on every window that sizes itself says nothing here.
 QtMessageHandler otherMessages = nullptr;
 void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -308,5 +358,6 @@ int main(int argc, char** argv) {
         std::printf("  %-7s", verdict(f.reloadCpu, kReloadTarget));
         std::printf(" %7.1f\n", f.reloadWall.empty() ? 0.0 : percentile(f.reloadWall, 1));
     }
+    printRatios(rows, figures);
     return exitCode();
 }

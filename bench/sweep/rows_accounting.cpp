@@ -102,7 +102,7 @@ Answer ledger(int n) {
     return Answer::json(Json{{"data", list}});
 }
 
-void fillBooks(Server& s, int accountCount, int journalCount) {
+void fillBooks(Server& s, int accountCount, int journalCount, int expenseCount = 40) {
     s.get(books("/summary"), summary());
     s.get(books("/reports/income-statement"), incomeStatement(40));
     s.get(books("/accounts"), accounts(accountCount));
@@ -117,7 +117,7 @@ void fillBooks(Server& s, int accountCount, int journalCount) {
                                                        {"kind", "bank"},
                                                        {"balance", "15000"}}})}}));
     Json expenses = Json::array();
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < expenseCount; ++i)
         expenses.push_back(Json{{"id", i + 1},
                                 {"account_name", numbered("مصروف", i)},
                                 {"amount", 120.5 + i},
@@ -183,6 +183,14 @@ const Rows accountingRows{{
      .page = treasuriesTab,
      .fill = [](Server& s) { fillBooks(s, 5000, 2000); },
      .shows = u"treasuryCards"_s},
+    {.name = "accounting expenses 2000",
+     .page = treasuriesTab,
+     .fill = [](Server& s) { fillBooks(s, 50, 8, 2000); },
+     .shows = u"expenseList"_s},
+    {.name = "accounting expenses 8",
+     .page = treasuriesTab,
+     .fill = [](Server& s) { fillBooks(s, 50, 8, 8); },
+     .shows = u"expenseList"_s},
     {.name = "accounting chart 5000",
      .page = [](kit::ProviderContainer& c,
                 const kit::PageContext& page) { return chartTab(c, page, u"accounts"_s); },

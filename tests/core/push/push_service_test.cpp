@@ -8,7 +8,6 @@ using namespace zuvo::test;
 
 namespace {
 
-const QString del = QStringLiteral("DELETE");
 const QString devices = QStringLiteral("/devices");
 
 // The service as a platform with push would leave it: holding a registered token.

@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString authPath = QStringLiteral("/broadcasting/auth");
-const QString post = QStringLiteral("POST");
 
 // What one listener received.
 struct Heard {

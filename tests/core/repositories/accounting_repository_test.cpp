@@ -22,18 +22,11 @@ struct Case {
     const char* answer = R"({"data":[]})";
 };
 
-template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
-    return [call]() -> QCoro::Task<> { co_await call(); };
-}
-
 class AccountingRepositoryTest : public RepositoryFixture {
 protected:
     AccountingRepository books{api, 12};
 };
 
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString del = QStringLiteral("DELETE");
 const char* object = R"({"data":{"id":1}})";
 
 } // namespace

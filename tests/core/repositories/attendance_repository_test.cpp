@@ -14,39 +14,18 @@ using namespace zuvo::test;
 
 namespace {
 
-using Pairs = QList<QPair<QString, QString>>;
-
-struct Case {
-    const char* name;
-    std::function<QCoro::Task<>()> call;
-    QString method;
-    QString path;
-    std::optional<Pairs> query; // absent: no query string at all
-    QByteArray body;            // empty: no body at all
-    const char* answer = R"({"data":[]})";
-};
-
-template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
-    return [call]() -> QCoro::Task<> { co_await call(); };
-}
-
 class AttendanceRepositoryTest : public RepositoryFixture {
 protected:
     AttendanceRepository attendance{api, 12};
 };
-
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString patch = QStringLiteral("PATCH");
-const QString del = QStringLiteral("DELETE");
 
 } // namespace
 
 TEST_F(AttendanceRepositoryTest, EveryCallSendsItsRequest) {
     using Rows = std::vector<Json>;
     const char* object = R"({"data":{}})";
-    const Pairs march{{q("from"), q("2025-03-01")}, {q("to"), q("2025-03-10")}};
-    const std::vector<Case> cases = {
+    const QueryPairs march{{q("from"), q("2025-03-01")}, {q("to"), q("2025-03-10")}};
+    const std::vector<RequestCase> cases = {
         {"check in", dropping<Json>([&] { return attendance.checkIn(); }), post,
          q("/provider/12/attendance/check-in"), std::nullopt, "{}"},
         {"check out", dropping<Json>([&] { return attendance.checkOut(); }), post,
@@ -68,7 +47,7 @@ TEST_F(AttendanceRepositoryTest, EveryCallSendsItsRequest) {
          dropping<Rows>([&] { return attendance.logs(q("2025-03-01"), q("2025-03-10"), true); }),
          get,
          q("/provider/12/attendance/logs"),
-         Pairs{march[0], march[1], {q("unmatched"), q("1")}},
+         QueryPairs{march[0], march[1], {q("unmatched"), q("1")}},
          {}},
         {"bind", dropping<Json>([&] { return attendance.bindPunch(901, 40); }), patch,
          q("/provider/12/attendance/punches/901"), std::nullopt,
@@ -124,24 +103,10 @@ TEST_F(AttendanceRepositoryTest, EveryCallSendsItsRequest) {
          dropping<Rows>([&] { return attendance.payrollPreview(q("2025-03")); }),
          get,
          q("/provider/12/attendance/payroll-preview"),
-         Pairs{{q("month"), q("2025-03")}},
+         QueryPairs{{q("month"), q("2025-03")}},
          {}},
     };
-    for (const Case& c : cases) {
-        server.clearRequests();
-        server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-        runTask(c.call());
-        const RecordedRequest request = onlyRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        if (c.query) {
-            EXPECT_TRUE(request.rawQuery) << c.name;
-            EXPECT_EQ(request.query, *c.query) << c.name;
-        } else {
-            EXPECT_FALSE(request.rawQuery) << c.name;
-        }
-        EXPECT_EQ(request.body, c.body) << c.name;
-    }
+    runCases(cases);
 }
 
 TEST_F(AttendanceRepositoryTest, PunchFileGoesAsOnePartNamedFile) {

@@ -13,8 +13,6 @@ namespace {
 
 using Pairs = QList<QPair<QString, QString>>;
 
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
 const QString messagesPath = QStringLiteral("/provider/12/chat/17/messages");
 
 class ChatRepositoryTest : public RepositoryFixture {

@@ -11,11 +11,6 @@ using namespace zuvo::test;
 
 namespace {
 
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString patch = QStringLiteral("PATCH");
-const QString del = QStringLiteral("DELETE");
-
 QCoro::Task<> dropped(QCoro::Task<Json> call) {
     co_await std::move(call);
 }

@@ -14,51 +14,11 @@ using namespace zuvo::test;
 
 namespace {
 
-using Pairs = QList<QPair<QString, QString>>;
-
-// One call of a repository and the request it must send.
-struct Case {
-    const char* name;
-    std::function<QCoro::Task<>()> call;
-    QString method;
-    QString path;
-    std::optional<Pairs> query; // absent: no query string at all
-    QByteArray body;            // empty: no body at all
-    const char* answer = R"({"data":[]})";
-};
-
-template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
-    return [call]() -> QCoro::Task<> { co_await call(); };
-}
-
 class OfficeRepositoriesTest : public RepositoryFixture {
 protected:
-    void runCases(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            server.clearRequests();
-            server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-            runTask(c.call());
-            const RecordedRequest request = onlyRequest();
-            EXPECT_EQ(request.method, c.method) << c.name;
-            EXPECT_EQ(request.path, c.path) << c.name;
-            if (c.query) {
-                EXPECT_TRUE(request.rawQuery) << c.name;
-                EXPECT_EQ(request.query, *c.query) << c.name;
-            } else {
-                EXPECT_FALSE(request.rawQuery) << c.name << ": " << request.rawQuery->toStdString();
-            }
-            EXPECT_EQ(request.body, c.body) << c.name;
-        }
-    }
-
     LabOfficeRepository lab{api, 12};
     FacilityOfficeRepository office{api, 12};
 };
-
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString patch = QStringLiteral("PATCH");
-const QString del = QStringLiteral("DELETE");
 
 } // namespace
 
@@ -66,7 +26,7 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
     using Values = std::vector<LabValue>;
     using Samples = std::vector<LabSample>;
     const char* object = R"({"data":{"id":4}})";
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"tests",
          dropping<std::vector<LabTest>>([&] { return lab.tests(); }),
          get,
@@ -124,7 +84,7 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
          dropping<QcOverview>([&] { return lab.qcRuns(7); }),
          get,
          QStringLiteral("/provider/12/lab-qc"),
-         Pairs{{QStringLiteral("test_id"), QStringLiteral("7")}},
+         QueryPairs{{QStringLiteral("test_id"), QStringLiteral("7")}},
          {}},
     };
     runCases(cases);
@@ -133,7 +93,7 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
 // The requests the laboratory's screens send, each built here and nowhere else.
 TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
     using Note = LabOfficeRepository::ApprovalNote;
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"starter tests",
          dropping<QString>([&] { return lab.addStarterTests(); }),
          post,
@@ -190,7 +150,7 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          dropping<QList<DeskPatient>>([&] { return lab.findPatients(q("0100")); }),
          get,
          q("/provider/12/lab-desk/patients"),
-         Pairs{{q("q"), q("0100")}},
+         QueryPairs{{q("q"), q("0100")}},
          {}},
         {"desk order", dropping<DeskSavedOrder>([&] {
              return lab.createDeskOrder(parsed(R"({"test_ids":[1]})"));
@@ -201,7 +161,7 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          dropping<qint64>([&] { return lab.findSampleOrder(q("S-1")); }),
          get,
          q("/provider/12/lab-samples/find"),
-         Pairs{{q("code"), q("S-1")}},
+         QueryPairs{{q("code"), q("S-1")}},
          {},
          R"({"data":{"order_id":31}})"},
         {"desk payment", [&] { return lab.payAtDesk(31, 50.5, q("cash")); }, post,
@@ -319,7 +279,7 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
     cleared.shiftId = std::optional<qint64>();
     cleared.doctorId = std::optional<qint64>();
 
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"staff",
          dropping<Json>([&] { return office.staff(); }),
          get,
@@ -351,8 +311,8 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
          dropping<Json>([&] { return office.report(q("2025-03-01"), q("2025-03-31")); }),
          get,
          QStringLiteral("/provider/12/reports/summary"),
-         Pairs{{QStringLiteral("from"), QStringLiteral("2025-03-01")},
-               {QStringLiteral("to"), QStringLiteral("2025-03-31")}},
+         QueryPairs{{QStringLiteral("from"), QStringLiteral("2025-03-01")},
+                    {QStringLiteral("to"), QStringLiteral("2025-03-31")}},
          {},
          R"({"data":{"orders":3}})"},
     };

@@ -15,9 +15,6 @@ namespace {
 
 using Pairs = QList<QPair<QString, QString>>;
 
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-
 class ProviderOrderRepositoryTest : public RepositoryFixture {
 protected:
     ProviderOrderRepository repo{api, 12};

@@ -13,50 +13,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Pairs = QList<QPair<QString, QString>>;
-
-// One call of a repository and the request it must send.
-struct Case {
-    const char* name;
-    std::function<QCoro::Task<>()> call;
-    QString method;
-    QString path;
-    std::optional<Pairs> query; // absent: no query string at all
-    QByteArray body;            // empty: no body at all
-    const char* answer = R"({"data":[]})";
-};
-
-template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
-    return [call]() -> QCoro::Task<> { co_await call(); };
-}
-
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString put = QStringLiteral("PUT");
-const QString patch = QStringLiteral("PATCH");
-const QString del = QStringLiteral("DELETE");
-
 class OwnerRepositoriesTest : public RepositoryFixture {
 protected:
-    void runCases(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            server.clearRequests();
-            server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-            runTask(c.call());
-            const RecordedRequest request = onlyRequest();
-            EXPECT_EQ(request.method, c.method);
-            EXPECT_EQ(request.path, c.path);
-            if (c.query) {
-                EXPECT_TRUE(request.rawQuery);
-                EXPECT_EQ(request.query, *c.query);
-            } else {
-                EXPECT_FALSE(request.rawQuery);
-            }
-            EXPECT_EQ(request.body, c.body);
-        }
-    }
-
     ConnectRepository connect{api, 12};
     OwnerRepository owner{api, 12};
 };
@@ -64,7 +22,7 @@ protected:
 TEST_F(OwnerRepositoriesTest, IntegrationCallsSendTheirRequests) {
     const QString keys = QStringLiteral("/provider/12/connect/keys");
     const QString hooks = QStringLiteral("/provider/12/connect/webhooks");
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"keys",
          dropping<QList<ApiKeyItem>>([&] { return connect.keys(); }),
          get,
@@ -116,12 +74,12 @@ TEST_F(OwnerRepositoriesTest, IntegrationCallsSendTheirRequests) {
 }
 
 TEST_F(OwnerRepositoriesTest, OwnerCallsSendTheirRequests) {
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"payroll",
          dropping<PayrollMonth>([&] { return owner.payroll(q("2026-03")); }),
          get,
          QStringLiteral("/provider/12/payroll"),
-         Pairs{{u"month"_s, u"2026-03"_s}},
+         QueryPairs{{u"month"_s, u"2026-03"_s}},
          {}},
         {"pay with a note", dropping<Json>([&] {
              return owner.savePayroll(5, {q("2026-03"), 3000, 150.5, 0, q("شهر كامل"), true});
@@ -147,7 +105,7 @@ TEST_F(OwnerRepositoriesTest, OwnerCallsSendTheirRequests) {
              [&] { return owner.branchAccounts(q("2026-03-01"), q("2026-03-17")); }),
          get,
          QStringLiteral("/provider/12/branches/accounts"),
-         Pairs{{u"from"_s, u"2026-03-01"_s}, {u"to"_s, u"2026-03-17"_s}},
+         QueryPairs{{u"from"_s, u"2026-03-01"_s}, {u"to"_s, u"2026-03-17"_s}},
          {}},
     };
     runCases(cases);

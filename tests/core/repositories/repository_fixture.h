@@ -8,9 +8,44 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zuvo::test {
+
+inline Json parsed(const char* text) {
+    return parseJson(QByteArrayView(text)).value();
+}
+
+inline QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+using QueryPairs = QList<QPair<QString, QString>>;
+
+// One call of a repository and the request it must send.
+struct RequestCase {
+    const char* name;
+    std::function<QCoro::Task<>()> call;
+    QString method;
+    QString path;
+    std::optional<QueryPairs> query; // absent: no query string at all
+    QByteArray body;                 // empty: no body at all
+    const char* answer = R"({"data":[]})";
+};
+
+// A call whose result the case does not look at.
+template <class T> std::function<QCoro::Task<>()> dropping(std::function<QCoro::Task<T>()> call) {
+    return [call]() -> QCoro::Task<> { co_await call(); };
+}
+
+inline const QString get = QStringLiteral("GET");
+inline const QString post = QStringLiteral("POST");
+inline const QString put = QStringLiteral("PUT");
+inline const QString patch = QStringLiteral("PATCH");
+inline const QString del = QStringLiteral("DELETE");
 
 // A shared client talking over real HTTP to a fresh stand-in server.
 class RepositoryFixture : public ::testing::Test {
@@ -21,18 +56,31 @@ protected:
         return server.requests().isEmpty() ? RecordedRequest{} : server.requests().front();
     }
 
+    // Runs each call against an answer of its own and checks the one request it sent.
+    void runCases(const std::vector<RequestCase>& cases) {
+        for (const RequestCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            server.clearRequests();
+            server.on(c.method, c.path, Answer::json(parsed(c.answer)));
+            runTask(c.call());
+            const RecordedRequest request = onlyRequest();
+            EXPECT_EQ(request.method, c.method);
+            EXPECT_EQ(request.path, c.path);
+            if (c.query) {
+                EXPECT_TRUE(request.rawQuery);
+                EXPECT_EQ(request.query, *c.query);
+            } else {
+                EXPECT_FALSE(request.rawQuery)
+                    << request.rawQuery.value_or(QString()).toStdString();
+            }
+            EXPECT_EQ(request.body, c.body);
+        }
+    }
+
     StandInServer server;
     std::shared_ptr<TokenStorage> tokens =
         std::make_shared<TokenStorage>(std::make_shared<kit::FakeSecureStorage>());
     std::shared_ptr<ApiClient> api = std::make_shared<ApiClient>(tokens, server.baseUrl());
 };
-
-inline Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
-
-inline QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 } // namespace zuvo::test

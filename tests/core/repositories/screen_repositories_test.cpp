@@ -30,11 +30,6 @@ QCoro::Task<> dropped(QCoro::Task<double> call) {
     co_await std::move(call);
 }
 
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString patch = QStringLiteral("PATCH");
-const QString del = QStringLiteral("DELETE");
-
 class ScreenRepositoriesTest : public RepositoryFixture {
 protected:
     void runCases(const std::vector<Case>& cases) {

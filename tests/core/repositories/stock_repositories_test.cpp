@@ -29,11 +29,6 @@ template <class T> QCoro::Task<> dropped(QCoro::Task<T> call) {
     co_await std::move(call);
 }
 
-const QString get = QStringLiteral("GET");
-const QString post = QStringLiteral("POST");
-const QString patch = QStringLiteral("PATCH");
-const QString del = QStringLiteral("DELETE");
-
 class StockRepositoriesTest : public RepositoryFixture {
 protected:
     void runCases(const std::vector<Case>& cases) {

@@ -16,8 +16,6 @@ using namespace zuvo::test;
 
 namespace {
 
-const QString get = QStringLiteral("GET");
-
 bool waitUntil(const std::function<bool()>& condition) {
     return QTest::qWaitFor(condition, 5000);
 }

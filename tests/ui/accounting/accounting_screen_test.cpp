@@ -1,5 +1,6 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/treasuries_tab.h"
+#include "ui/src/office/office_rows.h"
 
 #include <QtWidgets/QToolButton>
 
@@ -67,9 +68,13 @@ TEST_F(AccountingScreenTest, TheTabsAndTheirActionsFollowTheMembersRights) {
                   c.rights.closeDay ? 2 : 0);
         EXPECT_EQ(named<QWidget>(u"expensesView"_s) != nullptr, c.rights.view);
         if (c.rights.view) {
-            ASSERT_TRUE(shows(u"expenseCards"_s));
-            EXPECT_EQ(tab->findChildren<QToolButton*>(u"deleteExpenseButton"_s).size(),
-                      c.rights.manage ? 2 : 0);
+            ASSERT_TRUE(shows(u"expenseList"_s));
+            auto* vouchers = tab->findChild<OfficeRowList*>(u"expenseList"_s);
+            ASSERT_NE(vouchers, nullptr);
+            qsizetype bins = 0;
+            for (int row = 0; row < vouchers->rows()->rowCount(); ++row)
+                bins += vouchers->rows()->record(row).buttons.size();
+            EXPECT_EQ(bins, c.rights.manage ? 2 : 0);
         }
         // The expense dialog reads the chart only with the manage right.
         if (c.rights.manage)

@@ -209,5 +209,40 @@ TEST_F(AccountsTabTest, ANewAccountNeedsACodeAndAName) {
     }
 }
 
+TEST_F(AccountsTabTest, AReloadWhileAReversalRunsKeepsItOnItsEntry) {
+    openList("journals");
+    server().on(post, path("/journals/71/reverse"),
+                Answer::json(json(R"({"data":{}})")).after(400ms));
+    LedgerList* list = journals();
+    clickRow(list, 0);
+    RecordListView* rows = rowsOf(list);
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    auto* reverse = rows->findChild<QAbstractButton*>(u"reverseButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return reverse && reverse->isVisible(); }));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, reverse->geometry().center());
+    ASSERT_TRUE(waitUntil([&] { return count(post, path("/journals/71/reverse")) == 1; }));
+
+    // The screen reloads while the request runs, with a new posted entry on top.
+    server().on(get, path("/journals"), Answer::json(json(R"({"data":[
+        {"id":72,"entry_no":"JV-72","description":"قيد جديد","entry_date":"2026-12-17",
+         "status":"posted","source_type":"manual","lines":[]},
+        {"id":71,"entry_no":"JV-71","description":"تحصيل","entry_date":"2026-12-16",
+         "status":"posted","source_type":"order","lines":[]}]})")));
+    const qsizetype loaded = count(get, path("/journals"));
+    screen()->refresh();
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, path("/journals")) > loaded && journals() &&
+               journals()->model().rowCount() == 2 && journals()->model().record(0).id == 72;
+    }));
+    list = journals();
+    EXPECT_EQ(list->model().record(1).cells.value(1), u"جارٍ العكس…"_s);
+
+    // The reversal ends on its own entry, which offers it again once the list reloads.
+    ASSERT_TRUE(
+        waitUntil([&] { return list->model().record(1).cells.value(1) == u"↶ عكس القيد"_s; }));
+    EXPECT_EQ(count(post, path("/journals/71/reverse")), 1);
+    EXPECT_EQ(count(post, path("/journals/72/reverse")), 0);
+}
+
 } // namespace
 } // namespace zuvo::test

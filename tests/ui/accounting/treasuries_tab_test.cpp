@@ -2,6 +2,7 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/treasuries_tab.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/office/office_rows.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -35,22 +36,36 @@ protected:
     static bool save(QDialog* dialog, const QString& name) {
         return click(findByName<QPushButton>(dialog, name));
     }
+    OfficeRowList* vouchers() const { return named<OfficeRowList>(u"expenseList"_s); }
+    // Clicks the painted delete button of the voucher of this id, as the mouse does.
+    bool pressDelete(qint64 id) const {
+        const QRect rect = vouchers() ? vouchers()->buttonRect(id, u"delete"_s) : QRect();
+        if (rect.isEmpty())
+            return false;
+        QTest::mouseClick(vouchers()->viewport(), Qt::LeftButton, {}, rect.center());
+        return true;
+    }
 };
 
 TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
     openTab();
-    EXPECT_EQ(texts(u"cardTitle"_s),
-              (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s,
-                           u"الكهرباء · "_s + Fmt::money(520), u"الرواتب · "_s + Fmt::money(4000),
-                           u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s)}));
-    EXPECT_EQ(
-        texts(u"cardLine"_s),
-        (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
-                     u"الرصيد الحالي: "_s + Fmt::money(15000),
-                     ltr(u"EX-031"_s) + u" · "_s + ltr(u"2026-12-14"_s) + u" · خزينة الاستقبال"_s,
-                     u"فاتورة نوفمبر"_s,
-                     ltr(u"30"_s) + u" · "_s + ltr(u"2026-12-01"_s) + u" · البنك الأهلي"_s,
-                     u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
+    EXPECT_EQ(texts(u"cardTitle"_s), (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s,
+                                                  u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s)}));
+    EXPECT_EQ(texts(u"cardLine"_s),
+              (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
+                           u"الرصيد الحالي: "_s + Fmt::money(15000),
+                           u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
+    // The vouchers are painted rows, in the order received.
+    ASSERT_TRUE(shows(u"expenseList"_s));
+    const OfficeRowModel& rows = *vouchers()->rows();
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.record(0).title, u"الكهرباء · "_s + Fmt::money(520));
+    EXPECT_EQ(rows.record(0).lines, (QStringList{ltr(u"EX-031"_s) + u" · "_s +
+                                                     ltr(u"2026-12-14"_s) + u" · خزينة الاستقبال"_s,
+                                                 u"فاتورة نوفمبر"_s}));
+    EXPECT_EQ(rows.record(1).title, u"الرواتب · "_s + Fmt::money(4000));
+    EXPECT_EQ(rows.record(1).lines,
+              QStringList{ltr(u"30"_s) + u" · "_s + ltr(u"2026-12-01"_s) + u" · البنك الأهلي"_s});
     EXPECT_EQ(texts(u"closingDifference"_s), QStringList{u"فرق: "_s + Fmt::money(-10)});
 }
 
@@ -196,27 +211,77 @@ TEST_F(TreasuriesTabTest, AnExpenseVoucherIsCheckedAndSentWithTheOtherCategory) 
 
 TEST_F(TreasuriesTabTest, DeletingAVoucherAsksFirstAndSendsOnce) {
     openTab();
-    ASSERT_TRUE(shows(u"expenseCards"_s));
+    ASSERT_TRUE(shows(u"expenseList"_s));
     server().on(del, path("/expenses/31"), Answer::json(json(R"({"ok":true})")).after(300ms));
-    auto* bin = named<QToolButton>(u"deleteExpenseButton"_s);
-    ASSERT_TRUE(click(bin));
+    ASSERT_TRUE(pressDelete(31));
     QDialog* question = openDialog(view.get());
     ASSERT_NE(question, nullptr);
-    EXPECT_FALSE(bin->isEnabled());
+    EXPECT_EQ(dialogTitle(question), u"حذف سند المصروف؟"_s);
+    EXPECT_TRUE(vouchers()->isBusy(31, u"delete"_s));
     ASSERT_TRUE(click(findByName<QPushButton>(question, u"backButton"_s)));
-    ASSERT_TRUE(waitUntil([&] { return bin->isEnabled(); }));
+    ASSERT_TRUE(waitUntil([&] { return !vouchers()->isBusy(31, u"delete"_s); }));
     EXPECT_EQ(count(del, path("/expenses/31")), 0);
 
     const qsizetype loaded = count(get, path("/expenses"));
-    ASSERT_TRUE(click(bin));
+    ASSERT_TRUE(pressDelete(31));
     question = openDialog(view.get());
     ASSERT_NE(question, nullptr);
     ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
     ASSERT_TRUE(waitUntil([&] { return count(del, path("/expenses/31")) == 1; }));
-    QTest::mouseClick(bin, Qt::LeftButton);
+    // A second press while the delete runs asks nothing and sends nothing.
+    ASSERT_TRUE(pressDelete(31));
     EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
     ASSERT_TRUE(waitUntil([&] { return count(get, path("/expenses")) > loaded; }));
     EXPECT_EQ(count(del, path("/expenses/31")), 1);
+}
+
+TEST_F(TreasuriesTabTest, AReloadDuringTheDeleteQuestionKeepsItsVoucher) {
+    openTab();
+    ASSERT_TRUE(shows(u"expenseList"_s));
+    ASSERT_TRUE(pressDelete(31));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    // The reload answers with the vouchers in another order.
+    server().on(get, path("/expenses"), Answer::json(json(R"({"data":[
+        {"id":30,"account_name":"الرواتب","amount":4000,"expense_no":30,
+         "expense_date":"2026-12-01","treasury_name":"البنك الأهلي"},
+        {"id":31,"account_name":"الكهرباء","amount":"520","expense_no":"EX-031",
+         "expense_date":"2026-12-14","treasury_name":"خزينة الاستقبال"}]})")));
+    const qsizetype loaded = count(get, path("/expenses"));
+    screen()->refresh();
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, path("/expenses")) > loaded && vouchers() &&
+               vouchers()->rows()->record(0).key == 30;
+    }));
+    EXPECT_TRUE(question->isVisible());
+    EXPECT_TRUE(vouchers()->isBusy(31, u"delete"_s));
+    EXPECT_FALSE(vouchers()->isBusy(30, u"delete"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(del, path("/expenses/31")) == 1; }));
+    EXPECT_EQ(count(del, path("/expenses/30")), 0);
+    ASSERT_TRUE(waitUntil([&] { return !vouchers()->isBusy(31, u"delete"_s); }));
+}
+
+TEST_F(TreasuriesTabTest, AReloadDuringTheClosingDialogKeepsItsTreasury) {
+    openTab();
+    ASSERT_TRUE(click(named<QPushButton>(u"closeDayButton"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    // The reload brings new balances, so the cards are built anew.
+    server().on(get, path("/treasuries"), Answer::json(json(R"({"data":[
+        {"id":5,"name":"خزينة الاستقبال","kind":"cash","balance":260},
+        {"id":6,"name":"البنك الأهلي","kind":"bank","balance":15000}]})")));
+    QPointer<QPushButton> first = named<QPushButton>(u"closeDayButton"_s);
+    screen()->refresh();
+    ASSERT_TRUE(waitUntil([&] { return first.isNull() && shows(u"treasuryCards"_s); }));
+    EXPECT_TRUE(dialog->isVisible());
+    // The rebuilt card's button waits for the closing that runs.
+    auto* rebuilt = named<QPushButton>(u"closeDayButton"_s);
+    EXPECT_FALSE(rebuilt->isEnabled());
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"backButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return rebuilt->isEnabled(); }))
+        << "a closing left after a reload frees the rebuilt card's button";
+    EXPECT_EQ(count(post, path("/day-closings")), 0);
 }
 
 } // namespace

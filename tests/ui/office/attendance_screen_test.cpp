@@ -398,5 +398,39 @@ TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
     }
 }
 
+TEST_F(AttendanceScreenTest, AReloadDuringTheBindDialogBindsThePunchItWasOpenedFor) {
+    openAs(std::nullopt);
+    OfficeRowList* punches = openPunches();
+    ASSERT_NE(punches, nullptr);
+    server().on(get, u"/provider/12/staff"_s,
+                Answer::json(json(R"({"data":[{"id":4,"name":"منى","role":"technician"}]})")));
+    server().on(patch, kBase + u"/punches/32"_s, Answer::json(json(R"({"data":{}})")));
+    ASSERT_TRUE(pressRowButton(punches, 32, u"bind"_s));
+    QDialog* choice = openDialog(view.get());
+    ASSERT_NE(choice, nullptr);
+
+    // A reload brings another unbound punch first.
+    server().on(get, kLogs, Answer::json(json(R"({"data":[
+        {"id":33,"direction":"in","biometric_code":"118","punched_at":"2025-03-10T16:00:00",
+         "source":"biometric_agent"},
+        {"id":32,"direction":"out","biometric_code":"117","punched_at":"2025-03-10T15:00:00",
+         "source":"biometric_agent"}]})")));
+    const qsizetype logs = count(get, kLogs);
+    container().invalidate(attendance_screen::logsProvider);
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, kLogs) > logs && punchList() && rowOf(punchList(), 33) != nullptr;
+    }));
+    EXPECT_TRUE(choice->isVisible());
+    EXPECT_TRUE(punchList()->isBusy(32, u"bind"_s));
+    EXPECT_FALSE(punchList()->isBusy(33, u"bind"_s));
+
+    ASSERT_TRUE(click(findByName<QPushButton>(choice, u"choice-4"_s)));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تم الربط وحفظ رقم البصمة للموظف."_s; }));
+    EXPECT_EQ(lastBody(patch, kBase + u"/punches/32"_s),
+              R"({"member_id":4,"bind_biometric":true})");
+    EXPECT_EQ(count(patch, kBase + u"/punches/33"_s), 0);
+    EXPECT_FALSE(punchList()->isBusy(32, u"bind"_s));
+}
+
 } // namespace
 } // namespace zuvo::test

@@ -306,5 +306,59 @@ TEST_F(StaffScreenTest, UnlinkingADoctorSendsNullAndARoleKeepsItsOwnTicksUntilCh
         R"("biometric_code":"","doctor_id":null})");
 }
 
+// The members of kAnswer in another order, as a reload may bring them.
+const char* kReordered = R"({
+    "data":[
+      {"id":6,"name":"هالة","email":"hala@lab.eg","role":"lab_assistant","is_active":true},
+      {"id":5,"name":"د. سامي","email":"sami@lab.eg","role":"doctor","invited":true},
+      {"id":4,"name":"منى","email":"mona@lab.eg","role":"technician","is_active":true,
+       "permissions":["results.enter"],"biometric_code":"101","shift_id":2,"salary":3500},
+      {"id":1,"name":"أحمد","email":"owner@lab.eg","role":"owner","is_active":true}],
+    "roles":["manager","technician","doctor"],
+    "shifts":[{"id":2,"name":"صباحي","starts_at":"09:00","ends_at":"17:00"}]})";
+
+TEST_F(StaffScreenTest, AReloadDuringTheRowMenuOrTheEditorKeepsItsMember) {
+    openAs(u"owner"_s);
+    const auto reloadReordered = [&] {
+        server().on(get, kStaff, Answer::json(json(kReordered)));
+        const qsizetype loads = count(get, kStaff);
+        container().invalidate(office_screens::staffProvider(kFacility));
+        return waitUntil([&] {
+            return count(get, kStaff) > loads && list() && list()->rows()->rowCount() == 4 &&
+                   list()->rows()->record(0).key == 6;
+        });
+    };
+
+    // The row menu of منى, then a reload that moves her row: her entry still changes her.
+    QMenu* menu = openMenu(4);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(reloadReordered());
+    ASSERT_EQ(screen()->menu(), menu);
+    server().on(patch, memberPath(4), Answer::json(json(R"({"data":{}})")));
+    ASSERT_TRUE(pick(menu, u"إيقاف الموظف"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, memberPath(4)) == 1; }));
+    EXPECT_EQ(lastBody(patch, memberPath(4)), R"({"is_active":false})");
+    EXPECT_EQ(count(patch, memberPath(6)), 0);
+
+    // Her editor, then a reload under it: it stays open and saves her.
+    server().on(get, kStaff, Answer::json(json(kAnswer)));
+    container().invalidate(office_screens::staffProvider(kFacility));
+    ASSERT_TRUE(waitUntil([&] { return list() && list()->rows()->record(0).key == 1; }));
+    StaffEditorDialog* editor = openEditor(4);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(reloadReordered());
+    EXPECT_TRUE(editor->isVisible());
+    QLineEdit* salary = input(editor, u"salary"_s);
+    salary->clear();
+    ASSERT_TRUE(typeText(salary, u"4000"_s));
+    server().on(patch, memberPath(4), Answer::json(json(R"({"data":{}})")));
+    ASSERT_TRUE(save(editor));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, memberPath(4)) == 2; }));
+    EXPECT_EQ(lastBody(patch, memberPath(4)),
+              R"({"role":"technician","is_active":true,"permissions":["results.enter",)"
+              R"("attendance.view"],"biometric_code":"101","shift_id":2,"salary":4000.0})");
+    EXPECT_EQ(count(patch, memberPath(6)), 0);
+}
+
 } // namespace
 } // namespace zuvo::test

@@ -5,20 +5,13 @@
 #include "ui/src/accounting/accounts_tab.h"
 #include "ui/src/accounting/overview_tab.h"
 #include "ui/src/accounting/treasuries_tab.h"
+#include "ui/src/common/form_kit.h"
 
 #include <QtWidgets/QToolButton>
 
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QCoro::Task<> done() {
-    co_return;
-}
-
-} // namespace
 
 AccountingScreen::Rights AccountingScreen::Rights::of(const std::optional<Membership>& m) {
     if (!m)
@@ -37,7 +30,7 @@ AccountingScreen::AccountingScreen(kit::ProviderContainer& container, qint64 fac
     setObjectName(u"accountingScreen"_s);
     addRefresh([this] {
         refresh();
-        return done();
+        return readyTask();
     });
     // Three tabs scroll sideways on a narrow window; one tab stays fixed.
     tabBar()->setUsesScrollButtons(rights_.view);

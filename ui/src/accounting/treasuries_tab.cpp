@@ -16,6 +16,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/office/office_rows.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -24,6 +25,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace zuvo {
 
@@ -67,39 +70,26 @@ QFrame* listCard(const QString& name, const QString& iconName, const QString& ti
     return box;
 }
 
-QComboBox* choiceBox(const QString& name, QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    return box;
+constexpr char kDelete[] = "delete";
+
+QString deleteKey(qint64 expenseId) {
+    return u"delete-expense:"_s + QString::number(expenseId);
 }
 
-void addLabelled(FormDialog* dialog, const QString& label, QWidget* field) {
-    dialog->rows()->addWidget(
-        mutedText(label, field->objectName() + u"Label"_s, dialog->form(), 13));
-    dialog->rows()->addWidget(field);
-}
-
-FormField* textField(FormDialog* dialog, const QString& key, const QString& label,
-                     bool amount = false) {
-    FieldOptions options;
-    options.key = key;
-    options.label = label;
-    options.amount = amount;
-    auto* field = new FormField(std::move(options), dialog->form());
-    field->setObjectName(key);
-    dialog->rows()->addWidget(field);
-    return field;
-}
-
-// Runs a card's action under its key with the card's button disabled meanwhile; a card rebuilt
-// while it runs finds the key running and starts its button disabled.
-QCoro::Task<> runFromCard(kit::ActionScope* scope, QString key, kit::ActionScope::Action action,
-                          QPointer<QAbstractButton> button) {
-    if (button)
+// A card's button that runs action under key in scope: disabled from the press until an action
+// of that key ends, and so is the button of a card rebuilt meanwhile.
+void runsUnderKey(QAbstractButton* button, kit::ActionScope* scope, const QString& key,
+                  kit::ActionScope::Action action) {
+    button->setEnabled(!scope->running(key));
+    QObject::connect(scope, &kit::ActionScope::finished, button,
+                     [button, key](const QString& ended) {
+                         if (ended == key)
+                             button->setEnabled(true);
+                     });
+    QObject::connect(button, &QAbstractButton::clicked, button, [button, scope, key, action] {
         button->setEnabled(false);
-    co_await scope->run(std::move(key), std::move(action));
-    if (button)
-        button->setEnabled(true);
+        kit::detach(scope->run(key, action));
+    });
 }
 
 std::optional<double> typedAmount(const QString& text) {
@@ -132,18 +122,16 @@ TransferDialog::TransferDialog(const QList<Treasury>& treasuries, QWidget* paren
                  parent) {
     setObjectName(u"transferDialog"_s);
     backButton()->setText(u"إلغاء"_s);
-    from_ = choiceBox(u"fromTreasury"_s, form());
-    to_ = choiceBox(u"toTreasury"_s, form());
+    from_ = addChoice(rows(), form(), u"من"_s, u"fromTreasury"_s, ChoiceLabel::Muted);
+    to_ = addChoice(rows(), form(), u"إلى"_s, u"toTreasury"_s, ChoiceLabel::Muted);
     for (const Treasury& treasury : treasuries) {
         ids_.append(*treasury.id);
         from_->addItem(treasury.name + u" ("_s + moneyText(treasury.balance) + u")"_s);
         to_->addItem(treasury.name);
     }
     to_->setCurrentIndex(1);
-    addLabelled(this, u"من"_s, from_);
-    addLabelled(this, u"إلى"_s, to_);
-    amount_ = textField(this, u"amount"_s, u"المبلغ"_s, true);
-    note_ = textField(this, u"note"_s, u"ملاحظة (اختياري)"_s);
+    amount_ = addField(rows(), form(), {.key = u"amount"_s, .label = u"المبلغ"_s, .amount = true});
+    note_ = addField(rows(), form(), {.key = u"note"_s, .label = u"ملاحظة (اختياري)"_s});
     setCheck([this] { return transfer().has_value(); });
     amount_->setFocus();
 }
@@ -166,21 +154,22 @@ ExpenseDialog::ExpenseDialog(const QList<Account>& accounts, const QList<Treasur
                  parent) {
     setObjectName(u"expenseDialog"_s);
     backButton()->setText(u"إلغاء"_s);
-    account_ = choiceBox(u"expenseAccount"_s, form());
+    account_ = addChoice(rows(), form(), u"بند المصروف"_s, u"expenseAccount"_s, ChoiceLabel::Muted);
     for (const Account& account : accounts) {
         accountIds_.append(*account.id);
         account_->addItem(codeAndName(account.code, account.nameAr));
     }
-    treasury_ = choiceBox(u"expenseTreasury"_s, form());
+    treasury_ =
+        addChoice(rows(), form(), u"الصرف من خزينة"_s, u"expenseTreasury"_s, ChoiceLabel::Muted);
     for (const Treasury& treasury : treasuries) {
         treasuryIds_.append(*treasury.id);
         treasury_->addItem(treasury.name);
     }
-    addLabelled(this, u"بند المصروف"_s, account_);
-    addLabelled(this, u"الصرف من خزينة"_s, treasury_);
-    amount_ = textField(this, u"amount"_s, u"المبلغ"_s, true);
-    payee_ = textField(this, u"payee"_s, u"المستفيد / المورد (اختياري)"_s);
-    notes_ = textField(this, u"notes"_s, u"البيان / ملاحظات (اختياري)"_s);
+    amount_ = addField(rows(), form(), {.key = u"amount"_s, .label = u"المبلغ"_s, .amount = true});
+    payee_ =
+        addField(rows(), form(), {.key = u"payee"_s, .label = u"المستفيد / المورد (اختياري)"_s});
+    notes_ =
+        addField(rows(), form(), {.key = u"notes"_s, .label = u"البيان / ملاحظات (اختياري)"_s});
     setCheck([this] { return expense().has_value(); });
     amount_->setFocus();
 }
@@ -257,8 +246,16 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
         column->addLayout(expensesHeader);
         auto* expenses = AsyncView<QList<Expense>>::watching(
             container, expensesProvider(facilityId),
-            [this](const QList<Expense>& rows) { return expenseCards(rows); }, page);
+            [this](const QList<Expense>& rows) { return expenseList(rows); }, page);
         expenses->setObjectName(u"expensesView"_s);
+        // A reload repaints the rows that changed in the list shown, where it is scrolled to.
+        expenses->setUpdater([this](QWidget* shown, const QList<Expense>& rows) {
+            if (!expenseList_ || shown != expenseList_.data())
+                return false;
+            expenses_ = rows;
+            expenseList_->setRows(expenseRows(rows));
+            return true;
+        });
         column->addWidget(expenses);
     }
 
@@ -299,14 +296,9 @@ QWidget* TreasuriesExpensesTab::treasuryCards(const QList<Treasury>& treasuries)
             u"treasuryCard"_s, treasury.cash ? u"point_of_sale"_s : u"account_balance"_s,
             treasury.name, {u"الرصيد الحالي: "_s + moneyText(treasury.balance)}, list, &row);
         if (rights_.closeDay && treasury.id) {
-            const QString key = u"close-day:"_s + QString::number(*treasury.id);
             QPushButton* close = textButton(u"إقفال اليوم"_s, u"closeDayButton"_s, box);
-            close->setEnabled(!scope->running(key));
-            const QPointer<QAbstractButton> button(close);
-            connect(close, &QPushButton::clicked, this, [self, scope, key, treasury, button] {
-                kit::detach(runFromCard(
-                    scope, key, [self, treasury] { return closeDay(self, treasury); }, button));
-            });
+            runsUnderKey(close, scope, u"close-day:"_s + QString::number(*treasury.id),
+                         [self, treasury] { return closeDay(self, treasury); });
             row->addWidget(close, 0, Qt::AlignVCenter);
         }
         column->addWidget(box);
@@ -314,42 +306,68 @@ QWidget* TreasuriesExpensesTab::treasuryCards(const QList<Treasury>& treasuries)
     return list;
 }
 
-QWidget* TreasuriesExpensesTab::expenseCards(const QList<Expense>& expenses) {
-    auto* list = new QWidget;
-    list->setObjectName(u"expenseCards"_s);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    if (expenses.isEmpty()) {
-        column->addWidget(listCard(u"noExpenses"_s, {}, u"لا توجد مصروفات مسجلة بعد."_s, {}, list));
-        return list;
-    }
-    const QPointer<TreasuriesExpensesTab> self(this);
+QWidget* TreasuriesExpensesTab::expenseList(const QList<Expense>& expenses) {
+    expenses_ = expenses;
+    auto* list = new OfficeRowList(u"expenseList"_s);
+    // The tab's column has its margins; the page scrolls, not the list.
+    if (auto* cards = qobject_cast<RecordDelegate*>(list->itemDelegate()))
+        cards->setColumn({.maxWidth = 820, .margin = 0, .spacing = 8});
+    list->setFitsContents(true);
+    list->setRows(expenseRows(expenses));
+    connect(list, &OfficeRowList::buttonPressed, this,
+            [this](qint64 key, const QString&) { pressExpense(key); });
+    // A delete that runs on from the list this one replaces keeps its row busy until it ends.
     kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
-    for (const Expense& expense : expenses) {
-        QStringList lines{ltr(expense.expenseNo) + u" · "_s + ltr(expense.expenseDate) + u" · "_s +
-                          expense.treasuryName};
-        if (expense.notes)
-            lines.append(*expense.notes);
-        QHBoxLayout* row = nullptr;
-        QFrame* box =
-            listCard(u"expenseCard"_s, {},
-                     expense.accountName + u" · "_s + moneyText(expense.amount), lines, list, &row);
-        if (rights_.manage && expense.id) {
-            const QString key = u"delete-expense:"_s + QString::number(*expense.id);
-            QToolButton* bin = iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteExpenseButton"_s,
-                                          box, 22, Colors::error);
-            bin->setEnabled(!scope->running(key));
-            const QPointer<QAbstractButton> button(bin);
-            connect(bin, &QToolButton::clicked, this, [self, scope, key, expense, button] {
-                kit::detach(runFromCard(
-                    scope, key, [self, expense] { return deleteExpense(self, expense); }, button));
-            });
-            row->addWidget(bin, 0, Qt::AlignVCenter);
-        }
-        column->addWidget(box);
-    }
+    for (const Expense& expense : expenses)
+        if (expense.id && scope->running(deleteKey(*expense.id)))
+            list->setBusy(*expense.id, QString::fromLatin1(kDelete), true);
+    connect(scope, &kit::ActionScope::finished, list, [list](const QString& ended) {
+        if (ended.startsWith(u"delete-expense:"_s))
+            list->setBusy(ended.section(u':', 1).toLongLong(), QString::fromLatin1(kDelete), false);
+    });
+    expenseList_ = list;
     return list;
+}
+
+QList<OfficeRow> TreasuriesExpensesTab::expenseRows(const QList<Expense>& expenses) const {
+    QList<OfficeRow> rows;
+    if (expenses.isEmpty()) {
+        OfficeRow none;
+        none.title = u"لا توجد مصروفات مسجلة بعد."_s;
+        none.compact = true;
+        rows.append(std::move(none));
+        return rows;
+    }
+    rows.reserve(expenses.size());
+    qint64 standIn = 0;
+    for (const Expense& expense : expenses) {
+        OfficeRow row;
+        row.key = expense.id ? *expense.id : --standIn;
+        row.title = expense.accountName + u" · "_s + moneyText(expense.amount);
+        row.lines.append(ltr(expense.expenseNo) + u" · "_s + ltr(expense.expenseDate) + u" · "_s +
+                         expense.treasuryName);
+        if (expense.notes)
+            row.lines.append(*expense.notes);
+        if (rights_.manage && expense.id)
+            row.buttons.append({.id = QString::fromLatin1(kDelete),
+                                .icon = u"delete_outline"_s,
+                                .color = Colors::error,
+                                .name = u"حذف"_s});
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+void TreasuriesExpensesTab::pressExpense(qint64 key) {
+    const auto found = std::find_if(expenses_.cbegin(), expenses_.cend(),
+                                    [key](const Expense& e) { return e.id && *e.id == key; });
+    if (!rights_.manage || found == expenses_.cend())
+        return;
+    if (expenseList_)
+        expenseList_->setBusy(key, QString::fromLatin1(kDelete), true);
+    const QPointer<TreasuriesExpensesTab> self(this);
+    kit::detach(kit::ActionScope::of<TreasuriesExpensesTab>(this)->run(
+        deleteKey(key), [self, expense = *found] { return deleteExpense(self, expense); }));
 }
 
 QWidget* TreasuriesExpensesTab::closingCards(const QList<DayClosing>& closings) {

@@ -22,6 +22,8 @@ namespace zuvo {
 
 class BusyButton;
 class FormField;
+class OfficeRowList;
+struct OfficeRow;
 
 // The treasuries with their balances, transfers between them and the closing of a treasury's
 // day; between them, with the view right, the expense vouchers. Every accepted change runs the
@@ -43,7 +45,9 @@ public:
 
 private:
     QWidget* treasuryCards(const QList<Treasury>& treasuries);
-    QWidget* expenseCards(const QList<Expense>& expenses);
+    QWidget* expenseList(const QList<Expense>& expenses);
+    QList<OfficeRow> expenseRows(const QList<Expense>& expenses) const;
+    void pressExpense(qint64 key);
     QWidget* closingCards(const QList<DayClosing>& closings);
     void updateButtons();
 
@@ -64,6 +68,9 @@ private:
     kit::Subscription accountsWatch_;
     std::optional<QList<Treasury>> treasuries_;
     std::optional<QList<Account>> accounts_;
+    // The vouchers painted now, and their list (there is none while they load or failed).
+    QList<Expense> expenses_;
+    QPointer<OfficeRowList> expenseList_;
 };
 
 namespace accounting_screen {

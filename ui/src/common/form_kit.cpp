@@ -2,6 +2,7 @@
 
 #include "core/src/theme/colors.h"
 
+#include "ui/src/common/form_field.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 
@@ -11,6 +12,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -316,6 +318,30 @@ void fitToLines(QPlainTextEdit* edit, int lines) {
     edit->document()->setDefaultTextOption(option);
     auto* fit = new LineFit(edit, lines);
     fit->fit();
+}
+
+FormField* addField(QBoxLayout* into, QWidget* parent, FieldOptions options,
+                    const QString& objectName, int stretch) {
+    const QString name = objectName.isEmpty() ? options.key : objectName;
+    auto* field = new FormField(std::move(options), parent);
+    field->setObjectName(name);
+    into->addWidget(field, stretch);
+    return field;
+}
+
+QComboBox* addChoice(QBoxLayout* rows, QWidget* parent, const QString& label,
+                     const QString& objectName, ChoiceLabel look) {
+    const QString labelName = objectName + QStringLiteral(u"Label");
+    rows->addWidget(look == ChoiceLabel::Muted ? mutedText(label, labelName, parent, 13)
+                                               : textLabel(label, labelName, parent));
+    auto* box = new QComboBox(parent);
+    box->setObjectName(objectName);
+    rows->addWidget(box);
+    return box;
+}
+
+QCoro::Task<> readyTask() {
+    co_return;
 }
 
 QFrame* divider(QWidget* parent) {

@@ -7,8 +7,12 @@
 
 #include "ui/src/common/text_label.h"
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 
+class QBoxLayout;
+class QComboBox;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
@@ -16,6 +20,9 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace zuvo {
+
+class FormField;
+struct FieldOptions;
 
 // Errors, danger and the confirm label of a destructive action.
 QColor errorColor();
@@ -74,6 +81,19 @@ void setTextColor(QWidget* widget, const QColor& colour);
 // Keeps edit exactly lines lines of text high inside whatever padding and border the theme gives
 // it (longer text scrolls inside); its paragraphs run in its layout direction.
 void fitToLines(QPlainTextEdit* edit, int lines);
+
+// A line field of a form, named objectName (its key when empty), added to into with stretch.
+FormField* addField(QBoxLayout* into, QWidget* parent, FieldOptions options,
+                    const QString& objectName = {}, int stretch = 0);
+
+// A drop-down of a form under its label: the label (objectName + "Label"; Muted: the secondary
+// text at 13 px) and the empty box (objectName), added to rows in that order.
+enum class ChoiceLabel { Plain, Muted };
+QComboBox* addChoice(QBoxLayout* rows, QWidget* parent, const QString& label,
+                     const QString& objectName, ChoiceLabel look = ChoiceLabel::Plain);
+
+// A task that is complete at once: what an action or a refresh with nothing to await returns.
+QCoro::Task<> readyTask();
 
 // A hairline across the column, in the theme's divider colour.
 QFrame* divider(QWidget* parent = nullptr);

@@ -30,26 +30,40 @@ QStringList uniqueKeys(const QStringList& keys) {
     return once;
 }
 
-// A labelled choice of the form.
+// A labelled drop-down of the editor, in a row of its own that can be hidden.
 QComboBox* choiceRow(const QString& label, const QString& objectName, QWidget* parent,
                      QVBoxLayout* rows, QWidget** row = nullptr) {
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(4);
-    column->addWidget(textLabel(label, objectName + u"Label"_s, box));
-    auto* choice = new QComboBox(box);
-    choice->setObjectName(objectName);
-    column->addWidget(choice);
+    QComboBox* choice = addChoice(column, box, label, objectName);
     rows->addWidget(box);
     if (row)
         *row = box;
     return choice;
 }
 
-// The index of the entry whose data is id, -1 when none is.
-int indexOf(const QComboBox* choice, const std::optional<qint64>& id) {
-    return choice->findData(id ? QVariant(*id) : QVariant());
+// Fills a drop-down of a link that may be absent (a shift, a doctor record): none first, then
+// the listed entries, then a stored id that is no longer listed, under its number, so that what
+// shows is what is sent. The user's choice goes into linked.
+void linkChoice(QComboBox* choice, const QString& none,
+                const QList<QPair<qint64, QString>>& entries, const QString& unlisted,
+                std::optional<qint64>* linked) {
+    choice->addItem(none, QVariant());
+    bool listed = !*linked;
+    for (const auto& [id, text] : entries) {
+        choice->addItem(text, id);
+        listed = listed || id == **linked;
+    }
+    if (!listed)
+        choice->addItem(unlisted + QString::number(**linked), **linked);
+    choice->setCurrentIndex(
+        std::max(0, choice->findData(*linked ? QVariant(**linked) : QVariant())));
+    QObject::connect(choice, &QComboBox::activated, choice, [choice, linked](int index) {
+        const QVariant id = choice->itemData(index);
+        *linked = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+    });
 }
 
 } // namespace
@@ -96,36 +110,22 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
         });
         rows->addWidget(activeSwitch_);
     } else {
-        FieldOptions email;
-        email.key = u"email"_s;
-        email.label = u"البريد الإلكتروني *"_s;
-        email.leftToRight = true;
-        email_ = new FormField(std::move(email), content);
-        email_->setObjectName(u"email"_s);
-        rows->addWidget(email_);
-        FieldOptions name;
-        name.key = u"name"_s;
-        name.label = u"الاسم (مطلوب للحساب الجديد)"_s;
-        name_ = new FormField(std::move(name), content);
-        name_->setObjectName(u"name"_s);
-        rows->addWidget(name_);
-        FieldOptions phone;
-        phone.key = u"phone"_s;
-        phone.label = u"رقم الموبايل (اختياري)"_s;
-        phone.leftToRight = true;
-        phone.numeric = true;
-        phone_ = new FormField(std::move(phone), content);
-        phone_->setObjectName(u"phone"_s);
-        rows->addWidget(phone_);
-        FieldOptions password;
-        password.key = u"password"_s;
-        password.label = u"كلمة السر (مطلوب للحساب الجديد)"_s;
-        password.leftToRight = true;
-        password.obscured = true;
-        password_ = new FormField(std::move(password), content);
-        password_->setObjectName(u"password"_s);
+        email_ =
+            addField(rows, content,
+                     {.key = u"email"_s, .label = u"البريد الإلكتروني *"_s, .leftToRight = true});
+        name_ =
+            addField(rows, content, {.key = u"name"_s, .label = u"الاسم (مطلوب للحساب الجديد)"_s});
+        phone_ = addField(rows, content,
+                          {.key = u"phone"_s,
+                           .label = u"رقم الموبايل (اختياري)"_s,
+                           .leftToRight = true,
+                           .numeric = true});
+        password_ = addField(rows, content,
+                             {.key = u"password"_s,
+                              .label = u"كلمة السر (مطلوب للحساب الجديد)"_s,
+                              .leftToRight = true,
+                              .obscured = true});
         password_->setHelpText(u"8 حروف على الأقل"_s);
-        rows->addWidget(password_);
     }
 
     buildRole(content);
@@ -135,21 +135,14 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
     auto* side = new QHBoxLayout(pair);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(12);
-    FieldOptions pin;
-    pin.key = u"biometric_code"_s;
-    pin.label = u"رقم البصمة (PIN)"_s;
-    pin.hint = u"مثال: 101"_s;
-    pin.leftToRight = true;
-    pin_ = new FormField(std::move(pin), pair);
-    pin_->setObjectName(u"pin"_s);
-    side->addWidget(pin_, 1);
-    FieldOptions salary;
-    salary.key = u"salary"_s;
-    salary.label = u"المرتب الشهري"_s;
-    salary.amount = true;
-    salary_ = new FormField(std::move(salary), pair);
-    salary_->setObjectName(u"salary"_s);
-    side->addWidget(salary_, 1);
+    pin_ = addField(side, pair,
+                    {.key = u"biometric_code"_s,
+                     .label = u"رقم البصمة (PIN)"_s,
+                     .hint = u"مثال: 101"_s,
+                     .leftToRight = true},
+                    u"pin"_s, 1);
+    salary_ = addField(side, pair,
+                       {.key = u"salary"_s, .label = u"المرتب الشهري"_s, .amount = true}, {}, 1);
     rows->addWidget(pair);
     if (existing_) {
         pin_->setText(existing_->biometricCode);
@@ -201,20 +194,10 @@ void StaffEditorDialog::buildDoctor(QWidget* content) {
         return;
     doctorChoice_ =
         choiceRow(u"ربط بسجل الطبيب"_s, u"doctorChoice"_s, content, rows(), &doctorRow_);
-    doctorChoice_->addItem(u"بدون ربط"_s, QVariant());
-    bool listed = !doctor_;
-    for (const StaffDoctorOption& doctor : staff_.doctors) {
-        doctorChoice_->addItem(rtl(doctor.name), doctor.id);
-        listed = listed || (doctor_ && doctor.id == *doctor_);
-    }
-    // A stored record that is no longer listed stays chosen, under its number.
-    if (!listed)
-        doctorChoice_->addItem(u"طبيب رقم "_s + QString::number(*doctor_), *doctor_);
-    doctorChoice_->setCurrentIndex(std::max(0, indexOf(doctorChoice_, doctor_)));
-    connect(doctorChoice_, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = doctorChoice_->itemData(index);
-        doctor_ = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
-    });
+    QList<QPair<qint64, QString>> entries;
+    for (const StaffDoctorOption& doctor : staff_.doctors)
+        entries.append({doctor.id, rtl(doctor.name)});
+    linkChoice(doctorChoice_, u"بدون ربط"_s, entries, u"طبيب رقم "_s, &doctor_);
     showDoctorChoice();
 }
 
@@ -222,21 +205,11 @@ void StaffEditorDialog::buildShift(QWidget* content) {
     if (staff_.shifts.isEmpty())
         return;
     shiftChoice_ = choiceRow(u"الوردية"_s, u"shiftChoice"_s, content, rows());
-    shiftChoice_->addItem(u"الوردية الافتراضية"_s, QVariant());
-    bool listed = !shift_;
-    for (const StaffShiftOption& shift : staff_.shifts) {
-        shiftChoice_->addItem(rtl(shift.name) + u" ("_s + ltr(shift.startsAt) + u" - "_s +
-                                  ltr(shift.endsAt) + u")"_s,
-                              shift.id);
-        listed = listed || (shift_ && shift.id == *shift_);
-    }
-    if (!listed)
-        shiftChoice_->addItem(u"وردية رقم "_s + QString::number(*shift_), *shift_);
-    shiftChoice_->setCurrentIndex(std::max(0, indexOf(shiftChoice_, shift_)));
-    connect(shiftChoice_, &QComboBox::activated, this, [this](int index) {
-        const QVariant id = shiftChoice_->itemData(index);
-        shift_ = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
-    });
+    QList<QPair<qint64, QString>> entries;
+    for (const StaffShiftOption& shift : staff_.shifts)
+        entries.append({shift.id, rtl(shift.name) + u" ("_s + ltr(shift.startsAt) + u" - "_s +
+                                      ltr(shift.endsAt) + u")"_s});
+    linkChoice(shiftChoice_, u"الوردية الافتراضية"_s, entries, u"وردية رقم "_s, &shift_);
 }
 
 void StaffEditorDialog::buildPermissions(QWidget* content) {

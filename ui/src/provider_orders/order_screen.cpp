@@ -21,10 +21,6 @@ namespace order_screen {
 
 namespace {
 
-QCoro::Task<> nothing() {
-    co_return;
-}
-
 QCoro::Task<> refreshOrder(QPointer<kit::ProviderContainer> container, OrderKey key) {
     if (!container || container->isDisposed())
         co_return;
@@ -78,7 +74,7 @@ void ProviderOrderScreen::showBar(const kit::AsyncValue<Order>& value) {
     handlers.price = [this, order] { _price(order); };
     handlers.reject = [this, order] { _reject(order); };
     handlers.advance = [guard = QPointer<ProviderOrderScreen>(this), order] {
-        return guard ? guard->_advance(order) : nothing();
+        return guard ? guard->_advance(order) : readyTask();
     };
     QWidget* bar = actionsBar(content, wording_, handlers, this);
     setBottomBar(bar);

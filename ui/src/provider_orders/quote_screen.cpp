@@ -67,10 +67,6 @@ QList<OrderAttachment> photosOf(const Order& order) {
     return photos;
 }
 
-QCoro::Task<> nothing() {
-    co_return;
-}
-
 } // namespace
 
 // --- QuoteEditor ---
@@ -372,7 +368,7 @@ QCoro::Task<> QuoteEditor::send() {
     const QList<QuoteLine> quoted = lines();
     const auto refuse = [this](const QString& message) {
         showInfo(this, message);
-        return nothing();
+        return readyTask();
     };
     if (const std::optional<QString> problem = quoteProblem(quoted))
         return refuse(*problem);
