@@ -20,26 +20,35 @@ QString thisMonth() {
     return zuvo::payroll_screen::monthKey(QDate::currentDate());
 }
 
-// A month of 300 members, the later ones paid, each with an attendance hint.
-void payroll(Server& s) {
+// A month of 300 members, the later ones paid, each with an attendance hint; paidFirst: the
+// month once the first member's pay was saved.
+Json payrollMonth(bool paidFirst) {
     Json rows = Json::array();
-    Json hints = Json::array();
     for (int i = 1; i <= 300; ++i) {
         Json row{{"member_id", i}, {"name", numbered("موظف", i)}, {"salary", 3000 + i}};
-        if (i % 3 == 0) {
+        if (i % 3 == 0 || (paidFirst && i == 1)) {
             row["net"] = std::to_string(3100 + i) + ".00";
             row["paid_at"] = "2026-03-30";
         }
         rows.push_back(std::move(row));
+    }
+    return Json{{"total", 950000}, {"paid", paidFirst ? 313101 : 310000}, {"data", rows}};
+}
+
+// The server of the opening under way, for the reload that follows a save.
+Server* payrollServer = nullptr;
+
+void payroll(Server& s) {
+    payrollServer = &s;
+    Json hints = Json::array();
+    for (int i = 1; i <= 300; ++i)
         hints.push_back(Json{{"member_id", i},
                              {"present_days", 20 + i % 5},
                              {"late_minutes", i % 60},
                              {"absent_days", i % 3},
                              {"suggested_deduction", i % 7 == 0 ? 50 : 0},
                              {"suggested_overtime_bonus", i % 5 == 0 ? 120 : 0}});
-    }
-    s.get(u"/provider/12/payroll?month="_s + thisMonth(),
-          Answer::json(Json{{"total", 950000}, {"paid", 310000}, {"data", rows}}));
+    s.get(u"/provider/12/payroll?month="_s + thisMonth(), Answer::json(payrollMonth(false)));
     s.get(u"/provider/12/attendance/payroll-preview?month="_s + thisMonth(),
           Answer::json(Json{{"data", hints}}));
 }
@@ -133,8 +142,11 @@ const Rows ownerRows{{
      },
      .fill = payroll,
      .shows = u"payrollList"_s,
+     // As after a pay: the family reloads and one row comes back paid.
      .reload =
          [](QWidget*, kit::ProviderContainer& c) {
+             payrollServer->get(u"/provider/12/payroll?month="_s + thisMonth(),
+                                Answer::json(payrollMonth(true)));
              c.invalidate(zuvo::payroll_screen::payrollProvider);
          }},
     {.name = "branch accounts",
