@@ -125,7 +125,7 @@ TEST_F(OwnerScreensTest, BranchesShowATotalOnlyOverSeveralAndCountWithTheRightNo
     ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles[0], u"إجمالي كل الفروع (٢)"_s);
     EXPECT_EQ(titles[1], u"الرئيسي"_s);
-    EXPECT_EQ(titles[2], u"فرع الدقي (بانتظار الموافقة)"_s);
+    EXPECT_EQ(titles[2], rtl(u"فرع الدقي"_s) + u" (بانتظار الموافقة)"_s);
     const QStringList lines = texts(u"cardLine"_s);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], u"آخر ٣٠ يوم: ١ حجز · ٤ طلبات · "_s + Fmt::money(1500));
@@ -218,7 +218,7 @@ TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
         titles.append(card.title);
         lines += card.lines;
     }
-    EXPECT_EQ(titles, (QStringList{u"الإجمالي"_s, u"فرع الدقي (بانتظار الموافقة)"_s}));
+    EXPECT_EQ(titles, (QStringList{u"الإجمالي"_s, rtl(u"فرع الدقي"_s) + u" (بانتظار الموافقة)"_s}));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], u"الخزينة (نقدًا): "_s + Fmt::money(0));
     EXPECT_EQ(lines[1], u"المبيعات: ٢ عمليات · "_s + Fmt::money(900));
@@ -325,7 +325,8 @@ TEST_F(OwnerScreensTest, ClinicAndPharmacyReportsReadTheirOwnShapes) {
     container().invalidate(report_screen::reportProvider);
     ASSERT_TRUE(waitUntil([&] { return texts(u"reportCardTitle"_s).size() == 3; }));
     EXPECT_EQ(texts(u"reportLabel"_s),
-              (QStringList{u"عدد العمليات"_s, u"الإجمالي"_s, u"بنادول × ٣"_s, u"تم التسعير"_s}));
+              (QStringList{u"عدد العمليات"_s, u"الإجمالي"_s, rtl(u"بنادول"_s) + u" × ٣"_s,
+                           u"تم التسعير"_s}));
     EXPECT_EQ(texts(u"reportValue"_s),
               (QStringList{Fmt::n(4), Fmt::money(250.5), Fmt::money(90), Fmt::n(1)}));
 }
