@@ -99,7 +99,11 @@ const Rows labRows{{
              s.get(u"/provider/12/shifts"_s, pastShifts(500));
          },
      .shows = u"pastShifts"_s,
-     .reload = invalidating(zuvo::market_screens::getProvider)},
+     .reload =
+         [](QWidget*, kit::ProviderContainer& c) {
+             c.invalidate(zuvo::market_screens::getProvider);
+             c.invalidate(zuvo::shift_screen::pastShiftsProvider(kLab));
+         }},
     {.name = "panels",
      .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
          return new zuvo::PanelsScreen(c, kLab, page);

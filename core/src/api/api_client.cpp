@@ -220,11 +220,15 @@ QByteArray quotedParameter(const QString& text) {
 
 // Checks every media type before building, so nothing is sent for a bad one.
 std::unique_ptr<QHttpMultiPart> buildMultipart(const FormData& form) {
-    QList<QByteArray> types;
+    QList<std::optional<QByteArray>> types;
     for (const FormData::File& file : form.files()) {
-        const auto type = parseMediaType(file.file.mime);
+        if (!file.file.mime) {
+            types.append(std::nullopt);
+            continue;
+        }
+        const auto type = parseMediaType(*file.file.mime);
         if (!type)
-            throw FormatError("invalid media type: " + file.file.mime.toStdString());
+            throw FormatError("invalid media type: " + file.file.mime->toStdString());
         types.append(*type);
     }
     auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
@@ -241,7 +245,8 @@ std::unique_ptr<QHttpMultiPart> buildMultipart(const FormData& form) {
         part.setRawHeader("Content-Disposition",
                           "form-data; name=" + quotedParameter(file.name) +
                               "; filename=" + quotedParameter(sentFileName(file.file.name)));
-        part.setRawHeader("Content-Type", types[i]);
+        if (types[i])
+            part.setRawHeader("Content-Type", *types[i]);
         part.setBody(file.file.bytes);
         multipart->append(part);
     }

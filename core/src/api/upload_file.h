@@ -3,13 +3,17 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <optional>
+
 namespace zuvo {
 
 // A file chosen for a multipart request.
 struct UploadFile {
     QString name;     // the file name sent with the part
     QByteArray bytes; // the content
-    QString mime;     // media type text such as "application/pdf" or "image/jpeg"
+    // Media type text such as "application/pdf" or "image/jpeg"; absent: the part carries no
+    // Content-Type of its own (an empty text is not a media type and is refused).
+    std::optional<QString> mime;
 
     bool operator==(const UploadFile&) const = default;
 };

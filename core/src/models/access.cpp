@@ -96,6 +96,20 @@ bool seesIncomingPayments(StaffRole role) {
     return deskRole(role) || role == StaffRole::pharmacist;
 }
 
+bool shiftRole(StaffRole role) {
+    return ownerOrManager(role) || role == StaffRole::pharmacist || role == StaffRole::cashier ||
+           role == StaffRole::receptionist || role == StaffRole::technician;
+}
+
+bool suppliesEditor(StaffRole role) {
+    return ownerOrManager(role) || role == StaffRole::doctor || role == StaffRole::pharmacist ||
+           role == StaffRole::technician;
+}
+
+bool leadsRole(StaffRole role) {
+    return ownerOrManager(role) || role == StaffRole::receptionist;
+}
+
 bool isOwner(const Membership& member) {
     return isOwner(member.role);
 }

@@ -71,6 +71,12 @@ bool deskRole(StaffRole role);
 bool resultsRole(StaffRole role);
 // The roles that see the incoming patient payments: the desk's roles and the pharmacist.
 bool seesIncomingPayments(StaffRole role);
+// Works the cash drawer: the managers, the pharmacist, the cashier, reception and the technician.
+bool shiftRole(StaffRole role);
+// Changes the stock of supplies: the managers, the doctor, the pharmacist and the technician.
+bool suppliesEditor(StaffRole role);
+// Follows the sales leads: the managers and reception.
+bool leadsRole(StaffRole role);
 
 bool isOwner(const Membership& member);
 bool ownerOrManager(const Membership& member);

@@ -12,9 +12,8 @@ QCoro::Task<> sent([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<
 }
 
 QCoro::Task<QList<SupportTicket>> ticketsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                                              QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return supportTicketsOf(answer);
+                                              QCoro::Task<QList<SupportTicket>> call) {
+    co_return co_await std::move(call);
 }
 
 } // namespace
@@ -30,7 +29,11 @@ QCoro::Task<> AccountRepository::updateMe(QString name, std::optional<QString> p
 }
 
 QCoro::Task<QList<SupportTicket>> AccountRepository::supportTickets() const {
-    return ticketsFrom(api_, api_->get(kSupport));
+    // A long history: read off the UI thread.
+    return ticketsFrom(api_,
+                       api_->getRead<QList<SupportTicket>>(kSupport, std::nullopt, [](Json answer) {
+                           return supportTicketsOf(answer);
+                       }));
 }
 
 QCoro::Task<> AccountRepository::sendSupportTicket(QString topic, QString body) const {

@@ -79,9 +79,9 @@ QCoro::Task<LeadImport> CrmRepository::importLeads(QByteArray bytes, QString fil
     FormData form;
     if (!source.isEmpty())
         form.addField(QStringLiteral("source"), source);
-    // What a raw upload goes as when nothing names its type.
-    form.addFile(QStringLiteral("file"), UploadFile{std::move(fileName), std::move(bytes),
-                                                    QStringLiteral("application/octet-stream")});
+    // No media type of its own: the part goes without a Content-Type.
+    form.addFile(QStringLiteral("file"),
+                 UploadFile{std::move(fileName), std::move(bytes), std::nullopt});
     return readAnswer<LeadImport>(
         api_, api_->post(leadsPath() + QStringLiteral("/import"), std::move(form)), &leadImportOf);
 }

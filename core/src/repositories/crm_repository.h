@@ -41,8 +41,8 @@ public:
     QCoro::Task<Json> logContact(qint64 leadId, QString note = {}) const;
     QCoro::Task<Json> deleteLead(qint64 leadId) const;
     QCoro::Task<CrmStats> stats() const;
-    // The file part goes with its name as raw bytes (application/octet-stream); source only when
-    // not empty.
+    // The file part goes with its name as raw bytes and no Content-Type; source only when not
+    // empty.
     QCoro::Task<LeadImport> importLeads(QByteArray bytes, QString fileName,
                                         QString source = {}) const;
 

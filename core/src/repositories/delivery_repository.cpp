@@ -6,9 +6,8 @@ namespace {
 
 // Holds the client until its request ends.
 QCoro::Task<Deliveries> deliveriesFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                                       QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return Deliveries::fromJson(answer);
+                                       QCoro::Task<Deliveries> call) {
+    co_return co_await std::move(call);
 }
 
 } // namespace
@@ -22,7 +21,10 @@ QString DeliveryRepository::couriersPath() const {
 }
 
 QCoro::Task<Deliveries> DeliveryRepository::myDeliveries() const {
-    return deliveriesFrom(api_, api_->get(base_ + QStringLiteral("/my-deliveries")));
+    // Thousands of orders: read off the UI thread.
+    return deliveriesFrom(
+        api_, api_->getRead<Deliveries>(base_ + QStringLiteral("/my-deliveries"), std::nullopt,
+                                        [](Json answer) { return Deliveries::fromJson(answer); }));
 }
 
 } // namespace zuvo

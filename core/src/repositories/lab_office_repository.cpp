@@ -20,9 +20,8 @@ QString number(qint64 id) {
 
 // Holds the client until its request ends.
 QCoro::Task<CompanyStatement> statementFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                                            QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return CompanyStatement::fromAnswer(answer);
+                                            QCoro::Task<CompanyStatement> call) {
+    co_return co_await std::move(call);
 }
 
 Json oneKey(const char* key, const QString& text) {
@@ -335,8 +334,11 @@ QCoro::Task<std::vector<DeskVisit>> LabOfficeRepository::patientVisits(qint64 pa
 }
 
 QCoro::Task<CompanyStatement> LabOfficeRepository::companyStatement(qint64 companyId) const {
-    return statementFrom(api_,
-                         api_->get(base_ + QStringLiteral("/lab-companies/") + number(companyId)));
+    // Thousands of lines: read off the UI thread.
+    return statementFrom(
+        api_, api_->getRead<CompanyStatement>(
+                  base_ + QStringLiteral("/lab-companies/") + number(companyId), std::nullopt,
+                  [](Json answer) { return CompanyStatement::fromAnswer(answer); }));
 }
 
 } // namespace zuvo

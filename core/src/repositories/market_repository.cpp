@@ -17,6 +17,11 @@ QCoro::Task<double> differenceFrom([[maybe_unused]] std::shared_ptr<ApiClient> a
     co_return closingDifference(answer);
 }
 
+QCoro::Task<QList<PastShift>> shiftsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                         QCoro::Task<QList<PastShift>> call) {
+    co_return co_await std::move(call);
+}
+
 } // namespace
 
 MarketRepository::MarketRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
@@ -33,6 +38,12 @@ QString MarketRepository::shiftsPath() const {
 
 QString MarketRepository::panelsPath() const {
     return base_ + QStringLiteral("/lab-panels");
+}
+
+QCoro::Task<QList<PastShift>> MarketRepository::pastShifts() const {
+    return shiftsFrom(
+        api_, api_->getRead<QList<PastShift>>(shiftsPath(), std::nullopt,
+                                              [](Json answer) { return pastShiftsOf(answer); }));
 }
 
 QCoro::Task<> MarketRepository::openShift(double opening) const {

@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
+#include "core/src/models/market_answers.h"
 
 #include <QCoro/QCoroTask>
 
@@ -35,6 +36,8 @@ public:
     // GET: the panels under data.
     QString panelsPath() const;
 
+    // The last shifts (GET shiftsPath()), read off the UI thread: the list can be long.
+    QCoro::Task<QList<PastShift>> pastShifts() const;
     QCoro::Task<> openShift(double opening) const;
     // The note goes only when it is not empty. The closing's difference (closingDifference).
     QCoro::Task<double> closeShift(double counted, QString note) const;

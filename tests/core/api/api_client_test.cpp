@@ -210,6 +210,32 @@ TEST_F(ApiClientTest, MultipartSendsFieldsInOrderThenFilesWithArabicNames) {
     EXPECT_EQ(request.header("Authorization"), std::nullopt);
 }
 
+TEST_F(ApiClientTest, AFileWithoutAMediaTypeGoesWithoutAContentTypeBesideTypedOnes) {
+    server.on(QStringLiteral("POST"), QStringLiteral("/upload"), Answer::json(Json::object()));
+    FormData form;
+    form.addField(QStringLiteral("source"), QStringLiteral("x"))
+        .addFile(QStringLiteral("file"), {QStringLiteral("a.csv"), "a,b\r\n", std::nullopt})
+        .addFile(QStringLiteral("file2"),
+                 {QStringLiteral("b.pdf"), "%PDF", QStringLiteral("application/pdf")});
+    runTask(client().post(QStringLiteral("/upload"), form));
+    const RecordedRequest request = onlyRequest();
+    const QByteArray type = request.header("Content-Type").value_or(QByteArray());
+    const qsizetype at = type.indexOf("boundary=");
+    ASSERT_GE(at, 0) << type.toStdString();
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray dash = "--" + boundary;
+    EXPECT_EQ(request.body,
+              dash + "\r\nContent-Disposition: form-data; name=\"source\"\r\n\r\nx\r\n" + dash +
+                  "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.csv\"\r\n\r\n"
+                  "a,b\r\n\r\n" +
+                  dash +
+                  "\r\nContent-Disposition: form-data; name=\"file2\"; filename=\"b.pdf\"\r\n"
+                  "Content-Type: application/pdf\r\n\r\n%PDF\r\n" +
+                  dash + "--\r\n");
+}
+
 TEST_F(ApiClientTest, FileNamesAreSentWithoutTheControlsThatReorderText) {
     server.on(QStringLiteral("POST"), QStringLiteral("/upload"), Answer::json(Json::object()));
     struct Case {

@@ -211,7 +211,7 @@ TEST_F(StockRepositoriesTest, LeadCallsSendTheirRequests) {
     EXPECT_EQ(stats.bookedBySource.value(q("facebook")), 3);
 }
 
-TEST_F(StockRepositoriesTest, ALeadFileGoesAsRawBytesWithItsSource) {
+TEST_F(StockRepositoriesTest, ALeadFileGoesAsRawBytesWithoutAMediaTypeAndWithItsSource) {
     const QString path = q("/provider/12/crm/leads/import");
     server.on(post, path, Answer::json(parsed(R"({"data":{"imported":4,"skipped":["سطر 3",7]}})")));
     const LeadImport result = runTask(crm.importLeads("a,b\n", q("عملاء.csv"), q("instagram")));
@@ -235,10 +235,20 @@ TEST_F(StockRepositoriesTest, ALeadFileGoesAsRawBytesWithItsSource) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->fileName, q("عملاء.csv"));
     EXPECT_EQ(file->bytes, QByteArray("a,b\n"));
-    EXPECT_EQ(file->contentType, QByteArray("application/octet-stream"));
-    // Without a source only the file goes.
+    EXPECT_TRUE(file->contentType.isEmpty());
+    // Without a source only the file goes; byte for byte, its part carries no Content-Type.
     ASSERT_EQ(sent[1].parts.size(), 1);
     EXPECT_EQ(sent[1].parts[0].name, q("file"));
+    const QByteArray type = sent[1].header("Content-Type").value_or(QByteArray());
+    const qsizetype at = type.indexOf("boundary=");
+    ASSERT_GE(at, 0) << type.toStdString();
+    QByteArray boundary = type.mid(at + 9);
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    EXPECT_EQ(sent[1].body, "--" + boundary +
+                                "\r\nContent-Disposition: form-data; name=\"file\"; "
+                                "filename=\"b.txt\"\r\n\r\nx\r\n--" +
+                                boundary + "--\r\n");
 }
 
 TEST_F(StockRepositoriesTest, ZonesTransferAndPasswordCallsSendTheirRequests) {

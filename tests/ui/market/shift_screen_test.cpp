@@ -52,6 +52,17 @@ protected:
                 return false;
         return click(findByName<QPushButton>(dialog, u"confirmButton"_s));
     }
+    // The painted rows of the last shifts.
+    QList<OfficeRow> past() {
+        auto* list = named<shift_screen::PastShifts>(u"pastShifts"_s);
+        return list ? list->rows()->records() : QList<OfficeRow>();
+    }
+    QStringList pastNames() {
+        QStringList names;
+        for (const OfficeRow& row : past())
+            names.append(row.title);
+        return names;
+    }
     bool idle(const QString& name) {
         return waitUntil([&] {
             auto* button = named<BusyButton>(name);
@@ -70,21 +81,18 @@ TEST_F(ShiftScreenTest, WithoutAnOpenShiftOwnersSeeTheOpenButtonAndTheLastShifts
     EXPECT_EQ(named<BusyButton>(u"openShiftButton"_s)->label(), u"افتح وردية"_s);
     EXPECT_EQ(named(u"closeShiftButton"_s), nullptr);
     EXPECT_EQ(texts(page(), u"pastShiftsTitle"_s), QStringList{u"آخر الورديات"_s});
-    ASSERT_TRUE(waitUntil([&] { return texts(page(), u"pastShiftName"_s).size() == 3; }));
-    EXPECT_EQ(texts(page(), u"pastShiftName"_s),
-              (QStringList{ltr(u"منى"_s), ltr(u"Sara"_s), ltr(u"علي"_s)}));
-    const QStringList closed = texts(page(), u"pastShiftClosedAt"_s);
-    ASSERT_EQ(closed.size(), 3);
-    EXPECT_TRUE(closed[0].contains(u"2025-03-05 21:05"_s));
-    EXPECT_EQ(closed[2], u"مفتوحة"_s);
+    ASSERT_TRUE(waitUntil([&] { return past().size() == 3; }));
+    EXPECT_EQ(pastNames(), (QStringList{ltr(u"منى"_s), ltr(u"Sara"_s), ltr(u"علي"_s)}));
+    const QList<OfficeRow> rows = past();
+    EXPECT_EQ(rows[0].lines, QStringList{ltr(u"2025-03-05 21:05"_s)});
+    EXPECT_EQ(rows[2].lines, QStringList{u"مفتوحة"_s});
 
     // The difference as sent, green from zero up and red below; none without one.
-    const auto differences = page()->findChildren<QLabel*>(u"pastShiftDifference"_s);
-    ASSERT_EQ(differences.size(), 2);
-    EXPECT_EQ(differences[0]->text(), u"\u20660\u2069 ج"_s);
-    EXPECT_EQ(differences[0]->palette().color(QPalette::WindowText), Colors::success);
-    EXPECT_EQ(differences[1]->text(), u"\u2066-3\u2069 ج"_s);
-    EXPECT_EQ(differences[1]->palette().color(QPalette::WindowText), Colors::error);
+    EXPECT_EQ(rows[0].trailing, u"\u20660\u2069 ج"_s);
+    EXPECT_EQ(rows[0].trailingColor, Colors::success);
+    EXPECT_EQ(rows[1].trailing, u"\u2066-3\u2069 ج"_s);
+    EXPECT_EQ(rows[1].trailingColor, Colors::error);
+    EXPECT_TRUE(rows[2].trailing.isEmpty());
 }
 
 TEST_F(ShiftScreenTest, AnOpenShiftShowsWhatTheDrawerShouldHold) {
@@ -275,7 +283,7 @@ TEST_F(ShiftScreenTest, AFailedLoadOffersARetryAndTheLastShiftsKeepTheirRows) {
     EXPECT_TRUE(findByText(page(), u"السيرفر مشغول"_s) != nullptr);
     ASSERT_TRUE(click(findByText<QPushButton>(page(), u"حاول مجددًا"_s)));
     ASSERT_TRUE(waitUntil([&] { return named(u"openShiftButton"_s) != nullptr; }));
-    ASSERT_TRUE(waitUntil([&] { return texts(page(), u"pastShiftName"_s).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return past().size() == 3; }));
 
     // A failed reload of the last shifts keeps the rows on screen.
     server().on(get, shiftsPath, Answer::json(json(R"({"message":"x"})"), 500));
@@ -283,7 +291,7 @@ TEST_F(ShiftScreenTest, AFailedLoadOffersARetryAndTheLastShiftsKeepTheirRows) {
     ASSERT_TRUE(fillAndConfirm(u"openShiftButton"_s, {{u"opening"_s, u"5"_s}}));
     ASSERT_TRUE(waitUntil([&] { return count(get, shiftsPath) == 2; }));
     ASSERT_TRUE(idle(u"openShiftButton"_s));
-    EXPECT_EQ(texts(page(), u"pastShiftName"_s).size(), 3);
+    EXPECT_EQ(past().size(), 3);
 }
 
 } // namespace

@@ -3,12 +3,13 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers.h"
+#include "core/src/theme/colors.h"
 #include "kit/platform/url_opener.h"
 #include "tests/support/core/order_json.h"
 #include "tests/support/widgets/widget_helpers.h"
-#include "tests/ui/market/market_fixture.h"
+#include "tests/ui/office/office_fixture.h"
 #include "ui/src/common/actions.h"
-#include "ui/src/common/busy_button.h"
+#include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/order_data.h"
@@ -45,7 +46,7 @@ Json answer(const Json& orders, Json cash = 120.5) {
     return Json{{"cash_today", std::move(cash)}, {"data", orders}};
 }
 
-class DeliveriesScreenTest : public MarketFixture {
+class DeliveriesScreenTest : public OfficeFixture {
 protected:
     DeliveriesScreenTest() {
         app.emplace(std::vector<kit::Override>{
@@ -60,9 +61,25 @@ protected:
             return named<QWidget>(u"deliveriesList"_s) || named<QWidget>(u"errorRetry"_s);
         }));
     }
-    // Presses "سلّمت الطلب" of the first card and waits for its dialog.
-    QDialog* openDelivery() {
-        if (!click(named(u"deliveredButton"_s)))
+    OfficeRowList* list() const { return named<OfficeRowList>(u"deliveriesList"_s); }
+    // The rows' texts, in the list's order.
+    QStringList titles() const {
+        QStringList shown;
+        for (const OfficeRow& row : list()->rows()->records())
+            shown.append(row.title);
+        return shown;
+    }
+    bool busy(qint64 id = 1) const {
+        return list() && list()->isBusy(id, deliveries_screen::kDeliveredButton);
+    }
+    bool pressDelivered(qint64 id = 1) {
+        return pressRowButton(list(), id, deliveries_screen::kDeliveredButton);
+    }
+    // Presses "سلّمت الطلب" of the order and waits for its dialog.
+    QDialog* openDelivery(qint64 id = 1) {
+        if (!waitUntil(
+                [&] { return hasRowButton(list(), id, deliveries_screen::kDeliveredButton); }) ||
+            !pressDelivered(id))
             return nullptr;
         return openDialog(view.get());
     }
@@ -73,10 +90,8 @@ protected:
             [&] { return !container().exists(deliveries_screen::deliveriesProvider(kFacility)); });
     }
     bool loadedAgain(qsizetype before) {
-        return waitUntil([&] { return count(get, kDeliveries) > before; }) && waitUntil([&] {
-                   auto* button = named<BusyButton>(u"deliveredButton"_s);
-                   return !button || !button->isBusy();
-               });
+        return waitUntil([&] { return count(get, kDeliveries) > before; }) &&
+               waitUntil([&] { return !busy(); });
     }
 
     std::shared_ptr<kit::FakeUrlOpener> opener = std::make_shared<kit::FakeUrlOpener>();
@@ -92,25 +107,37 @@ TEST_F(DeliveriesScreenTest, ShowsTheCashAndOneCardPerOrderInTheServersOrder) {
     EXPECT_EQ(screen->title(), u"توصيلاتي"_s);
     EXPECT_EQ(texts(page(), u"cashToday"_s),
               QStringList{u"النقدية معك اليوم: "_s + Fmt::money(120.5)});
-    EXPECT_EQ(texts(page(), u"deliveryTitle"_s),
-              (QStringList{ltr(u"LB-1001"_s) + u" · "_s + rtl(u"منى أحمد"_s),
-                           ltr(u"LB-1003"_s) + u" · "_s,
-                           ltr(u"LB-1002"_s) + u" · "_s + rtl(u"منى أحمد"_s)}));
-    EXPECT_EQ(texts(page(), u"deliveryAddress"_s).first(), u"شارع النيل، 12، الجيزة"_s);
-    // The bare order has neither phone nor schedule.
-    EXPECT_EQ(page()->findChildren<QPushButton*>(u"deliveryPhone"_s).size(), 2);
-    const QStringList schedules = texts(page(), u"deliverySchedule"_s);
-    ASSERT_EQ(schedules.size(), 2);
-    EXPECT_EQ(schedules[0],
+    ASSERT_TRUE(waitUntil([&] { return list()->rows()->rowCount() == 3; }));
+    EXPECT_EQ(titles(), (QStringList{ltr(u"LB-1001"_s) + u" · "_s + rtl(u"منى أحمد"_s),
+                                     ltr(u"LB-1003"_s) + u" · "_s,
+                                     ltr(u"LB-1002"_s) + u" · "_s + rtl(u"منى أحمد"_s)}));
+    const OfficeRow& first = list()->rows()->record(0);
+    const OfficeRow& preparing = list()->rows()->record(1);
+    const OfficeRow& done = list()->rows()->record(2);
+    // The address, the time it is due and the money; the bare order has neither phone nor
+    // schedule.
+    ASSERT_EQ(first.lines.size(), 3);
+    EXPECT_EQ(first.lines[0], u"شارع النيل، 12، الجيزة"_s);
+    EXPECT_EQ(first.lines[1],
               u"الميعاد: "_s + Fmt::dateTime(QDateTime(QDate(2026, 12, 16), QTime(10, 30))));
-    const QStringList money = texts(page(), u"deliveryMoney"_s);
-    ASSERT_EQ(money.size(), 3);
-    EXPECT_EQ(money[0], Fmt::money(200) + u" · "_s + paymentLine(50, 0, 200));
-    EXPECT_EQ(money[1], Fmt::money(0) + u" · "_s + paymentLine(0, 0, 0));
-    EXPECT_EQ(texts(page(), u"deliveryPreparing"_s), QStringList{u"ما زال قيد التجهيز"_s});
-    EXPECT_EQ(texts(page(), u"deliveryDone"_s), QStringList{u"سُلِّم"_s});
-    EXPECT_EQ(page()->findChildren<BusyButton*>(u"deliveredButton"_s).size(), 1);
-    EXPECT_TRUE(texts(page(), u"noDeliveries"_s).isEmpty());
+    EXPECT_EQ(first.lines[2], Fmt::money(200) + u" · "_s + paymentLine(50, 0, 200));
+    ASSERT_EQ(preparing.lines.size(), 2);
+    EXPECT_EQ(preparing.lines[1], Fmt::money(0) + u" · "_s + paymentLine(0, 0, 0));
+    EXPECT_TRUE(hasRowButton(list(), 1, deliveries_screen::kPhoneButton));
+    EXPECT_FALSE(hasRowButton(list(), 3, deliveries_screen::kPhoneButton));
+    EXPECT_TRUE(hasRowButton(list(), 2, deliveries_screen::kPhoneButton));
+    EXPECT_EQ(first.buttons.first().text, ltr(u"01001234567"_s));
+    // Where each stands: the button on the way, muted while preparing, green once delivered.
+    EXPECT_TRUE(hasRowButton(list(), 1, deliveries_screen::kDeliveredButton));
+    EXPECT_EQ(first.buttons.last().text, u"سلّمت الطلب"_s);
+    EXPECT_TRUE(first.trailing.isEmpty());
+    EXPECT_EQ(preparing.trailing, u"ما زال قيد التجهيز"_s);
+    EXPECT_EQ(preparing.trailingColor, mutedColor(list()));
+    EXPECT_EQ(done.trailing, u"سُلِّم"_s);
+    EXPECT_EQ(done.trailingColor, Colors::success);
+    EXPECT_FALSE(hasRowButton(list(), 2, deliveries_screen::kDeliveredButton));
+    EXPECT_FALSE(hasRowButton(list(), 3, deliveries_screen::kDeliveredButton));
+    EXPECT_FALSE(named<QWidget>(u"noDeliveries"_s)->isVisible());
 }
 
 TEST_F(DeliveriesScreenTest, OnlyADispatchedOrderOfAnotherFacilityTypeCanBeMarkedDelivered) {
@@ -126,7 +153,8 @@ TEST_F(DeliveriesScreenTest, OnlyADispatchedOrderOfAnotherFacilityTypeCanBeMarke
         SCOPED_TRACE(std::string(c.status) + " " + c.type);
         serve(answer(Json::array({delivery(1, c.status, c.type)})));
         openScreen();
-        EXPECT_EQ(named(u"deliveredButton"_s) != nullptr, c.button);
+        ASSERT_TRUE(waitUntil([&] { return list()->rows()->rowCount() == 1; }));
+        EXPECT_EQ(hasRowButton(list(), 1, deliveries_screen::kDeliveredButton), c.button);
         ASSERT_TRUE(closeScreen());
     }
 }
@@ -136,12 +164,16 @@ TEST_F(DeliveriesScreenTest, CashThatIsNoNumberShowsAsZeroAndNoOrderSaysSo) {
     openScreen();
     EXPECT_EQ(texts(page(), u"cashToday"_s), QStringList{u"النقدية معك اليوم: "_s + Fmt::money(0)});
     EXPECT_EQ(texts(page(), u"noDeliveries"_s), QStringList{u"لا توجد توصيلات."_s});
+    EXPECT_TRUE(named<QWidget>(u"noDeliveries"_s)->isVisible());
+    EXPECT_FALSE(list()->isVisible());
 }
 
 TEST_F(DeliveriesScreenTest, ThePhoneOpensTheDialler) {
     serve(answer(Json::array({delivery(1)})));
     openScreen();
-    ASSERT_TRUE(click(named(u"deliveryPhone"_s)));
+    ASSERT_TRUE(
+        waitUntil([&] { return hasRowButton(list(), 1, deliveries_screen::kPhoneButton); }));
+    ASSERT_TRUE(pressRowButton(list(), 1, deliveries_screen::kPhoneButton));
     ASSERT_EQ(opener->opened.size(), 1);
     EXPECT_EQ(opener->opened.front().toString(), u"tel:01001234567"_s);
 }
@@ -176,8 +208,9 @@ TEST_F(DeliveriesScreenTest, TheDialogProposesWhatIsLeftOfTheTotal) {
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text(), u"تسليم "_s + ltr(u"LB-1001"_s));
         EXPECT_EQ(input(dialog, u"cash"_s)->text(), c.proposed);
+        EXPECT_TRUE(busy());
         ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"backButton"_s)));
-        ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"deliveredButton"_s)->isBusy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !busy(); }));
         ASSERT_TRUE(closeScreen());
     }
     // "رجوع" sends nothing and reloads nothing.
@@ -222,9 +255,8 @@ TEST_F(DeliveriesScreenTest, TheConfirmedCashIsSentOnceAsANumberAndTheListReload
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تأكيد الاستلام"_s)));
         ASSERT_TRUE(waitUntil([&] { return count(post, deliveredPath(1)) == sent + 1; }));
         // Busy until the answer: presses open nothing more.
-        auto* button = named<BusyButton>(u"deliveredButton"_s);
-        EXPECT_TRUE(button->isBusy());
-        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(busy());
+        ASSERT_TRUE(pressDelivered());
         EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
         ASSERT_TRUE(loadedAgain(loads));
         EXPECT_EQ(server().requestsTo(post, deliveredPath(1)).back().body, c.body);
@@ -244,7 +276,7 @@ TEST_F(DeliveriesScreenTest, CashThatDoesNotReadAsANumberIsRefusedAndNothingIsSe
         ASSERT_TRUE(typeText(input(dialog, u"cash"_s), typed));
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تأكيد الاستلام"_s)));
         ASSERT_TRUE(waitUntil([&] { return message() == u"اكتب المبلغ المحصّل بالأرقام."_s; }));
-        ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"deliveredButton"_s)->isBusy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !busy(); }));
         EXPECT_EQ(count(post, deliveredPath(1)), 0);
         EXPECT_EQ(count(get, kDeliveries), loads);
         MessageBar::of(view.get())->dismiss();
@@ -264,6 +296,29 @@ TEST_F(DeliveriesScreenTest, AFailedDeliveryIsShownInRedAndTheListStillReloads) 
     EXPECT_EQ(server().requestsTo(post, deliveredPath(1)).front().body,
               QByteArray(R"({"cash_collected":150.0})"));
     ASSERT_TRUE(loadedAgain(loads));
+}
+
+// The action belongs to the page: a reload while its dialog is open (here with another order
+// come in) neither closes the dialog nor frees the button, and the confirmed cash goes once.
+TEST_F(DeliveriesScreenTest, AReloadDuringTheDialogKeepsItAndItsRecord) {
+    serve(answer(Json::array({delivery(1)})));
+    server().on(post, deliveredPath(1), Answer::json(Json::object()).after(200ms));
+    openScreen();
+    QDialog* dialog = openDelivery();
+    ASSERT_NE(dialog, nullptr);
+    serve(answer(Json::array({delivery(4), delivery(1)})));
+    const QPointer<OfficeRowList> shown = list();
+    ASSERT_TRUE(click(named(u"refreshButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return list()->rows()->rowCount() == 2; }));
+    EXPECT_EQ(list(), shown.data()) << "the rows change in the list on screen";
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(busy(1));
+    EXPECT_FALSE(busy(4));
+    ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تأكيد الاستلام"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(post, deliveredPath(1)) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !busy(1); }));
+    EXPECT_EQ(server().requestsTo(post, deliveredPath(1)).front().body,
+              QByteArray(R"({"cash_collected":150.0})"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "kit/platform/clock.h"
+#include "lab/main/app_look.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
@@ -8,6 +9,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 #include "ui/src/common/tile_card.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/office/branches_screen.h"
 #include "ui/src/office/owner_tiles.h"
 #include "ui/src/office/report_screen.h"
@@ -177,6 +179,15 @@ Json figures(Json cash, Json sales, Json orders) {
 }
 
 TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
+    // Under the application's theme, whose colours the cards paint in.
+    struct Themed {
+        Themed() { lab::applyTheme(*qApp, kit::ColorScheme::Light); }
+        ~Themed() {
+            QApplication::setStyle(u"Fusion"_s);
+            QApplication::setPalette(QPalette());
+            QApplication::setFont(QFont());
+        }
+    } const themed;
     Json row = figures(250, 1, 2);
     row["name"] = "فرع الدقي";
     row["status"] = "pending";
@@ -191,9 +202,15 @@ TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
         (QList<QPair<QString, QString>>{{u"from"_s, u"2026-03-01"_s}, {u"to"_s, u"2026-03-17"_s}}));
     EXPECT_EQ(texts(u"accountsPeriod"_s),
               QStringList{u"من "_s + ltr(u"2026-03-01"_s) + u" إلى "_s + ltr(u"2026-03-17"_s)});
-    EXPECT_EQ(texts(u"cardTitle"_s),
-              (QStringList{u"الإجمالي"_s, u"فرع الدقي (بانتظار الموافقة)"_s}));
-    const QStringList lines = texts(u"cardLine"_s);
+    auto* cards = named<BranchAccountsList>(u"branchAccountsList"_s);
+    ASSERT_NE(cards, nullptr);
+    QStringList titles;
+    QStringList lines;
+    for (const AccountsCard& card : cards->cards()->records()) {
+        titles.append(card.title);
+        lines += card.lines;
+    }
+    EXPECT_EQ(titles, (QStringList{u"الإجمالي"_s, u"فرع الدقي (بانتظار الموافقة)"_s}));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], u"الخزينة (نقدًا): "_s + Fmt::money(0));
     EXPECT_EQ(lines[1], u"المبيعات: ٢ عمليات · "_s + Fmt::money(900));
@@ -202,6 +219,18 @@ TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
     EXPECT_EQ(lines[4], u"الإيراد المحصَّل: "_s + Fmt::money(1200.5));
     EXPECT_EQ(lines[6], u"المبيعات: ١ عملية · "_s + Fmt::money(900));
     EXPECT_EQ(lines[7], u"الطلبات: ٢ طلبات · المكتمل ١ بقيمة "_s + Fmt::money(300));
+    // The total stands out in the primary container's colour; a branch is a plain card.
+    const ZuvoTheme* theme = ZuvoStyle::current();
+    ASSERT_NE(theme, nullptr);
+    const QImage shot = cards->viewport()->grab().toImage();
+    const auto fill = [&](int row) {
+        const QModelIndex index = cards->model()->index(row, 0);
+        const QRect card = qobject_cast<RecordDelegate*>(cards->itemDelegate())
+                               ->cardRect(cards->visualRect(index), index);
+        return shot.pixelColor(card.left() + 6, card.center().y());
+    };
+    EXPECT_EQ(fill(0), theme->colors.primaryContainer);
+    EXPECT_EQ(fill(1), cards->palette().color(QPalette::Base));
 }
 
 TEST_F(OwnerScreensTest, APickedPeriodIsAskedByItsCalendarDaysWithinTheLimits) {

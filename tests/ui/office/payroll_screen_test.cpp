@@ -10,6 +10,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollBar>
 
 namespace zuvo::test {
 namespace {
@@ -87,13 +88,55 @@ TEST_F(PayrollScreenTest, MonthsAreAskedByTheirKeyAcrossTheYears) {
     ASSERT_TRUE(waitUntil([&] { return monthsAsked(kPayroll).size() == 2; }));
     ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
     ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
-    ASSERT_TRUE(waitUntil([&] { return monthsAsked(kPayroll).size() >= 3; }));
+    EXPECT_EQ(bar->month(), QDate(2026, 2, 1));
+    // The month passed through may be asked again; its request and the next month's travel on
+    // connections of their own, so the server may see them in either order.
     EXPECT_TRUE(waitUntil([&] {
-        return monthsAsked(kPayroll).endsWith(u"2026-02"_s) &&
-               monthsAsked(kHints).endsWith(u"2026-02"_s);
+        return monthsAsked(kPayroll).contains(u"2026-02"_s) &&
+               monthsAsked(kHints).contains(u"2026-02"_s);
     }));
     EXPECT_EQ(monthsAsked(kPayroll).mid(0, 2), (QStringList{u"2026-01"_s, u"2025-12"_s}));
     EXPECT_EQ(monthsAsked(kHints).mid(0, 2), (QStringList{u"2026-01"_s, u"2025-12"_s}));
+    for (const QString& path : {kPayroll, kHints})
+        for (const QString& later : monthsAsked(path).mid(2))
+            EXPECT_TRUE(later == u"2026-01"_s || later == u"2026-02"_s) << later.toStdString();
+}
+
+// Two quick steps: the month passed through answers after the month arrived at, and neither its
+// rows nor its hints land on the month shown.
+TEST_F(PayrollScreenTest, ALateAnswerOfAMonthLeftStaysWithThatMonth) {
+    const auto hint = [](qint64 id, int present) {
+        return Json::array({Json{{"member_id", id}, {"present_days", present}}});
+    };
+    const std::chrono::milliseconds late = scaledTimeout(std::chrono::milliseconds(600));
+    serve("2026-01", Json::array({member(1, "منى")}), hint(1, 3));
+    server().on(
+        get, kPayroll + u"?month=2026-02"_s,
+        Answer::json(Json{{"total", 2}, {"paid", 0}, {"data", {member(2, "قديم")}}}).after(late));
+    server().on(get, kHints + u"?month=2026-02"_s,
+                Answer::json(Json{{"data", hint(3, 9)}}).after(late));
+    server().on(get, kPayroll + u"?month=2026-03"_s,
+                Answer::json(Json{{"total", 3}, {"paid", 0}, {"data", {member(3, "سها")}}}));
+    server().on(get, kHints + u"?month=2026-03"_s, Answer::json(Json{{"data", hint(3, 21)}}));
+    openScreen();
+    auto* bar = page()->findChild<MonthBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
+    ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
+    const QString march = u"سها، لم يُحدَّد بعد، البصمة: حضور ٢١ يوم · تأخير ٠ د · غياب ٠"_s;
+    const auto showsMarch = [&] {
+        return list() && list()->model()->rowCount() == 1 && rowText(0) == march &&
+               texts(u"payrollTotal"_s) == QStringList{u"الإجمالي "_s + Fmt::money(3)};
+    };
+    ASSERT_TRUE(waitUntil(showsMarch));
+    // February's answers come late and go to February.
+    ASSERT_TRUE(waitUntil([&] {
+        return monthsAsked(kPayroll).contains(u"2026-02"_s) &&
+               monthsAsked(kHints).contains(u"2026-02"_s);
+    }));
+    QTest::qWait(int(late.count()) * 2);
+    EXPECT_EQ(bar->month(), QDate(2026, 3, 1));
+    EXPECT_TRUE(showsMarch()) << rowText(0).toStdString();
 }
 
 TEST_F(PayrollScreenTest, RowsShowWhatTheServerSentWithTheAttendanceHints) {
@@ -243,6 +286,71 @@ TEST_F(PayrollScreenTest, PayingMarksThePayAndAFailureKeepsTheMonth) {
         }
         ASSERT_TRUE(waitUntil([&] { return !list()->isBusy(1); }));
     }
+}
+
+TEST_F(PayrollScreenTest, AChangeStillSavingInTheMonthLeftHoldsUpNothingInTheMonthShown) {
+    serve("2026-01", Json::array({member(1, "منى")}));
+    serve("2026-02", Json::array({member(1, "منى")}));
+    server().queue(put, payPath(1),
+                   Answer::json(Json{{"data", Json::object()}})
+                       .after(scaledTimeout(std::chrono::milliseconds(1500))));
+    server().on(put, payPath(1), Answer::json(Json{{"data", Json::object()}}));
+    openScreen();
+    QDialog* dialog = openEdit(0, false);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3000"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(put, payPath(1)) == 1; }));
+    EXPECT_TRUE(list()->isBusy(1));
+    ASSERT_TRUE(click(findByName<QAbstractButton>(page(), u"monthBarForward"_s)));
+    ASSERT_TRUE(waitUntil([&] {
+        return monthsAsked(kPayroll).endsWith(u"2026-02"_s) && list() && !list()->isBusy(1) &&
+               list()->model()->rowCount() == 1;
+    }));
+    // February's pay of the same member goes while January's save still runs.
+    dialog = openEdit(0, true);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialogTitle(dialog), u"منى · "_s + ltr(u"2026-02"_s));
+    ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3100"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(put, payPath(1)) == 2; }));
+    const auto sent = server().requestsTo(put, payPath(1));
+    QStringList months;
+    for (const RecordedRequest& r : sent)
+        months.append(r.json ? QString::fromStdString(r.json->value("month", "")) : QString());
+    EXPECT_EQ(months, (QStringList{u"2026-01"_s, u"2026-02"_s}));
+    EXPECT_TRUE(waitUntil([&] { return !list()->isBusy(1); }));
+}
+
+TEST_F(PayrollScreenTest, APaymentReloadsTheMonthWhereTheOwnerScrolledTo) {
+    Json rows = Json::array();
+    Json paid = Json::array();
+    for (int i = 1; i <= 60; ++i) {
+        Json row = member(i, "موظف");
+        row["name"] = "موظف " + std::to_string(i);
+        rows.push_back(row);
+        if (i == 30) {
+            row["net"] = "3000.00";
+            row["paid_at"] = "2026-01-30";
+        }
+        paid.push_back(row);
+    }
+    server().queue(get, kPayroll + u"?month=2026-01"_s,
+                   Answer::json(Json{{"total", 1}, {"paid", 0}, {"data", rows}}));
+    server().on(get, kPayroll + u"?month=2026-01"_s,
+                Answer::json(Json{{"total", 1}, {"paid", 3000}, {"data", paid}}));
+    server().on(get, kHints + u"?month=2026-01"_s, Answer::json(Json{{"data", Json::array()}}));
+    server().on(put, payPath(30), Answer::json(Json{{"data", Json::object()}}));
+    openScreen();
+    view->resize(800, 600);
+    ASSERT_TRUE(waitUntil([&] { return list()->verticalScrollBar()->maximum() > 0; }));
+    list()->scrollTo(list()->model()->index(29, 0), QAbstractItemView::PositionAtCenter);
+    const int scrolled = list()->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+    QDialog* dialog = openEdit(29, true);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3000"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return rowText(29) == u"موظف 30، الصافي 3000.00 · صُرف"_s; }));
+    EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(texts(u"payrollPaid"_s), QStringList{u"صُرف "_s + Fmt::money(3000)});
 }
 
 TEST_F(PayrollScreenTest, AMonthWithoutRowsSaysSoAndFailedHintsAreNone) {

@@ -60,23 +60,14 @@ protected:
     qsizetype loads() { return server().requestsTo(u"GET"_s, kPath).size(); }
     QList<RecordedRequest> sent() { return server().requestsTo(u"POST"_s, kPath); }
 
-    // The texts of each ticket card on screen: topic, body, and the reply or waiting line.
-    struct Shown {
-        QString topic, body, status;
-        QColor statusColour;
-    };
-    std::vector<Shown> cards() const {
-        std::vector<Shown> shown;
-        for (QWidget* card : screen->findChildren<QWidget*>(u"ticketCard"_s)) {
-            if (!card->isVisible())
-                continue;
-            auto* status = findByName<QLabel>(card, u"ticketReply"_s);
-            if (!status)
-                status = findByName<QLabel>(card, u"ticketWaiting"_s);
-            shown.push_back({findByName<QLabel>(card, u"ticketTopic"_s)->text(),
-                             findByName<QLabel>(card, u"ticketBody"_s)->text(), status->text(),
-                             status->palette().color(QPalette::WindowText)});
-        }
+    // The texts each painted ticket card shows: topic, body, and the reply or waiting line.
+    std::vector<support_screen::TicketTexts> cards() const {
+        std::vector<support_screen::TicketTexts> shown;
+        auto* list = findByName<support_screen::TicketList>(screen.get(), u"ticketList"_s);
+        if (!list || !list->isVisible())
+            return shown;
+        for (const support_screen::PlacedTicket& placed : list->tickets()->records())
+            shown.push_back(support_screen::ticketTexts(placed.ticket));
         return shown;
     }
 
@@ -110,6 +101,7 @@ TEST_F(SupportScreenTest, ShowsTheNoticeTheTopicsAndTheTicketsWithTheirReplies) 
 
     const auto shown = cards();
     ASSERT_EQ(shown.size(), 4u);
+    EXPECT_FALSE(findByName<QLabel>(screen.get(), u"noTickets"_s)->isVisible());
     const QColor amber = Colors::warning, green = Colors::success;
     EXPECT_EQ(shown[0].topic, u"دفع"_s);
     EXPECT_EQ(shown[0].body, u"الدفع لم يكتمل"_s);

@@ -49,6 +49,42 @@ bool offersReversal(const JournalEntry& entry, bool canManage) {
     return canManage && entry.status == JournalEntry::Status::posted && entry.id;
 }
 
+// An account's row of the chart: its code, name and balance over its type.
+LedgerRow accountRow(const Account& account, qint64 key) {
+    return {key, {ltr(account.code), account.nameAr, moneyText(account.balance)}, account.type};
+}
+
+QList<Keyed<Account>> chartRecords(const QList<Account>& accounts) {
+    QList<Keyed<Account>> records;
+    records.reserve(accounts.size());
+    for (qsizetype i = 0; i < accounts.size(); ++i)
+        records.append({accounts[i].id.value_or(-1 - i), accounts[i]});
+    return records;
+}
+
+const RowBuilding<Account, LedgerRow> chartBuilding{
+    .build = accountRow, .outline = [](const Account& account, qint64 key) {
+        return LedgerRow{key, {}, account.type};
+    }};
+
+// Under a ledger line's description: its entry's number and date.
+QString ledgerDetail(const LedgerLine& line) {
+    return ltr(line.entryNo) + u" · "_s + ltr(line.date);
+}
+
+const RowBuilding<LedgerLine, LedgerRow> ledgerBuilding{
+    .build =
+        [](const LedgerLine& line, qint64 key) {
+            return LedgerRow{key,
+                             {line.description, debitCreditText(line.debit, line.credit),
+                              u"رصيد: "_s + moneyText(line.balance)},
+                             ledgerDetail(line)};
+        },
+    .outline =
+        [](const LedgerLine& line, qint64 key) {
+            return LedgerRow{key, {}, ledgerDetail(line)};
+        }};
+
 // The row of the journal list that a painted row stands for.
 const LedgerRow& rowAt(const QModelIndex& index) {
     return static_cast<const LedgerModel*>(index.model())->record(index);
@@ -71,16 +107,11 @@ QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent) {
     }
     auto* list = new LedgerList(ledgerColumns, parent);
     list->setObjectName(u"ledgerList"_s);
-    QList<LedgerRow> rows;
-    rows.reserve(lines.size());
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const LedgerLine& line = lines[i];
-        rows.append({i,
-                     {line.description, debitCreditText(line.debit, line.credit),
-                      u"رصيد: "_s + moneyText(line.balance)},
-                     ltr(line.entryNo) + u" · "_s + ltr(line.date)});
-    }
-    list->setRows(std::move(rows));
+    QList<Keyed<LedgerLine>> records;
+    records.reserve(lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        records.append({i, lines[i]});
+    list->setRecords(std::move(records), ledgerBuilding);
     return list;
 }
 
@@ -166,13 +197,7 @@ AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint
         auto* list = qobject_cast<LedgerList*>(shown);
         if (!list)
             return false;
-        QList<LedgerRow> rows;
-        for (qsizetype i = 0; i < accounts.size(); ++i)
-            rows.append(
-                {accounts[i].id.value_or(-1 - i),
-                 {ltr(accounts[i].code), accounts[i].nameAr, moneyText(accounts[i].balance)},
-                 accounts[i].type});
-        list->setRows(std::move(rows));
+        list->setRecords(chartRecords(accounts), chartBuilding);
         return true;
     });
     journals_ = AsyncView<QList<JournalEntry>>::watching(
@@ -183,7 +208,7 @@ AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint
         if (shown != journalList_.data())
             return false;
         entries_ = entries;
-        updateJournalRows();
+        showJournals();
         return true;
     });
     lists_->addWidget(chart_);
@@ -227,40 +252,43 @@ QWidget* AccountsJournalsTab::buildChart(const QList<Account>& accounts) {
         if (self && index.row() < self->chart_->value().value()->size())
             kit::detach(showLedger(self, self->chart_->value().value()->at(index.row())));
     });
-    QList<LedgerRow> rows;
-    rows.reserve(accounts.size());
-    for (qsizetype i = 0; i < accounts.size(); ++i)
-        rows.append({accounts[i].id.value_or(-1 - i),
-                     {ltr(accounts[i].code), accounts[i].nameAr, moneyText(accounts[i].balance)},
-                     accounts[i].type});
-    list->setRows(std::move(rows));
+    list->setRecords(chartRecords(accounts), chartBuilding);
     return list;
 }
 
-QList<LedgerRow> AccountsJournalsTab::journalRows() const {
-    QList<LedgerRow> rows;
-    rows.reserve(entries_.size());
-    for (qsizetype i = 0; i < entries_.size(); ++i) {
-        const JournalEntry& entry = entries_[i];
-        const qint64 id = entry.id.value_or(-1 - i);
-        LedgerRow row{
-            id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
-        if (expanded_.contains(id)) {
-            for (const JournalLine& line : entry.lines)
-                row.detail += u'\n' + codeAndName(line.accountCode, line.accountName) + u" — "_s +
-                              debitCreditText(line.debit, line.credit);
-            if (offersReversal(entry, canManage_))
-                row.cells.append(reversing_.contains(id) ? u"جارٍ العكس…"_s : u"↶ عكس القيد"_s);
-        }
-        rows.append(std::move(row));
+LedgerRow AccountsJournalsTab::journalRow(const JournalEntry& entry, qint64 id) const {
+    LedgerRow row{id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
+    if (expanded_.contains(id)) {
+        for (const JournalLine& line : entry.lines)
+            row.detail += u'\n' + codeAndName(line.accountCode, line.accountName) + u" — "_s +
+                          debitCreditText(line.debit, line.credit);
+        if (offersReversal(entry, canManage_))
+            row.cells.append(reversing_.contains(id) ? u"جارٍ العكس…"_s : u"↶ عكس القيد"_s);
     }
-    return rows;
+    return row;
 }
 
-void AccountsJournalsTab::updateJournalRows() {
+void AccountsJournalsTab::showJournals() {
     if (!journalList_)
         return;
-    journalList_->setRows(journalRows());
+    QList<Keyed<JournalEntry>> records;
+    records.reserve(entries_.size());
+    for (qsizetype i = 0; i < entries_.size(); ++i)
+        records.append({entries_[i].id.value_or(-1 - i), entries_[i]});
+    const QPointer<AccountsJournalsTab> self(this);
+    // Rows read the tab's state when built: a change of it rebuilds the row (updateJournalRow).
+    journalList_->setRecords(
+        std::move(records),
+        RowBuilding<JournalEntry, LedgerRow>{.build = [self](const JournalEntry& entry, qint64 id) {
+            return self ? self->journalRow(entry, id) : LedgerRow{id};
+        }});
+    journalList_->view()->updateRowActions();
+}
+
+void AccountsJournalsTab::updateJournalRow(qint64 id) {
+    if (!journalList_)
+        return;
+    journalList_->rebuild(id);
     journalList_->view()->updateRowActions();
 }
 
@@ -274,10 +302,10 @@ QWidget* AccountsJournalsTab::buildJournals(const QList<JournalEntry>& entries) 
         const qint64 id = rowAt(index).id;
         if (!expanded_.remove(id))
             expanded_.insert(id);
-        updateJournalRows();
+        updateJournalRow(id);
     });
     placeReversal(list);
-    list->setRows(journalRows());
+    showJournals();
     return list;
 }
 
@@ -323,7 +351,7 @@ QCoro::Task<> AccountsJournalsTab::sendReversal(QPointer<AccountsJournalsTab> se
     if (!self)
         co_return;
     self->reversing_.insert(id);
-    self->updateJournalRows();
+    self->updateJournalRow(id);
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
     std::exception_ptr failure;
     try {
@@ -334,7 +362,7 @@ QCoro::Task<> AccountsJournalsTab::sendReversal(QPointer<AccountsJournalsTab> se
     if (!self)
         co_return;
     self->reversing_.remove(id);
-    self->updateJournalRows();
+    self->updateJournalRow(id);
     if (failure) {
         showError(self, failure);
         co_return;

@@ -46,8 +46,11 @@ private:
     void showList(const QString& key);
     QWidget* buildChart(const QList<Account>& accounts);
     QWidget* buildJournals(const QList<JournalEntry>& entries);
-    QList<LedgerRow> journalRows() const;
-    void updateJournalRows();
+    LedgerRow journalRow(const JournalEntry& entry, qint64 id) const;
+    // The entries in the list, each row built when first shown.
+    void showJournals();
+    // The row of this entry again, after its expansion or reversal changed.
+    void updateJournalRow(qint64 id);
     void placeReversal(LedgerList* list);
 
     static QCoro::Task<> addAccount(QPointer<AccountsJournalsTab> self);

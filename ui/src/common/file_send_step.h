@@ -24,8 +24,8 @@ struct FileSendRequest {
     // The open-file dialog's title and filter (extensions without the dot).
     QString title;
     QStringList extensions;
-    // The media type the file is sent with; empty: none.
-    QString mime;
+    // The media type the file is sent with; absent: the part carries none.
+    std::optional<QString> mime;
     // A file whose size is known and larger than this many bytes is refused with tooLargeText
     // before it is read; a size that cannot be read is cut at the limit while reading. Absent: the
     // picker's own cap (kit::kDefaultPickLimit).

@@ -94,7 +94,14 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
         const QList<QRect> cells = ledgerCells(columns_, QRect(0, 0, width, 1), Qt::LeftToRight);
         const int room = cells[text].width() - (row.icon.isEmpty() ? 0 : kIcon + 8);
         const QFont small = sized(font, 13);
-        const auto lines = qsizetype(linesOf(row.detail, small, room, kDetailLines).size());
+        // A one-line detail well inside the room (most of a long ledger) needs no text layout.
+        const bool oneLine = !row.detail.isEmpty() && !row.detail.contains(u'\n') &&
+                             !row.detail.contains(QChar::LineSeparator) &&
+                             !row.detail.contains(QChar::ParagraphSeparator) &&
+                             QFontMetricsF(small).horizontalAdvance(row.detail) < room - 2;
+        const auto lines = oneLine
+                               ? qsizetype(1)
+                               : qsizetype(linesOf(row.detail, small, room, kDetailLines).size());
         content += int(lines) * QFontMetrics(small).height() + (lines > 0 ? 2 : 0);
         if (!row.icon.isEmpty())
             content = qMax(content, kIcon);
@@ -104,7 +111,7 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
 
 int LedgerDelegate::cardHeight(const QModelIndex& index, int width) const {
     const auto* model = static_cast<const LedgerModel*>(index.model());
-    return rowHeight(model->record(index), view()->font(), width);
+    return rowHeight(model->outline(index.row()), view()->font(), width);
 }
 
 void LedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -3,9 +3,11 @@
 // A painted list with columns for ledgers and statements: a date, a text, and amounts (debit,
 // credit, balance), laid out from the logical start (the right in a right-to-left layout), under
 // an optional header of the columns' titles and above an optional totals row in bold. The rows
-// are a RecordListModel shown by a RecordListView, so that a ledger of thousands of lines costs
-// what the lines on screen cost; rows are flat and separated by thin dividers.
+// are a BuiltRowModel shown by a RecordListView, so that a ledger of thousands of lines costs
+// what the lines on screen cost, each line's texts made when it is first shown; rows are flat and
+// separated by thin dividers.
 
+#include "ui/src/common/built_rows.h"
 #include "ui/src/common/record_list.h"
 
 #include <QtCore/QList>
@@ -39,7 +41,7 @@ struct LedgerRow {
     bool operator==(const LedgerRow&) const = default;
 };
 
-using LedgerModel = RecordListModel<LedgerRow>;
+using LedgerModel = BuiltRowModel<LedgerRow>;
 
 // Where each column's cell lies in a row rectangle, from the logical start, in the order of the
 // columns (visual rectangles for direction).
@@ -77,6 +79,14 @@ public:
     explicit LedgerList(QList<LedgerColumn> columns, QWidget* parent = nullptr);
 
     void setRows(QList<LedgerRow> rows);
+    // Records whose rows are built when first shown; the outline gives the detail and icon, which
+    // decide a row's height.
+    template <class T>
+    void setRecords(QList<Keyed<T>> records, RowBuilding<T, LedgerRow> building) {
+        model_->setRecords(std::move(records), std::move(building));
+    }
+    // The row of this id is built again: what it shows changed with the screen's state.
+    void rebuild(qint64 id) { model_->rebuild(id); }
     // Cells in the columns' order; absent: no totals row.
     void setTotals(std::optional<QStringList> totals);
     void setFitsContents(bool fits);

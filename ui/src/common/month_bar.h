@@ -26,11 +26,18 @@ Q_SIGNALS:
     // The user moved to month (its first day).
     void monthChanged(QDate month);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void step(int months);
+    // The chevrons for the direction the bar is laid out in now.
+    void pointChevrons();
 
     QDate month_;
     QLabel* label_;
+    QToolButton* back_;
+    QToolButton* forward_;
 };
 
 } // namespace zuvo

@@ -1,6 +1,6 @@
 #include "ui/src/market/market_tiles.h"
 
-#include "core/src/models/access_stock.h"
+#include "core/src/models/access.h"
 #include "core/src/providers_stock.h"
 #include "kit/async/detach.h"
 #include "ui/src/common/form_field.h"

@@ -50,7 +50,7 @@ BusyButton* drawerButton(const QString& label, const QString& name, const QStrin
 ShiftScreen::ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, bool ownerOrManager,
                          const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"وردية الخزنة"_s, page, Leading::Back, parent), container_(container),
-      market_(container.read(marketRepositoryProvider(facilityId))),
+      facilityId_(facilityId), market_(container.read(marketRepositoryProvider(facilityId))),
       ownerOrManager_(ownerOrManager) {
     setObjectName(u"shiftScreen"_s);
     setBody(AsyncView<Json>::watching(
@@ -92,7 +92,7 @@ QWidget* ShiftScreen::buildList(const Json& answer) {
         column->addSpacing(16);
         column->addWidget(
             textLabel(u"آخر الورديات"_s, u"pastShiftsTitle"_s, list, {0, QFont::Bold}));
-        column->addWidget(new shift_screen::PastShifts(container_, shiftsPath(), list));
+        column->addWidget(new shift_screen::PastShifts(container_, facilityId_, list));
     }
     column->addStretch(1);
     return list;
@@ -165,63 +165,52 @@ QCoro::Task<> ShiftScreen::closeShift(QPointer<ShiftScreen> self) {
 
 void ShiftScreen::reload() {
     container_.invalidate(market_screens::getProvider(shiftPath()));
-    container_.invalidate(market_screens::getProvider(shiftsPath()));
+    container_.invalidate(shift_screen::pastShiftsProvider(facilityId_));
 }
 
 namespace shift_screen {
 
-PastShifts::PastShifts(kit::ProviderContainer& container, const QString& path, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(u"pastShifts"_s);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    subscription_ = container.listen(
-        market_screens::getProvider(path), this,
-        [this](const kit::AsyncValue<Json>& value) { show(value); }, true);
+const kit::AsyncProviderFamily<QList<PastShift>, qint64> pastShiftsProvider{
+    [](kit::Ref& ref, const qint64& facilityId) {
+        return ref.watch(marketRepositoryProvider(facilityId))->pastShifts();
+    }};
+
+OfficeRow pastShiftRow(qint64 place, const PastShift& shift) {
+    OfficeRow row;
+    row.key = place; // shifts carry no id here: a row is keyed by its place
+    row.title = ltr(shift.name);
+    row.lines = {shift.closedAt ? ltr(*shift.closedAt) : u"مفتوحة"_s};
+    if (shift.difference) {
+        row.trailing = ltr(*shift.difference) + u" ج"_s;
+        row.trailingColor = shift.differenceValue >= 0 ? Colors::success : Colors::error;
+        row.trailingBold = true;
+    }
+    row.compact = true;
+    return row;
 }
 
-void PastShifts::show(const kit::AsyncValue<Json>& value) {
-    const Json* answer = value.value();
-    if (answer && shown_ && *shown_ == *answer)
-        return;
-    QList<PastShift> shifts;
-    if (answer) {
-        shown_ = *answer;
-        shifts = pastShiftsOf(*answer);
-    } else {
-        shown_.reset();
+PastShifts::PastShifts(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent)
+    : OfficeRowList(u"pastShifts"_s, 700, parent) {
+    // Inside the page's column, which has its margins and scrolls.
+    if (auto* cards = qobject_cast<RecordDelegate*>(itemDelegate()))
+        cards->setColumn({.maxWidth = 700, .margin = 0, .spacing = 8});
+    setFitsContents(true);
+    setTappable(false);
+    viewport()->setCursor(Qt::ArrowCursor);
+    subscription_ = container.listen(
+        pastShiftsProvider(facilityId), this,
+        [this](const kit::AsyncValue<QList<PastShift>>& value) { show(value); }, true);
+}
+
+void PastShifts::show(const kit::AsyncValue<QList<PastShift>>& value) {
+    QList<OfficeRow> rows;
+    if (const QList<PastShift>* shifts = value.value()) {
+        rows.reserve(shifts->size());
+        for (const PastShift& shift : *shifts)
+            rows.append(pastShiftRow(rows.size(), shift));
     }
-    delete rows_;
-    rows_ = new QWidget(this);
-    auto* column = new QVBoxLayout(rows_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    for (const PastShift& shift : shifts) {
-        auto* row = new QWidget(rows_);
-        row->setObjectName(u"pastShift"_s);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 6, 0, 6);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QLabel* nameLabel = textLabel(ltr(shift.name), u"pastShiftName"_s, row);
-        QLabel* closedLabel =
-            textLabel(shift.closedAt ? ltr(*shift.closedAt) : u"مفتوحة"_s, u"pastShiftClosedAt"_s,
-                      row, {0, QFont::Normal, mutedColor(row)});
-        for (QLabel* label : {nameLabel, closedLabel}) {
-            // Isolated data alone has no direction of its own: keep it at the line's start.
-            label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-            texts->addWidget(label);
-        }
-        line->addLayout(texts, 1);
-        if (shift.difference) {
-            const QColor colour = shift.differenceValue >= 0 ? Colors::success : Colors::error;
-            line->addWidget(textLabel(ltr(*shift.difference) + u" ج"_s, u"pastShiftDifference"_s,
-                                      row, {0, QFont::DemiBold, colour, false}));
-        }
-        column->addWidget(row);
-    }
-    layout()->addWidget(rows_);
-    rows_->show();
+    // Only the rows that changed repaint.
+    setRows(std::move(rows));
 }
 
 } // namespace shift_screen

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/src/common/screen_page.h"
+#include "ui/src/office/office_rows.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
@@ -36,25 +37,32 @@ private:
     void reload();
 
     kit::ProviderContainer& container_;
+    qint64 facilityId_;
     std::shared_ptr<MarketRepository> market_;
     bool ownerOrManager_;
 };
 
 namespace shift_screen {
 
-// The last shifts, from inside the list: rows while an answer (also an earlier one) is there,
-// nothing else, no spinner and no error of their own.
-class PastShifts : public QWidget {
+// The last shifts of a facility, read off the UI thread; dropped when no screen watches them.
+extern const kit::AsyncProviderFamily<QList<PastShift>, qint64> pastShiftsProvider;
+
+// The painted row of a shift: the name, when it closed ("مفتوحة" while open) and the
+// difference as sent with " ج", green from zero up and red below.
+OfficeRow pastShiftRow(qint64 place, const PastShift& shift);
+
+// The last shifts ("pastShifts"), painted and as tall as their rows, from inside the page: rows
+// while an answer (also an earlier one) is there, nothing else, no spinner and no error of
+// their own.
+class PastShifts : public OfficeRowList {
     Q_OBJECT
 
 public:
-    PastShifts(kit::ProviderContainer& container, const QString& path, QWidget* parent = nullptr);
+    PastShifts(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent = nullptr);
 
 private:
-    void show(const kit::AsyncValue<Json>& value);
+    void show(const kit::AsyncValue<QList<PastShift>>& value);
 
-    QWidget* rows_ = nullptr;
-    std::optional<Json> shown_;
     kit::Subscription subscription_;
 };
 

@@ -73,6 +73,18 @@ OfficeRow punchRow(const Punch& punch, qint64 key, bool manage) {
     return row;
 }
 
+RowBuilding<Punch, OfficeRow> punchBuilding(bool manage) {
+    return {
+        .build = [manage](const Punch& punch, qint64 key) { return punchRow(punch, key, manage); },
+        .outline =
+            [](const Punch&, qint64 key) {
+                OfficeRow outline;
+                outline.key = key;
+                outline.lines = {QString(), QString()};
+                return outline;
+            }};
+}
+
 QCoro::Task<std::optional<qint64>> chooseOne(QWidget* context, QString title,
                                              QList<QPair<qint64, QString>> entries) {
     auto* dialog = new QDialog(context ? context->window() : nullptr);
@@ -118,9 +130,8 @@ AttendancePunchesTab::AttendancePunchesTab(kit::ProviderContainer& container, qi
     }
     view_ = new AsyncView<QList<Punch>>(
         [this](const QList<Punch>& punches) -> QWidget* {
-            punches_ = punches;
             list_ = new OfficeRowList(u"punchList"_s, 748);
-            list_->setRows(rowsOf(punches));
+            showPunches(punches);
             connect(list_, &OfficeRowList::buttonPressed, this, &AttendancePunchesTab::press);
             return list_;
         },
@@ -128,8 +139,7 @@ AttendancePunchesTab::AttendancePunchesTab(kit::ProviderContainer& container, qi
     view_->setUpdater([this](QWidget*, const QList<Punch>& punches) {
         if (!list_)
             return false;
-        punches_ = punches;
-        list_->setRows(rowsOf(punches));
+        showPunches(punches);
         return true;
     });
     layout->addWidget(view_, 1);
@@ -155,20 +165,22 @@ void AttendancePunchesTab::show(const QString& from, const QString& to, bool unm
     });
 }
 
-QList<OfficeRow> AttendancePunchesTab::rowsOf(const QList<Punch>& punches) const {
-    QList<OfficeRow> rows;
+void AttendancePunchesTab::showPunches(const QList<Punch>& punches) {
+    punches_ = punches;
     if (punches.isEmpty()) {
         OfficeRow none;
         none.key = 0;
         none.title = u"لا توجد حركات مسجّلة."_s;
-        rows.append(std::move(none));
-        return rows;
+        list_->setRows({std::move(none)});
+        return;
     }
-    rows.reserve(punches.size());
+    // Copies share the punches' texts: only the rows shown are ever formatted.
+    QList<Keyed<Punch>> records;
+    records.reserve(punches.size());
     qint64 standIn = 0;
     for (const Punch& punch : punches)
-        rows.append(attendance_screen::punchRow(punch, punch.id ? *punch.id : --standIn, manage_));
-    return rows;
+        records.append({punch.id ? *punch.id : --standIn, punch});
+    list_->setRecords(std::move(records), attendance_screen::punchBuilding(manage_));
 }
 
 const Punch* AttendancePunchesTab::punchOf(qint64 key) const {

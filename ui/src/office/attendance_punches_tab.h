@@ -22,6 +22,8 @@ namespace attendance_screen {
 
 // The painted row of a punch; with manage, "ربط" for a punch that belongs to nobody and the bin.
 OfficeRow punchRow(const Punch& punch, qint64 key, bool manage);
+// How the log builds its rows, each when first shown: every punch's card has two lines.
+RowBuilding<Punch, OfficeRow> punchBuilding(bool manage);
 QString sourceWording(const Punch& punch);
 
 // A simple choice above context's window that Escape or a click outside closes: one entry per
@@ -46,7 +48,8 @@ public:
     OfficeRowList* list() const { return list_; }
 
 private:
-    QList<OfficeRow> rowsOf(const QList<Punch>& punches) const;
+    // The punches in the list, or the line saying there are none.
+    void showPunches(const QList<Punch>& punches);
     const Punch* punchOf(qint64 key) const;
     void press(qint64 key, const QString& button);
     static QCoro::Task<> bind(QPointer<AttendancePunchesTab> self, Punch punch);

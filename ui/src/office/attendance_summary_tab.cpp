@@ -38,62 +38,83 @@ QPair<QString, QColor> dayStatusLook(const AttendanceDay& day) {
     return {rtl(day.statusText), QColor()};
 }
 
-QList<OfficeRow> summaryRows(const AttendanceSummary& summary, const QString& from,
-                             const QString& to, bool viewAll) {
-    QList<OfficeRow> rows;
+QList<Keyed<SummaryItem>> summaryItems(const AttendanceSummary& summary, const QString& from,
+                                       const QString& to, bool viewAll) {
+    using Kind = SummaryItem::Kind;
+    QList<Keyed<SummaryItem>> items;
     if (summary.employees.isEmpty() && summary.daily.isEmpty()) {
-        OfficeRow none;
-        none.key = kEmptyKey;
-        none.title = u"لا توجد حركات حضور في هذه الفترة."_s;
-        rows.append(std::move(none));
-        return rows;
+        items.append({kEmptyKey, {Kind::Empty, u"لا توجد حركات حضور في هذه الفترة."_s}});
+        return items;
     }
-    rows.reserve(summary.employees.size() + summary.daily.size() + 2);
+    items.reserve(summary.employees.size() + summary.daily.size() + 2);
     if (!summary.employees.isEmpty()) {
-        OfficeRow heading;
-        heading.key = kEmployeesKey;
-        heading.heading = true;
-        heading.title = (viewAll ? u"ملخص الموظفين ("_s : u"ملخصي ("_s) + ltr(from) + u" ← "_s +
-                        ltr(to) + u")"_s;
-        rows.append(std::move(heading));
+        items.append({kEmployeesKey,
+                      {Kind::Heading, (viewAll ? u"ملخص الموظفين ("_s : u"ملخصي ("_s) + ltr(from) +
+                                          u" ← "_s + ltr(to) + u")"_s}});
         qint64 key = 0;
-        for (const EmployeeAttendance& e : summary.employees) {
-            OfficeRow row;
-            row.key = ++key;
-            row.title = rtl(e.name);
-            QString line = u"حضور: "_s + Fmt::n(e.presentDays) + u" يوم · غياب: "_s +
-                           Fmt::n(e.absentDays) + u" · تأخير: "_s + Fmt::n(e.lateMinutes) +
-                           u" د · إضافي: "_s + Fmt::n(e.overtimeMinutes) + u" د"_s;
-            if (e.biometricCode)
-                line += u" · بصمة "_s + ltr(*e.biometricCode);
-            row.lines.append(line);
-            row.trailing = Fmt::n(e.workedHours) + u" س"_s;
-            row.trailingBold = true;
-            rows.append(std::move(row));
-        }
+        for (const EmployeeAttendance& e : summary.employees)
+            items.append({++key, {.kind = Kind::Employee, .employee = e}});
     }
     if (!summary.daily.isEmpty()) {
-        OfficeRow heading;
-        heading.key = kDailyKey;
-        heading.heading = true;
-        heading.title = u"التفاصيل اليومية"_s;
-        rows.append(std::move(heading));
+        items.append({kDailyKey, {Kind::Heading, u"التفاصيل اليومية"_s}});
         qint64 key = kFirstDay;
-        for (const AttendanceDay& day : summary.daily) {
-            OfficeRow row;
-            row.key = key++;
-            row.compact = true;
-            row.title = rtl(day.name) + u" · "_s + ltr(day.date);
-            row.lines.append(u"دخول: "_s + ltr(day.firstIn.value_or(u"—"_s)) + u" · خروج: "_s +
-                             ltr(day.lastOut.value_or(u"—"_s)));
-            const auto [label, colour] = dayStatusLook(day);
-            row.trailing = label;
-            row.trailingColor = colour;
-            row.trailingBold = true;
-            rows.append(std::move(row));
-        }
+        for (const AttendanceDay& day : summary.daily)
+            items.append({key++, {.kind = Kind::Day, .day = day}});
     }
-    return rows;
+    return items;
+}
+
+OfficeRow summaryRow(const SummaryItem& item, qint64 key) {
+    OfficeRow row;
+    row.key = key;
+    switch (item.kind) {
+    case SummaryItem::Kind::Empty:
+        row.title = item.title;
+        break;
+    case SummaryItem::Kind::Heading:
+        row.heading = true;
+        row.title = item.title;
+        break;
+    case SummaryItem::Kind::Employee: {
+        const EmployeeAttendance& e = item.employee;
+        row.title = rtl(e.name);
+        QString line = u"حضور: "_s + Fmt::n(e.presentDays) + u" يوم · غياب: "_s +
+                       Fmt::n(e.absentDays) + u" · تأخير: "_s + Fmt::n(e.lateMinutes) +
+                       u" د · إضافي: "_s + Fmt::n(e.overtimeMinutes) + u" د"_s;
+        if (e.biometricCode)
+            line += u" · بصمة "_s + ltr(*e.biometricCode);
+        row.lines.append(line);
+        row.trailing = Fmt::n(e.workedHours) + u" س"_s;
+        row.trailingBold = true;
+        break;
+    }
+    case SummaryItem::Kind::Day: {
+        const AttendanceDay& day = item.day;
+        row.compact = true;
+        row.title = rtl(day.name) + u" · "_s + ltr(day.date);
+        row.lines.append(u"دخول: "_s + ltr(day.firstIn.value_or(u"—"_s)) + u" · خروج: "_s +
+                         ltr(day.lastOut.value_or(u"—"_s)));
+        const auto [label, colour] = dayStatusLook(day);
+        row.trailing = label;
+        row.trailingColor = colour;
+        row.trailingBold = true;
+        break;
+    }
+    }
+    return row;
+}
+
+RowBuilding<SummaryItem, OfficeRow> summaryBuilding() {
+    return {.build = summaryRow, .outline = [](const SummaryItem& item, qint64 key) {
+                // What decides the card's height: a heading, a compact card, one line or none.
+                OfficeRow outline;
+                outline.key = key;
+                outline.heading = item.kind == SummaryItem::Kind::Heading;
+                outline.compact = item.kind == SummaryItem::Kind::Day;
+                if (item.kind == SummaryItem::Kind::Employee || item.kind == SummaryItem::Kind::Day)
+                    outline.lines = {QString()};
+                return outline;
+            }};
 }
 
 } // namespace attendance_screen
@@ -109,7 +130,8 @@ AttendanceSummaryTab::AttendanceSummaryTab(kit::ProviderContainer& container, qi
     view_ = new AsyncView<AttendanceSummary>(
         [this](const AttendanceSummary& summary) -> QWidget* {
             list_ = new OfficeRowList(u"summaryList"_s, 748);
-            list_->setRows(attendance_screen::summaryRows(summary, from_, to_, viewAll_));
+            list_->setRecords(attendance_screen::summaryItems(summary, from_, to_, viewAll_),
+                              attendance_screen::summaryBuilding());
             return list_;
         },
         {}, this);
@@ -117,7 +139,8 @@ AttendanceSummaryTab::AttendanceSummaryTab(kit::ProviderContainer& container, qi
     view_->setUpdater([this](QWidget*, const AttendanceSummary& summary) {
         if (!list_)
             return false;
-        list_->setRows(attendance_screen::summaryRows(summary, from_, to_, viewAll_));
+        list_->setRecords(attendance_screen::summaryItems(summary, from_, to_, viewAll_),
+                          attendance_screen::summaryBuilding());
         return true;
     });
     layout->addWidget(view_);

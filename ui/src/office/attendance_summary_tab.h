@@ -15,10 +15,24 @@ namespace zuvo {
 
 namespace attendance_screen {
 
-// The rows of the summary: the heading and one card per employee, then the daily heading and
+// One entry of the summary list: a heading, an employee, an employee's day, or the line saying
+// there is nothing.
+struct SummaryItem {
+    enum class Kind { Empty, Heading, Employee, Day };
+    Kind kind = Kind::Empty;
+    QString title; // of a heading or of the empty line
+    EmployeeAttendance employee;
+    AttendanceDay day;
+    bool operator==(const SummaryItem&) const = default;
+};
+
+// The entries of the summary: the heading and one card per employee, then the daily heading and
 // one compact card per day; one card with the empty text when both lists are empty.
-QList<OfficeRow> summaryRows(const AttendanceSummary& summary, const QString& from,
-                             const QString& to, bool viewAll);
+QList<Keyed<SummaryItem>> summaryItems(const AttendanceSummary& summary, const QString& from,
+                                       const QString& to, bool viewAll);
+// The card of an entry, built when it is first shown.
+OfficeRow summaryRow(const SummaryItem& item, qint64 key);
+RowBuilding<SummaryItem, OfficeRow> summaryBuilding();
 // The label and colour of a day's status; an unknown status shows its own text.
 QPair<QString, QColor> dayStatusLook(const AttendanceDay& day);
 

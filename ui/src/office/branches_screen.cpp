@@ -14,7 +14,13 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/office/owner_kit.h"
+
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QStyle>
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -79,6 +85,72 @@ QCoro::Task<> sendBranch(std::shared_ptr<OwnerRepository> owner, NewBranch branc
     co_await owner->addBranch(std::move(branch));
 }
 
+QStringList figureLines(const AccountFigures& f) {
+    return {u"الخزينة (نقدًا): "_s + Fmt::money(f.cash),
+            u"المبيعات: "_s + count(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
+                Fmt::money(f.salesTotal),
+            u"الطلبات: "_s + count(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
+                Fmt::n(f.ordersCompleted) + u" بقيمة "_s + Fmt::money(f.ordersCompletedTotal),
+            u"الحجوزات: "_s + count(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
+            u"الإيراد المحصَّل: "_s + Fmt::money(f.revenue)};
+}
+
+constexpr int kCardPaddingX = 16;
+constexpr int kCardPaddingY = 14;
+constexpr int kLineGap = 4;
+
+QFont bold(QFont font) {
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+// The cards as the labelled cards of the other office screens look: the title in bold, the
+// lines in the text colour under it.
+class AccountsDelegate : public RecordDelegate {
+public:
+    explicit AccountsDelegate(BranchAccountsList* list)
+        : RecordDelegate(list, Column{.maxWidth = 700, .margin = 16, .spacing = 10}), list_(list) {}
+
+protected:
+    int cardHeight(const QModelIndex& index, int) const override {
+        const AccountsCard& card = list_->cards()->record(index);
+        const int title = QFontMetrics(bold(list_->font())).height();
+        const int line = QFontMetrics(list_->font()).height();
+        return 2 * kCardPaddingY + title + int(card.lines.size()) * (line + kLineGap);
+    }
+
+    void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                   const QStyleOptionViewItem& option) const override {
+        const AccountsCard& shown = list_->cards()->record(index);
+        const Qt::LayoutDirection dir = list_->layoutDirection();
+        if (shown.total) {
+            if (const ZuvoTheme* theme = ZuvoStyle::current()) {
+                QPainterPath path;
+                path.addRoundedRect(QRectF(card).adjusted(1, 1, -1, -2), ZuvoTheme::radius,
+                                    ZuvoTheme::radius);
+                painter->setRenderHint(QPainter::Antialiasing);
+                painter->fillPath(path, theme->colors.primaryContainer);
+            }
+        }
+        const QRect inner = card.adjusted(kCardPaddingX, kCardPaddingY, -kCardPaddingX, 0);
+        const QFont titleFont = bold(option.font);
+        const int titleHeight = QFontMetrics(titleFont).height();
+        const int lineHeight = QFontMetrics(option.font).height();
+        painter->setPen(option.palette.color(QPalette::WindowText));
+        painter->setFont(titleFont);
+        int y = inner.top();
+        drawLine(painter, QRect(inner.left(), y, inner.width(), titleHeight), shown.title, dir);
+        y += titleHeight + kLineGap;
+        painter->setFont(option.font);
+        for (const QString& line : shown.lines) {
+            drawLine(painter, QRect(inner.left(), y, inner.width(), lineHeight), line, dir);
+            y += lineHeight + kLineGap;
+        }
+    }
+
+private:
+    BranchAccountsList* list_;
+};
 } // namespace
 
 BranchesScreen::BranchesScreen(kit::ProviderContainer& container, qint64 facilityId,
@@ -145,6 +217,35 @@ QCoro::Task<> BranchesScreen::addBranch(QPointer<BranchesScreen> self) {
              u"سُجِّل الفرع وبانتظار موافقة الإدارة. سيظهر في «تغيير المنشأة» عند دخولك مرة أخرى."_s);
 }
 
+BranchAccountsList::BranchAccountsList(QWidget* parent)
+    : RecordListView(parent), model_(new RecordListModel<AccountsCard>(
+                                  {.id = [](const AccountsCard& c) { return c.key; },
+                                   .display = [](const AccountsCard& c) { return c.title; },
+                                   .accessible =
+                                       [](const AccountsCard& c) {
+                                           QStringList parts{c.title};
+                                           parts += c.lines;
+                                           return parts.join(u"، "_s);
+                                       }},
+                                  this)) {
+    setObjectName(u"branchAccountsList"_s);
+    setModel(model_);
+    setItemDelegate(new AccountsDelegate(this));
+    setTappable(false);
+}
+
+void BranchAccountsList::setAccounts(const BranchAccounts& accounts) {
+    QList<AccountsCard> cards;
+    cards.reserve(accounts.rows.size() + 1);
+    if (accounts.total)
+        cards.append({0, u"الإجمالي"_s, figureLines(*accounts.total), true});
+    qint64 place = 0;
+    for (const BranchAccount& row : accounts.rows)
+        cards.append({++place, row.name + (row.approved ? QString() : kAwaiting),
+                      figureLines(row.figures), false});
+    model_->setRecords(std::move(cards));
+}
+
 BranchAccountsScreen::BranchAccountsScreen(kit::ProviderContainer& container, qint64 facilityId,
                                            const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"حسابات كل الفروع"_s, page, Leading::Back, parent), container_(container),
@@ -156,7 +257,8 @@ BranchAccountsScreen::BranchAccountsScreen(kit::ProviderContainer& container, qi
     addAction(u"date_range"_s, u"الفترة"_s, u"periodButton"_s, [self] { kit::detach(pick(self)); });
     auto* body = new BodyColumn(700, BodyColumn::Scrolling::No);
     view_ = new AsyncView<BranchAccounts>(
-        [this](const BranchAccounts& accounts) { return buildList(accounts); }, {}, body);
+        [](const BranchAccounts& accounts) { return buildList(accounts); }, {}, body);
+    view_->setUpdater(&BranchAccountsScreen::updateList);
     body->column()->addWidget(view_);
     setBody(body);
     show();
@@ -182,42 +284,28 @@ QCoro::Task<> BranchAccountsScreen::pick(QPointer<BranchAccountsScreen> self) {
     self->show();
 }
 
-QStringList BranchAccountsScreen::lines(const AccountFigures& f) {
-    return {u"الخزينة (نقدًا): "_s + Fmt::money(f.cash),
-            u"المبيعات: "_s + count(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
-                Fmt::money(f.salesTotal),
-            u"الطلبات: "_s + count(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
-                Fmt::n(f.ordersCompleted) + u" بقيمة "_s + Fmt::money(f.ordersCompletedTotal),
-            u"الحجوزات: "_s + count(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
-            u"الإيراد المحصَّل: "_s + Fmt::money(f.revenue)};
+QWidget* BranchAccountsScreen::buildList(const BranchAccounts& accounts) {
+    auto* content = new QWidget;
+    content->setObjectName(u"branchAccountsContent"_s);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    QLabel* period = mutedText({}, u"accountsPeriod"_s, content, 13);
+    period->setContentsMargins(16, 16, 16, 0);
+    column->addWidget(period);
+    column->addWidget(new BranchAccountsList(content), 1);
+    updateList(content, accounts);
+    return content;
 }
 
-QWidget* BranchAccountsScreen::buildList(const BranchAccounts& accounts) {
-    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
-    list->setObjectName(u"branchAccountsList"_s);
-    QVBoxLayout* column = list->column();
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
-    column->addWidget(mutedText(u"من "_s + ltr(accounts.from) + u" إلى "_s + ltr(accounts.to),
-                                u"accountsPeriod"_s, list, 13));
-    const auto figuresCard = [&](QFrame* frame, const QString& heading,
-                                 const AccountFigures& figures) {
-        auto* lines = new QVBoxLayout(frame);
-        lines->setContentsMargins(16, 14, 16, 14);
-        lines->setSpacing(4);
-        lines->addWidget(textLabel(heading, u"cardTitle"_s, frame, {0, QFont::Bold}));
-        for (const QString& line : BranchAccountsScreen::lines(figures))
-            lines->addWidget(textLabel(line, u"cardLine"_s, frame));
-        column->addWidget(frame);
-    };
-    if (accounts.total)
-        figuresCard(owner_kit::totalsCard(u"accountsTotal"_s, list), u"الإجمالي"_s,
-                    *accounts.total);
-    for (const BranchAccount& row : accounts.rows)
-        figuresCard(card(u"accountsBranch"_s, list),
-                    row.name + (row.approved ? QString() : kAwaiting), row.figures);
-    column->addStretch(1);
-    return list;
+bool BranchAccountsScreen::updateList(QWidget* shown, const BranchAccounts& accounts) {
+    auto* list = shown->findChild<BranchAccountsList*>();
+    auto* period = shown->findChild<QLabel*>(u"accountsPeriod"_s);
+    if (!list || !period)
+        return false;
+    period->setText(u"من "_s + ltr(accounts.from) + u" إلى "_s + ltr(accounts.to));
+    list->setAccounts(accounts);
+    return true;
 }
 
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/src/common/record_list.h"
 #include "ui/src/common/screen_page.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
@@ -50,6 +51,30 @@ private:
     qint64 facilityId_;
 };
 
+// One card of the branches' accounts: the total of them all, or one branch.
+struct AccountsCard {
+    qint64 key = 0; // 0 for the total, else the branch's place from 1
+    QString title;
+    QStringList lines;
+    bool total = false;
+    bool operator==(const AccountsCard&) const = default;
+};
+
+// The accounts as painted cards ("branchAccountsList"): the total first, in the primary
+// container's colour, then a card per branch, each a bold title over its figure lines.
+class BranchAccountsList : public RecordListView {
+    Q_OBJECT
+
+public:
+    explicit BranchAccountsList(QWidget* parent = nullptr);
+
+    RecordListModel<AccountsCard>* cards() const { return model_; }
+    void setAccounts(const BranchAccounts& accounts);
+
+private:
+    RecordListModel<AccountsCard>* model_;
+};
+
 // "حسابات كل الفروع" ("branchAccountsScreen"): the money and activity of every branch and
 // their total over a chosen period.
 class BranchAccountsScreen : public ScreenPage {
@@ -63,8 +88,8 @@ public:
     QDate to() const { return to_; }
 
 private:
-    QWidget* buildList(const BranchAccounts& accounts);
-    static QStringList lines(const AccountFigures& figures);
+    static QWidget* buildList(const BranchAccounts& accounts);
+    static bool updateList(QWidget* shown, const BranchAccounts& accounts);
     static QCoro::Task<> pick(QPointer<BranchAccountsScreen> self);
     void show();
 

@@ -120,6 +120,42 @@ QString testReport(const std::optional<WebhookDeliveryItem>& first) {
 using connect_screen::keysProvider;
 using connect_screen::webhooksProvider;
 
+namespace {
+
+// A new key or webhook: the one field its dialog asks, the request that makes it and answers
+// its secret, the list that reloads then, and the title the secret is shown under, once.
+struct ShownOnce {
+    QString title;
+    QString hint;
+    bool ltr = false;
+    std::function<QCoro::Task<QString>(const ConnectRepository&, QString)> create;
+    std::function<void(kit::ProviderContainer&, qint64)> reload;
+    QString shownTitle;
+};
+
+QCoro::Task<> addShownOnce(QPointer<ConnectScreen> self, ShownOnce step) {
+    const std::optional<QString> typed =
+        co_await connect_screen::ask(self, std::move(step.title), std::move(step.hint), step.ltr);
+    if (!typed || !self)
+        co_return;
+    kit::ProviderContainer& container = self->container();
+    const qint64 facilityId = self->facilityId();
+    std::exception_ptr failure;
+    try {
+        const std::shared_ptr<ConnectRepository> repository = repositoryOf(self);
+        QString secret = co_await step.create(*repository, *typed);
+        step.reload(container, facilityId);
+        if (self)
+            co_await showSecretOnce(self, std::move(step.shownTitle), std::move(secret));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && self)
+        showError(self, failure);
+}
+
+} // namespace
+
 ConnectScreen::ConnectScreen(kit::ProviderContainer& container, qint64 facilityId,
                              const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"الربط بنظامك (API)"_s, page, Leading::Back, parent), container_(container),
@@ -219,29 +255,14 @@ QWidget* ConnectScreen::webhooksList(const QList<WebhookItem>& hooks) {
 }
 
 QCoro::Task<> ConnectScreen::newKey(QPointer<ConnectScreen> self) {
-    QString title = u"اسم المفتاح"_s;
-    QString hint = u"مثلًا: نظام الكاشير"_s;
-    const std::optional<QString> name =
-        co_await connect_screen::ask(self, std::move(title), std::move(hint));
-    if (!name || !self)
-        co_return;
-    kit::ProviderContainer& container = self->container_;
-    const qint64 facilityId = self->facilityId_;
-    std::exception_ptr failure;
-    try {
-        const std::shared_ptr<ConnectRepository> repository = repositoryOf(self);
-        QString sent = *name;
-        QString key = co_await repository->createKey(std::move(sent));
-        container.invalidate(keysProvider(facilityId));
-        if (self) {
-            QString shownTitle = u"مفتاحك"_s;
-            co_await showSecretOnce(self, std::move(shownTitle), std::move(key));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        showError(self, failure);
+    return addShownOnce(std::move(self),
+                        {.title = u"اسم المفتاح"_s,
+                         .hint = u"مثلًا: نظام الكاشير"_s,
+                         .create = [](const ConnectRepository& r,
+                                      QString name) { return r.createKey(std::move(name)); },
+                         .reload = [](kit::ProviderContainer& c,
+                                      qint64 facility) { c.invalidate(keysProvider(facility)); },
+                         .shownTitle = u"مفتاحك"_s});
 }
 
 QCoro::Task<> ConnectScreen::revoke(QPointer<ConnectScreen> self, qint64 keyId) {
@@ -267,29 +288,16 @@ QCoro::Task<> ConnectScreen::revoke(QPointer<ConnectScreen> self, qint64 keyId) 
 }
 
 QCoro::Task<> ConnectScreen::newWebhook(QPointer<ConnectScreen> self) {
-    QString title = u"رابط الاستقبال"_s;
-    QString hint = u"https://example.com/zuvo"_s;
-    const std::optional<QString> url =
-        co_await connect_screen::ask(self, std::move(title), std::move(hint), true);
-    if (!url || !self)
-        co_return;
-    kit::ProviderContainer& container = self->container_;
-    const qint64 facilityId = self->facilityId_;
-    std::exception_ptr failure;
-    try {
-        const std::shared_ptr<ConnectRepository> repository = repositoryOf(self);
-        QString sent = *url;
-        QString secret = co_await repository->createWebhook(std::move(sent));
-        container.invalidate(webhooksProvider(facilityId));
-        if (self) {
-            QString shownTitle = u"الـ secret للتوقيع"_s;
-            co_await showSecretOnce(self, std::move(shownTitle), std::move(secret));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        showError(self, failure);
+    return addShownOnce(
+        std::move(self),
+        {.title = u"رابط الاستقبال"_s,
+         .hint = u"https://example.com/zuvo"_s,
+         .ltr = true,
+         .create = [](const ConnectRepository& r,
+                      QString url) { return r.createWebhook(std::move(url)); },
+         .reload = [](kit::ProviderContainer& c,
+                      qint64 facility) { c.invalidate(webhooksProvider(facility)); },
+         .shownTitle = u"الـ secret للتوقيع"_s});
 }
 
 WebhookCard::WebhookCard(ConnectScreen* screen, const WebhookItem& hook, QWidget* parent)

@@ -6,20 +6,22 @@
 #include "core/src/providers_orders.h"
 #include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
+#include "kit/async/detach.h"
 #include "ui/src/common/actions.h"
-#include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
 
 namespace zuvo {
 
@@ -44,12 +46,6 @@ DeliveryStep stepOf(const Order& order) {
     }
 }
 
-// Isolated data alone has no direction of its own: keep it at the line's start.
-QLabel* startAligned(QLabel* label) {
-    label->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 } // namespace
 
 namespace deliveries_screen {
@@ -68,6 +64,39 @@ QString proposedCash(const Order& order) {
     return QString::number(order.total.value_or(0) - order.paidAmount, 'f', 2);
 }
 
+OfficeRow deliveryRow(const Order& order, const QColor& muted) {
+    OfficeRow row;
+    row.key = order.id;
+    const QString name = order.patient ? order.patient->name : QString();
+    row.title = ltr(order.code) + u" · "_s + (name.isEmpty() ? QString() : rtl(name));
+    row.lines.append(order.addressText());
+    if (order.scheduledFor)
+        row.lines.append(u"الميعاد: "_s + Fmt::dateTime(*order.scheduledFor));
+    const double total = order.total.value_or(0);
+    row.lines.append(Fmt::money(total) + u" · "_s +
+                     paymentLine(order.paidAmount, order.pendingAmount, total));
+    if (order.contactPhone && !order.contactPhone->isEmpty())
+        row.buttons.append({.id = kPhoneButton, .text = ltr(*order.contactPhone)});
+    switch (stepOf(order)) {
+    case DeliveryStep::OnTheWay:
+        if (!order.isLab())
+            row.buttons.append({.id = kDeliveredButton, .text = u"سلّمت الطلب"_s});
+        break;
+    case DeliveryStep::Delivered:
+        row.trailing = u"سُلِّم"_s;
+        row.trailingColor = Colors::success;
+        row.trailingBold = true;
+        break;
+    case DeliveryStep::Preparing:
+        row.trailing = u"ما زال قيد التجهيز"_s;
+        row.trailingColor = muted;
+        break;
+    case DeliveryStep::Other:
+        break;
+    }
+    return row;
+}
+
 } // namespace deliveries_screen
 
 using deliveries_screen::deliveriesProvider;
@@ -77,100 +106,96 @@ DeliveriesScreen::DeliveriesScreen(kit::ProviderContainer& container, qint64 fac
     : ScreenPage(u"توصيلاتي"_s, page, Leading::Back, parent), container_(container),
       facilityId_(facilityId) {
     setObjectName(u"deliveriesScreen"_s);
-    setBody(AsyncView<Deliveries>::watching(
+    auto* view = AsyncView<Deliveries>::watching(
         container, deliveriesProvider(facilityId),
-        [this](const Deliveries& deliveries) { return buildList(deliveries); }, this));
+        [this](const Deliveries& deliveries) { return buildPage(deliveries); }, this);
+    // A reload changes the rows of the list on screen, which keeps its scroll position and the
+    // buttons that are busy.
+    view->setUpdater([this](QWidget*, const Deliveries& deliveries) {
+        if (!list_)
+            return false;
+        show(deliveries);
+        return true;
+    });
+    setBody(view);
     addRefresh([c = QPointer<kit::ProviderContainer>(&container), facilityId] {
         return deliveries_screen::reloadDeliveries(c, facilityId);
     });
 }
 
-QWidget* DeliveriesScreen::buildList(const Deliveries& deliveries) {
-    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
-    list->setObjectName(u"deliveriesList"_s);
-    QVBoxLayout* column = list->column();
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(10);
+QWidget* DeliveriesScreen::buildPage(const Deliveries& deliveries) {
+    auto* page = new QWidget;
+    page->setObjectName(u"deliveriesPage"_s);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    QFrame* cash = card(u"cashTodayCard"_s, list);
+    auto* top = new BodyColumn(700, BodyColumn::Scrolling::No, page);
+    top->column()->setContentsMargins(16, 16, 16, 0);
+    QFrame* cash = card(u"cashTodayCard"_s, top);
     auto* cashRow = new QHBoxLayout(cash);
     cashRow->setContentsMargins(16, 14, 16, 14);
     cashRow->setSpacing(12);
     cashRow->addWidget(iconLabel(u"payments"_s, Colors::success, 24, cash));
-    cashRow->addWidget(textLabel(u"النقدية معك اليوم: "_s + Fmt::money(deliveries.cashToday),
-                                 u"cashToday"_s, cash, {16, QFont::DemiBold}),
-                       1);
-    column->addWidget(cash);
+    cash_ = textLabel({}, u"cashToday"_s, cash, {16, QFont::DemiBold});
+    cashRow->addWidget(cash_, 1);
+    top->column()->addWidget(cash);
+    none_ = textLabel(u"لا توجد توصيلات."_s, u"noDeliveries"_s, top);
+    none_->setAlignment(Qt::AlignCenter);
+    none_->setContentsMargins(0, 24, 0, 0);
+    top->column()->addWidget(none_);
+    layout->addWidget(top);
 
-    if (deliveries.orders.isEmpty()) {
-        QLabel* none = textLabel(u"لا توجد توصيلات."_s, u"noDeliveries"_s, list);
-        none->setAlignment(Qt::AlignCenter);
-        column->addSpacing(24);
-        column->addWidget(none);
-    }
+    list_ = new OfficeRowList(u"deliveriesList"_s, 700, page);
+    connect(list_, &OfficeRowList::buttonPressed, this, &DeliveriesScreen::pressed);
+    layout->addWidget(list_, 1);
+    show(deliveries);
+    return page;
+}
+
+void DeliveriesScreen::show(const Deliveries& deliveries) {
+    orders_ = deliveries.orders;
+    cash_->setText(u"النقدية معك اليوم: "_s + Fmt::money(deliveries.cashToday));
+    const bool empty = deliveries.orders.isEmpty();
+    none_->setVisible(empty);
+    list_->setVisible(!empty);
+    const QColor muted = mutedColor(list_);
+    QList<OfficeRow> rows;
+    rows.reserve(deliveries.orders.size());
     for (const Order& order : deliveries.orders)
-        column->addWidget(orderCard(order, list));
-    column->addStretch(1);
-    return list;
+        rows.append(deliveries_screen::deliveryRow(order, muted));
+    // A long list is compared with the rows shown off the UI thread.
+    if (rows.size() >= kLongList && list_->rows()->rowCount() > 0)
+        list_->rows()->setRecordsInPool(std::move(rows));
+    else
+        list_->rows()->setRecords(std::move(rows));
 }
 
-QWidget* DeliveriesScreen::orderCard(const Order& order, QWidget* parent) {
-    QFrame* frame = card(u"deliveryCard"_s, parent);
-    auto* lines = new QVBoxLayout(frame);
-    lines->setContentsMargins(16, 14, 16, 14);
-    lines->setSpacing(6);
-    const QString name = order.patient ? order.patient->name : QString();
-    lines->addWidget(startAligned(
-        textLabel(ltr(order.code) + u" · "_s + (name.isEmpty() ? QString() : rtl(name)),
-                  u"deliveryTitle"_s, frame, {0, QFont::Bold})));
-    lines->addWidget(textLabel(order.addressText(), u"deliveryAddress"_s, frame));
-    if (order.contactPhone && !order.contactPhone->isEmpty()) {
-        QPushButton* phone =
-            textButton(ltr(*order.contactPhone), u"deliveryPhone"_s, frame, u"phone"_s);
-        QPointer<kit::ProviderContainer> container(&container_);
-        connect(phone, &QPushButton::clicked, frame, [container, number = *order.contactPhone] {
-            if (!container)
-                return;
-            QUrl link;
-            link.setScheme(u"tel"_s);
-            link.setPath(number);
-            container->read(urlOpenerProvider)->open(link);
-        });
-        lines->addWidget(phone, 0, Qt::AlignLeading);
+void DeliveriesScreen::pressed(qint64 orderId, const QString& buttonId) {
+    const auto order = std::find_if(orders_.cbegin(), orders_.cend(),
+                                    [orderId](const Order& o) { return o.id == orderId; });
+    if (order == orders_.cend())
+        return;
+    if (buttonId == deliveries_screen::kPhoneButton) {
+        if (!order->contactPhone)
+            return;
+        QUrl link;
+        link.setScheme(u"tel"_s);
+        link.setPath(*order->contactPhone);
+        container_.read(urlOpenerProvider)->open(link);
+    } else if (buttonId == deliveries_screen::kDeliveredButton) {
+        kit::detach(delivered(this, *order));
     }
-    if (order.scheduledFor)
-        lines->addWidget(textLabel(u"الميعاد: "_s + Fmt::dateTime(*order.scheduledFor),
-                                   u"deliverySchedule"_s, frame));
-    const double total = order.total.value_or(0);
-    lines->addWidget(textLabel(Fmt::money(total) + u" · "_s +
-                                   paymentLine(order.paidAmount, order.pendingAmount, total),
-                               u"deliveryMoney"_s, frame, {0, QFont::Normal, mutedColor(frame)}));
-    switch (stepOf(order)) {
-    case DeliveryStep::OnTheWay:
-        if (!order.isLab()) {
-            const QPointer<DeliveriesScreen> self(this);
-            auto* done = new BusyButton(
-                u"سلّمت الطلب"_s, [self, order] { return _delivered(self, order); }, std::nullopt,
-                frame);
-            done->setObjectName(u"deliveredButton"_s);
-            lines->addWidget(done, 0, Qt::AlignLeading);
-        }
-        break;
-    case DeliveryStep::Delivered:
-        lines->addWidget(
-            textLabel(u"سُلِّم"_s, u"deliveryDone"_s, frame, {0, QFont::DemiBold, Colors::success}));
-        break;
-    case DeliveryStep::Preparing:
-        lines->addWidget(textLabel(u"ما زال قيد التجهيز"_s, u"deliveryPreparing"_s, frame,
-                                   {0, QFont::Normal, mutedColor(frame)}));
-        break;
-    case DeliveryStep::Other:
-        break;
-    }
-    return frame;
 }
 
-QCoro::Task<> DeliveriesScreen::_delivered(QPointer<DeliveriesScreen> self, Order order) {
+QCoro::Task<> DeliveriesScreen::delivered(QPointer<DeliveriesScreen> self, Order order) {
+    // Busy on the page's list, which a reload keeps: one record per press, also across one.
+    const QPointer<OfficeRowList> list = self->list_;
+    list->setBusy(order.id, deliveries_screen::kDeliveredButton, true);
+    const auto idle = qScopeGuard([list, id = order.id] {
+        if (list)
+            list->setBusy(id, deliveries_screen::kDeliveredButton, false);
+    });
     AskFieldsOptions options;
     options.confirmLabel = u"تأكيد الاستلام"_s;
     options.initial = {{u"cash"_s, deliveries_screen::proposedCash(order)}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/src/common/screen_page.h"
+#include "ui/src/office/office_rows.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
@@ -11,6 +12,8 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+
+class QLabel;
 
 namespace zuvo {
 
@@ -23,10 +26,20 @@ extern const kit::AsyncProviderFamily<Deliveries, qint64> deliveriesProvider;
 // negative when overpaid.
 QString proposedCash(const Order& order);
 
+// The ids of a delivery row's buttons.
+inline const QString kPhoneButton = QStringLiteral("phone");
+inline const QString kDeliveredButton = QStringLiteral("delivered");
+
+// The painted row of an order: "code · name", the address, the time it is due and the money,
+// then where it stands ("سُلِّم", or "ما زال قيد التجهيز" in muted) or the button "سلّمت الطلب";
+// the contact phone, when there is one, is a button of its own.
+OfficeRow deliveryRow(const Order& order, const QColor& muted);
+
 } // namespace deliveries_screen
 
 // "توصيلاتي" ("deliveriesScreen"): the member's deliveries, the cash held today, and the record
-// of a delivered order with the cash taken for it.
+// of a delivered order with the cash taken for it. The orders are a painted list, so that
+// thousands cost what the rows in view cost; a reload repaints only the rows that changed.
 class DeliveriesScreen : public ScreenPage {
     Q_OBJECT
 
@@ -34,14 +47,23 @@ public:
     DeliveriesScreen(kit::ProviderContainer& container, qint64 facilityId,
                      const kit::PageContext& page, QWidget* parent = nullptr);
 
+    // The painted list of the orders ("deliveriesList"), while the deliveries are shown.
+    OfficeRowList* list() const { return list_; }
+
 private:
-    QWidget* buildList(const Deliveries& deliveries);
-    QWidget* orderCard(const Order& order, QWidget* parent);
-    // Ends when the dialog and its request have ended, so the button stays busy until then.
-    static QCoro::Task<> _delivered(QPointer<DeliveriesScreen> self, Order order);
+    QWidget* buildPage(const Deliveries& deliveries);
+    // Puts deliveries into the page on screen.
+    void show(const Deliveries& deliveries);
+    void pressed(qint64 orderId, const QString& buttonId);
+    // Ends when the dialog and its request have ended; the row's button is busy until then.
+    static QCoro::Task<> delivered(QPointer<DeliveriesScreen> self, Order order);
 
     kit::ProviderContainer& container_;
     qint64 facilityId_;
+    QList<Order> orders_; // those shown, for the rows' buttons
+    QPointer<QLabel> cash_;
+    QPointer<QLabel> none_;
+    QPointer<OfficeRowList> list_;
 };
 
 } // namespace zuvo

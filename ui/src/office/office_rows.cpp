@@ -72,7 +72,7 @@ public:
 
 protected:
     int cardHeight(const QModelIndex& index, int) const override {
-        const OfficeRow& row = list_->rows()->record(index);
+        const OfficeRow row = list_->rows()->outline(index.row());
         if (row.heading)
             return kTitleHeight + 12;
         const int padding = row.compact ? kPadding / 2 + 2 : kPadding;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/src/common/built_rows.h"
 #include "ui/src/common/record_list.h"
 
 #include <QtCore/QList>
@@ -41,13 +42,15 @@ struct OfficeRow {
     bool operator==(const OfficeRow&) const = default;
 };
 
-using OfficeRowModel = RecordListModel<OfficeRow>;
+using OfficeRowModel = BuiltRowModel<OfficeRow>;
 
 // A list of office rows ("officeRows" unless named otherwise): painted, so that thousands of
 // rows cost what the rows on screen cost; a reload changes only the rows that changed and keeps
-// the scroll position. A click on a painted button (or Space on its focus stand-in) reports
-// buttonPressed; a click elsewhere on a tappable row reports rowPressed. A button that is busy
-// paints grey and reports nothing.
+// the scroll position. Rows come whole (setRows) or as records whose rows are built when first
+// shown (setRecords; layout then measures their outlines: heading, compact and the number of
+// lines decide a card's height). A click on a painted button (or Space on its focus stand-in)
+// reports buttonPressed; a click elsewhere on a tappable row reports rowPressed. A button that is
+// busy paints grey and reports nothing.
 class OfficeRowList : public RecordListView {
     Q_OBJECT
 
@@ -59,6 +62,13 @@ public:
 
     OfficeRowModel* rows() const { return model_; }
     void setRows(QList<OfficeRow> rows);
+    // Rows built from records; tappable: whether any of them opens when clicked.
+    template <class T>
+    void setRecords(QList<Keyed<T>> records, RowBuilding<T, OfficeRow> building,
+                    bool tappable = false) {
+        setTappable(tappable);
+        model_->setRecords(std::move(records), std::move(building));
+    }
 
     void setBusy(qint64 key, const QString& buttonId, bool busy);
     bool isBusy(qint64 key, const QString& buttonId) const;

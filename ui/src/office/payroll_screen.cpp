@@ -367,9 +367,11 @@ bool PayrollScreen::update(QWidget* shown, const PayrollMonth& month) {
 QCoro::Task<> PayrollScreen::edit(QPointer<PayrollScreen> self, qint64 memberId, bool pay) {
     if (!self)
         co_return;
-    // Under the member's key, so that a second press while the first runs starts nothing.
+    // Under the member's month, so that a second press while the first runs starts nothing and
+    // a change still saving in the month left does not hold up the month shown.
     kit::ActionScope* scope = kit::ActionScope::of<ScreenPage>(self);
-    QString key = u"payroll:"_s + QString::number(memberId);
+    QString key =
+        u"payroll:"_s + payroll_screen::monthKey(self->month_) + u":"_s + QString::number(memberId);
     kit::ActionScope::Action action = [self, memberId, pay] { return change(self, memberId, pay); };
     co_await scope->run(std::move(key), std::move(action));
 }
@@ -404,9 +406,10 @@ QCoro::Task<> PayrollScreen::change(QPointer<PayrollScreen> self, qint64 memberI
     const QPointer<kit::ProviderContainer> container(&self->container_);
     const std::shared_ptr<OwnerRepository> owner =
         self->container_.read(ownerRepositoryProvider(self->facilityId_));
-    const auto busy = [self, key = line.key](bool on) {
-        if (self && self->list_)
-            self->list_->setBusy(key, on);
+    // The list of the month saved: another month may be shown once the save ends.
+    const auto busy = [rows = QPointer<PayrollList>(self->list_), key = line.key](bool on) {
+        if (rows)
+            rows->setBusy(key, on);
     };
     busy(true);
     std::exception_ptr failure;

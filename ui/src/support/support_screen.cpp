@@ -9,6 +9,8 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/facility/tinted_box.h"
 
+#include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtGui/QTextOption>
@@ -17,6 +19,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -43,6 +46,119 @@ QString topicTitle(const QString& topic) {
 
 const kit::AsyncProvider<QList<Ticket>> ticketsProvider{
     [](kit::Ref& ref) { return ref.watch(accountRepositoryProvider)->supportTickets(); }};
+
+TicketTexts ticketTexts(const Ticket& ticket) {
+    if (ticket.reply)
+        return {topicTitle(ticket.topic), ticket.body, u"الرد: "_s + *ticket.reply,
+                Colors::success};
+    return {topicTitle(ticket.topic), ticket.body, u"بانتظار الرد"_s, Colors::warning};
+}
+
+namespace {
+
+constexpr int kPaddingX = 14;
+constexpr int kPaddingY = 12;
+constexpr int kGap = 6;
+// A message holds at most 2000 characters; a reply is cut after as many lines.
+constexpr int kMaxLines = 60;
+
+class TicketDelegate : public RecordDelegate {
+public:
+    explicit TicketDelegate(TicketList* list)
+        : RecordDelegate(list, Column{.maxWidth = 700, .margin = 0, .spacing = 8}), list_(list) {}
+
+protected:
+    int cardHeight(const QModelIndex& index, int width) const override {
+        const TicketTexts texts = ticketTexts(list_->tickets()->record(index).ticket);
+        const QFont font = list_->font();
+        const int inner = width - 2 * kPaddingX;
+        const int line = QFontMetrics(font).lineSpacing();
+        const int bold = QFontMetrics(boldOf(font)).lineSpacing();
+        return 2 * kPaddingY + bold + 2 * kGap +
+               line * int(linesOf(texts.body, font, inner).size() +
+                          linesOf(texts.status, font, inner).size());
+    }
+
+    void paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
+                   const QStyleOptionViewItem& option) const override {
+        const TicketTexts texts = ticketTexts(list_->tickets()->record(index).ticket);
+        const Qt::LayoutDirection dir = list_->layoutDirection();
+        const QFont font = list_->font();
+        const QRect inner = card.adjusted(kPaddingX, kPaddingY, -kPaddingX, -kPaddingY);
+        const auto place = [&](int top, int height) {
+            return QStyle::visualRect(dir, card, QRect(inner.left(), top, inner.width(), height));
+        };
+        const QFont heading = boldOf(font);
+        const int bold = QFontMetrics(heading).lineSpacing();
+        const int line = QFontMetrics(font).lineSpacing();
+        int y = inner.top();
+        painter->setFont(heading);
+        painter->setPen(option.palette.color(QPalette::WindowText));
+        drawLine(painter, place(y, bold), texts.topic, dir);
+        y += bold + kGap;
+        painter->setFont(font);
+        for (const QString& each : linesOf(texts.body, font, inner.width())) {
+            drawLine(painter, place(y, line), each, dir);
+            y += line;
+        }
+        y += kGap;
+        painter->setPen(texts.statusColour);
+        for (const QString& each : linesOf(texts.status, font, inner.width())) {
+            drawLine(painter, place(y, line), each, dir);
+            y += line;
+        }
+    }
+
+private:
+    static QFont boldOf(QFont font) {
+        font.setWeight(QFont::Bold);
+        return font;
+    }
+    // The wrapped lines of a text at a width, kept while the list shows: measuring and painting
+    // take them again and again.
+    const QStringList& linesOf(const QString& text, const QFont& font, int width) const {
+        const QString key = QString::number(width) + u'|' + text;
+        auto found = lines_.constFind(key);
+        if (found == lines_.cend()) {
+            if (lines_.size() > 4 * list_->tickets()->rowCount() + 16)
+                lines_.clear();
+            found = lines_.insert(key, RecordDelegate::linesOf(text, font, width, kMaxLines));
+        }
+        return *found;
+    }
+
+    TicketList* list_;
+    mutable QHash<QString, QStringList> lines_;
+};
+
+} // namespace
+
+TicketList::TicketList(QWidget* parent)
+    : RecordListView(parent),
+      model_(new TicketModel({.id = [](const PlacedTicket& t) { return t.place; },
+                              .display = [](const PlacedTicket& t) { return t.ticket.body; },
+                              .accessible =
+                                  [](const PlacedTicket& t) {
+                                      const TicketTexts texts = ticketTexts(t.ticket);
+                                      return texts.topic + u"، "_s + texts.body + u"، "_s +
+                                             texts.status;
+                                  }},
+                             this)) {
+    setObjectName(u"ticketList"_s);
+    setModel(model_);
+    setItemDelegate(new TicketDelegate(this));
+    setFitsContents(true);
+    setTappable(false);
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void TicketList::setTickets(const QList<Ticket>& tickets) {
+    QList<PlacedTicket> placed;
+    placed.reserve(tickets.size());
+    for (const Ticket& ticket : tickets)
+        placed.append({qint64(placed.size()), ticket});
+    model_->setRecords(std::move(placed));
+}
 
 } // namespace support_screen
 
@@ -126,9 +242,11 @@ SupportScreen::SupportScreen(kit::ProviderContainer& container, const kit::PageC
     column->addWidget(send_);
 
     column->addWidget(new SectionTitle(u"رسايلي"_s, 0, body));
-    column->addWidget(AsyncView<QList<Ticket>>::watching(
+    auto* tickets = AsyncView<QList<Ticket>>::watching(
         container_, support_screen::ticketsProvider,
-        [this](const QList<Ticket>& tickets) { return ticketList(tickets); }, body));
+        [this](const QList<Ticket>& tickets) { return ticketList(tickets); }, body);
+    tickets->setUpdater(&SupportScreen::showTickets);
+    column->addWidget(tickets);
     column->addStretch();
 
     setBody(body);
@@ -150,30 +268,26 @@ void SupportScreen::limitMessage() {
 }
 
 QWidget* SupportScreen::ticketList(const QList<Ticket>& tickets) const {
-    auto* list = new QWidget;
-    list->setObjectName(u"ticketList"_s);
-    auto* rows = new QVBoxLayout(list);
+    auto* shown = new QWidget;
+    shown->setObjectName(u"tickets"_s);
+    auto* rows = new QVBoxLayout(shown);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
-    if (tickets.isEmpty())
-        rows->addWidget(textLabel(u"لا توجد رسائل."_s, u"noTickets"_s, list));
-    for (const Ticket& ticket : tickets) {
-        QFrame* box = card(u"ticketCard"_s, list);
-        auto* lines = new QVBoxLayout(box);
-        lines->setContentsMargins(14, 12, 14, 12);
-        lines->setSpacing(6);
-        lines->addWidget(textLabel(support_screen::topicTitle(ticket.topic), u"ticketTopic"_s, box,
-                                   {.weight = QFont::Bold}));
-        lines->addWidget(textLabel(ticket.body, u"ticketBody"_s, box));
-        if (ticket.reply)
-            lines->addWidget(textLabel(u"الرد: "_s + *ticket.reply, u"ticketReply"_s, box,
-                                       {.color = Colors::success}));
-        else
-            lines->addWidget(
-                textLabel(u"بانتظار الرد"_s, u"ticketWaiting"_s, box, {.color = Colors::warning}));
-        rows->addWidget(box);
-    }
-    return list;
+    rows->setSpacing(0);
+    rows->addWidget(textLabel(u"لا توجد رسائل."_s, u"noTickets"_s, shown));
+    rows->addWidget(new support_screen::TicketList(shown));
+    showTickets(shown, tickets);
+    return shown;
+}
+
+bool SupportScreen::showTickets(QWidget* shown, const QList<Ticket>& tickets) {
+    auto* list = shown ? shown->findChild<support_screen::TicketList*>() : nullptr;
+    auto* none = shown ? shown->findChild<QLabel*>(u"noTickets"_s) : nullptr;
+    if (!list || !none)
+        return false;
+    none->setVisible(tickets.isEmpty());
+    list->setVisible(!tickets.isEmpty());
+    list->setTickets(tickets);
+    return true;
 }
 
 QCoro::Task<> SupportScreen::send() {

@@ -1,0 +1,150 @@
+#include "ui/src/office/attendance_punches_tab.h"
+#include "ui/src/office/attendance_summary_tab.h"
+#include "ui/src/office/office_rows.h"
+
+#include "tests/support/widgets/widget_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QTimeZone>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollBar>
+
+#include <memory>
+
+namespace zuvo {
+namespace {
+
+using namespace zuvo::attendance_screen;
+using namespace Qt::StringLiterals;
+
+Punch punch(qint64 id, bool bound) {
+    Punch p;
+    p.id = id;
+    p.out = id % 2 == 0;
+    p.bound = bound;
+    if (bound)
+        p.memberName = u"موظف "_s + QString::number(id);
+    p.biometricCode = QString::number(100 + id);
+    p.punchedAt = QDateTime(QDate(2025, 3, 10), QTime(8, 15), QTimeZone::utc()).toLocalTime();
+    p.source = PunchSource::biometricAgent;
+    p.deviceName = u"الباب"_s;
+    return p;
+}
+
+QList<Keyed<Punch>> punches(int n, qint64 changed = -1) {
+    QList<Keyed<Punch>> records;
+    for (int i = 1; i <= n; ++i) {
+        Punch p = punch(i, i % 9 != 0);
+        if (i == changed)
+            p.deviceName = u"البوابة الخلفية"_s;
+        records.append(Keyed<Punch>{i, p});
+    }
+    return records;
+}
+
+AttendanceSummary summary() {
+    AttendanceSummary s;
+    for (int e = 1; e <= 3; ++e) {
+        s.employees.append({.name = u"موظف "_s + QString::number(e), .presentDays = 20});
+        for (int d = 1; d <= 4; ++d)
+            s.daily.append({.name = u"موظف "_s + QString::number(e),
+                            .date = u"2025-03-0"_s + QString::number(d),
+                            .firstIn = u"08:50"_s,
+                            .status = DayStatus::present});
+    }
+    return s;
+}
+
+class OfficeRowsTest : public ::testing::Test {
+protected:
+    OfficeRowsTest() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+
+    std::unique_ptr<OfficeRowList> shown(int height = 600) {
+        auto list = std::make_unique<OfficeRowList>(u"rows"_s);
+        list->resize(700, height);
+        list->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+        return list;
+    }
+    static QList<int> heights(OfficeRowList* list) {
+        QList<int> all;
+        for (int row = 0; row < list->rows()->rowCount(); ++row)
+            all.append(list->visualRect(list->rows()->index(row)).height());
+        return all;
+    }
+};
+
+// Layout measures the outlines; the cards are as tall as those of the same rows given whole.
+TEST_F(OfficeRowsTest, OutlinesMeasureAsTheBuiltRows) {
+    struct Case {
+        const char* name;
+        std::function<void(OfficeRowList*)> records;
+    };
+    const std::vector<Case> cases = {
+        {"punches, managed",
+         [](OfficeRowList* l) { l->setRecords(punches(20), punchBuilding(true)); }},
+        {"punches", [](OfficeRowList* l) { l->setRecords(punches(20), punchBuilding(false)); }},
+        {"summary",
+         [](OfficeRowList* l) {
+             l->setRecords(summaryItems(summary(), u"2025-03-01"_s, u"2025-03-04"_s, true),
+                           summaryBuilding());
+         }},
+        {"empty summary",
+         [](OfficeRowList* l) {
+             l->setRecords(summaryItems({}, u"2025-03-01"_s, u"2025-03-04"_s, true),
+                           summaryBuilding());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto built = shown(4000);
+        c.records(built.get());
+        const auto whole = shown(4000);
+        whole->setRows(built->rows()->records());
+        ASSERT_TRUE(zuvo::test::waitUntil([&] {
+            return heights(built.get()).size() > 1 || built->rows()->rowCount() == 1;
+        }));
+        QApplication::processEvents();
+        EXPECT_EQ(heights(built.get()), heights(whole.get()));
+    }
+}
+
+// A log of thousands of punches formats only the rows shown; a reload with one punch changed
+// rebuilds that row alone and keeps the scroll position.
+TEST_F(OfficeRowsTest, ALongLogBuildsTheRowsShownAndAReloadKeepsTheRest) {
+    const auto list = shown(500);
+    auto builds = std::make_shared<QHash<qint64, int>>();
+    RowBuilding<Punch, OfficeRow> counted = punchBuilding(true);
+    counted.build = [builds, build = counted.build](const Punch& p, qint64 key) {
+        ++(*builds)[key];
+        return build(p, key);
+    };
+    list->setRecords(punches(3000), counted);
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return !builds->isEmpty(); }));
+    QTest::qWait(50);
+    EXPECT_LT(builds->size(), 40);
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    QTest::qWait(50);
+    const int scrolled = list->verticalScrollBar()->value();
+    const QModelIndex top = list->indexAt(QPoint(350, 5));
+    ASSERT_TRUE(top.isValid());
+    const qint64 topKey = top.data(RecordListModelBase::IdRole).toLongLong();
+    (void)list->rows()->record(top.row());
+    const int topBuilds = builds->value(topKey);
+    ASSERT_GT(topBuilds, 0);
+    list->setRecords(punches(3000, topKey + 1), counted);
+    const auto device = [&] {
+        return list->rows()->record(list->rows()->rowOf(topKey + 1)).lines.at(1);
+    };
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return device().contains(u"الخلفية"_s); }));
+    QApplication::processEvents();
+    EXPECT_EQ(builds->value(topKey), topBuilds) << "an unchanged row is kept";
+    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
+    EXPECT_LT(builds->size(), 80);
+}
+
+} // namespace
+} // namespace zuvo
