@@ -10,9 +10,10 @@
 #include "lab/data/orders_context.h"
 #include "lab/features/companies/lab_companies_screen.h"
 #include "tests/support/core/app_harness.h"
-#include "ui/src/common/tap_card.h"
+#include "ui/src/office/office_rows.h"
 
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
@@ -89,10 +90,12 @@ int main(int argc, char** argv) {
                 dialog->reject();
             }
     });
-    screen->findChildren<QAbstractButton*>(u"editCompanyButton"_s).front()->click();
+    auto* rows = screen->findChild<zuvo::OfficeRowList*>(u"companyRows"_s);
+    const QModelIndex first = rows->rows()->index(0);
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->buttonRect(first, 0).center());
     shots.settle();
 
-    screen->findChild<zuvo::TapCard*>(u"companyCard"_s)->click();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(first).center());
     shots.settle();
     save(&view, u"statement"_s);
     std::printf("written to %s\n", qPrintable(shots.folder));
