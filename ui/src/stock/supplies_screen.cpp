@@ -5,7 +5,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/models/access_stock.h"
+#include "core/src/models/access.h"
 #include "core/src/providers_orders.h"
 #include "core/src/providers_stock.h"
 #include "core/src/theme/colors.h"
