@@ -92,6 +92,36 @@ void runsUnderKey(QAbstractButton* button, kit::ActionScope* scope, const QStrin
     });
 }
 
+OfficeRow expenseRow(const Expense& expense, qint64 key, bool manage) {
+    OfficeRow row;
+    row.key = key;
+    row.title = expense.accountName + u" · "_s + moneyText(expense.amount);
+    row.lines.append(ltr(expense.expenseNo) + u" · "_s + ltr(expense.expenseDate) + u" · "_s +
+                     expense.treasuryName);
+    if (expense.notes)
+        row.lines.append(*expense.notes);
+    if (manage && expense.id)
+        row.buttons.append({.id = QString::fromLatin1(kDelete),
+                            .icon = u"delete_outline"_s,
+                            .color = Colors::error,
+                            .name = u"حذف"_s});
+    return row;
+}
+
+// A voucher's row is built when first shown; its height is that of its number of lines.
+RowBuilding<Expense, OfficeRow> expenseBuilding(bool manage) {
+    return {.build = [manage](const Expense& expense,
+                              qint64 key) { return expenseRow(expense, key, manage); },
+            .outline =
+                [](const Expense& expense, qint64 key) {
+                    OfficeRow outline;
+                    outline.key = key;
+                    outline.lines =
+                        expense.notes ? QStringList{QString(), QString()} : QStringList{QString()};
+                    return outline;
+                }};
+}
+
 std::optional<double> typedAmount(const QString& text) {
     const std::optional<double> amount = decimalNumber(text, Digits::AsTyped);
     if (!amount || *amount <= 0)
@@ -253,7 +283,7 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
             if (!expenseList_ || shown != expenseList_.data())
                 return false;
             expenses_ = rows;
-            expenseList_->setRows(expenseRows(rows));
+            showExpenses(expenseList_, rows);
             return true;
         });
         column->addWidget(expenses);
@@ -313,7 +343,7 @@ QWidget* TreasuriesExpensesTab::expenseList(const QList<Expense>& expenses) {
     if (auto* cards = qobject_cast<RecordDelegate*>(list->itemDelegate()))
         cards->setColumn({.maxWidth = 820, .margin = 0, .spacing = 8});
     list->setFitsContents(true);
-    list->setRows(expenseRows(expenses));
+    showExpenses(list, expenses);
     connect(list, &OfficeRowList::buttonPressed, this,
             [this](qint64 key, const QString&) { pressExpense(key); });
     // A delete that runs on from the list this one replaces keeps its row busy until it ends.
@@ -329,33 +359,21 @@ QWidget* TreasuriesExpensesTab::expenseList(const QList<Expense>& expenses) {
     return list;
 }
 
-QList<OfficeRow> TreasuriesExpensesTab::expenseRows(const QList<Expense>& expenses) const {
-    QList<OfficeRow> rows;
+void TreasuriesExpensesTab::showExpenses(OfficeRowList* list,
+                                         const QList<Expense>& expenses) const {
     if (expenses.isEmpty()) {
         OfficeRow none;
         none.title = u"لا توجد مصروفات مسجلة بعد."_s;
         none.compact = true;
-        rows.append(std::move(none));
-        return rows;
+        list->setRows({std::move(none)});
+        return;
     }
-    rows.reserve(expenses.size());
+    QList<Keyed<Expense>> records;
+    records.reserve(expenses.size());
     qint64 standIn = 0;
-    for (const Expense& expense : expenses) {
-        OfficeRow row;
-        row.key = expense.id ? *expense.id : --standIn;
-        row.title = expense.accountName + u" · "_s + moneyText(expense.amount);
-        row.lines.append(ltr(expense.expenseNo) + u" · "_s + ltr(expense.expenseDate) + u" · "_s +
-                         expense.treasuryName);
-        if (expense.notes)
-            row.lines.append(*expense.notes);
-        if (rights_.manage && expense.id)
-            row.buttons.append({.id = QString::fromLatin1(kDelete),
-                                .icon = u"delete_outline"_s,
-                                .color = Colors::error,
-                                .name = u"حذف"_s});
-        rows.append(std::move(row));
-    }
-    return rows;
+    for (const Expense& expense : expenses)
+        records.append({expense.id ? *expense.id : --standIn, expense});
+    list->setRecords(std::move(records), expenseBuilding(rights_.manage));
 }
 
 void TreasuriesExpensesTab::pressExpense(qint64 key) {

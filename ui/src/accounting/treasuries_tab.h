@@ -23,7 +23,6 @@ namespace zuvo {
 class BusyButton;
 class FormField;
 class OfficeRowList;
-struct OfficeRow;
 
 // The treasuries with their balances, transfers between them and the closing of a treasury's
 // day; between them, with the view right, the expense vouchers. Every accepted change runs the
@@ -46,7 +45,7 @@ public:
 private:
     QWidget* treasuryCards(const QList<Treasury>& treasuries);
     QWidget* expenseList(const QList<Expense>& expenses);
-    QList<OfficeRow> expenseRows(const QList<Expense>& expenses) const;
+    void showExpenses(OfficeRowList* list, const QList<Expense>& expenses) const;
     void pressExpense(qint64 key);
     QWidget* closingCards(const QList<DayClosing>& closings);
     void updateButtons();

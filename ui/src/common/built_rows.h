@@ -202,10 +202,9 @@ private:
             for (int row = first; row <= last; ++row)
                 built_.erase(model->index(row, 0).data(RecordListModelBase::IdRole).toLongLong());
         };
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                [drop](const QModelIndex& from, const QModelIndex& to) {
-                    drop(from.row(), to.row());
-                });
+        connect(
+            model, &QAbstractItemModel::dataChanged, this,
+            [drop](const QModelIndex& from, const QModelIndex& to) { drop(from.row(), to.row()); });
         connect(model, &QAbstractItemModel::rowsInserted, this,
                 [drop](const QModelIndex&, int first, int last) { drop(first, last); });
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
