@@ -164,11 +164,8 @@ void DeliveriesScreen::show(const Deliveries& deliveries) {
     rows.reserve(deliveries.orders.size());
     for (const Order& order : deliveries.orders)
         rows.append(deliveries_screen::deliveryRow(order, muted));
-    // A long list is compared with the rows shown off the UI thread.
-    if (rows.size() >= kLongList && list_->rows()->rowCount() > 0)
-        list_->rows()->setRecordsInPool(std::move(rows));
-    else
-        list_->rows()->setRecords(std::move(rows));
+    // The model compares a long list with the rows shown off the UI thread itself.
+    list_->rows()->setRecords(std::move(rows));
 }
 
 void DeliveriesScreen::pressed(qint64 orderId, const QString& buttonId) {
