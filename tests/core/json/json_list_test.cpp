@@ -68,7 +68,7 @@ TEST(JsonListTest, ALongListParsedInSlicesIsTheWholeParse) {
     std::string text = R"({"meta":{"current_page":1},"data":[)";
     for (int i = 0; i < 1000; ++i)
         text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
-                R"(,"name":"منى "أحمد"","items":[1,2.5,null,{"a":[]}]})";
+                R"(,"name":"منى \"أحمد\"","items":[1,2.5,null,{"a":[]}]})";
     text += R"(],"z":[]})";
     const std::optional<Json> sliced = parseListInSlices(QByteArrayView(text), "data");
     ASSERT_TRUE(sliced);
