@@ -103,10 +103,11 @@ inline Json newOrder(int i, const QDateTime& now, int firstId = 70'000,
 }
 
 // The first page of n new orders; orders whose number is in changed have another status and
-// update time, as a reload that brings some changed orders sees them.
+// update time, as a reload that brings some changed orders sees them. Every page of a process
+// is dated from one instant, so that two pages differ only where they are meant to.
 inline Answer orderPage(int n, int firstId = 70'000, const char* status = "pending",
                         const std::vector<int>& changed = {}) {
-    const QDateTime now = QDateTime::currentDateTime();
+    static const QDateTime now = QDateTime::currentDateTime();
     Json data = Json::array();
     for (int i = 0; i < n; ++i) {
         data.push_back(newOrder(i, now, firstId, status));

@@ -158,8 +158,12 @@ int main(int argc, char** argv) {
                                       });
                 app.take();
                 zuvo::refreshProviderOrders(*container);
-                reloadCpu.push_back(longestUntil(
-                    app, [&] { return reloaded && tiles && !tiles->records()->isComparing(); }));
+                auto* view = screen->findChild<zuvo::detail::AsyncViewBase*>();
+                const auto settledList = [&] {
+                    return reloaded && tiles && !tiles->records()->isComparing() && view &&
+                           !view->isComparing();
+                };
+                reloadCpu.push_back(longestUntil(app, settledList));
                 reloadOnlyChanged.push_back(std::isinf(reloadCpu.back())
                                                 ? std::numeric_limits<double>::infinity()
                                                 : changedRows);
@@ -168,8 +172,7 @@ int main(int argc, char** argv) {
                 changedRows = 0;
                 app.take();
                 zuvo::refreshProviderOrders(*container);
-                sameCpu.push_back(longestUntil(
-                    app, [&] { return reloaded && tiles && !tiles->records()->isComparing(); }));
+                sameCpu.push_back(longestUntil(app, settledList));
                 sameChanged.push_back(std::isinf(sameCpu.back())
                                           ? std::numeric_limits<double>::infinity()
                                           : changedRows);

@@ -1,5 +1,6 @@
 #include "core/src/api/api_client.h"
 
+#include "core/src/json/json_list.h"
 #include "core/src/json/record_reader.h"
 
 #include <QCoro/QCoroFuture>
@@ -158,6 +159,9 @@ bool isJsonMediaType(const QByteArray& contentType) {
     const QByteArray essence = semicolon < 0 ? *type : type->first(semicolon);
     return essence == "application/json" || essence == "text/json" || essence.endsWith("+json");
 }
+
+// Answers this long have their "data" list parsed in slices.
+constexpr qsizetype kSlicedAnswerBytes = 64 * 1024;
 
 // A JSON answer is decoded; any other body, or JSON that does not parse, stays text. Absent for
 // JSON nested deeper than kMaxJsonDepth: no reader could take it apart safely.
@@ -335,6 +339,14 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
     const QFuture<std::exception_ptr> done = QtConcurrent::run(
         [received = std::move(received), read = std::move(read)]() -> std::exception_ptr {
             try {
+                // A long list is parsed a slice at a time on the pool: the same answer, sooner.
+                if (received.bytes.size() >= kSlicedAnswerBytes &&
+                    isJsonMediaType(received.contentType)) {
+                    if (std::optional<Json> answer = parseListInSlices(received.bytes, "data")) {
+                        read(std::move(*answer));
+                        return nullptr;
+                    }
+                }
                 read(answerOf(received));
                 return nullptr;
             } catch (...) {

@@ -4,6 +4,10 @@
 
 #include <QtCore/QStringList>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
 namespace zuvo {
 
 namespace {
@@ -31,6 +35,56 @@ QString part(const Json& address, std::string_view key) {
 }
 
 const QString comma = QStringLiteral(u"، ");
+
+// The keys of an order that fromJson reads into fields of their own.
+constexpr std::string_view readKeys[] = {
+    "id",
+    "code",
+    "type",
+    "status",
+    "fulfilment",
+    "created_at",
+    "notes",
+    "substitutes",
+    "address",
+    "contact_phone",
+    "scheduled_for",
+    "items_total",
+    "delivery_fee",
+    "total",
+    "provider_note",
+    "rejection_reason",
+    "cancelled_by",
+    "respond_by",
+    "quote_expires_at",
+    "items",
+    "request_items",
+    "attachments",
+    "results",
+    "provider",
+    "patient",
+    "paid_amount",
+    "pending_amount",
+    "prescription",
+    "courier_id",
+    "source",
+    "discount",
+    "referred_by",
+    "company_share",
+    "contract",
+    "patient_pays",
+    "reviewed",
+};
+
+// The keys of obj that no field holds, as sent. An inbox holds thousands of orders: a second
+// copy of what the fields hold would cost as much as the fields.
+Json unread(Json& obj) {
+    Json rest = Json::object();
+    for (auto it = obj.begin(); it != obj.end(); ++it)
+        if (std::find(std::begin(readKeys), std::end(readKeys), it.key()) == std::end(readKeys))
+            rest[it.key()] = std::move(it.value());
+    return rest;
+}
 
 } // namespace
 
@@ -129,7 +183,7 @@ Order Order::fromJson(Json obj) {
     o.contract = looseObject(obj, "contract");
     o.patientPays = lenientDouble(obj, "patient_pays");
     o.reviewed = isExactlyTrue(obj, "reviewed");
-    o.rawText = dumpJson(obj);
+    o.rawText = dumpJson(unread(obj));
     return o;
 }
 

@@ -67,7 +67,9 @@ QCoro::Task<QcOverview> overviewFrom(std::shared_ptr<ApiClient> api, QString pat
 }
 
 QCoro::Task<Worklist> worklistFrom(std::shared_ptr<ApiClient> api, QString path) {
-    co_return Worklist::fromJson(co_await api->get(std::move(path)));
+    // A worklist runs to thousands of orders: read off the UI thread.
+    co_return co_await api->getRead<Worklist>(
+        std::move(path), std::nullopt, [](Json answer) { return Worklist::fromJson(answer); });
 }
 
 QCoro::Task<QSet<qint64>> idsFrom(std::shared_ptr<ApiClient> api, QString path) {

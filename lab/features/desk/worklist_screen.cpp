@@ -18,6 +18,9 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace zuvo::lab {
@@ -64,10 +67,11 @@ QWidget* orderRow(const WorklistOrder& row, QPointer<kit::Router> router, QWidge
     return tap;
 }
 
-// A card with a header that opens and closes the rows under it.
+// A card with a header that opens and closes the rows under it. The rows are made when the card
+// first opens: a worklist holds thousands of orders, most of them in closed cards.
 QWidget* groupCard(const QString& title, const QString& subtitle, std::optional<int> count,
-                   const std::vector<WorklistOrder>& rows, bool expanded,
-                   QPointer<kit::Router> router, QWidget* parent) {
+                   std::vector<WorklistOrder> rows, bool expanded, QPointer<kit::Router> router,
+                   QWidget* parent) {
     QFrame* frame = card(u"worklistGroup"_s, parent);
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(0, 4, 0, 4);
@@ -95,11 +99,22 @@ QWidget* groupCard(const QString& title, const QString& subtitle, std::optional<
     auto* list = new QVBoxLayout(body);
     list->setContentsMargins(8, 0, 8, 4);
     list->setSpacing(0);
-    for (const WorklistOrder& row : rows)
-        list->addWidget(orderRow(row, router, body));
-    body->setVisible(expanded);
     column->addWidget(body);
-    QObject::connect(header, &QAbstractButton::toggled, body, &QWidget::setVisible);
+    const auto fill = [body, list, router,
+                       rows = std::make_shared<std::vector<WorklistOrder>>(std::move(rows))] {
+        for (const WorklistOrder& row : *rows)
+            list->addWidget(orderRow(row, router, body));
+        rows->clear();
+    };
+    if (expanded)
+        fill();
+    body->setVisible(expanded);
+    QObject::connect(header, &QAbstractButton::toggled, body,
+                     [body, fill, filled = expanded](bool open) mutable {
+                         if (open && !std::exchange(filled, true))
+                             fill();
+                         body->setVisible(open);
+                     });
     return frame;
 }
 

@@ -121,7 +121,7 @@ TEST(OrderRecordTest, OrderWithOnlyAnIdTakesTheDefaults) {
     EXPECT_FALSE(o.address || o.contract || o.prescription || o.provider || o.patient);
     EXPECT_FALSE(o.notes || o.contactPhone || o.scheduledFor || o.respondBy || o.courierId);
     EXPECT_FALSE(o.reviewed);
-    EXPECT_EQ(o.raw(), parsed(R"({"id":7})"));
+    EXPECT_EQ(o.raw(), Json::object()) << "the id is held by its field alone";
 }
 
 TEST(OrderRecordTest, StrictKeysFailTheWholeReading) {
@@ -294,7 +294,8 @@ TEST(OrderRecordTest, NestedRecords) {
                         {"id": 3, "kind": "insurance"}],
         "results": [{"id": 5, "title": "CBC", "record_date": "2024-02-01",
                      "files": [{"id": 6}, {"id": 7, "kind": "file", "url": "u"}]}],
-        "contract": {"status": "pending", "company": "X"}
+        "contract": {"status": "pending", "company": "X"},
+        "handover": {"files": [{"id": 6}], "kind": null}
     })");
     ASSERT_TRUE(o.provider);
     EXPECT_EQ(o.provider->id, 9);
@@ -319,7 +320,8 @@ TEST(OrderRecordTest, NestedRecords) {
     EXPECT_EQ(r.files[0].url, QString());
     EXPECT_EQ(r.files[1].kind, QStringLiteral("file"));
     EXPECT_EQ(r.files[1].url, QStringLiteral("u"));
-    EXPECT_EQ(o.raw()["results"][0]["files"][0], parsed(R"({"id":6})")) << "raw stays unchanged";
+    EXPECT_EQ(o.raw(), parsed(R"({"handover":{"files":[{"id":6}],"kind":null}})"))
+        << "the keys that no field holds, as sent, and only those";
 
     EXPECT_EQ(o.contractStatus(), ContractStatus::pending);
     EXPECT_EQ(orderWith(R"({"contract":{"status":3}})").contractStatus(), std::nullopt);

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QThread>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -339,6 +342,79 @@ TEST(AsyncViewWithoutEquality, RebuildsWhenDataArriveButNotDuringTheRefresh) {
     EXPECT_EQ(builds, 2);
     view.rebuild();
     EXPECT_EQ(builds, 3);
+}
+
+// A row that counts the comparisons made on the UI thread.
+std::atomic<int> comparedOnUiThread = 0;
+
+struct Probe {
+    int value = 0;
+    bool operator==(const Probe& other) const {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++comparedOnUiThread;
+        return value == other.value;
+    }
+};
+
+QList<Probe> probes(qsizetype n, int changedAt = -1) {
+    QList<Probe> rows;
+    rows.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        rows.append(Probe{i == changedAt ? -1 : int(i)});
+    return rows;
+}
+
+TEST(AsyncViewOfALongList, ComparesAReloadedListOffTheUiThread) {
+    int builds = 0;
+    QList<QList<Probe>> updates;
+    AsyncView<QList<Probe>> view(
+        [&](const QList<Probe>&) {
+            ++builds;
+            return new QLabel(u"rows"_s);
+        },
+        [] {});
+    view.setUpdater([&](QWidget*, const QList<Probe>& rows) {
+        updates.append(rows);
+        return true;
+    });
+    constexpr qsizetype kRows = 20000;
+    using Value = kit::AsyncValue<QList<Probe>>;
+    view.setValue(Value::data(probes(kRows)));
+    ASSERT_EQ(builds, 1);
+    comparedOnUiThread = 0;
+
+    // Equal rows in a list of their own: compared in the pool, nothing changes on screen.
+    view.setValue(view.value().refreshing());
+    view.setValue(Value::data(probes(kRows)));
+    EXPECT_TRUE(view.isComparing());
+    ASSERT_TRUE(waitUntil([&] { return !view.isComparing(); }));
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(updates.isEmpty());
+
+    // One row changed: the updater gets the new rows once the pool has compared them.
+    view.setValue(Value::data(probes(kRows, 777)));
+    EXPECT_TRUE(updates.isEmpty()) << "nothing changes before the comparison ends";
+    ASSERT_TRUE(waitUntil([&] { return updates.size() == 1; }));
+    EXPECT_EQ(updates.front().at(777).value, -1);
+    EXPECT_EQ(builds, 1);
+
+    // What reaches the view while it compares wins: the comparison's answer is dropped.
+    view.setValue(Value::data(probes(kRows, 5)));
+    view.setValue(Value::error(std::make_exception_ptr(std::runtime_error("boom"))));
+    EXPECT_FALSE(view.isComparing());
+    ASSERT_NE(shownChild<ErrorRetry>(&view), nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(updates.size(), 1);
+    EXPECT_NE(shownChild<ErrorRetry>(&view), nullptr);
+    EXPECT_EQ(comparedOnUiThread, 0) << "no row of the long lists was compared on the UI thread";
+
+    // A short list is compared at once, as before.
+    view.setValue(Value::data(probes(10)));
+    EXPECT_EQ(builds, 2);
+    view.setValue(Value::data(probes(10)));
+    EXPECT_FALSE(view.isComparing());
+    EXPECT_EQ(builds, 2);
+    EXPECT_TRUE(updates.size() == 1);
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "kit/state/provider_container.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QFuture>
+#include <QtCore/QList>
+
 #include <QtCore/QBasicTimer>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
@@ -45,6 +49,12 @@ private:
 
 namespace detail {
 
+// Lists this long are compared off the UI thread: the comparison takes longer than a frame.
+inline constexpr qsizetype kComparedInPool = 1000;
+
+template <class T> struct IsQList : std::false_type {};
+template <class E> struct IsQList<QList<E>> : std::true_type {};
+
 // What AsyncView<T> shows, without the type: a centred spinner, the data's widget, or the
 // error block with the retry.
 class AsyncViewBase : public QWidget {
@@ -52,6 +62,8 @@ class AsyncViewBase : public QWidget {
 
 public:
     void setRetry(std::function<void()> retry) { retry_ = std::move(retry); }
+    // Whether data that arrived are still being compared with those shown, off the UI thread.
+    bool isComparing() const { return comparing_; }
 
 protected:
     enum class Showing { Nothing, Spinner, Data, Error };
@@ -62,6 +74,7 @@ protected:
     void showSpinner();
     void showData(QWidget* content);
     void showFailure(std::exception_ptr error);
+    void setComparing(bool comparing) { comparing_ = comparing; }
     bool showsError(const std::exception_ptr& error) const {
         return showing_ == Showing::Error && shownError_ == error;
     }
@@ -74,6 +87,7 @@ private:
     QPointer<QWidget> content_;
     Showing showing_ = Showing::Nothing;
     std::exception_ptr shownError_;
+    bool comparing_ = false;
 };
 
 } // namespace detail
@@ -86,7 +100,9 @@ private:
 // A refresh (the value was invalidated) keeps the earlier data or error on screen, and the data
 // widget is built again only when different data arrive (for types with operator==; otherwise
 // whenever data arrive), so the periodic refresh of a screen neither flashes nor loses what
-// the user scrolled or typed.
+// the user scrolled or typed. Two long lists (QList, kComparedInPool entries or more) of the same
+// length that share no data are compared on Qt's thread pool; the widget changes once that is
+// done, unless something else reached the view meanwhile.
 template <class T> class AsyncView : public detail::AsyncViewBase {
 public:
     using Builder = std::function<QWidget*(const T& data)>;
@@ -144,7 +160,10 @@ public:
     void rebuild() { present(true); }
 
 private:
-    void present(bool force) {
+    // compared: the data are known to differ from those shown.
+    void present(bool force, bool compared = false) {
+        ++presented_;
+        setComparing(false);
         const kit::AsyncValue<T>& v = value_;
         // A load that showed the spinner keeps it until it ends, also when it turns into a
         // refresh meanwhile: the data kept then belong to what the value watched before.
@@ -162,8 +181,13 @@ private:
                 showFailure(v.error());
             return;
         }
-        if (!force && showing() == Showing::Data && sameAsShown(v)) {
-            return;
+        if (!force && !compared && showing() == Showing::Data) {
+            if (comparesInPool(v)) {
+                compareInPool();
+                return;
+            }
+            if (sameAsShown(v))
+                return;
         }
         const bool updated =
             !force && showing() == Showing::Data && update_ && update_(content(), *v.value());
@@ -183,6 +207,38 @@ private:
         showData(built);
     }
 
+    // Whether comparing the data with those shown would hold up the UI thread: two long lists
+    // of one length, apart (lists that share their data are equal at once).
+    bool comparesInPool(const kit::AsyncValue<T>& v) const {
+        if constexpr (detail::IsQList<T>::value && std::equality_comparable<T>) {
+            const T& next = *v.value();
+            return shown_ && shown_->size() >= detail::kComparedInPool &&
+                   shown_->size() == next.size() && shown_->constData() != next.constData();
+        } else {
+            return false;
+        }
+    }
+
+    // The lists are shared, not copied, with the pool; the answer counts only if nothing else
+    // reached the view meanwhile.
+    void compareInPool() {
+        if constexpr (detail::IsQList<T>::value && std::equality_comparable<T>) {
+            const T shown = *shown_;
+            const T next = *value_.value();
+            const quint64 call = presented_;
+            setComparing(true);
+            QtConcurrent::run([shown, next] {
+                return shown == next;
+            }).then(this, [this, call](bool same) {
+                if (call != presented_)
+                    return;
+                setComparing(false);
+                if (!same)
+                    present(false, true);
+            });
+        }
+    }
+
     bool sameAsShown(const kit::AsyncValue<T>& v) const {
         if constexpr (std::equality_comparable<T>)
             return shown_ && *shown_ == *v.value();
@@ -196,6 +252,7 @@ private:
     // The data the widget on screen was built from, for types that compare.
     std::optional<std::conditional_t<std::equality_comparable<T>, T, bool>> shown_;
     kit::Subscription subscription_;
+    quint64 presented_ = 0; // calls of present() so far
 };
 
 } // namespace zuvo

@@ -107,6 +107,13 @@ TEST_F(WorklistScreenTest, GroupsByTestWithTheirCountsAndTheUnrecognisedOnesOpen
     EXPECT_EQ(texts("worklistSampleType"), QStringList{u"دم"_s});
 
     QWidget* cbc = groups().at(0);
+    // Test groups open collapsed, their rows not made until they open; the unrecognised one open.
+    EXPECT_TRUE(cbc->findChildren<TapCard*>(u"worklistRow"_s).isEmpty());
+    EXPECT_TRUE(texts("worklistPatient", nullptr, true) == QStringList{rtl(u"هدى"_s)});
+    auto* header = cbc->findChild<TapCard*>(u"worklistGroupHeader"_s);
+    header->click();
+    EXPECT_EQ(texts("worklistPatient", cbc, true),
+              (QStringList{rtl(u"منى"_s), rtl(u"Ali"_s), rtl(u"سعاد"_s)}));
     EXPECT_EQ(texts("worklistSample", cbc),
               (QStringList{ltr(u"LB-1"_s) + u" · لم يُسحَب بعد"_s,
                            ltr(u"LB-2"_s) + u" · العينة قيد التحليل"_s,
@@ -114,12 +121,11 @@ TEST_F(WorklistScreenTest, GroupsByTestWithTheirCountsAndTheUnrecognisedOnesOpen
     const QDateTime utc = QDateTime::fromString(u"2026-12-16T08:00:00Z"_s, Qt::ISODate);
     EXPECT_EQ(texts("worklistSince", cbc).value(0), Fmt::dateTime(utc.toLocalTime()));
     EXPECT_EQ(texts("worklistSince", groups().at(2)), QStringList{QString()});
-    // Test groups open collapsed, the unrecognised one open.
-    EXPECT_TRUE(texts("worklistPatient", nullptr, true) == QStringList{rtl(u"هدى"_s)});
-    auto* header = cbc->findChild<TapCard*>(u"worklistGroupHeader"_s);
+    // Closed and opened again: the same rows, made once.
     header->click();
-    EXPECT_EQ(texts("worklistPatient", cbc, true),
-              (QStringList{rtl(u"منى"_s), rtl(u"Ali"_s), rtl(u"سعاد"_s)}));
+    EXPECT_TRUE(texts("worklistPatient", cbc, true).isEmpty());
+    header->click();
+    EXPECT_EQ(cbc->findChildren<TapCard*>(u"worklistRow"_s).size(), 3);
 
     // A row opens the order's results page.
     cbc->findChildren<TapCard*>(u"worklistRow"_s).at(1)->click();

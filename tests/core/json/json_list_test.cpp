@@ -1,0 +1,84 @@
+#include "core/src/json/json_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace zuvo;
+
+namespace {
+
+std::vector<std::string> texts(const ListInText& list) {
+    std::vector<std::string> out;
+    for (const QByteArrayView element : list.elements)
+        out.emplace_back(element.data(), std::size_t(element.size()));
+    return out;
+}
+
+TEST(JsonListTest, FindsTheListAndLeavesTheRestAsTheWholeParseHasIt) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<std::string> elements;
+        const char* rest;
+    };
+    const std::vector<Case> cases = {
+        {"objects, numbers, texts with brackets and escapes",
+         R"( {"meta": {"a": [1, "]"]}, "data" : [ {"id": 1, "t": "x,]}\"["} ,2, "a\"b",[[]] ,null] , "z": true } )",
+         {R"({"id": 1, "t": "x,]}\"["})", "2", R"("a\"b")", "[[]]", "null"},
+         R"({"meta":{"a":[1,"]"]},"data":[],"z":true})"},
+        {"an empty list", R"({"data":[ ]})", {}, R"({"data":[]})"},
+        {"the list alone", "{\n\"data\":[{}]\n}\n", {"{}"}, R"({"data":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ListInText> list = findList(QByteArrayView(c.text), "data");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(texts(*list), c.elements);
+        EXPECT_EQ(list->rest, *parseJson(QByteArrayView(c.rest)));
+    }
+}
+
+TEST(JsonListTest, LeavesToTheWholeParseWhatItCannotTellApartSafely) {
+    for (const char* text : {
+             R"([{"data":[1]}])",               // no object
+             R"({"meta":{}})",                  // no list
+             R"({"data":{"a":1}})",             // no list under the key
+             R"({"data":[1],"data":[2]})",      // the key twice
+             R"({"d\u0061ta":[1],"data":[2]})", // an escaped name that may be the key
+             R"({"data":[1,]})",                // a comma before the end
+             R"({"data":[,1]})",                // a comma first
+             R"({"data":[1 2]})",               // no comma
+             R"({"data":[1}]})",                // brackets that do not match
+             R"({"data":[1],"x":tru})",         // the rest does not parse
+             R"({"data":[1]} x)",               // text after the object
+             R"({"data":[1)",                   // cut short
+             "\xEF\xBB\xBF{\"data\":[1]}",      // a byte order mark first
+             R"({"x" 1,"data":[1]})",           // no colon
+         }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(findList(QByteArrayView(text), "data"));
+    }
+    const std::string deep = R"({"data":[)" + std::string(300, '[') + std::string(300, ']') + "]}";
+    EXPECT_FALSE(findList(QByteArrayView(deep), "data")) << "refused as its whole parse is";
+}
+
+TEST(JsonListTest, ALongListParsedInSlicesIsTheWholeParse) {
+    std::string text = R"({"meta":{"current_page":1},"data":[)";
+    for (int i = 0; i < 1000; ++i)
+        text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) +
+                R"(,"name":"منى \"أحمد\"","items":[1,2.5,null,{"a":[]}]})";
+    text += R"(],"z":[]})";
+    const std::optional<Json> sliced = parseListInSlices(QByteArrayView(text), "data");
+    ASSERT_TRUE(sliced);
+    EXPECT_EQ(*sliced, *parseJson(QByteArrayView(text)));
+    EXPECT_EQ(dumpJson(*sliced), dumpJson(*parseJson(QByteArrayView(text)))) << "keys in order";
+
+    // One element that does not parse, deep in the list: the whole text is the caller's.
+    text.replace(text.find(R"({"id":777,)"), 9, R"({"id":77 7,)");
+    EXPECT_FALSE(parseJson(QByteArrayView(text)));
+    EXPECT_FALSE(parseListInSlices(QByteArrayView(text), "data"));
+}
+
+} // namespace
