@@ -79,6 +79,7 @@ constexpr LongAgainstShort kRatios[] = {
     {"attendance summary 9300", "attendance summary 8"},
     {"accounting ledger 5000", "accounting ledger 8"},
     {"accounting journals 2000", "accounting journals 8"},
+    {"accounting expenses 2000", "accounting expenses 8"},
     {"payments inbox (2000, 100 proofs)", "payments inbox (8)"},
     {"supplies 2000", "supplies 8"},
     {"leads 5000", "leads 8"},

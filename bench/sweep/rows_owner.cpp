@@ -20,26 +20,35 @@ QString thisMonth() {
     return zuvo::payroll_screen::monthKey(QDate::currentDate());
 }
 
-// A month of 300 members, the later ones paid, each with an attendance hint.
-void payroll(Server& s) {
+// A month of 300 members, the later ones paid, each with an attendance hint; paidFirst: the
+// month once the first member's pay was saved.
+Json payrollMonth(bool paidFirst) {
     Json rows = Json::array();
-    Json hints = Json::array();
     for (int i = 1; i <= 300; ++i) {
         Json row{{"member_id", i}, {"name", numbered("موظف", i)}, {"salary", 3000 + i}};
-        if (i % 3 == 0) {
+        if (i % 3 == 0 || (paidFirst && i == 1)) {
             row["net"] = std::to_string(3100 + i) + ".00";
             row["paid_at"] = "2026-03-30";
         }
         rows.push_back(std::move(row));
+    }
+    return Json{{"total", 950000}, {"paid", paidFirst ? 313101 : 310000}, {"data", rows}};
+}
+
+// The server of the opening under way, for the reload that follows a save.
+Server* payrollServer = nullptr;
+
+void payroll(Server& s) {
+    payrollServer = &s;
+    Json hints = Json::array();
+    for (int i = 1; i <= 300; ++i)
         hints.push_back(Json{{"member_id", i},
                              {"present_days", 20 + i % 5},
                              {"late_minutes", i % 60},
                              {"absent_days", i % 3},
                              {"suggested_deduction", i % 7 == 0 ? 50 : 0},
                              {"suggested_overtime_bonus", i % 5 == 0 ? 120 : 0}});
-    }
-    s.get(u"/provider/12/payroll?month="_s + thisMonth(),
-          Answer::json(Json{{"total", 950000}, {"paid", 310000}, {"data", rows}}));
+    s.get(u"/provider/12/payroll?month="_s + thisMonth(), Answer::json(payrollMonth(false)));
     s.get(u"/provider/12/attendance/payroll-preview?month="_s + thisMonth(),
           Answer::json(Json{{"data", hints}}));
 }
@@ -73,6 +82,44 @@ void branchAccounts(Server& s) {
                             {"data", rows}}));
 }
 
+// Twelve branches, the head first, a few awaiting approval.
+void branches(Server& s) {
+    Json rows = Json::array();
+    for (int i = 1; i <= 12; ++i)
+        rows.push_back(Json{{"is_head", i == 1},
+                            {"name", i == 1 ? std::string("الفرع الرئيسي") : numbered("فرع", i)},
+                            {"status", i % 5 == 0 ? "pending" : "active"},
+                            {"area", "المعادي"},
+                            {"city", "القاهرة"},
+                            {"appointments_30d", i % 4},
+                            {"orders_30d", 3 * i},
+                            {"revenue_30d", 1250.5 * i}});
+    s.get(u"/provider/12/branches"_s,
+          Answer::json(Json{
+              {"data", rows},
+              {"total", {{"appointments_30d", 18}, {"orders_30d", 234}, {"revenue_30d", 97539}}}}));
+}
+
+// Keys in use, unused and revoked; webhooks running and paused.
+void connect(Server& s) {
+    Json keys = Json::array();
+    for (int i = 1; i <= 6; ++i)
+        keys.push_back(Json{{"id", i},
+                            {"name", numbered("نظام الكاشير", i)},
+                            {"prefix", "zk_live_ab1" + std::to_string(i)},
+                            {"last_used_at", i % 3 == 1 ? Json("2026-03-10T09:30:00Z") : Json()},
+                            {"revoked_at", i % 3 == 0 ? Json("2026-02-01T10:00:00Z") : Json()}});
+    Json hooks = Json::array();
+    for (int i = 1; i <= 4; ++i)
+        hooks.push_back(Json{{"id", i},
+                             {"url", "https://lab.example/hooks/" + std::to_string(i)},
+                             {"is_active", i != 3},
+                             {"disabled_reason", i == 3 ? Json("أوقفته الأخطاء المتكررة") : Json()},
+                             {"events", Json::array({"order.created"})}});
+    s.get(u"/provider/12/connect/keys"_s, Answer::json(Json{{"data", keys}}));
+    s.get(u"/provider/12/connect/webhooks"_s, Answer::json(Json{{"data", hooks}}));
+}
+
 void report(Server& s) {
     const QDate today = QDate::currentDate();
     const QString from = zuvo::report_screen::periodDay(today.addDays(-89));
@@ -95,8 +142,11 @@ const Rows ownerRows{{
      },
      .fill = payroll,
      .shows = u"payrollList"_s,
+     // As after a pay: the family reloads and one row comes back paid.
      .reload =
          [](QWidget*, kit::ProviderContainer& c) {
+             payrollServer->get(u"/provider/12/payroll?month="_s + thisMonth(),
+                                Answer::json(payrollMonth(true)));
              c.invalidate(zuvo::payroll_screen::payrollProvider);
          }},
     {.name = "branch accounts",
@@ -108,6 +158,31 @@ const Rows ownerRows{{
      .reload =
          [](QWidget*, kit::ProviderContainer& c) {
              c.invalidate(zuvo::branches_screen::branchAccountsProvider);
+         }},
+    {.name = "branches",
+     .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+         return new zuvo::BranchesScreen(c, kLab, page);
+     },
+     .fill = branches,
+     .shows = u"branchesList"_s,
+     .reload =
+         [](QWidget*, kit::ProviderContainer& c) {
+             c.invalidate(zuvo::branches_screen::branchesProvider);
+         }},
+    {.name = "connect",
+     .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+         // The sweep waits between rows at "/connect", this very screen, before the answers
+         // are scripted: what it loaded then is asked again.
+         c.invalidate(zuvo::connect_screen::keysProvider);
+         c.invalidate(zuvo::connect_screen::webhooksProvider);
+         return new zuvo::ConnectScreen(c, kLab, page);
+     },
+     .fill = connect,
+     .shows = u"webhooksList"_s,
+     .reload =
+         [](QWidget*, kit::ProviderContainer& c) {
+             c.invalidate(zuvo::connect_screen::keysProvider);
+             c.invalidate(zuvo::connect_screen::webhooksProvider);
          }},
     {.name = "summary report (90 days)",
      .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {

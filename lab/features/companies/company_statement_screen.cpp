@@ -19,6 +19,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Up to this many lines the page scrolls with its lines laid out whole.
+constexpr qsizetype kFittedLines = 60;
+
 QWidget* summaryCard(const CompanyStatement& statement, QWidget* parent) {
     QFrame* box = card(u"statementCard"_s, parent);
     auto* texts = new QVBoxLayout(box);
@@ -92,7 +95,13 @@ CompanyStatementScreen::CompanyStatementScreen(kit::ProviderContainer& container
 }
 
 QWidget* CompanyStatementScreen::statement(const CompanyStatement& statement, QWidget* parent) {
-    auto* page = new BodyColumn(700, BodyColumn::Scrolling::Yes, parent);
+    const QList<LedgerRow> rows = companies_screen::statementRows(statement);
+    // A long statement scrolls inside its card, under the totals and the button, so that only
+    // the lines in view are measured; a short one is as tall as its lines, in a page that
+    // scrolls.
+    const bool long_ = rows.size() > kFittedLines;
+    auto* page =
+        new BodyColumn(700, long_ ? BodyColumn::Scrolling::No : BodyColumn::Scrolling::Yes, parent);
     page->setObjectName(u"statement"_s);
     QVBoxLayout* column = page->column();
     column->setContentsMargins(16, 16, 16, 24);
@@ -106,7 +115,6 @@ QWidget* CompanyStatementScreen::statement(const CompanyStatement& statement, QW
     setIdleIcon(payButton, u"payments"_s);
     column->addWidget(payButton, 0, Qt::AlignLeading);
 
-    const QList<LedgerRow> rows = companies_screen::statementRows(statement);
     if (!rows.isEmpty()) {
         QFrame* box = card(u"statementLinesCard"_s, page);
         auto* inside = new QVBoxLayout(box);
@@ -114,12 +122,13 @@ QWidget* CompanyStatementScreen::statement(const CompanyStatement& statement, QW
         auto* lines = new LedgerList(
             {{LedgerColumn::Kind::Text}, {LedgerColumn::Kind::Amount, {}, 120}}, box);
         lines->setObjectName(u"statementLines"_s);
-        lines->setFitsContents(true);
+        lines->setFitsContents(!long_);
         lines->setRows(rows);
         inside->addWidget(lines);
-        column->addWidget(box);
+        column->addWidget(box, long_ ? 1 : 0);
     }
-    column->addStretch(1);
+    if (!long_)
+        column->addStretch(1);
     return page;
 }
 

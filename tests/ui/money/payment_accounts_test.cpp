@@ -4,6 +4,8 @@
 #include "ui/src/common/switch.h"
 #include "ui/src/money/payment_accounts_screen.h"
 
+#include <QtTest/QTest>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
@@ -138,11 +140,20 @@ TEST_F(PaymentAccountsTest, AnUnknownKindIsShownAndKeptByTheEditor) {
     EXPECT_EQ(dialogTitle(dialog), u"تعديل طريقة الدفع"_s);
     EXPECT_EQ(dialog->kindBox()->currentData().toString(), u"crypto"_s);
     EXPECT_EQ(dialog->kindBox()->count(), 5);
+    // The instructions are a field of two lines: Enter starts the second.
+    auto* instructions = dialog->findChild<QPlainTextEdit*>(u"instructions"_s);
+    ASSERT_NE(instructions, nullptr);
+    ASSERT_TRUE(typeText(instructions, u" حوّل قبل الموعد"_s));
+    QTest::keyClick(instructions, Qt::Key_Return);
+    detail::sendCharacters(instructions, u"وأرسل الإيصال "_s);
+    const int line = instructions->fontMetrics().lineSpacing();
+    EXPECT_GE(instructions->height(), 2 * line);
+    EXPECT_LT(instructions->height(), 4 * line);
     ASSERT_TRUE(click(dialog->saveButton()));
     ASSERT_TRUE(waitUntil([&] { return count(patch, accountsPath + u"/4"_s) == 1; }));
     EXPECT_EQ(lastBody(patch, accountsPath + u"/4"_s),
               QByteArray(R"({"kind":"crypto","label":"غريب","account":"abc","holder":null,)"
-                         R"("instructions":null})"));
+                         R"("instructions":"حوّل قبل الموعد\nوأرسل الإيصال"})"));
     ASSERT_TRUE(waitUntil([&] { return count(get, accountsPath) == 2; }));
     EXPECT_EQ(count(get, facilityPath), 1); // the editor reloads the accounts only
 }

@@ -29,6 +29,16 @@ const QString kBranches = u"/provider/12/branches"_s;
 const QString kAccounts = u"/provider/12/branches/accounts"_s;
 const QString kReport = u"/provider/12/reports/summary"_s;
 
+// The application's theme, whose colours the cards paint in, for as long as it lives.
+struct Themed {
+    Themed() { lab::applyTheme(*qApp, kit::ColorScheme::Light); }
+    ~Themed() {
+        QApplication::setStyle(u"Fusion"_s);
+        QApplication::setPalette(QPalette());
+        QApplication::setFont(QFont());
+    }
+};
+
 // The office screens of the owner on a clock that stands still on 17 March 2026.
 class OwnerScreensTest : public MarketFixture {
 protected:
@@ -103,6 +113,7 @@ Json branch(const char* name, bool head, const char* status, Json appointments, 
 }
 
 TEST_F(OwnerScreensTest, BranchesShowATotalOnlyOverSeveralAndCountWithTheRightNoun) {
+    const Themed themed;
     server().on(
         get, kBranches,
         Answer::json(
@@ -114,7 +125,7 @@ TEST_F(OwnerScreensTest, BranchesShowATotalOnlyOverSeveralAndCountWithTheRightNo
     ASSERT_EQ(titles.size(), 3);
     EXPECT_EQ(titles[0], u"إجمالي كل الفروع (٢)"_s);
     EXPECT_EQ(titles[1], u"الرئيسي"_s);
-    EXPECT_EQ(titles[2], u"فرع الدقي (بانتظار الموافقة)"_s);
+    EXPECT_EQ(titles[2], rtl(u"فرع الدقي"_s) + u" (بانتظار الموافقة)"_s);
     const QStringList lines = texts(u"cardLine"_s);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], u"آخر ٣٠ يوم: ١ حجز · ٤ طلبات · "_s + Fmt::money(1500));
@@ -122,6 +133,11 @@ TEST_F(OwnerScreensTest, BranchesShowATotalOnlyOverSeveralAndCountWithTheRightNo
     EXPECT_EQ(lines[2], u"آخر ٣٠ يوم: ١ حجز · ٣ طلبات · "_s + Fmt::money(1500));
     EXPECT_EQ(lines[4], u"آخر ٣٠ يوم: ٠ حجوزات · ١ طلب · "_s + Fmt::money(0));
     EXPECT_NE(named<QWidget>(u"headBranch"_s), nullptr);
+    // The total is filled in the primary container's colour, not only at its corners.
+    auto* total = named<QWidget>(u"branchesTotal"_s);
+    ASSERT_NE(total, nullptr);
+    const QImage shot = total->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(6, shot.height() / 2), ZuvoStyle::current()->colors.primaryContainer);
 
     // One branch alone: no total.
     server().on(
@@ -179,15 +195,7 @@ Json figures(Json cash, Json sales, Json orders) {
 }
 
 TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
-    // Under the application's theme, whose colours the cards paint in.
-    struct Themed {
-        Themed() { lab::applyTheme(*qApp, kit::ColorScheme::Light); }
-        ~Themed() {
-            QApplication::setStyle(u"Fusion"_s);
-            QApplication::setPalette(QPalette());
-            QApplication::setFont(QFont());
-        }
-    } const themed;
+    const Themed themed;
     Json row = figures(250, 1, 2);
     row["name"] = "فرع الدقي";
     row["status"] = "pending";
@@ -210,7 +218,7 @@ TEST_F(OwnerScreensTest, BranchAccountsAskTheMonthSoFarAndShowEveryFigureLine) {
         titles.append(card.title);
         lines += card.lines;
     }
-    EXPECT_EQ(titles, (QStringList{u"الإجمالي"_s, u"فرع الدقي (بانتظار الموافقة)"_s}));
+    EXPECT_EQ(titles, (QStringList{u"الإجمالي"_s, rtl(u"فرع الدقي"_s) + u" (بانتظار الموافقة)"_s}));
     ASSERT_EQ(lines.size(), 10);
     EXPECT_EQ(lines[0], u"الخزينة (نقدًا): "_s + Fmt::money(0));
     EXPECT_EQ(lines[1], u"المبيعات: ٢ عمليات · "_s + Fmt::money(900));
@@ -317,7 +325,8 @@ TEST_F(OwnerScreensTest, ClinicAndPharmacyReportsReadTheirOwnShapes) {
     container().invalidate(report_screen::reportProvider);
     ASSERT_TRUE(waitUntil([&] { return texts(u"reportCardTitle"_s).size() == 3; }));
     EXPECT_EQ(texts(u"reportLabel"_s),
-              (QStringList{u"عدد العمليات"_s, u"الإجمالي"_s, u"بنادول × ٣"_s, u"تم التسعير"_s}));
+              (QStringList{u"عدد العمليات"_s, u"الإجمالي"_s, rtl(u"بنادول"_s) + u" × ٣"_s,
+                           u"تم التسعير"_s}));
     EXPECT_EQ(texts(u"reportValue"_s),
               (QStringList{Fmt::n(4), Fmt::money(250.5), Fmt::money(90), Fmt::n(1)}));
 }

@@ -243,7 +243,7 @@ TEST_F(PayrollScreenTest, WhatIsTypedIsSentAsParsedAndATypoIsRefused) {
         const qsizetype loads = count(get, kPayroll);
         QDialog* dialog = openEdit(0, false);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialogTitle(dialog), u"منى · "_s + ltr(u"2026-01"_s));
+        EXPECT_EQ(dialogTitle(dialog), rtl(u"منى"_s) + u" · "_s + ltr(u"2026-01"_s));
         EXPECT_EQ(findByName<QAbstractButton>(dialog, u"confirmButton"_s)->text(), u"حفظ"_s);
         ASSERT_TRUE(confirm(dialog, c.typed));
         if (c.body) {
@@ -309,7 +309,7 @@ TEST_F(PayrollScreenTest, AChangeStillSavingInTheMonthLeftHoldsUpNothingInTheMon
     // February's pay of the same member goes while January's save still runs.
     dialog = openEdit(0, true);
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialogTitle(dialog), u"منى · "_s + ltr(u"2026-02"_s));
+    EXPECT_EQ(dialogTitle(dialog), rtl(u"منى"_s) + u" · "_s + ltr(u"2026-02"_s));
     ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3100"_s}}));
     ASSERT_TRUE(waitUntil([&] { return count(put, payPath(1)) == 2; }));
     const auto sent = server().requestsTo(put, payPath(1));

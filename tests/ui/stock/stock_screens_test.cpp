@@ -56,8 +56,9 @@ protected:
 
 TEST_F(StockScreensTest, TheStockRowsAndTheAllClearReport) {
     openSupplies();
-    const QList<IconRow> rows = list(u"suppliesList"_s)->rows()->records();
-    ASSERT_EQ(rows.size(), 2);
+    IconRowList* supplies = list(u"suppliesList"_s);
+    ASSERT_EQ(supplies->count(), 2);
+    const QList<IconRow> rows{supplies->rowAt(0), supplies->rowAt(1)};
     EXPECT_EQ(rows[0].icon, u"warning_amber"_s);
     EXPECT_EQ(rows[0].subtitle, u"علبة · حد الطلب "_s + Fmt::n(5) + u" · وصل لحد الطلب"_s);
     EXPECT_EQ(rows[0].trailing, Fmt::n(3));
@@ -170,7 +171,7 @@ TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {
     ASSERT_TRUE(waitUntil([&] { return !texts(u"leadTotals"_s).isEmpty(); }));
     EXPECT_EQ(texts(u"leadTotals"_s),
               QStringList{u"الإجمالي "_s + Fmt::n(7) + u" · حجز "_s + Fmt::n(3)});
-    const IconRow row = list(u"leadsList"_s)->rows()->records().front();
+    const IconRow row = list(u"leadsList"_s)->rowAt(0);
     EXPECT_EQ(row.subtitle, u"\u2066010\u2069 · أخرى"_s);
     EXPECT_EQ(row.trailing, u"جديد"_s);
     ASSERT_TRUE(click(named(u"source_google"_s)));

@@ -2,6 +2,9 @@
 
 #include "core/src/providers_money.h"
 #include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/dialogs.h"
+#include "ui/src/common/form_dialog.h"
 #include "ui/src/common/message_bar.h"
 
 namespace zuvo::money_screens {
@@ -74,6 +77,56 @@ void holdWhileRunning(kit::ActionScope* scope, const QString& key, QWidget* cont
                          if (finished == key)
                              control->setEnabled(true);
                      });
+}
+
+void startChange(kit::ActionScope* scope, const QString& key, QPointer<QWidget> control,
+                 QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
+                 std::function<void()> reload) {
+    if (scope->running(key))
+        return;
+    kit::detach(
+        scope->run(key, [screen, action, reload] { return runChange(screen, action(), reload); }));
+    if (control)
+        holdWhileRunning(scope, key, control);
+}
+
+QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QString title,
+                                  std::function<QCoro::Task<Json>()> remove,
+                                  std::function<void()> reload) {
+    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
+    QCoro::Task<bool> asking = confirmDialog(screen, message, QStringLiteral(u"حذف"), title, true);
+    const bool yes = co_await std::move(asking);
+    if (!yes || !screen || !remove)
+        co_return;
+    QCoro::Task<> change = runChange(screen, remove(), reload);
+    co_await std::move(change);
+}
+
+QCoro::Task<> editThenSave(QPointer<QWidget> screen, FormDialog* dialog,
+                           std::function<CheckedBody()> check,
+                           std::function<QCoro::Task<Json>(Json)> send,
+                           std::function<void()> reload) {
+    if (!screen)
+        co_return;
+    CheckedBody checked;
+    // Read while the dialog is there: it is gone once the form has closed.
+    QCoro::Task<bool> asking = runForm(dialog, [&checked, check] { checked = check(); });
+    const bool saved = co_await std::move(asking);
+    if (!saved || !screen)
+        co_return;
+    if (!checked.body) {
+        showInfo(screen, checked.refusal);
+        co_return;
+    }
+    try {
+        QCoro::Task<Json> sending = send(std::move(*checked.body));
+        co_await std::move(sending);
+    } catch (...) {
+        if (screen)
+            showError(screen, std::current_exception());
+        co_return;
+    }
+    reload();
 }
 
 } // namespace zuvo::money_screens

@@ -9,9 +9,14 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <optional>
 
 namespace kit {
 class ActionScope;
+}
+
+namespace zuvo {
+class FormDialog;
 }
 
 #include <QtWidgets/QWidget>
@@ -43,5 +48,32 @@ QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,
 // Keeps control disabled while the action of key runs in scope, also for a control built again
 // meanwhile.
 void holdWhileRunning(kit::ActionScope* scope, const QString& key, QWidget* control);
+
+// Starts action through runChange as the change of key in scope (once, however often it is
+// asked while it runs), control disabled meanwhile.
+void startChange(kit::ActionScope* scope, const QString& key, QPointer<QWidget> control,
+                 QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
+                 std::function<void()> reload);
+
+// What an editor's input gives once checked: the body to send, or the refusal to show.
+struct CheckedBody {
+    std::optional<Json> body;
+    QString refusal;
+};
+
+// The delete of a row of the accounts and the price list: confirmDialog (danger) with message,
+// the confirm label "حذف" and title; on yes, remove (none: nothing is sent) through runChange.
+QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QString title,
+                                  std::function<QCoro::Task<Json>()> remove,
+                                  std::function<void()> reload);
+
+// The editor of the accounts and the price list: dialog closes before its input is checked;
+// once saved and while screen is there, check reads and checks it (a refusal goes to showInfo
+// and nothing is sent), send sends the body, and a failure goes to showError while a success
+// runs reload.
+QCoro::Task<> editThenSave(QPointer<QWidget> screen, FormDialog* dialog,
+                           std::function<CheckedBody()> check,
+                           std::function<QCoro::Task<Json>(Json)> send,
+                           std::function<void()> reload);
 
 } // namespace zuvo::money_screens

@@ -19,6 +19,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -99,16 +100,23 @@ AccountDialog::AccountDialog(const std::optional<PaymentAccount>& account, QWidg
     label_ = field(u"label"_s, u"الاسم الذي يظهر للمريض"_s, content, false);
     account_ = field(u"account"_s, {}, content, true);
     holder_ = field(u"holder"_s, u"اسم صاحب الحساب"_s, content, false);
-    instructions_ = field(u"instructions"_s, u"تعليمات (اختياري)"_s, content, false);
+    QLabel* instructionsLabel = textLabel(u"تعليمات (اختياري)"_s, u"instructionsLabel"_s, content);
+    // Two lines high; Enter starts a new line and longer text scrolls inside.
+    instructions_ = new QPlainTextEdit(content);
+    instructions_->setObjectName(u"instructions"_s);
+    instructions_->setTabChangesFocus(true);
+    instructionsLabel->setBuddy(instructions_);
+    fitToLines(instructions_, 2);
     if (account) {
         label_->setText(account->label);
         account_->setText(account->account);
         holder_->setText(account->holder);
-        instructions_->setText(account->instructions);
+        instructions_->setPlainText(account->instructions);
     }
     rows->addWidget(label_);
     rows->addWidget(account_);
     rows->addWidget(holder_);
+    rows->addWidget(instructionsLabel);
     rows->addWidget(instructions_);
     connect(kind_, &QComboBox::currentIndexChanged, this, &AccountDialog::showKind);
     showKind();
@@ -126,7 +134,7 @@ void AccountDialog::showKind() {
 
 AccountInput AccountDialog::value() const {
     return {kind_->currentData().toString(), label_->text(), account_->text(), holder_->text(),
-            instructions_->text()};
+            instructions_->toPlainText()};
 }
 
 DepositBox::DepositBox(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent)
@@ -288,31 +296,22 @@ QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidg
 
 void PaymentAccountsScreen::change(const QString& key, QPointer<QWidget> control,
                                    std::function<QCoro::Task<Json>()> action) {
-    if (scope_->running(key))
-        return;
-    const QPointer<PaymentAccountsScreen> self(this);
-    const QPointer<kit::ProviderContainer> container(&container_);
-    const qint64 facilityId = facilityId_;
-    kit::detach(scope_->run(key, [self, container, facilityId, action] {
-        return money_screens::runChange(self.data(), action(), reloadBoth(container, facilityId));
-    }));
-    if (control)
-        money_screens::holdWhileRunning(scope_, key, control);
+    money_screens::startChange(scope_, key, control, this, std::move(action),
+                               reloadBoth(&container_, facilityId_));
 }
 
 QCoro::Task<> PaymentAccountsScreen::remove(QPointer<PaymentAccountsScreen> self,
                                             PaymentAccount account) {
-    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<bool> asking =
-        confirmDialog(self, account.label, u"حذف"_s, u"حذف طريقة الدفع؟"_s, true);
-    const bool yes = co_await std::move(asking);
-    if (!yes || !self || !account.id)
+    if (!self)
         co_return;
-    const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
-    const qint64 facilityId = self->facilityId_;
-    QCoro::Task<> change = money_screens::runChange(self.data(), money->deleteAccount(*account.id),
-                                                    reloadBoth(&self->container_, facilityId));
-    co_await std::move(change);
+    std::function<QCoro::Task<Json>()> removing;
+    if (account.id)
+        removing = [money = self->container_.read(facilityMoneyProvider(self->facilityId_)),
+                    id = *account.id] { return money->deleteAccount(id); };
+    QCoro::Task<> step = money_screens::removeOnceConfirmed(
+        self.data(), account.label, u"حذف طريقة الدفع؟"_s, std::move(removing),
+        reloadBoth(&self->container_, self->facilityId_));
+    co_await std::move(step);
 }
 
 QCoro::Task<> PaymentAccountsScreen::edit(QPointer<PaymentAccountsScreen> self,
@@ -320,30 +319,18 @@ QCoro::Task<> PaymentAccountsScreen::edit(QPointer<PaymentAccountsScreen> self,
     if (!self)
         co_return;
     auto* dialog = new AccountDialog(account, self);
-    payment_accounts::AccountInput input;
-    QCoro::Task<bool> asking = runForm(dialog, [dialog, &input] { input = dialog->value(); });
-    const bool saved = co_await std::move(asking);
-    if (!saved || !self)
-        co_return;
-    payment_accounts::AccountBody checked = payment_accounts::accountBody(input);
-    if (!checked.body) {
-        showInfo(self, checked.refusal);
-        co_return;
-    }
     const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
     const QPointer<kit::ProviderContainer> container(&self->container_);
     const qint64 facilityId = self->facilityId_;
-    try {
-        QCoro::Task<Json> sending =
-            money->saveAccount(std::move(*checked.body), account ? account->id : std::nullopt);
-        co_await std::move(sending);
-    } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (container && !container->isDisposed())
-        container->invalidate(accountsProvider(facilityId));
+    const std::optional<qint64> id = account ? account->id : std::nullopt;
+    QCoro::Task<> step = money_screens::editThenSave(
+        self.data(), dialog, [dialog] { return payment_accounts::accountBody(dialog->value()); },
+        [money, id](Json body) { return money->saveAccount(std::move(body), id); },
+        [container, facilityId] {
+            if (container && !container->isDisposed())
+                container->invalidate(accountsProvider(facilityId));
+        });
+    co_await std::move(step);
 }
 
 } // namespace zuvo

@@ -9,6 +9,7 @@
 #include "core/src/models/money_records.h"
 #include "kit/state/provider_container.h"
 #include "kit/state/subscription.h"
+#include "ui/src/money/money_screens.h"
 #endif
 
 #include <QtCore/QList>
@@ -17,6 +18,7 @@
 #include <optional>
 
 class QComboBox;
+class QPlainTextEdit;
 
 namespace kit {
 class ActionScope;
@@ -35,10 +37,7 @@ struct AccountInput {
 };
 
 // The five keys of the save in order, or the refusal: a kind other than cash needs the account.
-struct AccountBody {
-    std::optional<Json> body;
-    QString refusal;
-};
+using AccountBody = money_screens::CheckedBody;
 AccountBody accountBody(const AccountInput& input);
 
 // "طريقة دفع جديدة" or "تعديل طريقة الدفع": the kind, the label, the account and the holder
@@ -60,7 +59,7 @@ private:
     FormField* label_;
     FormField* account_;
     FormField* holder_;
-    FormField* instructions_;
+    QPlainTextEdit* instructions_;
 };
 
 // The deposit drop-down: the stored share among the choices; a choice asks for it and the box

@@ -71,6 +71,13 @@ int refundWidth(const QFont& font) {
     return QFontMetrics(font).horizontalAdvance(u"رجّعت المبلغ"_s) + 32;
 }
 
+int sum(std::initializer_list<int> heights) {
+    int total = 0;
+    for (const int h : heights)
+        total += h;
+    return total;
+}
+
 } // namespace
 
 QString headlineOf(const IncomingPayment& p) {
@@ -90,6 +97,32 @@ QStringList PaymentDelegate::reasonLines(const IncomingPayment& p, int width) co
     if (!p.rejectReason)
         return {};
     return linesOf(reasonLine(p), sized(list_->font(), 14), width, kReasonLines);
+}
+
+int PaymentDelegate::reasonLineCount(const IncomingPayment& p, int width) const {
+    if (!p.rejectReason)
+        return 0;
+    // Laying a reason out is the one costly part of a card's height: each text is laid out once
+    // per width and font.
+    if (width != reasonWidth_ || list_->font() != reasonFont_) {
+        reasonCounts_.clear();
+        reasonWidth_ = width;
+        reasonFont_ = list_->font();
+    }
+    const auto found = reasonCounts_.constFind(*p.rejectReason);
+    if (found != reasonCounts_.cend())
+        return *found;
+    const int lines = int(reasonLines(p, width).size());
+    reasonCounts_.insert(*p.rejectReason, lines);
+    return lines;
+}
+
+const PaymentDelegate::ButtonWidths& PaymentDelegate::buttonWidths() const {
+    if (!widths_ || list_->font() != widths_->font) {
+        const QFont buttons = sized(list_->font(), 14, QFont::DemiBold);
+        widths_ = ButtonWidths{list_->font(), rejectWidth(buttons), refundWidth(buttons)};
+    }
+    return *widths_;
 }
 
 CardParts PaymentDelegate::parts(const IncomingPayment& p, const QRect& card) const {
@@ -113,37 +146,35 @@ CardParts PaymentDelegate::parts(const IncomingPayment& p, const QRect& card) co
         parts.refundDue = place({start, y, width, kLine});
         y += kLine;
     }
-    if (const qsizetype lines = reasonLines(p, width).size()) {
-        parts.reason = place({start, y, width, int(lines) * kLine});
-        y += int(lines) * kLine;
+    if (const int lines = reasonLineCount(p, width)) {
+        parts.reason = place({start, y, width, lines * kLine});
+        y += lines * kLine;
     }
     if (p.proofId) {
         y += kGap;
         parts.proof = place({start, y, PaymentDelegate::kProofSide, PaymentDelegate::kProofSide});
         y += PaymentDelegate::kProofSide;
     }
-    const QFont buttons = sized(list_->font(), 14, QFont::DemiBold);
     if (offersConfirm(p)) {
         y += 10;
-        const int reject = rejectWidth(buttons);
+        const int reject = buttonWidths().reject;
         parts.confirm = place({start, y, width - kGap - reject, kButton});
         parts.reject = place({start + width - reject, y, reject, kButton});
     } else if (offersRefund(p, list_->canRefund())) {
         y += 10;
-        parts.refund = place({start, y, refundWidth(buttons), kButton});
+        parts.refund = place({start, y, buttonWidths().refund, kButton});
     }
     return parts;
 }
 
 int PaymentDelegate::cardHeight(const QModelIndex& index, int width) const {
+    // The heights of parts() without placing them: the layout asks this of every row.
     const IncomingPayment& p = list_->payments()->record(index);
-    const CardParts measured = parts(p, QRect(0, 0, width, 10000));
-    int bottom = measured.date.bottom();
-    for (const QRect& r : {measured.reference, measured.refundDue, measured.reason, measured.proof,
-                           measured.confirm, measured.refund})
-        if (!r.isEmpty())
-            bottom = qMax(bottom, r.bottom());
-    return bottom + 1 + 14;
+    const bool buttons = offersConfirm(p) || offersRefund(p, list_->canRefund());
+    return sum({14, kHeadline + 2, 2 * kLine, p.reference ? kLine : 0, p.refundDue ? kLine : 0,
+                reasonLineCount(p, width - 2 * kPadding) * kLine,
+                p.proofId ? kGap + PaymentDelegate::kProofSide : 0, buttons ? 10 + kButton : 0,
+                14});
 }
 
 void PaymentDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,

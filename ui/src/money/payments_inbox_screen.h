@@ -12,6 +12,9 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtGui/QFont>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -56,9 +59,20 @@ protected:
                    const QStyleOptionViewItem& option) const override;
 
 private:
+    struct ButtonWidths {
+        QFont font; // the list's font they were measured in
+        int reject = 0, refund = 0;
+    };
+
     QStringList reasonLines(const IncomingPayment& payment, int width) const;
+    int reasonLineCount(const IncomingPayment& payment, int width) const;
+    const ButtonWidths& buttonWidths() const;
 
     PaymentList* list_;
+    mutable std::optional<ButtonWidths> widths_;
+    mutable QHash<QString, int> reasonCounts_; // lines of a reason at reasonWidth_
+    mutable int reasonWidth_ = -1;
+    mutable QFont reasonFont_;
 };
 
 // The payments of one status as painted cards. Puts an AuthImage over the proof of each card in

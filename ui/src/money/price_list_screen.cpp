@@ -203,30 +203,21 @@ QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* par
 
 void PriceListScreen::change(const QString& key, QPointer<QWidget> control,
                              std::function<QCoro::Task<Json>()> action) {
-    if (scope_->running(key))
-        return;
-    const QPointer<PriceListScreen> self(this);
-    const QPointer<kit::ProviderContainer> container(&container_);
-    const qint64 facilityId = facilityId_;
-    kit::detach(scope_->run(key, [self, container, facilityId, action] {
-        return money_screens::runChange(self.data(), action(),
-                                        reloadServices(container, facilityId));
-    }));
-    if (control)
-        money_screens::holdWhileRunning(scope_, key, control);
+    money_screens::startChange(scope_, key, control, this, std::move(action),
+                               reloadServices(&container_, facilityId_));
 }
 
 QCoro::Task<> PriceListScreen::remove(QPointer<PriceListScreen> self, PricedService service) {
-    // Named locals: GCC 12 destroys temporaries of a co_await expression twice.
-    QCoro::Task<bool> asking = confirmDialog(self, service.name, u"حذف"_s, u"حذف الخدمة؟"_s, true);
-    const bool yes = co_await std::move(asking);
-    if (!yes || !self || !service.id)
+    if (!self)
         co_return;
-    const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
-    const qint64 facilityId = self->facilityId_;
-    QCoro::Task<> change = money_screens::runChange(self.data(), money->deleteService(*service.id),
-                                                    reloadServices(&self->container_, facilityId));
-    co_await std::move(change);
+    std::function<QCoro::Task<Json>()> removing;
+    if (service.id)
+        removing = [money = self->container_.read(facilityMoneyProvider(self->facilityId_)),
+                    id = *service.id] { return money->deleteService(id); };
+    QCoro::Task<> step = money_screens::removeOnceConfirmed(
+        self.data(), service.name, u"حذف الخدمة؟"_s, std::move(removing),
+        reloadServices(&self->container_, self->facilityId_));
+    co_await std::move(step);
 }
 
 QCoro::Task<> PriceListScreen::edit(QPointer<PriceListScreen> self,
@@ -234,30 +225,13 @@ QCoro::Task<> PriceListScreen::edit(QPointer<PriceListScreen> self,
     if (!self)
         co_return;
     auto* dialog = new ServiceDialog(service, self);
-    price_list::ServiceInput input;
-    QCoro::Task<bool> asking = runForm(dialog, [dialog, &input] { input = dialog->value(); });
-    const bool saved = co_await std::move(asking);
-    if (!saved || !self)
-        co_return;
-    price_list::ServiceBody checked = price_list::serviceBody(input);
-    if (!checked.body) {
-        showInfo(self, checked.refusal);
-        co_return;
-    }
     const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
-    const QPointer<kit::ProviderContainer> container(&self->container_);
-    const qint64 facilityId = self->facilityId_;
-    try {
-        QCoro::Task<Json> sending =
-            money->saveService(std::move(*checked.body), service ? service->id : std::nullopt);
-        co_await std::move(sending);
-    } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (container && !container->isDisposed())
-        container->invalidate(servicesProvider(facilityId));
+    const std::optional<qint64> id = service ? service->id : std::nullopt;
+    QCoro::Task<> step = money_screens::editThenSave(
+        self.data(), dialog, [dialog] { return price_list::serviceBody(dialog->value()); },
+        [money, id](Json body) { return money->saveService(std::move(body), id); },
+        reloadServices(&self->container_, self->facilityId_));
+    co_await std::move(step);
 }
 
 } // namespace zuvo

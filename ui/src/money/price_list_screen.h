@@ -8,6 +8,7 @@
 #include "core/src/json/json.h"
 #include "core/src/models/money_records.h"
 #include "kit/state/provider_container.h"
+#include "ui/src/money/money_screens.h"
 #endif
 
 #include <QtCore/QList>
@@ -34,10 +35,7 @@ struct ServiceInput {
 
 // {"kind", "name", "price"} or the refusal: a name of two characters at least and a price that
 // reads as a plain decimal number (Arabic-Indic digits too) and is not below 0.
-struct ServiceBody {
-    std::optional<Json> body;
-    QString refusal;
-};
+using ServiceBody = money_screens::CheckedBody;
 ServiceBody serviceBody(const ServiceInput& input);
 
 // "خدمة جديدة" or "تعديل الخدمة": the kind, the name and the price. A kind the list does not

@@ -184,7 +184,7 @@ QWidget* BranchesScreen::buildList(const Branches& branches) {
     for (const BranchRow& branch : branches.rows) {
         QFrame* frame = card(branch.isHead ? u"headBranch"_s : u"branchCard"_s, list);
         column->addWidget(iconCard(frame, branch.isHead ? u"home_work"_s : u"storefront"_s,
-                                   branch.name + (branch.approved ? QString() : kAwaiting),
+                                   (branch.approved ? branch.name : rtl(branch.name) + kAwaiting),
                                    {branch.area + u"، "_s + branch.city,
                                     activity(branch.appointments, branch.orders, branch.revenue)}));
     }
@@ -241,7 +241,7 @@ void BranchAccountsList::setAccounts(const BranchAccounts& accounts) {
         cards.append({0, u"الإجمالي"_s, figureLines(*accounts.total), true});
     qint64 place = 0;
     for (const BranchAccount& row : accounts.rows)
-        cards.append({++place, row.name + (row.approved ? QString() : kAwaiting),
+        cards.append({++place, (row.approved ? row.name : rtl(row.name) + kAwaiting),
                       figureLines(row.figures), false});
     model_->setRecords(std::move(cards));
 }

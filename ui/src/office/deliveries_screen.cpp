@@ -159,16 +159,24 @@ void DeliveriesScreen::show(const Deliveries& deliveries) {
     const bool empty = deliveries.orders.isEmpty();
     none_->setVisible(empty);
     list_->setVisible(!empty);
-    const QColor muted = mutedColor(list_);
-    QList<OfficeRow> rows;
-    rows.reserve(deliveries.orders.size());
+    QList<Keyed<Order>> records;
+    records.reserve(deliveries.orders.size());
     for (const Order& order : deliveries.orders)
-        rows.append(deliveries_screen::deliveryRow(order, muted));
-    // A long list is compared with the rows shown off the UI thread.
-    if (rows.size() >= kLongList && list_->rows()->rowCount() > 0)
-        list_->rows()->setRecordsInPool(std::move(rows));
-    else
-        list_->rows()->setRecords(std::move(rows));
+        records.append({order.id, order});
+    // A row's texts (money and dates through ICU) are made when it is first shown; layout
+    // measures its outline, whose number of lines decides its height.
+    list_->setRecords(
+        std::move(records),
+        RowBuilding<Order, OfficeRow>{.build =
+                                          [muted = mutedColor(list_)](const Order& order, qint64) {
+                                              return deliveries_screen::deliveryRow(order, muted);
+                                          },
+                                      .outline =
+                                          [](const Order& order, qint64) {
+                                              OfficeRow outline;
+                                              outline.lines.resize(order.scheduledFor ? 3 : 2);
+                                              return outline;
+                                          }});
 }
 
 void DeliveriesScreen::pressed(qint64 orderId, const QString& buttonId) {

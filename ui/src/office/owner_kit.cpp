@@ -19,10 +19,15 @@ QString count(double value, const QString& singular, const QString& plural) {
 }
 
 QFrame* totalsCard(const QString& objectName, QWidget* parent) {
-    QFrame* frame = card(objectName, parent);
-    if (const ZuvoTheme* theme = ZuvoStyle::current())
-        frame->setStyleSheet(u"QFrame#%1 { background-color: %2; }"_s.arg(
-            objectName, theme->colors.primaryContainer.name()));
+    const ZuvoTheme* theme = ZuvoStyle::current();
+    if (!theme)
+        return card(objectName, parent);
+    // Rounded by its own sheet rather than drawn as the style's card, whose surface would cover
+    // the colour but for the corners.
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(objectName);
+    frame->setStyleSheet(u"QFrame#%1 { background-color: %2; border-radius: %3px; }"_s.arg(
+        objectName, theme->colors.primaryContainer.name(), QString::number(ZuvoTheme::radius)));
     return frame;
 }
 

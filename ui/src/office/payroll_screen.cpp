@@ -393,7 +393,7 @@ QCoro::Task<> PayrollScreen::change(QPointer<PayrollScreen> self, qint64 memberI
     options.confirmLabel = pay ? u"صُرف"_s : u"حفظ"_s;
     options.initial = payroll_screen::initialValues(line.row, line.hint);
     options.numbers = {u"base"_s, u"bonus"_s, u"deduction"_s};
-    QString title = line.row.name + u" · "_s + ltr(month);
+    QString title = rtl(line.row.name) + u" · "_s + ltr(month);
     const std::optional<OrderedTexts> typed =
         co_await askFields(self, std::move(fields), std::move(title), std::move(options));
     if (!typed || !self)

@@ -6,6 +6,7 @@
 #include "core/src/providers_office.h"
 #include "kit/platform/clock.h"
 #include "ui/src/common/form_kit.h"
+#include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 
 #include <QtWidgets/QFrame>
@@ -142,7 +143,7 @@ QWidget* ReportScreen::cards(const SummaryReport& report) {
         add(card(u"الإيراد"_s, {{u"المحصّل"_s, money(report.collected)}}));
         QList<Line> doctors;
         for (const ReportEntry& doctor : report.perDoctor)
-            doctors.append({doctor.name + u" ("_s + Fmt::n(doctor.count) + u" فاتورة)"_s,
+            doctors.append({rtl(doctor.name) + u" ("_s + Fmt::n(doctor.count) + u" فاتورة)"_s,
                             money(doctor.revenue)});
         add(card(u"حسب الطبيب"_s, doctors, u"لا توجد مدفوعات في هذه الفترة."_s));
         add(card(u"الحجوزات"_s, counts(report.appointments)));
@@ -159,7 +160,7 @@ QWidget* ReportScreen::cards(const SummaryReport& report) {
                                  {u"الإجمالي"_s, money(report.salesTotal)}}));
         QList<Line> items;
         for (const ReportEntry& item : report.topItems)
-            items.append({item.name + u" × "_s + Fmt::n(item.count), money(item.revenue)});
+            items.append({rtl(item.name) + u" × "_s + Fmt::n(item.count), money(item.revenue)});
         add(card(u"الأكثر مبيعًا"_s, items, u"لا توجد مبيعات في هذه الفترة."_s));
         add(card(u"طلبات التطبيق"_s, counts(report.appOrders)));
         break;

@@ -15,6 +15,7 @@
 
 #include "core/src/providers_stock.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
@@ -22,6 +23,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
 namespace zuvo {
@@ -90,6 +92,10 @@ const QStringList& statuses() {
 const QStringList& sources() {
     static const QStringList keys = keysOf(sourceTable());
     return keys;
+}
+
+qint64 leadKey(const CrmLead& lead) {
+    return lead.id();
 }
 
 IconRow leadRow(const CrmLead& lead) {
@@ -184,11 +190,7 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
                     u"لا يوجد عملاء بعد. أضف كل متصل من الإعلانات هنا حتى لا يضيع أحد."_s);
             auto* list = new IconRowList(u"leadsList"_s);
             list->setBottomRoom(80);
-            QList<IconRow> rows;
-            rows.reserve(leads.size());
-            for (const CrmLead& lead : leads)
-                rows.append(crm_screen::leadRow(lead));
-            list->setRows(std::move(rows));
+            list->setRecords(leads, &crm_screen::leadKey, &crm_screen::leadRow);
             if (self)
                 connect(list, &IconRowList::rowActivated, self.data(), &CrmScreen::openLead);
             return list;
@@ -198,11 +200,7 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
         auto* list = qobject_cast<IconRowList*>(shown);
         if (!list || leads.isEmpty())
             return false;
-        QList<IconRow> rows;
-        rows.reserve(leads.size());
-        for (const CrmLead& lead : leads)
-            rows.append(crm_screen::leadRow(lead));
-        list->setRows(std::move(rows));
+        list->setRecords(leads, &crm_screen::leadKey, &crm_screen::leadRow);
         return true;
     });
     column->addWidget(leads_, 1);
@@ -210,12 +208,35 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
     watchLeads();
 }
 
+namespace {
+
+// A strip that scrolls sideways with no bar of its own (a bar would cover the chips): the wheel
+// turns it, and a chip reached by Tab scrolls into view.
+class SidewaysStrip : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        const QPoint delta = event->angleDelta();
+        const int steps = qAbs(delta.x()) > qAbs(delta.y()) ? delta.x() : delta.y();
+        QScrollBar* bar = horizontalScrollBar();
+        const int before = bar->value();
+        // Turning the wheel down moves towards the end of the row, whichever side that is.
+        bar->setValue(before - steps * bar->singleStep() / 40);
+        event->setAccepted(bar->value() != before);
+    }
+};
+
+} // namespace
+
 QWidget* CrmScreen::chipStrip() {
-    auto* scroll = new QScrollArea;
+    auto* scroll = new SidewaysStrip;
     scroll->setObjectName(u"leadFilters"_s);
     scroll->setFixedHeight(48);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     auto* strip = new QWidget(scroll);
     auto* row = new QHBoxLayout(strip);

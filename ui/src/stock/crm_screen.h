@@ -68,6 +68,7 @@ const QStringList& statuses();
 const QStringList& sources();
 
 // A lead as its row shows it.
+qint64 leadKey(const CrmLead& lead);
 IconRow leadRow(const CrmLead& lead);
 
 // "إضافة عميل من إعلان": saves the lead itself; closes accepted once it is saved.

@@ -27,26 +27,21 @@ QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
 
 } // namespace
 
-IconRowList::IconRowList(const QString& objectName, QWidget* parent)
-    : RecordListView(parent),
-      model_(new IconRowModel({.id = [](const IconRow& r) { return r.key; },
-                               .display = [](const IconRow& r) { return r.title; },
-                               .accessible =
-                                   [](const IconRow& r) {
-                                       QString text = r.title;
-                                       if (!r.subtitle.isEmpty())
-                                           text += u"، "_s + r.subtitle;
-                                       if (!r.trailing.isEmpty())
-                                           text += u"، "_s + r.trailing;
-                                       return text;
-                                   }},
-                              this)) {
+QString spokenText(const IconRow& r) {
+    QString text = r.title;
+    if (!r.subtitle.isEmpty())
+        text += u"، "_s + r.subtitle;
+    if (!r.trailing.isEmpty())
+        text += u"، "_s + r.trailing;
+    return text;
+}
+
+IconRowList::IconRowList(const QString& objectName, QWidget* parent) : RecordListView(parent) {
     setObjectName(objectName);
-    setModel(model_);
     setItemDelegate(new IconRowDelegate(this));
     connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
         if (index.isValid())
-            Q_EMIT rowActivated(model_->record(index).key);
+            Q_EMIT rowActivated(index.data(RecordListModelBase::IdRole).toLongLong());
     });
 }
 
@@ -74,7 +69,7 @@ int IconRowDelegate::cardHeight(const QModelIndex&, int) const {
 
 void IconRowDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
                                 const QStyleOptionViewItem& option) const {
-    const IconRow& row = list_->rows()->record(index);
+    const IconRow row = list_->rowAt(index.row());
     const Qt::LayoutDirection dir = list_->layoutDirection();
     const auto place = [&](const QRect& logical) { return QStyle::visualRect(dir, card, logical); };
 

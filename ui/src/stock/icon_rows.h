@@ -4,6 +4,8 @@
 
 #include <QtGui/QColor>
 
+#include <functional>
+
 namespace zuvo {
 
 // One painted row of a stock or leads list: a leading icon, the title with its subtitle under
@@ -19,18 +21,25 @@ struct IconRow {
     bool operator==(const IconRow&) const = default;
 };
 
-using IconRowModel = RecordListModel<IconRow>;
-
-// A long list of IconRow cards: painted, so that thousands of rows cost what the rows in view
-// cost; a click or Enter on a row emits rowActivated with its key.
+// A long list of records painted as IconRow cards of one height: the model holds the records
+// themselves and a row's texts are made only when the row is painted or read, so that thousands
+// of rows cost what the rows in view cost. A click or Enter on a row emits rowActivated with its
+// key.
 class IconRowList : public RecordListView {
     Q_OBJECT
 
 public:
     explicit IconRowList(const QString& objectName, QWidget* parent = nullptr);
 
-    IconRowModel* rows() const { return model_; }
-    void setRows(QList<IconRow> rows) { model_->setRecords(std::move(rows)); }
+    // Shows records (one record type per list), each keyed by key and shown as rowOf makes it.
+    // A long list is compared with the rows shown off the UI thread.
+    template <class T>
+    void setRecords(QList<T> records, qint64 (*key)(const T&), IconRow (*rowOf)(const T&));
+
+    int count() const { return model_ ? model_->rowCount() : 0; }
+    // The row as it is shown now.
+    IconRow rowAt(int row) const { return rowAt_(row); }
+    RecordListModelBase* records() const { return model_; }
     // Room under the last card (for the page's floating button).
     void setBottomRoom(int pixels);
 
@@ -41,7 +50,8 @@ protected:
     void updateGeometries() override;
 
 private:
-    IconRowModel* model_;
+    RecordListModelBase* model_ = nullptr;
+    std::function<IconRow(int)> rowAt_;
     int bottomRoom_ = 0;
 };
 
@@ -59,5 +69,29 @@ protected:
 private:
     IconRowList* list_;
 };
+
+// What assistive technology reads for a row: its texts in order.
+QString spokenText(const IconRow& row);
+
+template <class T>
+void IconRowList::setRecords(QList<T> records, qint64 (*key)(const T&),
+                             IconRow (*rowOf)(const T&)) {
+    auto* model = dynamic_cast<RecordListModel<T>*>(model_);
+    if (!model) {
+        Q_ASSERT(!model_); // one record type per list
+        model = new RecordListModel<T>(
+            {.id = key,
+             .display = [rowOf](const T& r) { return rowOf(r).title; },
+             .accessible = [rowOf](const T& r) { return spokenText(rowOf(r)); }},
+            this);
+        model_ = model;
+        rowAt_ = [model, rowOf](int row) { return rowOf(model->record(row)); };
+        setModel(model);
+    }
+    if (records.size() >= kLongList && model->rowCount() > 0)
+        model->setRecordsInPool(std::move(records));
+    else
+        model->setRecords(std::move(records));
+}
 
 } // namespace zuvo

@@ -5,7 +5,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/json/record_reader.h"
-#include "core/src/models/access_stock.h"
+#include "core/src/models/access.h"
 #include "core/src/providers_orders.h"
 #include "core/src/providers_stock.h"
 #include "core/src/theme/colors.h"
@@ -177,11 +177,7 @@ QWidget* SuppliesScreen::stockTab() {
                 u"لا توجد مستلزمات بعد. أضف المستلزمات التي تستخدمها المنشأة واستلم أرصدتها بالتشغيلات."_s);
         auto* list = new IconRowList(u"suppliesList"_s);
         list->setBottomRoom(80);
-        QList<IconRow> rows;
-        rows.reserve(supplies.size());
-        for (const Supply& supply : supplies)
-            rows.append(supplies_screen::supplyRow(supply));
-        list->setRows(std::move(rows));
+        list->setRecords(supplies, &supplies_screen::supplyKey, &supplies_screen::supplyRow);
         connect(list, &IconRowList::rowActivated, this, &SuppliesScreen::openSheet);
         return list;
     };
@@ -193,11 +189,7 @@ QWidget* SuppliesScreen::stockTab() {
         auto* list = qobject_cast<IconRowList*>(shown);
         if (!list || supplies.isEmpty())
             return false;
-        QList<IconRow> rows;
-        rows.reserve(supplies.size());
-        for (const Supply& supply : supplies)
-            rows.append(supplies_screen::supplyRow(supply));
-        list->setRows(std::move(rows));
+        list->setRecords(supplies, &supplies_screen::supplyKey, &supplies_screen::supplyRow);
         return true;
     });
     return view;
@@ -350,6 +342,10 @@ QCoro::Task<> SuppliesScreen::editWindow(QPointer<SuppliesScreen> self) {
 }
 
 namespace supplies_screen {
+
+qint64 supplyKey(const Supply& supply) {
+    return supply.id();
+}
 
 IconRow supplyRow(const Supply& supply) {
     QStringList parts;

@@ -67,6 +67,7 @@ private:
 namespace supplies_screen {
 
 // A supply as its stock row shows it.
+qint64 supplyKey(const Supply& supply);
 IconRow supplyRow(const Supply& supply);
 
 // A quantity typed into a form: a whole number above 0; absent otherwise.
