@@ -103,9 +103,8 @@ TEST_F(OfficeRowsTest, OutlinesMeasureAsTheBuiltRows) {
         c.records(built.get());
         const auto whole = shown(4000);
         whole->setRows(built->rows()->records());
-        ASSERT_TRUE(zuvo::test::waitUntil([&] {
-            return heights(built.get()).size() > 1 || built->rows()->rowCount() == 1;
-        }));
+        ASSERT_TRUE(zuvo::test::waitUntil(
+            [&] { return heights(built.get()).size() > 1 || built->rows()->rowCount() == 1; }));
         QApplication::processEvents();
         EXPECT_EQ(heights(built.get()), heights(whole.get()));
     }

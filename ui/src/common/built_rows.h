@@ -52,20 +52,16 @@ public:
         : QIdentityProxyModel(parent), reading_(std::move(reading)) {}
 
     // Rows given whole, as they are shown.
-    void setRecords(QList<Row> rows) {
-        QList<Keyed<Row>> keyed;
-        keyed.reserve(rows.size());
-        for (Row& row : rows) {
-            const qint64 id = reading_.id(row);
-            keyed.append({id, std::move(row)});
-        }
-        setSource(std::move(keyed), {}, true);
+    void setRecords(QList<Row> rows) { setSource(keyed(std::move(rows)), {}, Compare::Here); }
+    // The same, compared with the rows shown off the UI thread (RecordListModel's).
+    void setRecordsInPool(QList<Row> rows) {
+        setSource(keyed(std::move(rows)), {}, Compare::InPool);
     }
 
     // Records whose rows are built when first asked for. A reload of a list of kLongList records
     // or more is compared off the UI thread and shows once compared.
     template <class T> void setRecords(QList<Keyed<T>> records, RowBuilding<T, Row> building) {
-        setSource(std::move(records), std::move(building), false);
+        setSource(std::move(records), std::move(building), Compare::Long);
     }
 
     QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override {
@@ -172,14 +168,31 @@ private:
         int rowOf(qint64 id) const override { return records->rowOf(id); }
     };
 
+    // Where a reload is compared with the rows shown: here, off the UI thread, or off it for a
+    // long list.
+    enum class Compare { Here, InPool, Long };
+
+    QList<Keyed<Row>> keyed(QList<Row> rows) const {
+        QList<Keyed<Row>> keyed;
+        keyed.reserve(rows.size());
+        for (Row& row : rows) {
+            const qint64 id = reading_.id(row);
+            keyed.append({id, std::move(row)});
+        }
+        return keyed;
+    }
+
     template <class T>
-    void setSource(QList<Keyed<T>> records, RowBuilding<T, Row> building, bool givenWhole) {
+    void setSource(QList<Keyed<T>> records, RowBuilding<T, Row> building, Compare compare) {
+        const bool givenWhole = compare != Compare::Long;
         auto* same = source_ && source_->type() == typeid(T)
                          ? static_cast<SourceOf<T>*>(source_.get())
                          : nullptr;
         if (same && same->whole_ == givenWhole) {
             same->building = std::move(building);
-            if (records.size() >= kLongList && same->records->rowCount() > 0)
+            const bool pool = compare == Compare::InPool ||
+                              (compare == Compare::Long && records.size() >= kLongList);
+            if (pool && same->records->rowCount() > 0)
                 same->records->setRecordsInPool(std::move(records));
             else
                 same->records->setRecords(std::move(records));
