@@ -66,8 +66,10 @@ constexpr std::size_t kSlice = 200;
 } // namespace
 
 std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
-    // The whole text is refused as its parse would refuse it.
-    if (nestsTooDeep(text))
+    // The whole text is refused as its parse would refuse it. The parser reads a NUL byte as the
+    // end of its input, so an element cut at one would parse where the whole text does not: such
+    // a text is left to the whole parse.
+    if (nestsTooDeep(text) || text.contains('\0'))
         return std::nullopt;
     const qsizetype size = text.size();
     qsizetype i = skipSpace(text, 0);

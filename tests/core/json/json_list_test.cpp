@@ -62,6 +62,11 @@ TEST(JsonListTest, LeavesToTheWholeParseWhatItCannotTellApartSafely) {
     }
     const std::string deep = R"({"data":[)" + std::string(300, '[') + std::string(300, ']') + "]}";
     EXPECT_FALSE(findList(QByteArrayView(deep), "data")) << "refused as its whole parse is";
+    // The parser ends its input at a NUL byte: an element cut there would parse on its own.
+    const char nul[] = "{\"data\":[1\0F1]}";
+    const QByteArrayView withNul(nul, qsizetype(sizeof nul - 1));
+    EXPECT_FALSE(parseJson(withNul));
+    EXPECT_FALSE(findList(withNul, "data"));
 }
 
 TEST(JsonListTest, ALongListParsedInSlicesIsTheWholeParse) {
