@@ -63,8 +63,8 @@ void serve(zuvo::test::StandInServer& s) {
         {"id":1,"name":"منى أحمد","phone":"01001234567","source":"facebook","campaign":"رمضان","status":"new"},
         {"id":2,"name":"Karim Adel","phone":"01111111111","source":"instagram","status":"contacted"},
         {"id":3,"name":"سارة محمود","phone":"01222222222","source":"google","status":"booked"}]})")));
-    s.on(get, u"/provider/12/crm/stats"_s, Answer::json(parsed(
-        R"({"data":{"total":3,"booked_by_source":{"google":1}}})")));
+    s.on(get, u"/provider/12/crm/stats"_s,
+         Answer::json(parsed(R"({"data":{"total":3,"booked_by_source":{"google":1}}})")));
     s.on(get, u"/provider/12"_s, Answer::json(parsed(R"({"data":{"id":12}})")));
 }
 
