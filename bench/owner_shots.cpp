@@ -1,0 +1,70 @@
+// Pictures of the owner's connect screen on the stand-in server, to look at after a change: its
+// keys and webhooks, and a new key shown once.
+//
+//   owner_shots <folder>   writes <folder>/owner-<picture>.png
+
+#include "bench/shots.h"
+#include "kit/router/router.h"
+#include "kit/widgets/router_view.h"
+#include "tests/support/core/app_harness.h"
+#include "tests/support/core/connect_routes.h"
+#include "ui/src/common/secret_once_dialog.h"
+#include "ui/src/office/connect_screen.h"
+
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLineEdit>
+
+#include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
+
+int main(int argc, char** argv) {
+    bench::Shots shots(argc, argv, 1200);
+    shots.theme(kit::ColorScheme::Light);
+
+    zuvo::test::AppHarness harness;
+    harness.storeToken(u"tok"_s);
+    const zuvo::test::ConnectRoutes routes{harness.server(), 12};
+    routes.serveKeys(zuvo::Json::array(
+        {zuvo::Json{{"id", 1},
+                    {"name", "نظام الكاشير"},
+                    {"prefix", "zk_live_ab12"},
+                    {"last_used_at", "2025-03-07T08:03:00+02:00"},
+                    {"revoked_at", nullptr}}}));
+    routes.serveWebhooks(zuvo::Json::array({zuvo::Json{{"id", 2},
+                                                       {"url", "https://lab.example/hooks/zuvo"},
+                                                       {"is_active", true},
+                                                       {"disabled_reason", nullptr},
+                                                       {"events", {"order.created"}}}}));
+    routes.issueKey("zk_live_7f3a9c2e51b84d06a1e2");
+
+    kit::RouteTable table;
+    table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
+    kit::Router router(std::move(table), u"/"_s);
+    kit::RouterView view(&router);
+    view.resize(760, 860);
+    view.show();
+    kit::ProviderContainer* c = &harness.container();
+    auto pushed = router.pushPage(
+        [c](const kit::PageContext& page) { return new zuvo::ConnectScreen(*c, 12, page); });
+    shots.settle();
+    shots.save(&view, u"owner-connect"_s);
+
+    view.currentPage()->findChild<QAbstractButton*>(u"newKeyButton"_s)->click();
+    shots.settle(300);
+    QWidget* ask = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == u"askDialog"_s && top->isVisible())
+            ask = top;
+    if (!ask)
+        return 1;
+    ask->findChild<QLineEdit*>(u"askField"_s)->setText(u"الاستقبال"_s);
+    ask->findChild<QAbstractButton*>(u"saveButton"_s)->click();
+    shots.settle();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<zuvo::SecretOnceDialog*>(top) && top->isVisible())
+            shots.save(top, u"owner-key-shown-once"_s);
+    shots.save(&view, u"owner-connect-behind-the-key"_s);
+    std::printf("written to %s\n", qPrintable(shots.folder));
+    return 0;
+}
