@@ -6,8 +6,6 @@
 //   office_books_shots <folder>   writes <folder>/office-<picture>.png
 
 #include "bench/shots.h"
-#include "kit/router/router.h"
-#include "kit/widgets/router_view.h"
 #include "tests/support/core/accounting_routes.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/accounting/accounting_screen.h"
@@ -88,16 +86,12 @@ int main(int argc, char** argv) {
     serveOffice(harness.server());
     zuvo::test::accounting::serveBooks(harness.server(), 12);
 
-    kit::RouteTable table;
-    table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
-    kit::Router router(std::move(table), u"/"_s);
-    kit::RouterView view(&router);
-    view.resize(900, 900);
-    view.show();
+    bench::PageStage stage(900, 900);
+    kit::Router& router = stage.router;
+    kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
-    std::vector<QCoro::Task<std::any>> pages;
     const auto open = [&](kit::PageBuilder build, const QString& name) {
-        pages.push_back(router.pushPage(std::move(build)));
+        stage.push(std::move(build));
         shots.settle();
         shots.save(&view, u"office-"_s + name);
     };

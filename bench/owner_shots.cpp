@@ -4,8 +4,6 @@
 //   owner_shots <folder>   writes <folder>/owner-<picture>.png
 
 #include "bench/shots.h"
-#include "kit/router/router.h"
-#include "kit/widgets/router_view.h"
 #include "tests/support/core/app_harness.h"
 #include "tests/support/core/connect_routes.h"
 #include "ui/src/common/secret_once_dialog.h"
@@ -25,12 +23,11 @@ int main(int argc, char** argv) {
     zuvo::test::AppHarness harness;
     harness.storeToken(u"tok"_s);
     const zuvo::test::ConnectRoutes routes{harness.server(), 12};
-    routes.serveKeys(zuvo::Json::array(
-        {zuvo::Json{{"id", 1},
-                    {"name", "نظام الكاشير"},
-                    {"prefix", "zk_live_ab12"},
-                    {"last_used_at", "2025-03-07T08:03:00+02:00"},
-                    {"revoked_at", nullptr}}}));
+    routes.serveKeys(zuvo::Json::array({zuvo::Json{{"id", 1},
+                                                   {"name", "نظام الكاشير"},
+                                                   {"prefix", "zk_live_ab12"},
+                                                   {"last_used_at", "2025-03-07T08:03:00+02:00"},
+                                                   {"revoked_at", nullptr}}}));
     routes.serveWebhooks(zuvo::Json::array({zuvo::Json{{"id", 2},
                                                        {"url", "https://lab.example/hooks/zuvo"},
                                                        {"is_active", true},
@@ -38,15 +35,10 @@ int main(int argc, char** argv) {
                                                        {"events", {"order.created"}}}}));
     routes.issueKey("zk_live_7f3a9c2e51b84d06a1e2");
 
-    kit::RouteTable table;
-    table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
-    kit::Router router(std::move(table), u"/"_s);
-    kit::RouterView view(&router);
-    view.resize(760, 860);
-    view.show();
+    bench::PageStage stage(760, 860);
+    kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
-    auto pushed = router.pushPage(
-        [c](const kit::PageContext& page) { return new zuvo::ConnectScreen(*c, 12, page); });
+    stage.push([c](const kit::PageContext& page) { return new zuvo::ConnectScreen(*c, 12, page); });
     shots.settle();
     shots.save(&view, u"owner-connect"_s);
 

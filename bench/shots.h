@@ -6,6 +6,8 @@
 
 #include "bench/bench_support.h"
 #include "kit/platform/color_scheme.h"
+#include "kit/router/router.h"
+#include "kit/widgets/router_view.h"
 #include "lab/main/app_look.h"
 
 #include <QtCore/QDir>
@@ -14,6 +16,10 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
+
+#include <any>
+#include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -50,6 +56,27 @@ public:
 
 private:
     int settleMs_;
+};
+
+// A window showing pages pushed as a tile pushes them, above a blank root page.
+struct PageStage {
+    PageStage(int width, int height) : router(blankRoot(), QStringLiteral("/")), view(&router) {
+        view.resize(width, height);
+        view.show();
+    }
+
+    // Pushes the page; its push is kept until the stage goes.
+    void push(kit::PageBuilder build) { pages.push_back(router.pushPage(std::move(build))); }
+
+    static kit::RouteTable blankRoot() {
+        kit::RouteTable table;
+        table.routes = {{QStringLiteral("/"), [](const kit::PageContext&) { return new QWidget; }}};
+        return table;
+    }
+
+    kit::Router router;
+    kit::RouterView view;
+    std::vector<QCoro::Task<std::any>> pages;
 };
 
 } // namespace bench

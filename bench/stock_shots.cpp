@@ -6,8 +6,6 @@
 
 #include "bench/shots.h"
 #include "kit/platform/file_picker.h"
-#include "kit/router/router.h"
-#include "kit/widgets/router_view.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/market/data_transfer_screen.h"
@@ -93,16 +91,12 @@ int main(int argc, char** argv) {
     harness.storeToken(u"tok"_s);
     serve(harness.server());
 
-    kit::RouteTable table;
-    table.routes = {{u"/"_s, [](const kit::PageContext&) { return new QWidget; }}};
-    kit::Router router(std::move(table), u"/"_s);
-    kit::RouterView view(&router);
-    view.resize(760, 860);
-    view.show();
+    bench::PageStage stage(760, 860);
+    kit::Router& router = stage.router;
+    kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
-    std::vector<QCoro::Task<std::any>> pages;
     const auto open = [&](kit::PageBuilder build, const QString& name) {
-        pages.push_back(router.pushPage(std::move(build)));
+        stage.push(std::move(build));
         shots.settle();
         shots.save(&view, u"stock-"_s + name);
     };
