@@ -1,11 +1,12 @@
 // Reading a page of 1,000 orders as the inbox receives it: the JSON text parsed alone, parsed
-// then read into Order records (and freed), the reading and freeing of the records, and the
-// freeing alone. Prints the times and the ratio of the first two. Target: reading into records
-// adds at most as much again as the parse (a ratio of at most 2); the figures are google
-// benchmark's mean of its repetitions.
+// then read into Order records (and freed), parsed and read a slice at a time on the thread pool
+// as a long answer is, the reading and freeing of the records, and the freeing alone. Prints the
+// times and the ratio of the first two. Target: reading into records adds at most as much again as
+// the parse (a ratio of at most 2); the figures are google benchmark's mean of its repetitions.
 
 #include "bench/bench_support.h"
 #include "core/src/json/json.h"
+#include "core/src/json/json_list.h"
 #include "core/src/models/order.h"
 #include "core/src/models/paged.h"
 
@@ -173,6 +174,22 @@ void parseAndRead(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
 }
 
+// The text's orders each parsed and read on the thread pool, a slice at a time, as a long
+// answer is read (readListInSlices).
+void readListInSlices(benchmark::State& state) {
+    const std::string& text = pageText();
+    for (auto _ : state) {
+        auto list = zuvo::readListInSlices<zuvo::UnsettledOrder>(
+            QByteArrayView(text.data(), qsizetype(text.size())), "data",
+            zuvo::UnsettledOrder::fromJson);
+        auto page = zuvo::Paged<zuvo::Order>::fromList(zuvo::settled(std::move(*list)));
+        if (page.items.size() != pageSize)
+            state.SkipWithError("the page did not read whole");
+        benchmark::DoNotOptimize(page);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(text.size()));
+}
+
 // fromJson, then freeing the records again as a reload frees the list it replaces, on a fresh
 // copy of the parsed page each time (the copy is not timed).
 void readOnly(benchmark::State& state) {
@@ -203,6 +220,7 @@ void freeOnly(benchmark::State& state) {
 
 BENCHMARK(parseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(readListInSlices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(freeOnly)->Unit(benchmark::kMillisecond);
 
@@ -221,6 +239,7 @@ public:
         const auto parse = times_.find("parseOnly");
         const auto read = times_.find("parseAndRead");
         const auto records = times_.find("readOnly");
+        const auto sliced = times_.find("readListInSlices");
         const auto freeing = times_.find("freeOnly");
         if (parse == times_.end() || read == times_.end())
             return;
@@ -230,6 +249,9 @@ public:
         std::printf("parse + fromJson: %8.2f ms\n", read->second);
         bench::expectAtMost("parse + fromJson to parse alone", read->second / parse->second, 2.0,
                             "x");
+        if (sliced != times_.end())
+            std::printf("parsed and read in slices: %6.2f ms (%.2f x the parse)\n", sliced->second,
+                        sliced->second / parse->second);
         if (records != times_.end())
             std::printf("fromJson + free:  %8.2f ms\n", records->second);
         if (freeing != times_.end())

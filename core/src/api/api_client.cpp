@@ -330,19 +330,27 @@ Json ApiClient::answerOf(const Received& received) {
 }
 
 QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
-                                    std::function<void(Json)> read) {
+                                    std::function<void(Json)> read,
+                                    std::function<bool(QByteArrayView)> readList) {
     Received received = co_await transfer("GET", std::move(path), std::move(query), {});
     if (!received.succeeded())
         fail(received); // error bodies are small: read here, as get() does
     // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
     // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.
-    const QFuture<std::exception_ptr> done = QtConcurrent::run(
-        [received = std::move(received), read = std::move(read)]() -> std::exception_ptr {
+    const QFuture<std::exception_ptr> done =
+        QtConcurrent::run([received = std::move(received), read = std::move(read),
+                           readList = std::move(readList)]() -> std::exception_ptr {
             try {
                 // A long list is parsed a slice at a time on the pool: the same answer, sooner.
                 if (received.bytes.size() >= kSlicedAnswerBytes &&
                     isJsonMediaType(received.contentType)) {
-                    if (std::optional<Json> answer = parseListInSlices(received.bytes, "data")) {
+                    // The list's records read as they are parsed; a text that readList cannot take
+                    // apart would not parse in slices either.
+                    if (readList) {
+                        if (readList(received.bytes))
+                            return nullptr;
+                    } else if (std::optional<Json> answer =
+                                   parseListInSlices(received.bytes, "data")) {
                         read(std::move(*answer));
                         return nullptr;
                     }

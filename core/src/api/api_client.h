@@ -4,6 +4,7 @@
 #include "core/src/api/form_data.h"
 #include "core/src/api/token_storage.h"
 #include "core/src/json/json.h"
+#include "core/src/json/json_list.h"
 #include "core/src/zuvo_config.h"
 
 #include <QCoro/QCoroTask>
@@ -90,6 +91,32 @@ public:
         co_return std::move(**result);
     }
 
+    // As getRead, for an answer whose "data" list runs to thousands of records: a long answer's
+    // list elements are each parsed and read by readItem on one thread of the pool, a slice at a
+    // time, and finish makes the result from what was read (readListInSlices). A short answer, or
+    // one whose list cannot be told apart safely, is read whole by read, as getRead reads it;
+    // finish must give what read gives for the same answer.
+    template <class T, class Item>
+    QCoro::Task<T> getListRead(QString path, std::optional<Json> query, std::function<T(Json)> read,
+                               std::function<Item(Json)> readItem,
+                               std::function<T(ListRead<Item>)> finish) {
+        auto result = std::make_shared<std::optional<T>>();
+        std::function<void(Json)> sink = [read = std::move(read), result](Json answer) {
+            result->emplace(read(std::move(answer)));
+        };
+        std::function<bool(QByteArrayView)> list = [readItem = std::move(readItem),
+                                                    finish = std::move(finish),
+                                                    result](QByteArrayView text) {
+            std::optional<ListRead<Item>> items = readListInSlices<Item>(text, "data", readItem);
+            if (!items)
+                return false;
+            result->emplace(finish(std::move(*items)));
+            return true;
+        };
+        co_await readInPool(std::move(path), std::move(query), std::move(sink), std::move(list));
+        co_return std::move(**result);
+    }
+
     const QString& baseUrl() const { return baseUrl_; }
     const std::shared_ptr<TokenStorage>& tokenStorage() const { return tokens_; }
 
@@ -97,8 +124,10 @@ private:
     using Body = std::variant<std::monostate, Json, FormData>;
     struct Received;
     QCoro::Task<Json> send(QByteArray verb, QString path, std::optional<Json> query, Body body);
+    // readList, when given, reads a long answer's text first; false sends it on to read.
     QCoro::Task<> readInPool(QString path, std::optional<Json> query,
-                             std::function<void(Json)> read);
+                             std::function<void(Json)> read,
+                             std::function<bool(QByteArrayView)> readList = {});
     // The status and body of the answer; throws when none arrived.
     QCoro::Task<Received> transfer(QByteArray verb, QString path, std::optional<Json> query,
                                    Body body);

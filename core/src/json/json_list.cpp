@@ -60,8 +60,9 @@ qsizetype valueEnd(QByteArrayView text, qsizetype i) {
     return i;
 }
 
-// Elements parsed apart, a slice at a time.
-constexpr std::size_t kSlice = 200;
+// Elements parsed (and read) apart, a slice at a time: an order costs some tens of microseconds
+// to parse and read, so a slice is a few milliseconds of work.
+constexpr std::size_t kSlice = 100;
 
 } // namespace
 
@@ -146,28 +147,31 @@ std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
     return found;
 }
 
-std::optional<Json> parseListInSlices(QByteArrayView text, std::string_view key) {
+std::optional<Json>
+forEachInList(QByteArrayView text, std::string_view key,
+              const std::function<void(std::size_t slices)>& sliced,
+              const std::function<void(std::size_t, std::size_t, Json&&)>& take) {
     std::optional<ListInText> list = findList(text, key);
     if (!list)
         return std::nullopt;
     struct Slice {
-        std::size_t first = 0;
-        std::size_t end = 0;
-        std::vector<Json> values;
+        std::size_t index = 0;
         bool parsed = true;
     };
     const std::vector<QByteArrayView>& elements = list->elements;
-    std::vector<Slice> slices;
-    for (std::size_t first = 0; first < elements.size(); first += kSlice)
-        slices.push_back({first, std::min(elements.size(), first + kSlice), {}});
-    const auto parse = [&elements](Slice& slice) {
-        slice.values.reserve(slice.end - slice.first);
-        for (std::size_t i = slice.first; i < slice.end && slice.parsed; ++i) {
+    std::vector<Slice> slices((elements.size() + kSlice - 1) / kSlice);
+    for (std::size_t i = 0; i < slices.size(); ++i)
+        slices[i].index = i;
+    sliced(slices.size());
+    const auto parse = [&elements, &take](Slice& slice) {
+        const std::size_t end = std::min(elements.size(), (slice.index + 1) * kSlice);
+        for (std::size_t i = slice.index * kSlice; i < end; ++i) {
             std::optional<Json> value = parseJson(elements[i]);
-            if (value)
-                slice.values.push_back(std::move(*value));
-            else
+            if (!value) {
                 slice.parsed = false;
+                return;
+            }
+            take(slice.index, i, std::move(*value));
         }
     };
     if (slices.size() > 1)
@@ -176,11 +180,23 @@ std::optional<Json> parseListInSlices(QByteArrayView text, std::string_view key)
         parse(slices.front());
     if (!std::ranges::all_of(slices, &Slice::parsed))
         return std::nullopt;
-    Json& values = list->rest[std::string(key)];
-    for (Slice& slice : slices)
-        for (Json& value : slice.values)
-            values.push_back(std::move(value));
     return std::move(list->rest);
+}
+
+std::optional<Json> parseListInSlices(QByteArrayView text, std::string_view key) {
+    std::vector<std::vector<Json>> slices;
+    std::optional<Json> rest = forEachInList(
+        text, key, [&slices](std::size_t count) { slices.resize(count); },
+        [&slices](std::size_t slice, std::size_t, Json&& value) {
+            slices[slice].push_back(std::move(value));
+        });
+    if (!rest)
+        return std::nullopt;
+    Json& values = (*rest)[std::string(key)];
+    for (std::vector<Json>& slice : slices)
+        for (Json& value : slice)
+            values.push_back(std::move(value));
+    return rest;
 }
 
 } // namespace zuvo

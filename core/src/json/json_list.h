@@ -1,12 +1,17 @@
 #pragma once
 
 // Long lists parsed from an answer's JSON text a slice at a time: the list's elements are found
-// by one pass over the text, then parsed apart on Qt's thread pool.
+// by one pass over the text, then parsed apart on Qt's thread pool, or parsed and read into
+// records there element by element.
 
 #include "core/src/json/json.h"
 
 #include <QtCore/QByteArrayView>
+#include <QtCore/QList>
 
+#include <cstddef>
+#include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -29,5 +34,76 @@ std::optional<ListInText> findList(QByteArrayView text, std::string_view key);
 // a long list. Absent when findList does not take the text apart or an element does not parse:
 // the caller then parses the whole text.
 std::optional<Json> parseListInSlices(QByteArrayView text, std::string_view key);
+
+// Each element of the list under key parsed, then handed to take(slice, index, value) on the
+// thread that parsed it, a slice at a time on Qt's thread pool (the calling thread takes part):
+// an element is never held beside the others, so that it is read and freed where it was made.
+// slices receives the number of slices (take's slice runs from 0 below it). The object itself,
+// its list left empty, as findList gives it; absent when findList does not take the text apart
+// or an element does not parse (elements already taken are then to be dropped).
+std::optional<Json>
+forEachInList(QByteArrayView text, std::string_view key,
+              const std::function<void(std::size_t slices)>& sliced,
+              const std::function<void(std::size_t, std::size_t, Json&&)>& take);
+
+// A long list's records read from an answer's text by readListInSlices.
+template <class T> struct ListRead {
+    Json rest;        // the answer, its list left empty
+    QList<T> records; // the list's objects read, in order (whole only when nothing failed)
+    std::optional<std::size_t> firstNonObject; // the first element that is no object (not read)
+    std::optional<std::size_t> firstFailure;   // the first object whose read threw, and what
+    std::exception_ptr failure;
+};
+
+// The list under key read by read(Json&&) -> T, each element parsed and read on one thread of
+// the pool, a slice at a time: the records of parsing the text whole and reading its list's
+// objects in order, without the parsed list, in a fraction of the time. Absent when
+// forEachInList does not take the text apart: the caller then parses the whole text. read runs
+// on several threads at once: it must touch nothing but its element.
+template <class T, class Read>
+std::optional<ListRead<T>> readListInSlices(QByteArrayView text, std::string_view key, Read read) {
+    struct Slice {
+        std::vector<T> records;
+        std::optional<std::size_t> nonObject, failedAt;
+        std::exception_ptr failure;
+    };
+    std::vector<Slice> slices;
+    std::optional<Json> rest = forEachInList(
+        text, key, [&slices](std::size_t count) { slices.resize(count); },
+        [&slices, &read](std::size_t index, std::size_t at, Json&& value) {
+            Slice& slice = slices[index];
+            if (!value.is_object()) {
+                if (!slice.nonObject)
+                    slice.nonObject = at;
+            } else if (!slice.failedAt) {
+                try {
+                    slice.records.push_back(read(std::move(value)));
+                } catch (...) {
+                    slice.failedAt = at;
+                    slice.failure = std::current_exception();
+                }
+            }
+            value = Json(); // freed on the thread that made it
+        });
+    if (!rest)
+        return std::nullopt;
+    ListRead<T> list;
+    list.rest = std::move(*rest);
+    std::size_t count = 0;
+    for (const Slice& slice : slices)
+        count += slice.records.size();
+    list.records.reserve(qsizetype(count));
+    for (Slice& slice : slices) {
+        if (!list.firstNonObject)
+            list.firstNonObject = slice.nonObject;
+        if (!list.firstFailure && slice.failedAt) {
+            list.firstFailure = slice.failedAt;
+            list.failure = slice.failure;
+        }
+        for (T& record : slice.records)
+            list.records.append(std::move(record));
+    }
+    return list;
+}
 
 } // namespace zuvo

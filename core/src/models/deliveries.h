@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/json/json_list.h"
 #include "core/src/models/order.h"
 
 #include <QtCore/QList>
@@ -25,7 +26,9 @@ struct Deliveries {
     QList<Order> orders;  // `data`, in the server's order; absent or null reads as none
 
     // A row that is not an order fails the reading, as a list of orders does elsewhere.
-    static Deliveries fromJson(const Json& answer);
+    static Deliveries fromJson(Json answer);
+    // The same from the answer's orders read apart (ApiClient::getListRead).
+    static Deliveries fromList(ListRead<Order> list);
     bool operator==(const Deliveries&) const = default;
 };
 

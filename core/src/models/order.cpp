@@ -139,18 +139,28 @@ OrderResult OrderResult::fromJson(const Json& obj) {
 }
 
 Order Order::fromJson(Json obj) {
-    Order o;
+    return UnsettledOrder::fromJson(std::move(obj)).settle();
+}
+
+UnsettledOrder UnsettledOrder::fromJson(Json obj) {
+    UnsettledOrder read;
+    Order& o = read.order;
+    // A date-time is read from its value alone, and never fails: moved out now, read in settle.
+    const auto later = [&obj](std::string_view key) {
+        const auto found = obj.find(key);
+        return found == obj.end() ? Json() : std::move(*found);
+    };
     o.id = requireInt(obj, "id");
     o.code = textOr(obj, "code");
     o.type = FacilityType::parse(optText(obj, "type"));
     o.status = OrderStatus::parse(textOr(obj, "status", QStringLiteral("pending")));
     o.fulfilment = Fulfilment::parse(textOr(obj, "fulfilment", QStringLiteral("delivery")));
-    o.createdAt = lenientDate(obj, "created_at");
+    read.dates[0] = later("created_at");
     o.notes = optText(obj, "notes");
     o.substitutes = Substitutes::parse(textOr(obj, "substitutes", QStringLiteral("ask")));
     o.address = looseObject(obj, "address");
     o.contactPhone = optText(obj, "contact_phone");
-    o.scheduledFor = lenientDate(obj, "scheduled_for");
+    read.dates[1] = later("scheduled_for");
     o.itemsTotal = lenientDouble(obj, "items_total");
     o.deliveryFee = lenientDouble(obj, "delivery_fee").value_or(0);
     o.total = lenientDouble(obj, "total");
@@ -158,8 +168,8 @@ Order Order::fromJson(Json obj) {
     o.rejectionReason = optText(obj, "rejection_reason");
     if (const std::optional<QString> by = optText(obj, "cancelled_by"))
         o.cancelledBy = CancelledBy::parse(*by);
-    o.respondBy = lenientDate(obj, "respond_by");
-    o.quoteExpiresAt = lenientDate(obj, "quote_expires_at");
+    read.dates[2] = later("respond_by");
+    read.dates[3] = later("quote_expires_at");
     o.items = readList<OrderItem>(obj, "items", OrderItem::fromJson);
     o.requestItems = readList<OrderLine>(obj, "request_items", OrderLine::fromJson);
     o.attachments = readList<OrderAttachment>(obj, "attachments", OrderAttachment::fromJson);
@@ -184,7 +194,29 @@ Order Order::fromJson(Json obj) {
     o.patientPays = lenientDouble(obj, "patient_pays");
     o.reviewed = isExactlyTrue(obj, "reviewed");
     o.rawText = dumpJson(unread(obj));
-    return o;
+    return read;
+}
+
+Order UnsettledOrder::settle() && {
+    order.createdAt = lenientDate(dates[0]);
+    order.scheduledFor = lenientDate(dates[1]);
+    order.respondBy = lenientDate(dates[2]);
+    order.quoteExpiresAt = lenientDate(dates[3]);
+    return std::move(order);
+}
+
+ListRead<Order> settled(ListRead<UnsettledOrder> list) {
+    ListRead<Order> orders;
+    orders.rest = std::move(list.rest);
+    orders.firstNonObject = list.firstNonObject;
+    orders.firstFailure = list.firstFailure;
+    orders.failure = list.failure;
+    if (list.firstNonObject || list.failure)
+        return orders;
+    orders.records.reserve(list.records.size());
+    for (UnsettledOrder& order : list.records)
+        orders.records.append(std::move(order).settle());
+    return orders;
 }
 
 bool Order::isQuoted() const {

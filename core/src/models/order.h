@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/json/json_list.h"
 #include "core/src/models/facility.h"
 #include "core/src/models/facility_type.h"
 #include "core/src/models/order_enums.h"
@@ -11,6 +12,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <array>
 #include <optional>
 
 namespace zuvo {
@@ -113,7 +115,7 @@ struct Order {
     // The object read again from rawText.
     Json raw() const;
 
-    // Takes the object by value: a caller may move it in.
+    // Takes the object by value: a caller may move it in. UnsettledOrder::fromJson, settled.
     static Order fromJson(Json obj);
 
     bool isQuoted() const;
@@ -145,5 +147,20 @@ struct Order {
 
     bool operator==(const Order&) const = default;
 };
+
+// An order read but for its four date-times, kept as sent. Each date-time is a look-up of the
+// local zone behind one lock for the whole process: a long list reads the rest of its orders on
+// many threads at once and the date-times after, on one.
+struct UnsettledOrder {
+    Order order;
+    std::array<Json, 4> dates; // created_at, scheduled_for, respond_by, quote_expires_at
+
+    static UnsettledOrder fromJson(Json obj);
+    Order settle() &&;
+};
+
+// The orders of a list read apart (readListInSlices), their date-times read on the calling
+// thread; none when the list failed, which the list's reader then reports.
+ListRead<Order> settled(ListRead<UnsettledOrder> list);
 
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/json/json_list.h"
 #include "core/src/json/record_reader.h"
 
 #include <QtCore/QList>
@@ -31,24 +32,43 @@ template <class T> struct Paged {
                 throw RecordError("\"data\" must be a list of objects");
             page.items.append(read(std::move(element)));
         }
-        page.meta = optObject(body, "meta");
-        if (!page.meta && field(body, "current_page")) {
-            // Everything but the items, which are read above.
+        page.readMeta(body);
+        return page;
+    }
+
+    // The same page from the answer's items read apart (ApiClient::getListRead): it fails on
+    // the first item that fails, as fromJson does.
+    static Paged fromList(ListRead<T> list) {
+        if (list.firstNonObject &&
+            (!list.firstFailure || *list.firstNonObject < *list.firstFailure))
+            throw RecordError("\"data\" must be a list of objects");
+        if (list.failure)
+            std::rethrow_exception(list.failure);
+        Paged page;
+        page.items = std::move(list.records);
+        page.readMeta(list.rest);
+        return page;
+    }
+
+    bool operator==(const Paged&) const = default;
+
+private:
+    void readMeta(const Json& body) {
+        meta = optObject(body, "meta");
+        if (!meta && field(body, "current_page")) {
+            // Everything but the items, which are read apart.
             Json own = Json::object();
             for (const auto& [key, value] : body.items()) {
                 if (key != "data")
                     own[key] = value;
             }
-            page.meta = std::move(own);
+            meta = std::move(own);
         }
-        if (page.meta) {
-            page.currentPage = lenientInt(*page.meta, "current_page");
-            page.lastPage = lenientInt(*page.meta, "last_page");
+        if (meta) {
+            currentPage = lenientInt(*meta, "current_page");
+            lastPage = lenientInt(*meta, "last_page");
         }
-        return page;
     }
-
-    bool operator==(const Paged&) const = default;
 };
 
 } // namespace zuvo

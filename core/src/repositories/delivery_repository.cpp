@@ -21,10 +21,13 @@ QString DeliveryRepository::couriersPath() const {
 }
 
 QCoro::Task<Deliveries> DeliveryRepository::myDeliveries() const {
-    // Thousands of orders: read off the UI thread.
-    return deliveriesFrom(
-        api_, api_->getRead<Deliveries>(base_ + QStringLiteral("/my-deliveries"), std::nullopt,
-                                        [](Json answer) { return Deliveries::fromJson(answer); }));
+    // Thousands of orders: read off the UI thread, a slice at a time.
+    return deliveriesFrom(api_, api_->getListRead<Deliveries, UnsettledOrder>(
+                                    base_ + QStringLiteral("/my-deliveries"), std::nullopt,
+                                    Deliveries::fromJson, UnsettledOrder::fromJson,
+                                    [](ListRead<UnsettledOrder> orders) {
+                                        return Deliveries::fromList(settled(std::move(orders)));
+                                    }));
 }
 
 } // namespace zuvo

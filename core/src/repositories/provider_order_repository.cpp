@@ -35,10 +35,15 @@ QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) co
     if (!statuses.isEmpty())
         query["status"] = toStd(statuses.join(u','));
     query["page"] = 1;
-    // A page of orders runs to hundreds of KiB: parsed and read off the UI thread.
-    co_return co_await api->getRead<Paged<Order>>(base_, std::move(query), [](Json answer) {
-        return Paged<Order>::fromJson(std::move(answer), Order::fromJson);
-    });
+    // A page of orders runs to hundreds of KiB: parsed and read off the UI thread, a long one a
+    // slice at a time.
+    co_return co_await api->getListRead<Paged<Order>, UnsettledOrder>(
+        base_, std::move(query),
+        [](Json answer) { return Paged<Order>::fromJson(std::move(answer), Order::fromJson); },
+        UnsettledOrder::fromJson,
+        [](ListRead<UnsettledOrder> orders) {
+            return Paged<Order>::fromList(settled(std::move(orders)));
+        });
 }
 
 QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {

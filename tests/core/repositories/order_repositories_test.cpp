@@ -298,3 +298,28 @@ TEST_F(RegistrationRepositoryTest, MissingMessagesGiveTheFixedTexts) {
                  Answer::json(parsed(R"({"message":"الهاتف مستخدم"})"), 422));
     EXPECT_THROW(runTask(submit()), ApiException);
 }
+
+TEST_F(ProviderOrderRepositoryTest, ALongPageReadsAsTheWholeAnswerReadInOrder) {
+    // Long enough to be read a slice at a time as it is parsed.
+    Json data = Json::array();
+    for (int i = 0; i < 600; ++i)
+        data.push_back({{"id", i + 1},
+                        {"code", "LAB-" + std::to_string(i)},
+                        {"created_at", "2026-03-01T10:00:00Z"},
+                        {"scheduled_for", "2026-03-01 12:30"},
+                        {"notes", std::string(80, 'x')},
+                        {"ready_at", "2026-03-02"}});
+    const Json body = {{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 2}}}};
+    ASSERT_GT(dumpJson(body).size(), 64 * 1024);
+    server.on(get, QStringLiteral("/provider/12/orders"), Answer::json(body));
+    const Paged<Order> page = runTask(repo.list({}));
+    EXPECT_EQ(page, Paged<Order>::fromJson(body, Order::fromJson));
+    ASSERT_EQ(page.items.size(), 600);
+    EXPECT_TRUE(page.items[599].createdAt && page.items[599].scheduledFor);
+    EXPECT_EQ(page.lastPage, 2);
+
+    Json bad = body;
+    bad["data"][450]["id"] = "451";
+    server.on(get, QStringLiteral("/provider/12/orders"), Answer::json(bad));
+    EXPECT_THROW(runTask(repo.list({})), RecordError);
+}
