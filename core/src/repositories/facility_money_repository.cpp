@@ -1,6 +1,7 @@
 #include "core/src/repositories/facility_money_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/taken_list.h"
 
 namespace zuvo {
 
@@ -48,7 +49,7 @@ FacilityMoneyRepository::paymentRecords(std::optional<QString> status) const {
         query = Json{{"status", toStd(*status)}};
     return api_->getRead<QList<IncomingPayment>>(
         base_ + u"/payments"_s, std::move(query),
-        [](Json answer) { return paymentsOf(objectList(answer, "data")); });
+        [](Json answer) { return paymentsOf(takeObjectList(std::move(answer), "data")); });
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::confirm(qint64 paymentId) const {
