@@ -14,8 +14,8 @@ namespace {
 
 QCoro::Task<std::vector<Json>> treasuryRowsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                                 QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return objectList(answer, "treasuries");
+    Json answer = co_await std::move(call);
+    co_return takeObjectList(std::move(answer), "treasuries");
 }
 
 } // namespace

@@ -12,8 +12,8 @@ namespace {
 // Each holds the client until its request ends.
 QCoro::Task<std::vector<Json>> rows([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                     QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return objectList(answer, "data");
+    Json answer = co_await std::move(call);
+    co_return takeObjectList(std::move(answer), "data");
 }
 
 QCoro::Task<Json> object([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
