@@ -4,7 +4,10 @@
 // leads. Each is read from a fresh copy of its parsed answer (the copy not timed), then its
 // records freed (timed apart: a reload frees the last records on the UI thread). Prints
 // min/median/max in ms over the runs. What the first frame of a long list adds to that of a short
-// one is, besides this, the transfer and the parse of the answer.
+// one is, besides this, the transfer and the parse of the answer. The punches and the payments
+// carry times read into local time: with TZ unset, glibc looks at the zone file again for every
+// one of them (Qt calls tzset on each conversion), most of their reading; run once with
+// TZ=:/etc/localtime to see the rest.
 //
 //   office_reading_bench [runs]   (default 30)
 
@@ -39,8 +42,8 @@ Json punches(int n) {
                  {"direction", i % 2 ? "in" : "out"},
                  {"biometric_code", std::to_string(100 + i % 300)},
                  {"punched_at", "2025-03-" + std::to_string(10 + i % 18) + "T0" +
-                                    std::to_string(6 + i % 4) + ":" +
-                                    std::to_string(10 + i % 50) + ":00Z"},
+                                    std::to_string(6 + i % 4) + ":" + std::to_string(10 + i % 50) +
+                                    ":00Z"},
                  {"source", i % 5 ? "biometric_agent" : "csv"},
                  {"device_name", "الباب"}};
         if (i % 9) {
@@ -185,18 +188,13 @@ int main(int argc, char** argv) {
                                      });
     measure<QList<zuvo::LedgerLine>>("accounting ledger 5000", ledger(5000), runs,
                                      [](Json answer) { return zuvo::ledgerOf(answer); });
-    measure<QList<zuvo::JournalEntry>>("accounting journals 2000", journals(2000), runs,
-                                       [](Json answer) {
-                                           return zuvo::journalsOf(
-                                               takeObjectList(std::move(answer), "data"));
-                                       });
-    measure<QList<zuvo::IncomingPayment>>("payments 2000", payments(2000), runs,
-                                          [](Json answer) {
-                                              return zuvo::paymentsOf(
-                                                  takeObjectList(std::move(answer), "data"));
-                                          });
-    measure<QList<zuvo::CrmLead>>("leads 5000", leads(5000), runs, [](Json answer) {
-        return zuvo::crmLeadsOf(std::move(answer));
+    measure<QList<zuvo::JournalEntry>>(
+        "accounting journals 2000", journals(2000), runs,
+        [](Json answer) { return zuvo::journalsOf(takeObjectList(std::move(answer), "data")); });
+    measure<QList<zuvo::IncomingPayment>>("payments 2000", payments(2000), runs, [](Json answer) {
+        return zuvo::paymentsOf(takeObjectList(std::move(answer), "data"));
     });
+    measure<QList<zuvo::CrmLead>>("leads 5000", leads(5000), runs,
+                                  [](Json answer) { return zuvo::crmLeadsOf(std::move(answer)); });
     return 0;
 }
