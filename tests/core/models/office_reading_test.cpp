@@ -72,9 +72,9 @@ TEST(OfficeReadingTest, ATakenOrViewedListIsTheListObjectListReads) {
 }
 
 TEST(OfficeReadingTest, LeadsAndSuppliesReadTheSameMovedOrCopied) {
-    for (const char* text : {R"({"data":[{"id":1,"name":"عميل","source":null},{"id":"2"}]})",
-                             R"({"data":[{"id":1},{"name":"بلا رقم"}]})", R"({"data":[1]})",
-                             R"({"data":null})"}) {
+    for (const char* text :
+         {R"({"data":[{"id":1,"name":"عميل","source":null},{"id":"2"}]})",
+          R"({"data":[{"id":1},{"name":"بلا رقم"}]})", R"({"data":[1]})", R"({"data":null})"}) {
         const Json answer = parsed(text);
         std::optional<QList<CrmLead>> leads;
         std::string leadsRefusal;
@@ -117,8 +117,8 @@ TEST(OfficeReadingTest, SharedTextsReadAsTextOfAndShareARepeatedText) {
             EXPECT_EQ(shared, textOf(row, key)) << key;
             EXPECT_EQ(shared.isNull(), textOf(row, key).isNull()) << key;
             const Json* value = field(row, key);
-            EXPECT_EQ(texts.present(row, key), value ? std::optional(textForm(*value))
-                                                     : std::nullopt)
+            EXPECT_EQ(texts.present(row, key),
+                      value ? std::optional(textForm(*value)) : std::nullopt)
                 << key;
         }
     }
