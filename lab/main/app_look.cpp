@@ -9,9 +9,29 @@
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
+#include <ctime>
+
 namespace zuvo::lab {
 
+namespace {
+
+// Without TZ the C library checks /etc/localtime on every conversion to local time: a file
+// system call per date read or shown, tens of thousands for a long thread or list. Naming the
+// same file keeps the system's zone and reads it once (a zone changed while the program runs
+// counts from its next start).
+void readLocalZoneOnce() {
+#if defined(__GLIBC__)
+    if (!qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+#endif
+}
+
+} // namespace
+
 void prepareApplication(QApplication& application, const QString& dataDir) {
+    readLocalZoneOnce();
     QApplication::setApplicationDisplayName(QStringLiteral(u"زوفو لاب"));
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     QApplication::setLayoutDirection(Qt::RightToLeft);

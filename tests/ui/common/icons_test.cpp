@@ -38,5 +38,22 @@ TEST(Icons, DrawKnownNamesAndNothingForUnknownOnes) {
     EXPECT_EQ(pixelsOf(icon(QStringLiteral(u"no_such_icon"), QColor(red), 48), red), 0);
 }
 
+QStringList* warned = nullptr;
+void recordWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (warned)
+        warned->append(message);
+}
+
+// A tool button squeezed to no width asks its icon for a pixmap of that size.
+TEST(Icons, AnEmptySizeGivesAnEmptyPixmapWithoutAWarning) {
+    QStringList messages;
+    warned = &messages;
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    EXPECT_TRUE(icon(QStringLiteral(u"refresh"), Qt::black, 24).pixmap(QSize(0, 24)).isNull());
+    qInstallMessageHandler(previous);
+    warned = nullptr;
+    EXPECT_EQ(messages, QStringList());
+}
+
 } // namespace
 } // namespace zuvo

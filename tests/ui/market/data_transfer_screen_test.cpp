@@ -120,6 +120,7 @@ TEST_F(DataTransferTest, TheImportChecksFirstThenSendsTheSameBytes) {
     ASSERT_TRUE(waitUntil(
         [&] { return (review = openDialog(view.get(), std::chrono::milliseconds(50))); }));
     EXPECT_TRUE(importButton()->isBusy()) << "one import at a time";
+    EXPECT_EQ(review->width(), 460);
     EXPECT_EQ(texts(review, u"reviewCounts"_s),
               QStringList{u"4 سطر: 3 جديد، 2 تحديث، 1 لن يُحفظ."_s});
     EXPECT_EQ(texts(review, u"reviewError"_s), QStringList{u"السطر 4: السعر ناقص"_s});

@@ -83,6 +83,9 @@ QPixmap PaintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::St
 
 QPixmap PaintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                                         qreal scale) {
+    // A button squeezed to nothing asks for an empty pixmap, which cannot be painted on.
+    if (size.isEmpty())
+        return {};
     QPixmap pixmap(size * scale);
     pixmap.fill(Qt::transparent);
     {

@@ -242,8 +242,8 @@ QCoro::Task<> ExportDialog::pickRange(QPointer<ExportDialog> self) {
 QCoro::Task<bool> askToSave(QWidget* context, ImportReview review) {
     auto* dialog = new QDialog(context);
     dialog->setObjectName(u"reviewDialog"_s);
-    dialog->setFixedWidth(460);
     const DialogLayout layout = layOutDialog(dialog, u"نتيجة المراجعة"_s);
+    dialog->setFixedWidth(460); // after the layout, whose minimum width would undo it
     auto* scroll = new QScrollArea(dialog);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);

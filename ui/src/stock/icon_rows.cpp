@@ -36,8 +36,14 @@ QString spokenText(const IconRow& r) {
     return text;
 }
 
-IconRowList::IconRowList(const QString& objectName, QWidget* parent) : RecordListView(parent) {
+IconRowList::IconRowList(const QString& objectName, QWidget* parent)
+    : RecordListView(parent),
+      model_(new BuiltRowModel<IconRow>({.id = [](const IconRow& r) { return r.key; },
+                                         .display = [](const IconRow& r) { return r.title; },
+                                         .accessible = spokenText},
+                                        this)) {
     setObjectName(objectName);
+    setModel(model_);
     setItemDelegate(new IconRowDelegate(this));
     connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -69,7 +75,7 @@ int IconRowDelegate::cardHeight(const QModelIndex&, int) const {
 
 void IconRowDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
                                 const QStyleOptionViewItem& option) const {
-    const IconRow row = list_->rowAt(index.row());
+    const IconRow& row = list_->rowAt(index.row());
     const Qt::LayoutDirection dir = list_->layoutDirection();
     const auto place = [&](const QRect& logical) { return QStyle::visualRect(dir, card, logical); };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/src/common/built_rows.h"
 #include "ui/src/common/record_list.h"
 
 #include <QtGui/QColor>
@@ -21,10 +22,9 @@ struct IconRow {
     bool operator==(const IconRow&) const = default;
 };
 
-// A long list of records painted as IconRow cards of one height: the model holds the records
-// themselves and a row's texts are made only when the row is painted or read, so that thousands
-// of rows cost what the rows in view cost. A click or Enter on a row emits rowActivated with its
-// key.
+// A long list of records painted as IconRow cards of one height: a row's texts are made when the
+// row is first painted or read (BuiltRowModel), so that thousands of rows cost what the rows in
+// view cost. A click or Enter on a row emits rowActivated with its key.
 class IconRowList : public RecordListView {
     Q_OBJECT
 
@@ -36,10 +36,9 @@ public:
     template <class T>
     void setRecords(QList<T> records, qint64 (*key)(const T&), IconRow (*rowOf)(const T&));
 
-    int count() const { return model_ ? model_->rowCount() : 0; }
+    int count() const { return model_->rowCount(); }
     // The row as it is shown now.
-    IconRow rowAt(int row) const { return rowAt_(row); }
-    RecordListModelBase* records() const { return model_; }
+    const IconRow& rowAt(int row) const { return model_->record(row); }
     // Room under the last card (for the page's floating button).
     void setBottomRoom(int pixels);
 
@@ -50,8 +49,7 @@ protected:
     void updateGeometries() override;
 
 private:
-    RecordListModelBase* model_ = nullptr;
-    std::function<IconRow(int)> rowAt_;
+    BuiltRowModel<IconRow>* model_;
     int bottomRoom_ = 0;
 };
 
@@ -76,22 +74,14 @@ QString spokenText(const IconRow& row);
 template <class T>
 void IconRowList::setRecords(QList<T> records, qint64 (*key)(const T&),
                              IconRow (*rowOf)(const T&)) {
-    auto* model = dynamic_cast<RecordListModel<T>*>(model_);
-    if (!model) {
-        Q_ASSERT(!model_); // one record type per list
-        model = new RecordListModel<T>(
-            {.id = key,
-             .display = [rowOf](const T& r) { return rowOf(r).title; },
-             .accessible = [rowOf](const T& r) { return spokenText(rowOf(r)); }},
-            this);
-        model_ = model;
-        rowAt_ = [model, rowOf](int row) { return rowOf(model->record(row)); };
-        setModel(model);
+    QList<Keyed<T>> keyed;
+    keyed.reserve(records.size());
+    for (T& record : records) {
+        const qint64 id = key(record);
+        keyed.append({id, std::move(record)});
     }
-    if (records.size() >= kLongList && model->rowCount() > 0)
-        model->setRecordsInPool(std::move(records));
-    else
-        model->setRecords(std::move(records));
+    model_->setRecords(std::move(keyed),
+                       RowBuilding<T, IconRow>{[rowOf](const T& r, qint64) { return rowOf(r); }});
 }
 
 } // namespace zuvo
