@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::optional<Json> whole = parseJson(text);
     FUZZ_CHECK(whole);
-    FUZZ_CHECK((outcome<Paged<Order>>([&] { return Paged<Order>::fromList(settled(*list)); }) ==
-                outcome<Paged<Order>>(
-                    [&] { return Paged<Order>::fromJson(*whole, Order::fromJson); })));
+    FUZZ_CHECK(
+        (outcome<Paged<Order>>([&] { return Paged<Order>::fromList(settled(*list)); }) ==
+         outcome<Paged<Order>>([&] { return Paged<Order>::fromJson(*whole, Order::fromJson); })));
     FUZZ_CHECK((outcome<Deliveries>([&] { return Deliveries::fromList(settled(*list)); }) ==
                 outcome<Deliveries>([&] { return Deliveries::fromJson(*whole); })));
     return 0;

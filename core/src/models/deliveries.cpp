@@ -3,14 +3,12 @@
 #include "core/src/json/json_list.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/models/market_answers.h"
-
-#include <algorithm>
+#include "core/src/models/taken_list.h"
 
 namespace zuvo {
 
 namespace {
 
-const char* const kNotAList = "\"data\" must be a list";
 const char* const kNotObjects = "\"data\" must be a list of objects";
 
 } // namespace
@@ -33,17 +31,9 @@ QList<Courier> couriersOf(const Json& answer) {
 Deliveries Deliveries::fromJson(Json answer) {
     Deliveries deliveries;
     deliveries.cashToday = looseNumber(field(answer, "cash_today"));
-    if (!field(answer, "data"))
-        return deliveries;
-    // Every row is checked before any is read, as objectList does; each is then moved into its
-    // order rather than copied.
-    Json& data = answer["data"];
-    if (!data.is_array())
-        throw RecordError(kNotAList);
-    if (!std::ranges::all_of(data, &Json::is_object))
-        throw RecordError(kNotObjects);
-    deliveries.orders.reserve(qsizetype(data.size()));
-    for (Json& row : data)
+    std::vector<Json> rows = takeObjectList(std::move(answer), "data");
+    deliveries.orders.reserve(qsizetype(rows.size()));
+    for (Json& row : rows)
         deliveries.orders.append(Order::fromJson(std::move(row)));
     return deliveries;
 }

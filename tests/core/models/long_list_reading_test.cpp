@@ -69,8 +69,7 @@ TEST(LongListReadingTest, ReadInSlicesIsTheWholeAnswerReadInOrder) {
     const std::vector<Case> cases = {
         {"every order reads", none, true},
         {"a bad order deep in the list", at({{777, R"({"id":"x"})"}}), false},
-        {"two bad orders in slices apart",
-         at({{650, R"({"id":1,"notes":5})"}, {120, R"({})"}}),
+        {"two bad orders in slices apart", at({{650, R"({"id":1,"notes":5})"}, {120, R"({})"}}),
          false},
         // The deliveries check every row before reading any; a page fails on the first.
         {"a row that is no order, after a bad order", at({{120, R"({})"}, {900, "7"}}), false},
@@ -82,13 +81,13 @@ TEST(LongListReadingTest, ReadInSlicesIsTheWholeAnswerReadInOrder) {
         const QByteArrayView view(text);
         const Json whole = parseJson(view).value();
 
-        const auto sliced = readListInSlices<UnsettledOrder>(view, "data", UnsettledOrder::fromJson);
+        const auto sliced =
+            readListInSlices<UnsettledOrder>(view, "data", UnsettledOrder::fromJson);
         ASSERT_TRUE(sliced);
-        const auto page = outcome<Paged<Order>>(
-            [&] { return Paged<Order>::fromList(settled(*sliced)); });
-        EXPECT_EQ(page, outcome<Paged<Order>>([&] {
-                      return Paged<Order>::fromJson(whole, Order::fromJson);
-                  }));
+        const auto page =
+            outcome<Paged<Order>>([&] { return Paged<Order>::fromList(settled(*sliced)); });
+        EXPECT_EQ(page, outcome<Paged<Order>>(
+                            [&] { return Paged<Order>::fromJson(whole, Order::fromJson); }));
         const auto deliveries =
             outcome<Deliveries>([&] { return Deliveries::fromList(settled(*sliced)); });
         EXPECT_EQ(deliveries, outcome<Deliveries>([&] { return Deliveries::fromJson(whole); }));
