@@ -2,6 +2,7 @@
 // device's connection data, a punch file's counts and the staff answer.
 #include "core/src/models/attendance_records.h"
 #include "core/src/models/staff_records.h"
+#include "core/src/models/taken_list.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cmath>
@@ -32,7 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    (day.statusText != u"present" && day.statusText != u"absent"));
 
     std::vector<Json> rows;
-    if (readsOrRefuses([&] { rows = objectList(*input, "data"); })) {
+    const bool listed = readsOrRefuses([&] { rows = objectList(*input, "data"); });
+    // Taken out of the answer or pointed at, the same maps or the same refusal.
+    std::vector<Json> taken;
+    FUZZ_CHECK(readsOrRefuses([&] { taken = takeObjectList(Json(*input), "data"); }) == listed);
+    FUZZ_CHECK(taken == rows);
+    std::vector<const Json*> viewed;
+    FUZZ_CHECK(readsOrRefuses([&] { viewed = objectListView(*input, "data"); }) == listed);
+    FUZZ_CHECK(viewed.size() == rows.size());
+    if (listed) {
         const QList<Punch> punches = punchesOf(rows);
         checkCopyEqual(punches);
         FUZZ_CHECK(punches.size() == qsizetype(rows.size()));

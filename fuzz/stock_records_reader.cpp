@@ -11,7 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!input)
         return 0;
     std::optional<QList<Supply>> supplies;
-    if (readsOrRefuses([&] { supplies = suppliesOf(*input); })) {
+    const bool suppliesRead = readsOrRefuses([&] { supplies = suppliesOf(*input); });
+    // Moved out of the answer, the same supplies or the same refusal.
+    std::optional<QList<Supply>> moved;
+    FUZZ_CHECK(readsOrRefuses([&] { moved = suppliesOf(Json(*input)); }) == suppliesRead);
+    FUZZ_CHECK(moved == supplies);
+    if (suppliesRead) {
         checkCopyEqual(*supplies);
         for (const Supply& supply : *supplies) {
             (void)supply.name();
@@ -37,7 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     readsOrRefuses([&] { (void)newRecordId(*input); });
     std::optional<QList<CrmLead>> leads;
-    if (readsOrRefuses([&] { leads = crmLeadsOf(*input); }))
+    const bool leadsRead = readsOrRefuses([&] { leads = crmLeadsOf(*input); });
+    std::optional<QList<CrmLead>> movedLeads;
+    FUZZ_CHECK(readsOrRefuses([&] { movedLeads = crmLeadsOf(Json(*input)); }) == leadsRead);
+    FUZZ_CHECK(movedLeads == leads);
+    if (leadsRead)
         for (const CrmLead& lead : *leads)
             FUZZ_CHECK(!lead.campaign() || !lead.campaign()->isEmpty());
     std::optional<CrmStats> stats;

@@ -1,6 +1,8 @@
 #include "core/src/models/accounting.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/shared_texts.h"
+#include "core/src/models/taken_list.h"
 
 #include <cmath>
 
@@ -137,35 +139,53 @@ QList<Account> chartAccountsOf(const std::vector<Json>& rows) {
     return accounts;
 }
 
-JournalEntry JournalEntry::fromJson(const Json& value) {
+namespace {
+
+// texts: shared across the entries of one list, whose dates, sources and accounts repeat.
+JournalEntry journalOf(const Json& value, SharedTexts& texts) {
+    using Status = JournalEntry::Status;
     JournalEntry entry;
     entry.id = integerId(value, "id");
     entry.entryNo = textOf(value, "entry_no");
     entry.description = textOf(value, "description");
-    entry.entryDate = textOf(value, "entry_date");
-    const QString status = textOf(value, "status");
+    entry.entryDate = texts.of(value, "entry_date");
+    const QString status = texts.of(value, "status");
     entry.status = status == u"posted"     ? Status::posted
                    : status == u"reversed" ? Status::reversed
                                            : Status::other;
-    entry.sourceType = textOf(value, "source_type");
-    for (const Json* line : mapsOf(value, "lines"))
-        entry.lines.append({textOf(*line, "account_code"), textOf(*line, "account_name"),
+    entry.sourceType = texts.of(value, "source_type");
+    const QList<const Json*> lines = mapsOf(value, "lines");
+    entry.lines.reserve(lines.size());
+    for (const Json* line : lines)
+        entry.lines.append({texts.of(*line, "account_code"), texts.of(*line, "account_name"),
                             bookAmount(*line, "debit"), bookAmount(*line, "credit")});
     return entry;
+}
+
+} // namespace
+
+JournalEntry JournalEntry::fromJson(const Json& value) {
+    SharedTexts texts;
+    return journalOf(value, texts);
 }
 
 QList<JournalEntry> journalsOf(const std::vector<Json>& rows) {
     QList<JournalEntry> entries;
     entries.reserve(qsizetype(rows.size()));
+    SharedTexts texts;
     for (const Json& row : rows)
-        entries.append(JournalEntry::fromJson(row));
+        entries.append(journalOf(row, texts));
     return entries;
 }
 
 QList<LedgerLine> ledgerOf(const Json& answer) {
     QList<LedgerLine> lines;
-    for (const Json* row : mapsOf(answer, "data"))
-        lines.append({textOf(*row, "description"), textOf(*row, "entry_no"), textOf(*row, "date"),
+    const QList<const Json*> rows = mapsOf(answer, "data");
+    lines.reserve(rows.size());
+    // An account's lines repeat their dates; their descriptions mostly name one entry each.
+    SharedTexts texts;
+    for (const Json* row : rows)
+        lines.append({textOf(*row, "description"), textOf(*row, "entry_no"), texts.of(*row, "date"),
                       bookAmount(*row, "debit"), bookAmount(*row, "credit"),
                       bookAmount(*row, "balance")});
     return lines;
@@ -200,14 +220,19 @@ QList<DayClosing> closingsOf(const std::vector<Json>& rows) {
 
 QList<Expense> expensesOf(const Json& answer) {
     QList<Expense> expenses;
-    for (const Json& row : objectList(answer, "data")) {
+    const std::vector<const Json*> rows = objectListView(answer, "data");
+    expenses.reserve(qsizetype(rows.size()));
+    // Accounts, dates and treasuries repeat down the vouchers.
+    SharedTexts texts;
+    for (const Json* entry : rows) {
+        const Json& row = *entry;
         Expense expense;
         expense.id = integerId(row, "id");
-        expense.accountName = textOf(row, "account_name");
+        expense.accountName = texts.of(row, "account_name");
         expense.amount = bookAmount(row, "amount");
         expense.expenseNo = textOf(row, "expense_no");
-        expense.expenseDate = textOf(row, "expense_date");
-        expense.treasuryName = textOf(row, "treasury_name");
+        expense.expenseDate = texts.of(row, "expense_date");
+        expense.treasuryName = texts.of(row, "treasury_name");
         if (const Json* notes = field(row, "notes"))
             expense.notes = textForm(*notes);
         expenses.append(std::move(expense));

@@ -1,6 +1,7 @@
 #include "core/src/models/attendance_records.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/shared_texts.h"
 
 #include <cmath>
 
@@ -74,7 +75,9 @@ double attendanceNumber(const Json* value) {
 
 AttendanceSummary AttendanceSummary::fromJson(const Json& data) {
     AttendanceSummary summary;
-    for (const Json* row : mapsUnder(data, "employees")) {
+    const std::vector<const Json*> employees = mapsUnder(data, "employees");
+    summary.employees.reserve(qsizetype(employees.size()));
+    for (const Json* row : employees) {
         EmployeeAttendance employee;
         employee.name = textOf(*row, "name");
         employee.presentDays = attendanceNumber(field(*row, "present_days"));
@@ -85,13 +88,17 @@ AttendanceSummary AttendanceSummary::fromJson(const Json& data) {
         employee.biometricCode = presentText(*row, "biometric_code");
         summary.employees.append(std::move(employee));
     }
-    for (const Json* row : mapsUnder(data, "daily")) {
+    // A month of a large staff: each name, date, clock time and status repeats down the rows.
+    SharedTexts texts;
+    const std::vector<const Json*> daily = mapsUnder(data, "daily");
+    summary.daily.reserve(qsizetype(daily.size()));
+    for (const Json* row : daily) {
         AttendanceDay day;
-        day.name = textOf(*row, "name");
-        day.date = textOf(*row, "date");
-        day.firstIn = presentText(*row, "first_in");
-        day.lastOut = presentText(*row, "last_out");
-        day.statusText = textOf(*row, "status");
+        day.name = texts.of(*row, "name");
+        day.date = texts.of(*row, "date");
+        day.firstIn = texts.present(*row, "first_in");
+        day.lastOut = texts.present(*row, "last_out");
+        day.statusText = texts.of(*row, "status");
         day.status = dayStatusOf(day.statusText);
         summary.daily.append(std::move(day));
     }
@@ -101,20 +108,25 @@ AttendanceSummary AttendanceSummary::fromJson(const Json& data) {
 QList<Punch> punchesOf(const std::vector<Json>& rows) {
     QList<Punch> punches;
     punches.reserve(qsizetype(rows.size()));
+    // Members, their codes, the devices and the sources repeat down a period's log.
+    SharedTexts texts;
     for (const Json& row : rows) {
         Punch punch;
         punch.id = lenientInt(row, "id");
-        punch.out = textOf(row, "direction") == u"out";
+        // Only the text "out" has the text form "out".
+        const Json* direction = field(row, "direction");
+        punch.out = direction && direction->is_string() &&
+                    direction->get_ref<const std::string&>() == "out";
         punch.bound = field(row, "member_id") != nullptr;
-        punch.memberName = presentText(row, "member_name");
-        punch.biometricCode = presentText(row, "biometric_code");
+        punch.memberName = texts.present(row, "member_name");
+        punch.biometricCode = texts.present(row, "biometric_code");
         punch.punchedAtText = textOf(row, "punched_at");
         // lenientDate turns a stated zone into local time: the log shows the clock of the other
         // screens, not the server's UTC.
         punch.punchedAt = lenientDate(row, "punched_at");
-        punch.sourceText = textOf(row, "source");
+        punch.sourceText = texts.of(row, "source");
         punch.source = punchSourceOf(punch.sourceText);
-        punch.deviceName = presentText(row, "device_name");
+        punch.deviceName = texts.present(row, "device_name");
         punches.append(std::move(punch));
     }
     return punches;

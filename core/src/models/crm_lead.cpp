@@ -2,6 +2,7 @@
 
 #include "core/src/json/record_reader.h"
 #include "core/src/models/supplies.h"
+#include "core/src/models/taken_list.h"
 
 #include <cmath>
 
@@ -75,10 +76,19 @@ qint64 CrmStats::booked() const {
 
 QList<CrmLead> crmLeadsOf(const Json& answer) {
     QList<CrmLead> leads;
-    const std::vector<Json> rows = objectList(answer, "data");
+    const std::vector<const Json*> rows = objectListView(answer, "data");
     leads.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows)
-        leads.append(CrmLead(row));
+    for (const Json* row : rows)
+        leads.append(CrmLead(*row));
+    return leads;
+}
+
+QList<CrmLead> crmLeadsOf(Json&& answer) {
+    QList<CrmLead> leads;
+    std::vector<Json> rows = takeObjectList(std::move(answer), "data");
+    leads.reserve(qsizetype(rows.size()));
+    for (Json& row : rows)
+        leads.append(CrmLead(std::move(row)));
     return leads;
 }
 

@@ -50,6 +50,8 @@ struct LeadImport {
 // The rows under `data` (a list, or absent for none), each a map with an integer id; anything
 // else fails with RecordError.
 QList<CrmLead> crmLeadsOf(const Json& answer);
+// As above, the rows moved out of answer into the leads rather than copied.
+QList<CrmLead> crmLeadsOf(Json&& answer);
 // `data` must be a map. `booked_by_source`: a map whose values must be numbers (RecordError
 // otherwise); any other value reads as no counts.
 CrmStats crmStatsOf(const Json& answer);

@@ -1,6 +1,7 @@
 #include "core/src/models/money_records.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/shared_texts.h"
 
 #include <algorithm>
 #include <climits>
@@ -120,14 +121,18 @@ QString paymentStatusLabel(PaymentStatus status) {
     return {};
 }
 
-IncomingPayment IncomingPayment::fromJson(const Json& row) {
+namespace {
+
+// texts: shared across the payments of one list, whose statuses, kinds, accounts and patients
+// repeat.
+IncomingPayment paymentOf(const Json& row, SharedTexts& texts) {
     IncomingPayment p;
     p.id = lenientInt(row, "id");
-    p.status = paymentStatusOf(textOf(row, "status"));
+    p.status = paymentStatusOf(texts.of(row, "status"));
     p.amount = lenientDouble(row, "amount");
-    p.account = textWhenPresent(row, "account");
-    p.kind = paymentKindOf(textOf(row, "kind"));
-    p.patient = textWhenPresent(row, "patient");
+    p.account = texts.present(row, "account");
+    p.kind = paymentKindOf(texts.of(row, "kind"));
+    p.patient = texts.present(row, "patient");
     const Json* type = field(row, "payable_type");
     p.forOrder = type && type->is_string() && type->get<std::string>() == "order";
     p.payableId = textOf(row, "payable_id");
@@ -139,8 +144,20 @@ IncomingPayment IncomingPayment::fromJson(const Json& row) {
     return p;
 }
 
+} // namespace
+
+IncomingPayment IncomingPayment::fromJson(const Json& row) {
+    SharedTexts texts;
+    return paymentOf(row, texts);
+}
+
 QList<IncomingPayment> paymentsOf(const std::vector<Json>& rows) {
-    return recordsOf<IncomingPayment>(rows);
+    QList<IncomingPayment> payments;
+    payments.reserve(qsizetype(rows.size()));
+    SharedTexts texts;
+    for (const Json& row : rows)
+        payments.append(paymentOf(row, texts));
+    return payments;
 }
 
 PaymentAccount PaymentAccount::fromJson(const Json& row) {

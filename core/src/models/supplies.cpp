@@ -1,6 +1,7 @@
 #include "core/src/models/supplies.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/taken_list.h"
 
 #include <cmath>
 
@@ -31,11 +32,19 @@ qint64 requiredId(const Json& row) {
     return requireInt(row, "id");
 }
 
-template <class T> QList<T> listOf(const std::vector<Json>& rows) {
+template <class T> QList<T> listOf(std::vector<Json>&& rows) {
     QList<T> out;
     out.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows)
-        out.append(T{row});
+    for (Json& row : rows)
+        out.append(T{std::move(row)});
+    return out;
+}
+
+template <class T> QList<T> listOf(const std::vector<const Json*>& rows) {
+    QList<T> out;
+    out.reserve(qsizetype(rows.size()));
+    for (const Json* row : rows)
+        out.append(T{*row});
     return out;
 }
 
@@ -134,7 +143,11 @@ qint64 LowSupply::minQty() const {
 }
 
 QList<Supply> suppliesOf(const Json& answer) {
-    return listOf<Supply>(objectList(answer, "data"));
+    return listOf<Supply>(objectListView(answer, "data"));
+}
+
+QList<Supply> suppliesOf(Json&& answer) {
+    return listOf<Supply>(takeObjectList(std::move(answer), "data"));
 }
 
 QList<SupplyBatch> supplyBatchesOf(const Json& answer) {

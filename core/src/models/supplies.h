@@ -86,6 +86,8 @@ struct SuppliesReport {
 // The rows under `data` (a list, or absent for none), each a map with an integer id; anything
 // else fails with RecordError.
 QList<Supply> suppliesOf(const Json& answer);
+// As above, the rows moved out of answer into the supplies rather than copied.
+QList<Supply> suppliesOf(Json&& answer);
 QList<SupplyBatch> supplyBatchesOf(const Json& answer);
 // `data` must be a map; each of its three lists is empty when absent and fails with RecordError
 // when it is not a list of maps.

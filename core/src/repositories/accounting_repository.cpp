@@ -1,6 +1,7 @@
 #include "core/src/repositories/accounting_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/taken_list.h"
 #include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
@@ -13,8 +14,8 @@ namespace {
 
 QCoro::Task<std::vector<Json>> treasuryRowsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                                 QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return objectList(answer, "treasuries");
+    Json answer = co_await std::move(call);
+    co_return takeObjectList(std::move(answer), "treasuries");
 }
 
 } // namespace
@@ -31,13 +32,13 @@ QCoro::Task<Json> AccountingRepository::summary() const {
 QCoro::Task<QList<Account>> AccountingRepository::accountRecords() const {
     return api_->getRead<QList<Account>>(
         path(QStringLiteral("/accounts")), std::nullopt,
-        [](Json answer) { return chartAccountsOf(objectList(answer, "data")); });
+        [](Json answer) { return chartAccountsOf(takeObjectList(std::move(answer), "data")); });
 }
 
 QCoro::Task<QList<JournalEntry>> AccountingRepository::journalRecords() const {
     return api_->getRead<QList<JournalEntry>>(
         path(QStringLiteral("/journals")), std::nullopt,
-        [](Json answer) { return journalsOf(objectList(answer, "data")); });
+        [](Json answer) { return journalsOf(takeObjectList(std::move(answer), "data")); });
 }
 
 QCoro::Task<QList<LedgerLine>> AccountingRepository::ledgerLines(qint64 accountId) const {
@@ -111,6 +112,11 @@ QCoro::Task<std::vector<Json>> AccountingRepository::transfer(TreasuryTransfer t
 
 QCoro::Task<Json> AccountingRepository::expenses() const {
     return wholeFrom(api_, api_->get(path(QStringLiteral("/expenses"))));
+}
+
+QCoro::Task<QList<Expense>> AccountingRepository::expenseRecords() const {
+    return api_->getRead<QList<Expense>>(path(QStringLiteral("/expenses")), std::nullopt,
+                                         [](Json answer) { return expensesOf(answer); });
 }
 
 QCoro::Task<Json> AccountingRepository::addExpense(NewExpense expense) const {

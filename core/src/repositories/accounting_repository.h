@@ -71,6 +71,8 @@ public:
     // The updated treasuries, under the answer's treasuries.
     QCoro::Task<std::vector<Json>> transfer(TreasuryTransfer transfer) const;
     QCoro::Task<Json> expenses() const;
+    // The same vouchers as records, decoded and read off the UI thread.
+    QCoro::Task<QList<Expense>> expenseRecords() const;
     // Every expense goes with the category "other".
     QCoro::Task<Json> addExpense(NewExpense expense) const;
     QCoro::Task<Json> deleteExpense(qint64 expenseId) const;

@@ -2,6 +2,7 @@
 
 #include "core/src/api/form_data.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/models/taken_list.h"
 #include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
@@ -21,6 +22,13 @@ Json period(const QString& from, const QString& to) {
     Json query = Json::object();
     query["from"] = toStd(from);
     query["to"] = toStd(to);
+    return query;
+}
+
+Json logsQuery(const QString& from, const QString& to, bool unmatchedOnly) {
+    Json query = period(from, to);
+    if (unmatchedOnly)
+        query["unmatched"] = 1;
     return query;
 }
 
@@ -45,14 +53,26 @@ QCoro::Task<Json> AttendanceRepository::summary(QString from, QString to) const 
     });
 }
 
+QCoro::Task<AttendanceSummary> AttendanceRepository::summaryRecord(QString from, QString to) const {
+    return api_->getRead<AttendanceSummary>(
+        base_ + u"/summary"_s, period(from, to), [](Json answer) {
+            return AttendanceSummary::fromJson(requireObject(std::move(answer), "data"));
+        });
+}
+
 QCoro::Task<std::vector<Json>> AttendanceRepository::logs(QString from, QString to,
                                                           bool unmatchedOnly) const {
-    Json query = period(from, to);
-    if (unmatchedOnly)
-        query["unmatched"] = 1;
     // A period's log runs to thousands of punches: decoded and read off the UI thread.
-    return api_->getRead<std::vector<Json>>(base_ + u"/logs"_s, std::move(query),
-                                            [](Json answer) { return objectList(answer, "data"); });
+    return api_->getRead<std::vector<Json>>(
+        base_ + u"/logs"_s, logsQuery(from, to, unmatchedOnly),
+        [](Json answer) { return takeObjectList(std::move(answer), "data"); });
+}
+
+QCoro::Task<QList<Punch>> AttendanceRepository::logRecords(QString from, QString to,
+                                                           bool unmatchedOnly) const {
+    return api_->getRead<QList<Punch>>(
+        base_ + u"/logs"_s, logsQuery(from, to, unmatchedOnly),
+        [](Json answer) { return punchesOf(takeObjectList(std::move(answer), "data")); });
 }
 
 QCoro::Task<Json> AttendanceRepository::bindPunch(qint64 punchId, qint64 memberId) const {

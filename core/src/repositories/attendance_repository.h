@@ -3,6 +3,7 @@
 #include "core/src/api/api_client.h"
 #include "core/src/api/upload_file.h"
 #include "core/src/json/json.h"
+#include "core/src/models/attendance_records.h"
 
 #include <QCoro/QCoroTask>
 
@@ -45,8 +46,12 @@ public:
     QCoro::Task<Json> checkOut() const;
     // Object: employees and daily rows.
     QCoro::Task<Json> summary(QString from, QString to) const;
+    // The summary as records: requested as summary(), decoded and read off the UI thread.
+    QCoro::Task<AttendanceSummary> summaryRecord(QString from, QString to) const;
     // Rows, read off the UI thread; unmatched=1 only when unmatchedOnly is set.
     QCoro::Task<std::vector<Json>> logs(QString from, QString to, bool unmatchedOnly) const;
+    // The same punches as records, read off the UI thread in the same step as the decoding.
+    QCoro::Task<QList<Punch>> logRecords(QString from, QString to, bool unmatchedOnly) const;
     // Binds the punch to the member and stores its code on the member; whole.
     QCoro::Task<Json> bindPunch(qint64 punchId, qint64 memberId) const;
     QCoro::Task<Json> deletePunch(qint64 punchId) const;

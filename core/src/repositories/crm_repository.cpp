@@ -36,7 +36,7 @@ QCoro::Task<QList<CrmLead>> CrmRepository::leads(QString source, QString status)
             (*query)["source"] = toStd(source);
     }
     return api_->getRead<QList<CrmLead>>(leadsPath(), std::move(query),
-                                         [](Json answer) { return crmLeadsOf(answer); });
+                                         [](Json answer) { return crmLeadsOf(std::move(answer)); });
 }
 
 QCoro::Task<qint64> CrmRepository::addLead(NewLead lead) const {

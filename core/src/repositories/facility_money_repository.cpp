@@ -1,6 +1,7 @@
 #include "core/src/repositories/facility_money_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/taken_list.h"
 
 namespace zuvo {
 
@@ -11,8 +12,8 @@ namespace {
 // Each holds the client until its request ends.
 QCoro::Task<std::vector<Json>> rows([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                     QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return objectList(answer, "data");
+    Json answer = co_await std::move(call);
+    co_return takeObjectList(std::move(answer), "data");
 }
 
 QCoro::Task<Json> object([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
@@ -48,7 +49,7 @@ FacilityMoneyRepository::paymentRecords(std::optional<QString> status) const {
         query = Json{{"status", toStd(*status)}};
     return api_->getRead<QList<IncomingPayment>>(
         base_ + u"/payments"_s, std::move(query),
-        [](Json answer) { return paymentsOf(objectList(answer, "data")); });
+        [](Json answer) { return paymentsOf(takeObjectList(std::move(answer), "data")); });
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::confirm(qint64 paymentId) const {

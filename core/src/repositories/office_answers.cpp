@@ -1,13 +1,14 @@
 #include "core/src/repositories/office_answers.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/taken_list.h"
 
 namespace zuvo::office_answers {
 
 QCoro::Task<std::vector<Json>> rowsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                         QCoro::Task<Json> call) {
-    const Json answer = co_await std::move(call);
-    co_return objectList(answer, "data");
+    Json answer = co_await std::move(call);
+    co_return takeObjectList(std::move(answer), "data");
 }
 
 QCoro::Task<Json> objectFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,

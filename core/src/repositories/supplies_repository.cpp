@@ -38,7 +38,7 @@ QString SuppliesRepository::dayText(const QDate& day) {
 
 QCoro::Task<QList<Supply>> SuppliesRepository::list() const {
     return api_->getRead<QList<Supply>>(base_, std::nullopt,
-                                        [](Json answer) { return suppliesOf(answer); });
+                                        [](Json answer) { return suppliesOf(std::move(answer)); });
 }
 
 QCoro::Task<qint64> SuppliesRepository::add(NewSupply supply) const {

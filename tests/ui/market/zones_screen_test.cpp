@@ -3,6 +3,7 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/switch.h"
+#include "ui/src/market/market_screens.h"
 #include "ui/src/market/zones_screen.h"
 
 #include <QtWidgets/QComboBox>
@@ -176,6 +177,29 @@ TEST_F(ZonesScreenTest, TheEditRefusesAMistypedFeeAndReadsWholeMinutes) {
     EXPECT_EQ(lastBody(patch, zonesPath + u"/6"_s),
               QByteArray(R"({"fee":35.0,"min_order":150.0,"minutes":30})"));
     ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+}
+
+TEST_F(ZonesScreenTest, AReloadDuringTheEditKeepsItsZone) {
+    server().on(patch, zonesPath + u"/6"_s, Answer::json(json("{}")));
+    openScreen(true);
+    QTest::mouseClick(cards()[1], Qt::LeftButton);
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    // The reload puts zone 6 first with other values: the cards are built anew.
+    server().on(get, zonesPath, Answer::json(json(R"({"data":[
+        {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":45,"min_order":0,"is_active":true},
+        {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":true}]})")));
+    QPointer<QWidget> before = cards()[0];
+    container().invalidate(market_screens::getProvider(zonesPath));
+    ASSERT_TRUE(waitUntil([&] { return before.isNull() && cards().size() == 2; }));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(typeText(input(dialog, u"fee"_s), u"35"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, zonesPath + u"/6"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, zonesPath + u"/6"_s),
+              QByteArray(R"({"fee":35.0,"min_order":150.0,"minutes":30})"))
+        << "what the dialog held when it opened, with the fee typed";
+    EXPECT_EQ(count(patch, zonesPath + u"/5"_s), 0);
 }
 
 TEST_F(ZonesScreenTest, ASwitchSendsTheNewStateAndReloads) {

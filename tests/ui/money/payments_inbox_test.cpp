@@ -4,6 +4,7 @@
 #include "ui/src/money/payments_inbox_screen.h"
 
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QToolButton>
 
 #include <chrono>
 #include <vector>
@@ -178,6 +179,32 @@ TEST_F(PaymentsInboxTest, TheReasonGoesAsTypedAndNothingTypedSendsAnEmptyObject)
             waitUntil([&] { return count(post, paymentsPath + u"/7/reject"_s) == before + 1; }));
         EXPECT_EQ(lastBody(post, paymentsPath + u"/7/reject"_s), c.body);
     }
+}
+
+TEST_F(PaymentsInboxTest, AReloadDuringTheReasonDialogKeepsItsPayment) {
+    openScreen(false);
+    server().on(post, paymentsPath + u"/7/reject"_s, Answer::json(json("{}")).after(300ms));
+    press(parts(0).reject);
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    // The reload puts another payment first and changes payment 7, so its card moves.
+    server().on(get, paymentsPath, Answer::json(json(R"({"data":[
+        {"id":12,"status":"pending","amount":40,"kind":"cash","payable_id":3},
+        {"id":7,"status":"pending","amount":"275","kind":"wallet","payable_type":"order",
+         "payable_id":44}]})")));
+    ASSERT_TRUE(click(named<QToolButton>(u"refreshButton"_s)));
+    ASSERT_TRUE(waitUntil([&] {
+        return list() && list()->payments()->rowCount() == 2 &&
+               list()->payments()->record(1).id == 7;
+    }));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->findChild<QPlainTextEdit*>()->setPlainText(u"لم يصل"_s);
+    ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"رفض"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(post, paymentsPath + u"/7/reject"_s) == 1; }));
+    EXPECT_TRUE(list()->isBusy(list()->payments()->record(1))) << "the moved card waits for it";
+    EXPECT_FALSE(list()->isBusy(list()->payments()->record(0)));
+    EXPECT_EQ(count(post, paymentsPath + u"/12/reject"_s), 0);
+    ASSERT_TRUE(waitUntil([&] { return message() == u"رُفضت الدفعة وأُبلغ المريض."_s; }));
 }
 
 TEST_F(PaymentsInboxTest, AFailedRefundIsShownAndTheListReloadsAllTheSame) {

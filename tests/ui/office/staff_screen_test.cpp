@@ -8,6 +8,8 @@
 #include "ui/src/common/switch.h"
 #include "ui/src/office/staff_editor.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -145,8 +147,13 @@ TEST_F(StaffScreenTest, CardsWordTheMembers) {
 }
 
 TEST_F(StaffScreenTest, RowMenuOffersAndSendsOneChangeEach) {
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     openAs(u"owner"_s);
-    EXPECT_EQ(menuTexts(openMenu(5)),
+    QMenu* menu = openMenu(5);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isRightToLeft()) << "a popup is a window of its own";
+    EXPECT_EQ(menuTexts(menu),
               (QStringList{u"تعديل الصلاحيات والبصمة والوردية"_s, u"ربط بـ"_s + rtl(u"سامي"_s),
                            u"ربط بـ"_s + rtl(u"نادر"_s), u"تفعيل الموظف"_s,
                            u"تغيير الدور إلى "_s + rtl(u"مدير"_s),

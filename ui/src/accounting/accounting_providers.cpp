@@ -21,7 +21,7 @@ QCoro::Task<QList<Treasury>> loadTreasuries(Books books) {
     co_return treasuriesOf(co_await books->treasuries());
 }
 QCoro::Task<QList<Expense>> loadExpenses(Books books) {
-    co_return expensesOf(co_await books->expenses());
+    co_return co_await books->expenseRecords();
 }
 QCoro::Task<QList<JournalEntry>> loadJournals(Books books) {
     co_return co_await books->journalRecords();

@@ -166,19 +166,8 @@ NewPanelDialog::NewPanelDialog(const std::vector<LabTest>& tests, QWidget* paren
     QWidget* content = form();
     QVBoxLayout* rows = this->rows();
 
-    FieldOptions name;
-    name.key = u"name"_s;
-    name.label = u"اسم الباقة"_s;
-    name_ = new FormField(std::move(name), content);
-    name_->setObjectName(u"name"_s);
-    rows->addWidget(name_);
-    FieldOptions price;
-    price.key = u"price"_s;
-    price.label = u"السعر"_s;
-    price.numeric = true;
-    price_ = new FormField(std::move(price), content);
-    price_->setObjectName(u"price"_s);
-    rows->addWidget(price_);
+    name_ = addField(rows, content, {.key = u"name"_s, .label = u"اسم الباقة"_s});
+    price_ = addField(rows, content, {.key = u"price"_s, .label = u"السعر"_s, .numeric = true});
 
     for (const LabTest& test : tests) {
         const std::optional<qint64> id = test.id();

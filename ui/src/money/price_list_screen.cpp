@@ -61,30 +61,17 @@ ServiceDialog::ServiceDialog(const std::optional<PricedService>& service, QWidge
     QWidget* content = form();
     QVBoxLayout* rows = this->rows();
     const QString kind = service ? service->kindText : u"procedure"_s;
-    rows->addWidget(textLabel(u"النوع"_s, u"kindLabel"_s, content));
-    kind_ = new QComboBox(content);
-    kind_->setObjectName(u"kind"_s);
+    kind_ = addChoice(rows, content, u"النوع"_s, u"kind"_s);
     if (serviceKindLabel(kind).isEmpty())
         kind_->addItem(ltr(kind), kind);
     for (const ServiceKind k : kServiceKinds)
         kind_->addItem(serviceKindLabel(serviceKindWire(k)), serviceKindWire(k));
     kind_->setCurrentIndex(kind_->findData(kind));
-    rows->addWidget(kind_);
 
-    FieldOptions nameOptions;
-    nameOptions.key = u"name"_s;
-    nameOptions.label = u"الاسم"_s;
-    name_ = new FormField(std::move(nameOptions), content);
-    name_->setObjectName(u"name"_s);
-    rows->addWidget(name_);
-    FieldOptions priceOptions;
-    priceOptions.key = u"price"_s;
-    priceOptions.label = u"السعر (ج.م)"_s;
-    priceOptions.leftToRight = true;
-    priceOptions.amount = true;
-    price_ = new FormField(std::move(priceOptions), content);
-    price_->setObjectName(u"price"_s);
-    rows->addWidget(price_);
+    name_ = addField(rows, content, {.key = u"name"_s, .label = u"الاسم"_s});
+    price_ = addField(
+        rows, content,
+        {.key = u"price"_s, .label = u"السعر (ج.م)"_s, .leftToRight = true, .amount = true});
     if (service) {
         name_->setText(service->name);
         price_->setText(service->priceText);

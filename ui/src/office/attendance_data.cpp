@@ -2,9 +2,6 @@
 
 #include "core/src/providers_office.h"
 
-#include <QCoro/QCoroFuture>
-#include <QtConcurrent/QtConcurrentRun>
-
 namespace zuvo::attendance_screen {
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,22 +15,14 @@ QString ymd(const QDate& date) {
 namespace {
 
 // The loads take their values, never a reference: a coroutine outlives its caller's frame.
+// Thousands of daily rows or punches: read off the UI thread in the step that decodes them.
 QCoro::Task<AttendanceSummary> loadSummary(std::shared_ptr<AttendanceRepository> attendance,
                                            RangeKey key) {
-    Json data = co_await attendance->summary(key.from, key.to);
-    // Thousands of daily rows: read off the UI thread, as the answer was decoded.
-    // Named: this compiler destroys some temporaries of a co_await twice.
-    const QFuture<AttendanceSummary> read =
-        QtConcurrent::run([data = std::move(data)] { return AttendanceSummary::fromJson(data); });
-    co_return co_await read;
+    co_return co_await attendance->summaryRecord(key.from, key.to);
 }
 
 QCoro::Task<QList<Punch>> loadLogs(std::shared_ptr<AttendanceRepository> attendance, LogsKey key) {
-    std::vector<Json> rows = co_await attendance->logs(key.from, key.to, key.unmatched);
-    // Thousands of punches, each time read in its zone: off the UI thread.
-    const QFuture<QList<Punch>> read =
-        QtConcurrent::run([rows = std::move(rows)] { return punchesOf(rows); });
-    co_return co_await read;
+    co_return co_await attendance->logRecords(key.from, key.to, key.unmatched);
 }
 
 QCoro::Task<QList<PunchDevice>> loadDevices(std::shared_ptr<AttendanceRepository> attendance) {

@@ -163,7 +163,7 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
     addRefresh([self] {
         if (self)
             self->refresh();
-        return stock_data::settled();
+        return readyTask();
     });
     setFloatingButton(u"عميل"_s, u"person_add"_s, u"addLeadButton"_s,
                       [self] { return addLead(self); });

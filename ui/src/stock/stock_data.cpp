@@ -17,8 +17,4 @@ const kit::AsyncProviderFamily<QList<CrmLead>, LeadsKey> crmLeadsProvider{
 const kit::AsyncProviderFamily<CrmStats, Leads> crmStatsProvider{
     [](kit::Ref&, const Leads& repo) { return repo->stats(); }};
 
-QCoro::Task<> settled() {
-    co_return;
-}
-
 } // namespace zuvo::stock_data

@@ -35,7 +35,4 @@ extern const kit::AsyncProviderFamily<QList<SupplyBatch>, BatchesKey> batchesPro
 extern const kit::AsyncProviderFamily<QList<CrmLead>, LeadsKey> crmLeadsProvider;
 extern const kit::AsyncProviderFamily<CrmStats, Leads> crmStatsProvider;
 
-// A refresh with nothing to wait for: what it starts runs through the providers.
-QCoro::Task<> settled();
-
 } // namespace zuvo::stock_data

@@ -155,7 +155,7 @@ SuppliesScreen::SuppliesScreen(kit::ProviderContainer& container, qint64 facilit
             self->container_.invalidate(stock_data::suppliesReportProvider(self->supplies_));
         else if (self)
             self->container_.invalidate(stock_data::suppliesProvider(self->supplies_));
-        return stock_data::settled();
+        return readyTask();
     });
     if (canSetAlert_)
         addAction(u"tune"_s, u"التحذير قبل انتهاء الصلاحية بكام يوم"_s, u"alertWindowButton"_s,
