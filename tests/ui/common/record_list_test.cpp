@@ -13,6 +13,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -403,6 +404,61 @@ TEST(RecordListViewEstimates, OnlyRowsNearTheViewAreMeasuredAndTheRestAsTheyCome
     }
     EXPECT_LT(delegate->measured.size(), 1500);
     EXPECT_TRUE(delegate->measured.contains(0)) << "the oldest, in view at the top";
+}
+
+// Cards as tall as their width allows (narrow ones wrap), noting the widths measured at and
+// counting the cards painted.
+class WidthDelegate : public RecordDelegate {
+public:
+    explicit WidthDelegate(RecordListView* view) : RecordDelegate(view, Column{}) {}
+
+    static int heightAt(int width) { return width >= 400 ? 60 : 90; }
+    mutable QSet<int> widths;
+    mutable int painted = 0;
+
+protected:
+    int cardHeight(const QModelIndex&, int width) const override {
+        widths.insert(width);
+        return heightAt(width);
+    }
+    void paintCard(QPainter*, const QRect&, const QModelIndex&,
+                   const QStyleOptionViewItem&) const override {
+        ++painted;
+    }
+};
+
+TEST(RecordListViewFitted, RowsAreMeasuredAtTheWidthShownAndAgainForANewWidthAlone) {
+    auto model = makeModel();
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 50; ++id)
+        ids.append(id);
+    model->setRecords(rows(ids));
+    // As a page sets up a list before it is laid out: rows first, then the column.
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new RecordListView(&page);
+    auto* delegate = new WidthDelegate(view);
+    view->setItemDelegate(delegate);
+    view->setModel(model.get());
+    view->setFitsContents(true);
+    delegate->setColumn({.maxWidth = 900, .margin = 0, .spacing = 12});
+    layout->addWidget(view);
+    layout->addStretch(1);
+    page.resize(700, 5000);
+    page.show();
+    const auto fitted = [&](int width) {
+        return view->height() == 50 * WidthDelegate::heightAt(width) + 49 * 12;
+    };
+    ASSERT_TRUE(waitUntil([&] { return delegate->painted > 0; }));
+    EXPECT_TRUE(fitted(700)) << view->height();
+    EXPECT_EQ(delegate->widths, QSet<int>{700}) << "never at a width the list does not have";
+
+    // Only the width changes (the height is the rows'): the rows wrap, and the list grows.
+    page.resize(350, 5000);
+    EXPECT_TRUE(waitUntil([&] { return fitted(350); })) << view->height();
+    const QModelIndex last = model->index(49, 0);
+    EXPECT_EQ(delegate->cardRect(view->visualRect(last), last).height(), 90);
 }
 
 } // namespace

@@ -230,8 +230,20 @@ void RecordListView::resizeEvent(QResizeEvent* event) {
     QScrollBar* bar = verticalScrollBar();
     const bool atEnd = keepsEnd_ && bar->value() >= bar->maximum();
     // A new width measures the rows again, later.
-    if (event->oldSize().width() != event->size().width())
+    const bool newWidth = event->oldSize().width() != event->size().width();
+    if (newWidth)
         holdAnchor();
+    if (fits_) {
+        // A fitted list takes the height of its rows: growing to it measures nothing again (the
+        // list view would lay every row out anew for a new height), a new width does.
+        if (!newWidth) {
+            QAbstractItemView::resizeEvent(event);
+            return;
+        }
+        scheduleDelayedItemsLayout(); // which places the scroll bars and actions again
+        QAbstractScrollArea::resizeEvent(event);
+        return;
+    }
     QListView::resizeEvent(event);
     if (atEnd)
         bar->setValue(bar->maximum());
@@ -422,7 +434,9 @@ RecordDelegate::RecordDelegate(RecordListView* view, Column column)
 
 void RecordDelegate::setColumn(Column column) {
     column_ = column;
-    view_->doItemsLayout();
+    // Measured again once, when the rows are next shown or asked about: a list set up before it
+    // has its width measures nothing at a width it will not have.
+    view_->relayout();
 }
 
 int RecordDelegate::cardWidth() const {

@@ -194,6 +194,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     void doItemsLayout() override;
+    // The rows are measured and laid out again before they are next painted or asked about.
+    void relayout() { scheduleDelayedItemsLayout(); }
     // Rows that do nothing when clicked show no hover or press shade (true by default).
     void setTappable(bool tappable);
     bool isTappable() const { return tappable_; }
