@@ -340,4 +340,115 @@ inline Answer dashboard(int pending, int inProgress) {
                                {"commission_unsettled", 830}}}});
 }
 
+// The office's long lists, as their answers hold them (the sweep serves them; the reading
+// benchmark reads them).
+
+inline Json punchRows(int n) {
+    Json rows = Json::array();
+    for (int i = 1; i <= n; ++i) {
+        Json row{{"id", i},
+                 {"direction", i % 2 ? "in" : "out"},
+                 {"biometric_code", std::to_string(100 + i % 300)},
+                 {"punched_at", "2025-03-10T0" + std::to_string(6 + i % 4) + ":15:00Z"},
+                 {"source", i % 5 ? "biometric_agent" : "csv"},
+                 {"device_name", "الباب"}};
+        if (i % 9) {
+            row["member_id"] = i % 300;
+            row["member_name"] = numbered("موظف", i % 300);
+        }
+        rows.push_back(std::move(row));
+    }
+    return Json{{"data", rows}};
+}
+
+// employees over days: one daily row per employee and day.
+inline Json attendanceSummary(int employees, int days) {
+    Json staff = Json::array();
+    Json daily = Json::array();
+    for (int e = 1; e <= employees; ++e) {
+        staff.push_back(Json{{"name", numbered("موظف", e)},
+                             {"present_days", days - 2},
+                             {"absent_days", 2},
+                             {"late_minutes", e % 40},
+                             {"overtime_minutes", e % 25},
+                             {"worked_hours", 8 * (days - 2)},
+                             {"biometric_code", std::to_string(100 + e)}});
+        for (int d = 1; d <= days; ++d)
+            daily.push_back(
+                Json{{"name", numbered("موظف", e)},
+                     {"date", "2025-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d)},
+                     {"first_in", "08:5" + std::to_string(d % 10)},
+                     {"last_out", "17:0" + std::to_string(d % 10)},
+                     {"status", d % 6 ? "present" : "late"}});
+    }
+    return Json{{"data", Json{{"employees", staff}, {"daily", daily}}}};
+}
+
+inline Json journalEntries(int n) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back(Json{{"id", i + 1},
+                            {"entry_no", "JV-" + std::to_string(100000 + i)},
+                            {"description", numbered("قيد يومية", i)},
+                            {"entry_date", "2026-12-16"},
+                            {"status", i % 5 ? "posted" : "reversed"},
+                            {"source_type", "order"},
+                            {"lines", Json::array({Json{{"account_code", "1100"},
+                                                        {"account_name", "الخزينة"},
+                                                        {"debit", 250},
+                                                        {"credit", 0}},
+                                                   Json{{"account_code", "4100"},
+                                                        {"account_name", "إيراد التحاليل"},
+                                                        {"debit", 0},
+                                                        {"credit", 250}}})}});
+    return Json{{"data", list}};
+}
+
+inline Json ledgerLines(int n) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back(Json{{"description", numbered("حركة", i)},
+                            {"entry_no", "JV-" + std::to_string(100000 + i)},
+                            {"date", "2026-12-16"},
+                            {"debit", i % 2 ? 0 : 250},
+                            {"credit", i % 2 ? 99.5 : 0},
+                            {"balance", 15000 + i}});
+    return Json{{"data", list}};
+}
+
+// count pending payments, one in twenty with a proof image.
+inline Json incomingPayments(int count) {
+    Json rows = Json::array();
+    for (int i = 0; i < count; ++i) {
+        Json p = {{"id", i + 1},
+                  {"status", "pending"},
+                  {"amount", std::to_string(100 + i % 900) + ".50"},
+                  {"kind", i % 3 == 0 ? "wallet" : "instapay"},
+                  {"patient", "مريض رقم " + std::to_string(i + 1)},
+                  {"payable_type", i % 2 ? "order" : "booking"},
+                  {"payable_id", 1000 + i},
+                  {"created_at", "2026-03-01T10:00:00Z"},
+                  {"reference", "TX" + std::to_string(50000 + i)}};
+        if (i % 20 == 0)
+            p["proof_id"] = 9000 + i;
+        rows.push_back(std::move(p));
+    }
+    return Json{{"data", std::move(rows)}};
+}
+
+inline Json crmLeads(int n) {
+    static const char* sources[] = {"facebook", "instagram", "google",
+                                    "tiktok",   "snapchat",  "other"};
+    static const char* statuses[] = {"new", "contacted", "interested", "booked", "lost"};
+    Json rows = Json::array();
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({{"id", i},
+                        {"name", "عميل " + std::to_string(i)},
+                        {"phone", "0100" + std::to_string(1000000 + i)},
+                        {"source", sources[i % 6]},
+                        {"campaign", i % 3 == 0 ? "رمضان" : ""},
+                        {"status", statuses[i % 5]}});
+    return Json{{"data", rows}};
+}
+
 } // namespace bench

@@ -70,43 +70,11 @@ Answer accounts(int n) {
     return Answer::json(Json{{"data", list}});
 }
 
-Answer journals(int n) {
-    Json list = Json::array();
-    for (int i = 0; i < n; ++i)
-        list.push_back(Json{{"id", i + 1},
-                            {"entry_no", "JV-" + std::to_string(100000 + i)},
-                            {"description", numbered("قيد يومية", i)},
-                            {"entry_date", "2026-12-16"},
-                            {"status", i % 5 ? "posted" : "reversed"},
-                            {"source_type", "order"},
-                            {"lines", Json::array({Json{{"account_code", "1100"},
-                                                        {"account_name", "الخزينة"},
-                                                        {"debit", 250},
-                                                        {"credit", 0}},
-                                                   Json{{"account_code", "4100"},
-                                                        {"account_name", "إيراد التحاليل"},
-                                                        {"debit", 0},
-                                                        {"credit", 250}}})}});
-    return Answer::json(Json{{"data", list}});
-}
-
-Answer ledger(int n) {
-    Json list = Json::array();
-    for (int i = 0; i < n; ++i)
-        list.push_back(Json{{"description", numbered("حركة", i)},
-                            {"entry_no", "JV-" + std::to_string(100000 + i)},
-                            {"date", "2026-12-16"},
-                            {"debit", i % 2 ? 0 : 250},
-                            {"credit", i % 2 ? 99.5 : 0},
-                            {"balance", 15000 + i}});
-    return Answer::json(Json{{"data", list}});
-}
-
 void fillBooks(Server& s, int accountCount, int journalCount, int expenseCount = 40) {
     s.get(books("/summary"), summary());
     s.get(books("/reports/income-statement"), incomeStatement(40));
     s.get(books("/accounts"), accounts(accountCount));
-    s.get(books("/journals"), journals(journalCount));
+    s.get(books("/journals"), Answer::json(journalEntries(journalCount)));
     s.get(books("/treasuries"),
           Answer::json(Json{{"data", Json::array({Json{{"id", 5},
                                                        {"name", "خزينة الاستقبال"},
@@ -213,11 +181,11 @@ const Rows accountingRows{{
      .shows = u"journalList"_s},
     {.name = "accounting ledger 5000",
      .page = ledgerPage(),
-     .fill = [](Server& s) { s.get(books("/accounts/1/ledger"), ledger(5000)); },
+     .fill = [](Server& s) { s.get(books("/accounts/1/ledger"), Answer::json(ledgerLines(5000))); },
      .shows = u"ledgerList"_s},
     {.name = "accounting ledger 8",
      .page = ledgerPage(),
-     .fill = [](Server& s) { s.get(books("/accounts/1/ledger"), ledger(8)); },
+     .fill = [](Server& s) { s.get(books("/accounts/1/ledger"), Answer::json(ledgerLines(8))); },
      .shows = u"ledgerList"_s},
 }};
 

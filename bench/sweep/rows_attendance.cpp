@@ -31,47 +31,6 @@ Answer staffAnswer(int n) {
                              {"doctors", Json::array()}});
 }
 
-Answer punches(int n) {
-    Json rows = Json::array();
-    for (int i = 1; i <= n; ++i) {
-        Json row{{"id", i},
-                 {"direction", i % 2 ? "in" : "out"},
-                 {"biometric_code", std::to_string(100 + i % 300)},
-                 {"punched_at", "2025-03-10T0" + std::to_string(6 + i % 4) + ":15:00Z"},
-                 {"source", i % 5 ? "biometric_agent" : "csv"},
-                 {"device_name", "الباب"}};
-        if (i % 9) {
-            row["member_id"] = i % 300;
-            row["member_name"] = numbered("موظف", i % 300);
-        }
-        rows.push_back(std::move(row));
-    }
-    return Answer::json(Json{{"data", rows}});
-}
-
-// employees over days: one daily row per employee and day.
-Answer summary(int employees, int days) {
-    Json staff = Json::array();
-    Json daily = Json::array();
-    for (int e = 1; e <= employees; ++e) {
-        staff.push_back(Json{{"name", numbered("موظف", e)},
-                             {"present_days", days - 2},
-                             {"absent_days", 2},
-                             {"late_minutes", e % 40},
-                             {"overtime_minutes", e % 25},
-                             {"worked_hours", 8 * (days - 2)},
-                             {"biometric_code", std::to_string(100 + e)}});
-        for (int d = 1; d <= days; ++d)
-            daily.push_back(
-                Json{{"name", numbered("موظف", e)},
-                     {"date", "2025-03-" + std::string(d < 10 ? "0" : "") + std::to_string(d)},
-                     {"first_in", "08:5" + std::to_string(d % 10)},
-                     {"last_out", "17:0" + std::to_string(d % 10)},
-                     {"status", d % 6 ? "present" : "late"}});
-    }
-    return Answer::json(Json{{"data", Json{{"employees", staff}, {"daily", daily}}}});
-}
-
 QWidget* punchLog(kit::ProviderContainer& c, const kit::PageContext& page) {
     auto* screen = new zuvo::AttendanceScreen(c, kLab, std::nullopt, page);
     screen->showTab(zuvo::AttendanceScreen::PunchesTab);
@@ -97,22 +56,30 @@ const Rows attendanceRows{{
          }},
     {.name = "punch log 8",
      .page = punchLog,
-     .fill = [](Server& s) { s.get(u"/provider/12/attendance/logs"_s, punches(8)); },
+     .fill =
+         [](Server& s) { s.get(u"/provider/12/attendance/logs"_s, Answer::json(punchRows(8))); },
      .shows = u"punchList"_s,
      .reload = invalidateLogs},
     {.name = "punch log 5000",
      .page = punchLog,
-     .fill = [](Server& s) { s.get(u"/provider/12/attendance/logs"_s, punches(5000)); },
+     .fill =
+         [](Server& s) { s.get(u"/provider/12/attendance/logs"_s, Answer::json(punchRows(5000))); },
      .shows = u"punchList"_s,
      .reload = invalidateLogs},
     {.name = "attendance summary 8",
      .location = u"/attendance"_s,
-     .fill = [](Server& s) { s.get(u"/provider/12/attendance/summary"_s, summary(4, 1)); },
+     .fill =
+         [](Server& s) {
+             s.get(u"/provider/12/attendance/summary"_s, Answer::json(attendanceSummary(4, 1)));
+         },
      .shows = u"summaryList"_s,
      .reload = invalidateSummary},
     {.name = "attendance summary 9300",
      .location = u"/attendance"_s,
-     .fill = [](Server& s) { s.get(u"/provider/12/attendance/summary"_s, summary(300, 31)); },
+     .fill =
+         [](Server& s) {
+             s.get(u"/provider/12/attendance/summary"_s, Answer::json(attendanceSummary(300, 31)));
+         },
      .shows = u"summaryList"_s,
      .reload = invalidateSummary},
 }};

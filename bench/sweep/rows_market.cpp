@@ -23,21 +23,6 @@ Answer supplies(int n) {
     return Answer::json(Json{{"data", rows}});
 }
 
-Answer leads(int n) {
-    static const char* sources[] = {"facebook", "instagram", "google",
-                                    "tiktok",   "snapchat",  "other"};
-    static const char* statuses[] = {"new", "contacted", "interested", "booked", "lost"};
-    Json rows = Json::array();
-    for (int i = 1; i <= n; ++i)
-        rows.push_back({{"id", i},
-                        {"name", "عميل " + std::to_string(i)},
-                        {"phone", "0100" + std::to_string(1000000 + i)},
-                        {"source", sources[i % 6]},
-                        {"campaign", i % 3 == 0 ? "رمضان" : ""},
-                        {"status", statuses[i % 5]}});
-    return Answer::json(Json{{"data", rows}});
-}
-
 Row suppliesRow(const char* name, int n) {
     return {.name = name,
             .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
@@ -59,7 +44,7 @@ Row leadsRow(const char* name, int n) {
             },
             .fill =
                 [n](Server& s) {
-                    s.get(u"/provider/12/crm/leads"_s, leads(n));
+                    s.get(u"/provider/12/crm/leads"_s, Answer::json(crmLeads(n)));
                     s.get(u"/provider/12/crm/stats"_s,
                           Answer::json(Json{{"data", Json{{"total", n}}}}));
                 },

@@ -16,26 +16,6 @@ using namespace bench;
 using namespace bench::sweep;
 using namespace Qt::StringLiterals;
 
-// count pending payments, one in twenty with a proof image.
-Answer payments(int count) {
-    Json rows = Json::array();
-    for (int i = 0; i < count; ++i) {
-        Json p = {{"id", i + 1},
-                  {"status", "pending"},
-                  {"amount", std::to_string(100 + i % 900) + ".50"},
-                  {"kind", i % 3 == 0 ? "wallet" : "instapay"},
-                  {"patient", "مريض رقم " + std::to_string(i + 1)},
-                  {"payable_type", i % 2 ? "order" : "booking"},
-                  {"payable_id", 1000 + i},
-                  {"created_at", "2026-03-01T10:00:00Z"},
-                  {"reference", "TX" + std::to_string(50000 + i)}};
-        if (i % 20 == 0)
-            p["proof_id"] = 9000 + i;
-        rows.push_back(std::move(p));
-    }
-    return Answer::json(Json{{"data", std::move(rows)}});
-}
-
 zuvo::PaymentsInboxScreen* inbox(kit::ProviderContainer& c, const kit::PageContext& page) {
     return new zuvo::PaymentsInboxScreen(c, kLab, true, page);
 }
@@ -49,14 +29,16 @@ const Rows moneyRows{{
      .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
          return inbox(c, page);
      },
-     .fill = [](Server& s) { s.get(u"/provider/12/payments"_s, payments(2000)); },
+     .fill =
+         [](Server& s) { s.get(u"/provider/12/payments"_s, Answer::json(incomingPayments(2000))); },
      .shows = u"paymentsList"_s,
      .reload = reloadPayments},
     {.name = "payments inbox (8)",
      .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
          return inbox(c, page);
      },
-     .fill = [](Server& s) { s.get(u"/provider/12/payments"_s, payments(8)); },
+     .fill =
+         [](Server& s) { s.get(u"/provider/12/payments"_s, Answer::json(incomingPayments(8))); },
      .shows = u"paymentsList"_s,
      .reload = reloadPayments},
     {.name = "payment accounts",
