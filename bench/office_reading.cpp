@@ -6,8 +6,8 @@
 // min/median/max in ms over the runs. What the first frame of a long list adds to that of a short
 // one is, besides this, the transfer and the parse of the answer. The punches and the payments
 // carry times read into local time: with TZ unset, glibc looks at the zone file again for every
-// one of them (Qt calls tzset on each conversion), most of their reading; run once with
-// TZ=:/etc/localtime to see the rest.
+// one of them (Qt calls tzset on each conversion), most of their reading. The program names the
+// zone file in TZ at start-up; run with TZ=:/etc/localtime for its figures.
 //
 //   office_reading_bench [runs]   (default 30)
 
