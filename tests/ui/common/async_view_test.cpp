@@ -344,14 +344,19 @@ TEST(AsyncViewWithoutEquality, RebuildsWhenDataArriveButNotDuringTheRefresh) {
     EXPECT_EQ(builds, 3);
 }
 
-// A row that counts the comparisons made on the UI thread.
+// A row that counts the comparisons made on the UI thread; while held, a comparison in the pool
+// waits, so that a test can reach the view while it compares.
 std::atomic<int> comparedOnUiThread = 0;
+std::atomic<bool> poolHeld = false;
 
 struct Probe {
     int value = 0;
     bool operator==(const Probe& other) const {
         if (QThread::currentThread() == QCoreApplication::instance()->thread())
             ++comparedOnUiThread;
+        else
+            while (poolHeld)
+                QThread::yieldCurrentThread();
         return value == other.value;
     }
 };
@@ -385,22 +390,29 @@ TEST(AsyncViewOfALongList, ComparesAReloadedListOffTheUiThread) {
 
     // Equal rows in a list of their own: compared in the pool, nothing changes on screen.
     view.setValue(view.value().refreshing());
+    poolHeld = true;
     view.setValue(Value::data(probes(kRows)));
     EXPECT_TRUE(view.isComparing());
+    poolHeld = false;
     ASSERT_TRUE(waitUntil([&] { return !view.isComparing(); }));
     EXPECT_EQ(builds, 1);
     EXPECT_TRUE(updates.isEmpty());
 
     // One row changed: the updater gets the new rows once the pool has compared them.
+    poolHeld = true;
     view.setValue(Value::data(probes(kRows, 777)));
     EXPECT_TRUE(updates.isEmpty()) << "nothing changes before the comparison ends";
+    poolHeld = false;
     ASSERT_TRUE(waitUntil([&] { return updates.size() == 1; }));
     EXPECT_EQ(updates.front().at(777).value, -1);
     EXPECT_EQ(builds, 1);
 
     // What reaches the view while it compares wins: the comparison's answer is dropped.
+    poolHeld = true;
     view.setValue(Value::data(probes(kRows, 5)));
+    EXPECT_TRUE(view.isComparing());
     view.setValue(Value::error(std::make_exception_ptr(std::runtime_error("boom"))));
+    poolHeld = false;
     EXPECT_FALSE(view.isComparing());
     ASSERT_NE(shownChild<ErrorRetry>(&view), nullptr);
     QTest::qWait(100);
