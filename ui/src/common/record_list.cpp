@@ -233,18 +233,11 @@ void RecordListView::resizeEvent(QResizeEvent* event) {
     const bool newWidth = event->oldSize().width() != event->size().width();
     if (newWidth)
         holdAnchor();
-    if (fits_) {
-        // A fitted list takes the height of its rows: growing to it measures nothing again (the
-        // list view would lay every row out anew for a new height), a new width does.
-        if (!newWidth) {
-            QAbstractItemView::resizeEvent(event);
-            return;
-        }
-        scheduleDelayedItemsLayout(); // which places the scroll bars and actions again
-        QAbstractScrollArea::resizeEvent(event);
-        return;
-    }
     QListView::resizeEvent(event);
+    // A fitted list lays out only for a new width (its resize mode is fixed): growing to the
+    // height of its rows measures nothing again.
+    if (fits_ && newWidth)
+        scheduleDelayedItemsLayout();
     if (atEnd)
         bar->setValue(bar->maximum());
 }
@@ -385,9 +378,11 @@ void RecordListView::setFitsContents(bool fits) {
     fits_ = fits;
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
-    // The height is that of every row: there is nothing to gain from batches.
+    // The height is that of every row: there is nothing to gain from batches, and a new height
+    // (the list growing to its rows) is no reason to lay them out again.
     if (fits)
         setLayoutMode(QListView::SinglePass);
+    setResizeMode(fits ? QListView::Fixed : QListView::Adjust);
     updateGeometry();
 }
 
