@@ -1,11 +1,14 @@
 #include "core/src/fmt/fmt.h"
+#include "core/src/providers_stock.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/stock/crm_screen.h"
 #include "ui/src/stock/icon_rows.h"
+#include "ui/src/stock/stock_data.h"
 #include "ui/src/stock/supplies_screen.h"
 
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 
 #include <vector>
 
@@ -131,6 +134,39 @@ TEST_F(StockScreensTest, TheSheetReceivesOnlyWhatReads) {
     // The sheet, the stock and the report reload.
     ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath + u"/4/batches"_s) == 2; }));
     EXPECT_EQ(count(get, suppliesPath), 2);
+}
+
+TEST_F(StockScreensTest, AReloadDuringTheWriteOffKeepsItsBatch) {
+    const QString writeOffPath = suppliesPath + u"/4/write-off"_s;
+    server().on(post, writeOffPath, Answer::json(json("{}")));
+    openSupplies();
+    clickRow(list(u"suppliesList"_s), 0);
+    ASSERT_TRUE(waitUntil([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return sheet()->findChildren<QWidget*>(u"batchRow"_s).size() == 2; }));
+    ASSERT_TRUE(click(sheet()->findChildren<QToolButton*>(u"writeOffButton"_s).front()));
+    QDialog* form = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QDialog* d : sheet()->findChildren<QDialog*>())
+            if (d->isVisible() && input(d, u"qty"_s))
+                form = d;
+        return form != nullptr;
+    }));
+    // The reload lists batch 10 first: the rows are built anew under the open form.
+    server().on(get, suppliesPath + u"/4/batches"_s,
+                Answer::json(json(R"({"data":[{"id":10,"qty":1},
+                    {"id":9,"batch_no":"A1","qty":2,"expires_on":"2027-05-01","expired":true}]})")));
+    QPointer<QWidget> before = sheet()->findChildren<QWidget*>(u"batchRow"_s).front();
+    container().invalidate(
+        stock_data::batchesProvider({container().read(suppliesRepositoryProvider(kFacility)), 4}));
+    ASSERT_TRUE(waitUntil([&] {
+        return before.isNull() && sheet()->findChildren<QWidget*>(u"batchRow"_s).size() == 2;
+    }));
+    EXPECT_TRUE(form->isVisible());
+    ASSERT_TRUE(fill(form, {{u"qty"_s, u"2"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(post, writeOffPath) == 1; }));
+    EXPECT_EQ(lastBody(post, writeOffPath), QByteArray(R"({"batch_id":9,"qty":2})"))
+        << "the batch the form was opened on";
 }
 
 TEST_F(StockScreensTest, ASupplyIsDeletedOnlyOnceConfirmed) {
