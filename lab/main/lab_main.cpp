@@ -30,8 +30,9 @@ int labMain(QWidget* view) {
     view->layout()->addWidget(app);
     // The address forms start on the built-in table and nothing waits for the server's lists:
     // their request (with the network back ends, TLS, certificates and the address look-up it
-    // brings) starts right after the first frame, which needs none of it.
-    afterFirstFrame(view->window(), [] { kit::detach(EgyptLocations::refresh()); });
+    // brings) starts right after the first frame of the page the session lands on, which needs
+    // none of it; the splash shown while the token is read does not count.
+    afterLandingFrame(*container, view->window(), [] { kit::detach(EgyptLocations::refresh()); });
     return 0;
 }
 
