@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -33,7 +35,8 @@ protected:
     }
 };
 
-// Counts the paint events of the widgets inside the page of the given object name.
+// Counts the paint events of the widgets inside the page of the given object name (installed
+// before the watcher under test, so it sees each paint after it, as the start-up probe does).
 class PagePaints : public QObject {
 public:
     explicit PagePaints(QString page) : page_(std::move(page)) { qApp->installEventFilter(this); }
@@ -42,13 +45,16 @@ public:
         if (event->type() == QEvent::Paint)
             for (const QObject* object = watched; object; object = object->parent())
                 if (object->objectName() == page_) {
-                    ++count;
+                    if (++count == 1 && onFirst)
+                        onFirst();
                     break;
                 }
         return false;
     }
 
     int count = 0;
+    // Called at the first of those paint events.
+    std::function<void()> onFirst;
 
 private:
     QString page_;
@@ -124,11 +130,19 @@ TEST(AfterFirstFrame, RunsAfterTheFallbackWhenTheWindowNeverPaints) {
 TEST_F(LandingTest, WaitsPastTheSplashForTheFirstFrameOfThePageTheSessionLandsOn) {
     int runs = 0;
     int signInFramesBefore = -1;
+    bool followUpRan = false;
+    bool followUpFirst = false;
+    // What the frame posts (the start-up benchmark's report, for one) comes before the work.
+    signIn.onFirst = [&] {
+        QMetaObject::invokeMethod(
+            qApp, [&] { followUpRan = true; }, Qt::QueuedConnection);
+    };
     afterLandingFrame(
         harness.container(), &window,
         [&] {
             ++runs;
             signInFramesBefore = signIn.count;
+            followUpFirst = followUpRan;
         },
         std::chrono::seconds(30));
     window.show();
@@ -139,9 +153,8 @@ TEST_F(LandingTest, WaitsPastTheSplashForTheFirstFrameOfThePageTheSessionLandsOn
     storage->finishRead();
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 5000)) << "not left to the fallback";
     EXPECT_GE(signInFramesBefore, 1) << "the sign-in page had painted";
-    signIn.count = 0;
-    window.update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.count > 0; }, 2000));
+    EXPECT_TRUE(followUpFirst) << "posted behind the events that the frame posted";
+    QCoreApplication::processEvents();
     EXPECT_EQ(runs, 1);
 }
 
