@@ -19,19 +19,23 @@
 namespace zuvo::lab {
 
 int labMain(QWidget* view) {
-    // ICU's locale data is linked in; initialising it up front keeps the first formatted date fast.
-    UErrorCode status = U_ZERO_ERROR;
-    u_init(&status);
     prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
     view->setLayoutDirection(Qt::RightToLeft);
     // One container for the whole run, owned by the application object of Qt.
     auto* container = new kit::ProviderContainer(labOverrides(), qApp);
     auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
     view->layout()->addWidget(app);
-    // The address forms start on the built-in table and nothing waits for the server's lists:
-    // their request (with the network back ends, TLS, certificates and the address look-up it
-    // brings) starts right after the first frame, which needs none of it.
-    afterFirstFrame(view->window(), [] { kit::detach(EgyptLocations::refresh()); });
+    // Right after the first frame of the page the session lands on, which needs none of it (the
+    // splash shown while the token is read does not count):
+    // - ICU's locale data (linked in) is initialised, so that the first formatted date is fast;
+    // - the address forms start on the built-in table and nothing waits for the server's lists:
+    //   their request starts, with the network back ends, TLS, certificates and the address
+    //   look-up it brings.
+    afterLandingFrame(*container, view->window(), [] {
+        UErrorCode status = U_ZERO_ERROR;
+        u_init(&status);
+        kit::detach(EgyptLocations::refresh());
+    });
     return 0;
 }
 

@@ -1,11 +1,10 @@
 #include "core/src/api/token_storage.h"
 #include "kit/platform/fake_secure_storage.h"
+#include "tests/support/core/gated_storage.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 
 #include <gtest/gtest.h>
-
-#include <coroutine>
 
 using namespace zuvo;
 using namespace zuvo::test;
@@ -73,41 +72,6 @@ TEST_F(TokenStorageTest, WriteFillsTheCacheAndClearEmptiesIt) {
     EXPECT_EQ(read(), std::nullopt);
     EXPECT_EQ(counts(), (Counts{1, 1, 1})) << "a read after clear asks the storage again";
 }
-
-namespace {
-
-// Storage whose reads wait until the test lets them finish.
-class GatedStorage final : public kit::SecureStorage {
-public:
-    // Parks the reading coroutine in `waiting` (QCoro copies awaiters, so it points back here).
-    struct Gate {
-        GatedStorage* storage;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) noexcept { storage->waiting = handle; }
-        void await_resume() const noexcept {}
-    };
-
-    QCoro::Task<std::optional<QString>> read(QString key) override {
-        const std::optional<QString> value =
-            values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
-        co_await Gate{this};
-        co_return value;
-    }
-    QCoro::Task<> write(QString key, QString value) override {
-        values.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<> remove(QString key) override {
-        values.remove(key);
-        co_return;
-    }
-    void finishRead() { std::exchange(waiting, {}).resume(); }
-
-    QHash<QString, QString> values;
-    std::coroutine_handle<> waiting;
-};
-
-} // namespace
 
 TEST(TokenStorageRace, ReadThatFinishesAfterAClearOrWriteDoesNotBringBackTheOldToken) {
     auto storage = std::make_shared<GatedStorage>();

@@ -10,8 +10,11 @@ namespace zuvo {
 ZuvoLogo::ZuvoLogo(const QString& variant, int size, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral(u"logo"));
     setFixedSize(size, size);
-    QImageReader reader(assetsDir() + QStringLiteral(u"/brand/") + variant +
-                        QStringLiteral(u".png"));
+    // A PNG by name: guessing the format would load every image plugin of Qt (and their
+    // libraries) to ask each whether it reads the file.
+    QImageReader reader(
+        assetsDir() + QStringLiteral(u"/brand/") + variant + QStringLiteral(u".png"), "png");
+    reader.setAutoDetectImageFormat(false);
     image_ = reader.read();
 }
 
