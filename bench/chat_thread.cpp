@@ -10,7 +10,9 @@
 //     position moved;
 //   - a page of 50 older messages: how far the message at the top of the view moved;
 //   - the memory the open thread holds (the allocator's bytes in use after it painted, against
-//     before it opened; the resident size would count what the allocator keeps for later).
+//     before it opened; the resident size would count what the allocator keeps for later);
+//   - for comparison, the answer's bytes alone: a bare GET of the same answer, from the request
+//     to its last byte, once the thread is gone.
 // Targets: first frame at 2,000 and 20,000 within 1.3 times that of 50 (medians), under 100 ms
 // in every run; no event over 16 ms of CPU while a thread opens; a 20,000-message thread under
 // 40 MiB; the message the reader was on stays in place when older ones come.
@@ -29,6 +31,8 @@
 #include "ui/src/provider_orders/auth_image.h"
 
 #include <QtGui/QPainter>
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
 #include <QtWidgets/QScrollBar>
 
 #include <cstdio>
@@ -74,8 +78,26 @@ Answer messages(qint64 newest, int count) {
 }
 
 struct Figures {
-    std::vector<double> fromRequest, openCpu, refreshStall, refreshMoved, olderJump, memory;
+    std::vector<double> fromRequest, openCpu, refreshStall, refreshMoved, olderJump, memory,
+        transfer;
 };
+
+// The answer at url fetched as the client fetches it, without reading it: from the request to
+// its last byte, in ms.
+double bytesAlone(QNetworkAccessManager& network, const QString& url) {
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setRawHeader("Accept", "application/json");
+    const double start = clockMs(CLOCK_MONOTONIC);
+    QNetworkReply* reply = network.get(request);
+    qint64 received = 0;
+    QObject::connect(reply, &QIODevice::readyRead, [&] { received += reply->readAll().size(); });
+    runUntil([&] { return reply->isFinished(); }, std::chrono::seconds(20), everyPass);
+    const double took = clockMs(CLOCK_MONOTONIC) - start;
+    received += reply->readAll().size();
+    delete reply;
+    return received > 0 ? took : -1;
+}
 
 // Waits until the screen's next settled().
 bool settled(zuvo::ChatThreadScreen* screen, const std::function<void()>& start) {
@@ -181,6 +203,7 @@ int main(int argc, char** argv) {
         return shots(app, *container, server, shotPrefix);
     }
     const auto repository = container->read(zuvo::providerChatRepositoryProvider(12));
+    QNetworkAccessManager network;
 
     const std::vector<int> sizes{50, 2000, 20000};
     std::map<int, Answer> threads;
@@ -265,6 +288,11 @@ int main(int argc, char** argv) {
             delete screen;
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             runFor(std::chrono::milliseconds(200));
+            server.on(QStringLiteral("GET"), path, threads.at(n));
+            const double bytes = bytesAlone(network, server.baseUrl() + path);
+            if (run >= 0)
+                f[n].transfer.push_back(bytes);
+            runFor(std::chrono::milliseconds(100));
         }
         if (run >= 0)
             for (const int n : sizes)
@@ -284,6 +312,7 @@ int main(int argc, char** argv) {
         expectWorstAtMost(what("older page: the message on top moved").c_str(), g.olderJump, 1,
                           "px");
         report(what("memory held by the open thread").c_str(), g.memory, "MiB");
+        report(what("the answer's bytes alone (a bare GET)").c_str(), g.transfer);
         if (n != 50)
             expectMedianAtMost(what("first frame, ratio to 50 messages").c_str(), ratios[n], 1.3,
                                "x");

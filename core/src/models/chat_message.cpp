@@ -16,7 +16,10 @@ bool ChatMessage::hasText() const {
     return body && !body->trimmed().isEmpty();
 }
 
-ChatMessage ChatMessage::fromJson(const Json& obj) {
+namespace {
+
+// All but the date-time, which never fails to read.
+ChatMessage unsettled(const Json& obj) {
     ChatMessage m;
     m.id = lenientInt(obj, "id").value_or(0);
     m.conversationId = lenientInt(obj, "conversation_id");
@@ -25,8 +28,47 @@ ChatMessage ChatMessage::fromJson(const Json& obj) {
     m.body = optText(obj, "body");
     for (const Json& attachment : objectList(obj, "attachments"))
         m.attachments.append(ChatAttachment::fromJson(attachment));
+    return m;
+}
+
+} // namespace
+
+ChatMessage ChatMessage::fromJson(const Json& obj) {
+    ChatMessage m = unsettled(obj);
     m.createdAt = lenientDate(obj, "created_at");
     return m;
+}
+
+UnsettledMessage UnsettledMessage::fromJson(Json obj) {
+    UnsettledMessage read{unsettled(obj), Json()};
+    if (const auto found = obj.find("created_at"); found != obj.end())
+        read.createdAt = std::move(*found);
+    return read;
+}
+
+ChatMessage UnsettledMessage::settle() && {
+    message.createdAt = lenientDate(createdAt);
+    return std::move(message);
+}
+
+QList<ChatMessage> ChatMessage::listFromJson(const Json& answer) {
+    QList<ChatMessage> messages;
+    for (const Json& message : requireObjectList(answer, "data"))
+        messages.append(fromJson(message));
+    return messages;
+}
+
+QList<ChatMessage> ChatMessage::listFrom(ListRead<UnsettledMessage> list) {
+    // The whole read checks every element before it reads any.
+    if (list.firstNonObject)
+        throw RecordError("\"data\" must be a list of objects");
+    if (list.failure)
+        std::rethrow_exception(list.failure);
+    QList<ChatMessage> messages;
+    messages.reserve(list.records.size());
+    for (UnsettledMessage& message : list.records)
+        messages.append(std::move(message).settle());
+    return messages;
 }
 
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/json/json_list.h"
 #include "core/src/models/chat_side.h"
 
 #include <QtCore/QDateTime>
@@ -22,6 +23,8 @@ struct ChatAttachment {
     bool operator==(const ChatAttachment&) const = default;
 };
 
+struct UnsettledMessage;
+
 // One message of a conversation. Ids and times are lenient: a value that does not parse takes
 // its default; body, mime and name must be text when present.
 struct ChatMessage {
@@ -36,8 +39,25 @@ struct ChatMessage {
     bool hasText() const;
 
     static ChatMessage fromJson(const Json& obj);
+    // The messages of an answer: "data" must be a list of objects, each read in order.
+    static QList<ChatMessage> listFromJson(const Json& answer);
+    // The same from the answer's messages read apart (ApiClient::getListRead), their date-times
+    // read here: it fails where listFromJson fails (an element that is no object before any
+    // message that fails).
+    static QList<ChatMessage> listFrom(ListRead<UnsettledMessage> list);
 
     bool operator==(const ChatMessage&) const = default;
+};
+
+// A message read but for its date-time, kept as sent. Each date-time is a look-up of the local
+// zone behind one lock for the whole process: a long thread reads the rest of its messages on
+// many threads at once and the date-times after, on one.
+struct UnsettledMessage {
+    ChatMessage message;
+    Json createdAt;
+
+    static UnsettledMessage fromJson(Json obj);
+    ChatMessage settle() &&;
 };
 
 } // namespace zuvo

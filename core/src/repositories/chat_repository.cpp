@@ -42,14 +42,12 @@ QCoro::Task<QList<ChatMessage>> ChatRepository::messages(qint64 conversationId,
     std::optional<Json> query;
     if (before)
         query = oneKey("before", *before);
-    // A thread runs to thousands of messages: read off the UI thread.
-    co_return co_await api->getRead<QList<ChatMessage>>(
-        messagesPath(conversationId), std::move(query), [](Json answer) {
-            QList<ChatMessage> messages;
-            for (const Json& message : requireObjectList(answer, "data"))
-                messages.append(ChatMessage::fromJson(message));
-            return messages;
-        });
+    // A thread runs to thousands of messages: read off the UI thread, a long one a slice at a
+    // time, each message where it is parsed.
+    co_return co_await api->getListRead<QList<ChatMessage>, UnsettledMessage>(
+        messagesPath(conversationId), std::move(query),
+        [](Json answer) { return ChatMessage::listFromJson(answer); }, UnsettledMessage::fromJson,
+        ChatMessage::listFrom);
 }
 
 QCoro::Task<ChatMessage> ChatRepository::send(qint64 conversationId, QString body,

@@ -1,3 +1,4 @@
+#include "core/src/json/json_list.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/models/chat_message.h"
 #include "core/src/models/conversation.h"
@@ -5,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 using namespace zuvo;
@@ -142,4 +148,80 @@ TEST(ChatMessageTest, WrongShapesFailTheReading) {
     for (const char* text : {R"({"body":5})", R"({"attachments":{}})", R"({"attachments":[1]})",
                              R"({"attachments":[{"mime":3}]})", R"({"attachments":[{"name":[]}]})"})
         EXPECT_THROW(ChatMessage::fromJson(parsed(text)), RecordError) << text;
+}
+
+namespace {
+
+// What reading a thread's answer gives: its messages, or the message of its RecordError.
+std::variant<QList<ChatMessage>, std::string>
+outcome(const std::function<QList<ChatMessage>()>& read) {
+    try {
+        return read();
+    } catch (const RecordError& e) {
+        return std::string(e.what());
+    }
+}
+
+} // namespace
+
+TEST(ChatMessageTest, AThreadReadInSlicesIsTheWholeAnswerReadInOrder) {
+    constexpr int kMessages = 450; // a few slices
+    // The answer's text; odd replaces the message at its index.
+    const auto answer = [](const std::vector<std::pair<int, std::string>>& odd) {
+        std::string text = R"({"data":[)";
+        for (int i = 0; i < kMessages; ++i) {
+            if (i)
+                text += ',';
+            const auto found = std::find_if(odd.begin(), odd.end(),
+                                            [i](const auto& row) { return row.first == i; });
+            if (found != odd.end()) {
+                text += found->second;
+                continue;
+            }
+            text += R"({"id":)" + std::to_string(1000 - i) + R"(,"sender_side":")" +
+                    (i % 3 ? "patient" : "provider") + R"(","body":"رسالة )" + std::to_string(i) +
+                    R"(","created_at":"2026-03-0)" + std::to_string(1 + i % 9) +
+                    R"(T10:00:00Z","attachments":[]})";
+        }
+        return text + R"(],"meta":{"total":450}})";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> odd;
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {"every message reads", {}, true},
+        {"lenient keys read as the whole read reads them",
+         {{3, R"({"id":"x","sender_side":7,"created_at":"soon","attachments":null})"},
+          {260, R"({"body":null,"attachments":[{"id":"9"}]})"},
+          {449, "{}"}},
+         true},
+        {"a message whose body is no text, deep in the list", {{333, R"({"body":5})"}}, false},
+        {"two bad messages in slices apart",
+         {{420, R"({"body":[]})"}, {120, R"({"attachments":{}})"}},
+         false},
+        // The whole read checks every element before it reads any.
+        {"an element that is no object, after a bad message",
+         {{10, R"({"body":1})"}, {400, "7"}},
+         false},
+        {"null in the list", {{200, "null"}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = answer(c.odd);
+        const auto sliced = readListInSlices<UnsettledMessage>(QByteArrayView(text), "data",
+                                                               UnsettledMessage::fromJson);
+        ASSERT_TRUE(sliced);
+        const auto read = outcome([&] { return ChatMessage::listFrom(*sliced); });
+        const Json whole = parseJson(QByteArrayView(text)).value();
+        EXPECT_EQ(read, outcome([&] { return ChatMessage::listFromJson(whole); }));
+        ASSERT_EQ(std::holds_alternative<QList<ChatMessage>>(read), c.reads);
+        if (c.reads) {
+            const QList<ChatMessage>& messages = std::get<QList<ChatMessage>>(read);
+            ASSERT_EQ(messages.size(), kMessages);
+            EXPECT_EQ(messages[0].id, 1000);
+            EXPECT_EQ(messages[kMessages - 1].id, c.odd.empty() ? 1000 - kMessages + 1 : 0);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "core/src/repositories/device_repository.h"
 #include "tests/core/repositories/repository_fixture.h"
 
+#include <string>
 #include <vector>
 
 using namespace zuvo;
@@ -71,6 +72,29 @@ TEST_F(ChatRepositoryTest, MessagesAskForOlderOnesOnlyWithBefore) {
         EXPECT_EQ(request.rawQuery,
                   before ? std::optional<QString>(QStringLiteral("before=120")) : std::nullopt);
     }
+}
+
+TEST_F(ChatRepositoryTest, ALongThreadReadsAsAShortOneAndFailsAsOne) {
+    // Long enough to be read a slice at a time.
+    Json data = Json::array();
+    for (int i = 0; i < 2000; ++i)
+        data.push_back({{"id", 5000 - i},
+                        {"sender_side", i % 2 ? "patient" : "provider"},
+                        {"body", "رسالة " + std::to_string(i)},
+                        {"created_at", "2026-03-01T10:00:00+02:00"}});
+    const Json answer = Json{{"data", data}};
+    ASSERT_GT(dumpJson(answer).size(), 64 * 1024);
+    server.queue(get, messagesPath, Answer::json(answer));
+    const QList<ChatMessage> messages = runTask(repo.messages(17));
+    EXPECT_EQ(messages, ChatMessage::listFromJson(answer));
+    ASSERT_EQ(messages.size(), 2000);
+    EXPECT_EQ(messages[1999].id, 3001);
+    EXPECT_EQ(messages[1999].createdAt, QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC));
+
+    Json bad = answer;
+    bad["data"][1500]["body"] = 5;
+    server.queue(get, messagesPath, Answer::json(bad));
+    EXPECT_THROW(runTask(repo.messages(17)), RecordError);
 }
 
 TEST_F(ChatRepositoryTest, SendWithoutFilesSendsTheTextAsTyped) {

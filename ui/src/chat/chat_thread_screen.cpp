@@ -275,7 +275,16 @@ const BubbleDelegate::Bubble& BubbleDelegate::bubble(const ChatMessage& m) const
     return m.id == 0 ? *idless_.insert(idless, b) : *bubbles_.insert(m.id, b);
 }
 
+void BubbleDelegate::beginLayout() const {
+    laying_ = false;
+    metrics();
+    laying_ = true;
+}
+
 const BubbleDelegate::Metrics& BubbleDelegate::metrics() const {
+    // Taken once for a whole layout: thousands of rows ask in it.
+    if (laying_)
+        return metrics_;
     const int maxWidth = maxBubbleWidth();
     const QFont font = view()->font();
     if (metrics_.maxWidth != maxWidth || metrics_.font != font) {
@@ -472,6 +481,14 @@ void ThreadView::setBubbles(BubbleDelegate* delegate) {
     connect(model(), &QAbstractItemModel::rowsInserted, this, &ThreadView::schedulePlacing);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &ThreadView::schedulePlacing);
     connect(model(), &QAbstractItemModel::dataChanged, this, &ThreadView::schedulePlacing);
+}
+
+void ThreadView::doItemsLayout() {
+    if (bubbles_)
+        bubbles_->beginLayout();
+    RecordListView::doItemsLayout();
+    if (bubbles_)
+        bubbles_->endLayout();
 }
 
 void ThreadView::updateGeometries() {
@@ -963,8 +980,10 @@ QCoro::Task<> ChatThreadScreen::doRefresh(QPointer<ChatThreadScreen> self,
             self->hasOlder_ = page->size() >= kPageSize;
         self->loaded_ = true;
         self->error_ = nullptr;
-        self->showRows();
+        // The list shows before its rows come in: showing a list lays its rows out at once, and
+        // so their first layout goes in an event of its own.
         self->present();
+        self->showRows();
     } else if (!self->loaded_) {
         self->error_ = failure;
         self->present();

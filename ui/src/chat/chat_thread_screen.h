@@ -107,6 +107,10 @@ public:
         bubbles_.clear();
         idless_.clear();
     }
+    // A layout of the rows runs between these: it asks for the estimate of every row far from
+    // the view, all at the font and the width it started with.
+    void beginLayout() const;
+    void endLayout() const { laying_ = false; }
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;
@@ -139,6 +143,7 @@ private:
 
     QColor accent_;
     mutable Metrics metrics_;
+    mutable bool laying_ = false;
     mutable QHash<qint64, Bubble> bubbles_;
     // Messages without an id, by what sizes them.
     mutable QHash<QString, Bubble> idless_;
@@ -162,6 +167,7 @@ public:
     const QHash<AttachmentKey, QPointer<FileChip>>& chips() const { return chips_; }
     // The selectable text open now, if any.
     QPlainTextEdit* selectable() const;
+    void doItemsLayout() override;
 
 Q_SIGNALS:
     // The link of a file chip was asked for and opened, or its failure shown.
