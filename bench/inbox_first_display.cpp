@@ -32,6 +32,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,15 +52,39 @@ bool showsOrders(QObject* object) {
     return false;
 }
 
-// The longest UI-thread event, in CPU time, until done() holds and the loop has run a while more;
-// infinite (a miss) when done() never holds.
-double longestUntil(TimedApplication& app, const std::function<bool()>& done) {
+// The longest UI-thread events of a stretch measured at 20,000 orders: their CPU time, and what
+// the longest of all was (the receiver's class and the event type).
+struct Longest {
+    std::vector<double> cpu;
+    double worst = -1;
+    std::string what;
+
+    void add(const TimedApplication::Longest& event) {
+        cpu.push_back(event.cpu);
+        if (event.cpu > worst) {
+            worst = event.cpu;
+            what = event.what;
+        }
+    }
+    void addMissing() { cpu.push_back(std::numeric_limits<double>::infinity()); }
+};
+
+// Adds the longest UI-thread event until done() holds and the loop has run a while more; an
+// infinite one (a miss) when done() never holds.
+void longestUntil(TimedApplication& app, const std::function<bool()>& done, Longest& into) {
     if (!runUntil(done, std::chrono::seconds(120), everyPass)) {
         std::fprintf(stderr, "the reload did not end\n");
-        return std::numeric_limits<double>::infinity();
+        into.addMissing();
+        return;
     }
     runFor(std::chrono::milliseconds(100));
-    return app.take().cpu;
+    into.add(app.take());
+}
+
+void expectShortEvents(const char* what, const Longest& longest) {
+    expectWorstAtMost(what, longest.cpu, 16);
+    if (!longest.what.empty())
+        std::printf("  the longest: %s, %.2f ms\n", longest.what.c_str(), longest.worst);
 }
 
 } // namespace
@@ -88,7 +114,8 @@ int main(int argc, char** argv) {
     kit::Router router(blankRoutes({u"/orders", u"/orders/:id"}), QStringLiteral("/orders"));
 
     std::map<int, std::vector<double>> fromAnswer, fromRequest, openCpu;
-    std::vector<double> reloadCpu, leaveCpu, heldPerOrder, reloadOnlyChanged, sameCpu, sameChanged;
+    Longest longOpen, reloadCpu, sameCpu, leaveCpu;
+    std::vector<double> heldPerOrder, reloadOnlyChanged, sameChanged;
     for (int run = -1; run < runs; ++run) { // run -1 warms up
         // Each run starts at another size, so that none always opens first or after the same one.
         for (std::size_t k = 0; k < sizes.size(); ++k) {
@@ -126,7 +153,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "the tab of %d orders did not show\n", n);
                 return 1;
             }
-            const double openLongest = app.take().cpu;
+            const TimedApplication::Longest opening = app.take();
+            const double openLongest = opening.cpu;
             app.watch = {};
             if (n == 50 && run == 0 && !shotFile.isEmpty())
                 window->grab().save(shotFile);
@@ -134,6 +162,8 @@ int main(int argc, char** argv) {
                 fromAnswer[n].push_back(painted - arrived);
                 fromRequest[n].push_back(painted - created);
                 openCpu[n].push_back(openLongest);
+                if (n == kLong)
+                    longOpen.add(opening);
             }
             if (n == kLong && run >= 0) {
                 runFor(std::chrono::milliseconds(300));
@@ -163,8 +193,8 @@ int main(int argc, char** argv) {
                     return reloaded && tiles && !tiles->records()->isComparing() && view &&
                            !view->isComparing();
                 };
-                reloadCpu.push_back(longestUntil(app, settledList));
-                reloadOnlyChanged.push_back(std::isinf(reloadCpu.back())
+                longestUntil(app, settledList, reloadCpu);
+                reloadOnlyChanged.push_back(std::isinf(reloadCpu.cpu.back())
                                                 ? std::numeric_limits<double>::infinity()
                                                 : changedRows);
                 // The same answer again: nothing new.
@@ -172,8 +202,8 @@ int main(int argc, char** argv) {
                 changedRows = 0;
                 app.take();
                 zuvo::refreshProviderOrders(*container);
-                sameCpu.push_back(longestUntil(app, settledList));
-                sameChanged.push_back(std::isinf(sameCpu.back())
+                longestUntil(app, settledList, sameCpu);
+                sameChanged.push_back(std::isinf(sameCpu.cpu.back())
                                           ? std::numeric_limits<double>::infinity()
                                           : changedRows);
                 QObject::disconnect(counting);
@@ -185,9 +215,9 @@ int main(int argc, char** argv) {
             window.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             runFor(std::chrono::milliseconds(400));
-            const double leaving = app.take().cpu;
+            const TimedApplication::Longest leaving = app.take();
             if (n == kLong && run >= 0)
-                leaveCpu.push_back(leaving);
+                leaveCpu.add(leaving);
         }
     }
 
@@ -202,20 +232,19 @@ int main(int argc, char** argv) {
             report(("answer's first byte to the first paint of its rows" + at).c_str(),
                    fromAnswer[n]);
         if (n == kLong)
-            expectWorstAtMost(("longest UI-thread event, answer to paint, CPU" + at).c_str(),
-                              openCpu[n], 16);
+            expectShortEvents(("longest UI-thread event, answer to paint, CPU" + at).c_str(),
+                              longOpen);
         else
             report(("longest UI-thread event, answer to paint, CPU" + at).c_str(), openCpu[n]);
     }
-    expectWorstAtMost("reload with 20 orders changed of 20,000: longest UI-thread event, CPU",
-                      reloadCpu, 16);
+    expectShortEvents("reload with 20 orders changed of 20,000: longest UI-thread event, CPU",
+                      reloadCpu);
     expectWorstAtMost("reload with 20 orders changed of 20,000: rows reported changed",
                       reloadOnlyChanged, 20, "rows");
-    expectWorstAtMost("reload with nothing new of 20,000: longest UI-thread event, CPU", sameCpu,
-                      16);
+    expectShortEvents("reload with nothing new of 20,000: longest UI-thread event, CPU", sameCpu);
     expectWorstAtMost("reload with nothing new of 20,000: rows reported changed", sameChanged, 0,
                       "rows");
-    expectWorstAtMost("leaving 20,000 orders: longest UI-thread event, CPU", leaveCpu, 16);
+    expectShortEvents("leaving 20,000 orders: longest UI-thread event, CPU", leaveCpu);
     std::printf("bytes on the wire per order: %.0f\n", wirePerOrder);
     if (heldPerOrder.empty() || median(heldPerOrder) <= 0) {
         // A sanitizer's allocator reports nothing to mallinfo2.

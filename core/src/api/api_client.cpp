@@ -79,12 +79,18 @@ private:
 };
 
 // Aborts a reply whose answer grows past kMaxAnswerBytes: as announced by Content-Length, as
-// received on the wire, or as decompressed and waiting to be read.
+// received on the wire, or as decompressed and read. Takes the body in as it arrives, into room
+// made for the length announced: an answer of tens of MiB read whole once it ends would hold up
+// the UI thread for a copy of it all.
 class AnswerCap final : public QObject {
 public:
     explicit AnswerCap(QNetworkReply* reply) : QObject(reply), reply_(reply) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
-        connect(reply, &QNetworkReply::readyRead, this, &AnswerCap::check);
+        connect(reply, &QNetworkReply::readyRead, this, [this] {
+            check();
+            if (!exceeded_)
+                body_.append(reply_->readAll());
+        });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
             if (received > kMaxAnswerBytes)
                 refuse();
@@ -94,14 +100,24 @@ public:
     }
 
     bool exceeded() const { return exceeded_; }
+    // The body received, with what is still waiting to be read.
+    QByteArray takeBody() {
+        body_.append(reply_->readAll());
+        return std::move(body_);
+    }
 
 private:
     void check() {
         bool announced = false;
         const qint64 length =
             reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if ((announced && length > kMaxAnswerBytes) || reply_->bytesAvailable() > kMaxAnswerBytes)
+        if ((announced && length > kMaxAnswerBytes) ||
+            body_.size() + reply_->bytesAvailable() > kMaxAnswerBytes) {
             refuse();
+            return;
+        }
+        if (announced && length > body_.capacity())
+            body_.reserve(length);
     }
     void refuse() {
         if (exceeded_)
@@ -113,6 +129,7 @@ private:
 
     QNetworkReply* reply_;
     bool exceeded_ = false;
+    QByteArray body_;
 };
 
 // Deletes the reply (and with it its body and timers) once the request is over.
@@ -421,7 +438,9 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
         multipart.release()->setParent(reply);
     const ReplyOwner owner{reply};
     new ReplyTimeouts(reply, timeouts_, hasBody);
-    const auto* cap = new AnswerCap(reply);
+    // A long answer comes in pieces of at most this much per event of the UI thread.
+    reply->setReadBufferSize(1024 * 1024);
+    auto* cap = new AnswerCap(reply);
 
     co_await reply;
 
@@ -436,7 +455,7 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
     if (!status.isValid() || isConnectionFailure(reply->error()))
         throw ApiException::fromTransportError({std::nullopt, nullptr});
 
-    co_return Received{status.toInt(), reply->readAll(), reply->rawHeader("Content-Type")};
+    co_return Received{status.toInt(), cap->takeBody(), reply->rawHeader("Content-Type")};
 }
 
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #include "core/src/models/order.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/shared_texts.h"
 
 #include <QtCore/QStringList>
 
@@ -35,6 +36,52 @@ QString part(const Json& address, std::string_view key) {
 }
 
 const QString comma = QStringLiteral(u"، ");
+
+// The order's address object, read again from its text; an empty object without one.
+Json addressOf(const Order& order) {
+    return order.address ? parseJson(*order.address).value_or(Json::object()) : Json::object();
+}
+
+// One copy of each text that repeats down a list of orders (tests, kinds, the patient's details,
+// notes): a long list holds thousands of orders whose texts are mostly the same.
+void shareTexts(Order& o, SharedTexts& texts) {
+    texts.share(o.notes);
+    texts.share(o.contactPhone);
+    texts.share(o.providerNote);
+    texts.share(o.rejectionReason);
+    texts.share(o.source);
+    texts.share(o.referredBy);
+    const auto shareFile = [&texts](OrderAttachment& file) {
+        texts.share(file.kind);
+        texts.share(file.mime);
+        texts.share(file.url);
+    };
+    for (OrderItem& item : o.items) {
+        texts.share(item.name);
+        texts.share(item.unit);
+    }
+    for (OrderLine& line : o.requestItems)
+        texts.share(line.name);
+    for (OrderAttachment& file : o.attachments)
+        shareFile(file);
+    for (OrderResult& result : o.results) {
+        texts.share(result.title);
+        texts.share(result.recordDate);
+        for (OrderAttachment& file : result.files)
+            shareFile(file);
+    }
+    if (Patient* p = o.patient ? &*o.patient : nullptr) {
+        texts.share(p->relation);
+        texts.share(p->name);
+        texts.share(p->gender);
+        texts.share(p->birthDate);
+        texts.share(p->bloodType);
+        texts.share(p->emergencyPhone);
+        for (QStringList* list :
+             {&p->allergies, &p->chronicConditions, &p->surgeries, &p->currentMedications})
+            texts.share(*list);
+    }
+}
 
 // The keys of an order that fromJson reads into fields of their own.
 constexpr std::string_view readKeys[] = {
@@ -158,7 +205,8 @@ UnsettledOrder UnsettledOrder::fromJson(Json obj) {
     read.dates[0] = later("created_at");
     o.notes = optText(obj, "notes");
     o.substitutes = Substitutes::parse(textOr(obj, "substitutes", QStringLiteral("ask")));
-    o.address = looseObject(obj, "address");
+    if (const Json* address = field(obj, "address"); address && address->is_object())
+        o.address = dumpJson(*address);
     o.contactPhone = optText(obj, "contact_phone");
     read.dates[1] = later("scheduled_for");
     o.itemsTotal = lenientDouble(obj, "items_total");
@@ -214,8 +262,11 @@ ListRead<Order> settled(ListRead<UnsettledOrder> list) {
     if (list.firstNonObject || list.failure)
         return orders;
     orders.records.reserve(list.records.size());
-    for (UnsettledOrder& order : list.records)
+    SharedTexts texts;
+    for (UnsettledOrder& order : list.records) {
         orders.records.append(std::move(order).settle());
+        shareTexts(orders.records.back(), texts);
+    }
     return orders;
 }
 
@@ -266,16 +317,17 @@ std::optional<ContractStatus> Order::contractStatus() const {
 std::optional<QString> Order::landmark() const {
     if (!address)
         return std::nullopt;
-    QString text = part(*address, "landmark");
+    QString text = part(addressOf(*this), "landmark");
     return text.isEmpty() ? std::nullopt : std::optional(text);
 }
 
 QString Order::addressText() const {
     if (!address)
         return {};
+    const Json object = addressOf(*this);
     QStringList parts;
     for (const std::string_view key : {"street", "building", "area", "city"}) {
-        if (QString text = part(*address, key); !text.isEmpty())
+        if (QString text = part(object, key); !text.isEmpty())
             parts.append(text);
     }
     return parts.join(comma);
@@ -296,9 +348,10 @@ QString Order::fullAddress() const {
         {"area", {}},
         {"city", {}},
     };
+    const Json object = addressOf(*this);
     QStringList parts;
     for (const Part& p : labelled) {
-        if (QString text = part(*address, p.key); !text.isEmpty())
+        if (QString text = part(object, p.key); !text.isEmpty())
             parts.append(p.label + text);
     }
     return parts.join(comma);

@@ -13,9 +13,43 @@
 #include <QtCore/QString>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace zuvo {
+
+// An optional part of a record that is mostly absent, kept on the heap: a list of thousands of
+// records pays a pointer for it where it is absent instead of its whole size. Copies are deep,
+// as an optional's are.
+template <class T> class HeapOptional {
+public:
+    HeapOptional() = default;
+    HeapOptional(std::nullopt_t) {}
+    HeapOptional(T value) : value_(std::make_unique<T>(std::move(value))) {}
+    HeapOptional(const HeapOptional& other)
+        : value_(other.value_ ? std::make_unique<T>(*other.value_) : nullptr) {}
+    HeapOptional(HeapOptional&&) noexcept = default;
+    HeapOptional& operator=(const HeapOptional& other) {
+        if (this != &other)
+            value_ = other.value_ ? std::make_unique<T>(*other.value_) : nullptr;
+        return *this;
+    }
+    HeapOptional& operator=(HeapOptional&&) noexcept = default;
+
+    explicit operator bool() const { return value_ != nullptr; }
+    bool has_value() const { return value_ != nullptr; }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return value_.get(); }
+    const T* operator->() const { return value_.get(); }
+
+    bool operator==(const HeapOptional& other) const {
+        return value_ && other.value_ ? *value_ == *other.value_ : value_ == other.value_;
+    }
+
+private:
+    std::unique_ptr<T> value_;
+};
 
 // A file of an order: a photo of the request, an insurance card, a result file.
 struct OrderAttachment {
@@ -81,7 +115,9 @@ struct Order {
     std::optional<QDateTime> createdAt;
     std::optional<QString> notes;
     Substitutes substitutes = Substitutes::ask;
-    std::optional<Json> address; // an object
+    // The address object as its compact JSON text: thousands of orders hold one each, and the
+    // object's tree costs several times its text. Read by the address methods below.
+    std::optional<QByteArray> address;
     std::optional<QString> contactPhone;
     std::optional<QDateTime> scheduledFor;
     std::optional<double> itemsTotal;
@@ -96,7 +132,7 @@ struct Order {
     QList<OrderLine> requestItems;
     QList<OrderAttachment> attachments;
     QList<OrderResult> results;
-    std::optional<Facility> provider;
+    HeapOptional<Facility> provider; // absent from the facility's own lists
     std::optional<Patient> patient;
     double paidAmount = 0;
     double pendingAmount = 0;

@@ -25,4 +25,25 @@ std::optional<QString> SharedTexts::present(const Json& obj, std::string_view ke
     return std::nullopt;
 }
 
+void SharedTexts::share(QString& text) {
+    if (text.isEmpty())
+        return;
+    if (const auto found = made_.constFind(text); found != made_.cend())
+        text = *found;
+    else
+        made_.insert(text);
+}
+
+void SharedTexts::share(QStringList& texts) {
+    if (texts.isEmpty())
+        return;
+    if (const auto found = lists_.constFind(texts); found != lists_.cend()) {
+        texts = *found;
+        return;
+    }
+    for (QString& text : texts)
+        share(text);
+    lists_.insert(texts);
+}
+
 } // namespace zuvo

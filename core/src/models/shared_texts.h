@@ -2,7 +2,9 @@
 
 #include "core/src/json/json.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <optional>
 #include <string_view>
@@ -23,8 +25,19 @@ public:
     // The text form when the value under key is there and not null.
     std::optional<QString> present(const Json& obj, std::string_view key);
 
+    // A text made already: an equal one shared before takes its place. These keep their own
+    // copies, so they outlive the answer (for records read apart, their texts shared after).
+    void share(QString& text);
+    void share(std::optional<QString>& text) {
+        if (text)
+            share(*text);
+    }
+    void share(QStringList& texts);
+
 private:
     std::unordered_map<std::string_view, QString> seen_;
+    QSet<QString> made_;
+    QSet<QStringList> lists_;
 };
 
 } // namespace zuvo

@@ -98,6 +98,8 @@ TEST(LongListReadingTest, ReadInSlicesIsTheWholeAnswerReadInOrder) {
             // The date-times read after the rest: each where its order is.
             EXPECT_EQ(orders[4].createdAt, Order::fromJson(whole["data"][4]).createdAt);
             EXPECT_TRUE(orders[4].createdAt && orders[4].scheduledFor && orders[4].respondBy);
+            // A text that repeats down the list is one string, however many orders hold it.
+            EXPECT_TRUE(orders[4].items[0].name.isSharedWith(orders[900].items[0].name));
             EXPECT_EQ(std::get<Deliveries>(deliveries).cashToday, 12.5);
         }
     }

@@ -404,5 +404,32 @@ TEST_F(OrderTileTest, NewOrdersChangeOnlyTheRowsOfChangedOnes) {
     }
 }
 
+TEST_F(OrderTileTest, AChangedOrderTakesItsNewHeightAndTheOthersKeepTheirs) {
+    show({orderJson(1), orderJson(2), orderJson(3)});
+    const auto heights = [&] {
+        QList<int> rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            rows.append(cardOf(row).height());
+        return rows;
+    };
+    const QList<int> before = heights();
+    // Order 2 now has a summary of two lines and a running reply deadline.
+    Json taller = orderJson(2);
+    taller["notes"] = "المريض يحتاج إلى زيارة منزلية صباحًا قبل الإفطار، ويرجى الاتصال به قبل "
+                      "الوصول بنصف ساعة على الأقل لتأكيد العنوان ورقم الشقة والدور";
+    taller["respond_by"] = "2099-01-01T00:00:00Z";
+    list->setOrders(
+        {Order::fromJson(orderJson(1)), Order::fromJson(taller), Order::fromJson(orderJson(3))});
+
+    const QList<int> after = heights();
+    EXPECT_GT(after[1], before[1]);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(after[2], before[2]);
+    // And back: the card is measured again, not taken from before.
+    list->setOrders({Order::fromJson(orderJson(1)), Order::fromJson(orderJson(2)),
+                     Order::fromJson(orderJson(3))});
+    EXPECT_EQ(heights(), before);
+}
+
 } // namespace
 } // namespace zuvo

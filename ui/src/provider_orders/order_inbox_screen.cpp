@@ -37,7 +37,7 @@ OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& c
     QPointer<kit::Router> pusher(router);
     // The list is made inside the view, which holds it from then on.
     auto home = std::make_shared<QPointer<QWidget>>();
-    auto* view = AsyncView<QList<Order>>::watching(
+    auto* view = view_ = AsyncView<QList<Order>>::watching(
         container, providerOrdersProvider(OrdersKey{group, context.orders}),
         [group, pusher, home](const QList<Order>& orders) -> QWidget* {
             if (orders.isEmpty())
@@ -56,6 +56,13 @@ OrdersList::OrdersList(kit::ProviderContainer& container, const OrdersContext& c
         return true;
     });
     layout->addWidget(view);
+}
+
+OrdersList::~OrdersList() {
+    // The provider may let go of its orders last, on this thread, once the view stops watching:
+    // a long list is kept a little longer and freed on the pool instead.
+    if (const QList<Order>* orders = view_->value().value())
+        releaseLater(*orders);
 }
 
 QString OrdersList::emptyText(OrderGroup group) {

@@ -3,6 +3,7 @@
 #include "core/src/models/order.h"
 #include "kit/state/async_value.h"
 #include "kit/state/provider_container.h"
+#include "ui/src/common/async_view.h"
 #include "ui/src/common/tabbed_screen.h"
 #include "ui/src/provider_orders/order_group.h"
 #include "ui/src/provider_orders/orders_context.h"
@@ -23,11 +24,14 @@ public:
     OrdersList(kit::ProviderContainer& container, const OrdersContext& context, OrderGroup group,
                kit::Router* router, QWidget* parent = nullptr);
 
+    ~OrdersList() override;
+
     OrderGroup group() const { return group_; }
     static QString emptyText(OrderGroup group);
 
 private:
     OrderGroup group_;
+    AsyncView<QList<Order>>* view_;
 };
 
 } // namespace orders_screen

@@ -118,8 +118,11 @@ struct OrderTileDelegate::Fonts {
 };
 
 const OrderTileDelegate::Fonts& OrderTileDelegate::fonts() const {
-    if (!fonts_ || fonts_->base != view()->font())
+    if (!fonts_ || fonts_->base != view()->font()) {
         fonts_ = std::make_shared<const Fonts>(view()->font());
+        summaryLineCount_.clear();
+        heights_.clear();
+    }
     return *fonts_;
 }
 
@@ -139,8 +142,11 @@ int OrderTileDelegate::cardHeight(const QModelIndex& index, int width) const {
     const Fonts& fonts = this->fonts();
     if (width != measuredWidth_) {
         summaryLineCount_.clear();
+        heights_.clear();
         measuredWidth_ = width;
     }
+    if (const auto known = heights_.constFind(order.id); known != heights_.cend())
+        return *known;
     const QString summary = OrderWording::of(order.type).summary(order);
     auto lines = summaryLineCount_.constFind(summary);
     if (lines == summaryLineCount_.constEnd())
@@ -156,6 +162,7 @@ int OrderTileDelegate::cardHeight(const QModelIndex& index, int width) const {
         kPaddingTop + head + kGap + *lines * fonts.lineSpacing + kGap + row + kPaddingBottom;
     if (hasCountdown(order))
         height += kGap + fonts.strongHeight;
+    heights_.insert(order.id, height);
     return height;
 }
 
@@ -287,6 +294,19 @@ OrderTileList::OrderTileList(const QList<Order>& orders, kit::Router* router, QW
     setObjectName(u"orderTiles"_s);
     setItemDelegate(delegate_);
     setModel(model_);
+    // The cards of orders that changed, came or came back are measured again; the rest keep
+    // their height.
+    const auto forget = [this](int first, int last) {
+        for (int row = first; row <= last; ++row)
+            delegate_->forget(model_->record(row).id);
+    };
+    connect(
+        model_, &QAbstractItemModel::dataChanged, this,
+        [forget](const QModelIndex& from, const QModelIndex& to) { forget(from.row(), to.row()); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this,
+            [forget](const QModelIndex&, int first, int last) { forget(first, last); });
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [this, forget] { forget(0, model_->rowCount() - 1); });
     setTicking([this](const QModelIndex& index) { return hasCountdown(model_->record(index)); });
     connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
         if (router_)

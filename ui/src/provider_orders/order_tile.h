@@ -61,6 +61,8 @@ public:
 
     // The lines of the summary at a card's width, as they are drawn.
     QStringList summaryLines(const QString& summary, int cardWidth) const;
+    // The card of this order is measured again when next laid out: its order changed.
+    void forget(qint64 orderId) const { heights_.remove(orderId); }
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;
@@ -80,6 +82,9 @@ private:
     // needs the text laid out.
     mutable int measuredWidth_ = -1;
     mutable QHash<QString, int> summaryLineCount_;
+    // The height of each card at the width measured last, by order id: every layout of a long
+    // list (a reload, a new height) asks for every row, and only the changed ones need measuring.
+    mutable QHash<qint64, int> heights_;
     mutable QHash<QString, QPixmap> icons_;
 };
 
