@@ -1,8 +1,6 @@
 #include "lab/main/lab_main.h"
 
-#include "core/src/api/token_storage.h"
 #include "core/src/locations/egypt_locations.h"
-#include "core/src/providers.h"
 #include "kit/async/detach.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/state/provider_container.h"
@@ -25,9 +23,6 @@ int labMain(QWidget* view) {
     view->setLayoutDirection(Qt::RightToLeft);
     // One container for the whole run, owned by the application object of Qt.
     auto* container = new kit::ProviderContainer(labOverrides(), qApp);
-    // The session's restore decides the first page on the stored token: its read starts before
-    // the pages are built, and the restore shares it.
-    kit::detach(container->read(tokenStorageProvider)->read());
     auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
     view->layout()->addWidget(app);
     // Right after the first frame of the page the session lands on, which needs none of it (the

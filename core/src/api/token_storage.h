@@ -21,8 +21,7 @@ public:
     explicit TokenStorage(std::shared_ptr<kit::SecureStorage> storage, QString key = defaultKey);
 
     // The cached token, else the stored one (cached when found). An empty stored text counts as
-    // no token. Nothing found caches nothing, so the next read asks the storage again. A read
-    // while the storage is being read waits for that one, without a second request.
+    // no token. Nothing found caches nothing, so the next read asks the storage again.
     QCoro::Task<std::optional<QString>> read();
     // Sets the cache first, then stores.
     QCoro::Task<> write(QString token);
@@ -32,15 +31,10 @@ public:
     const QString& key() const { return key_; }
 
 private:
-    struct SharedRead;
-    static QCoro::Task<> readStorage(std::shared_ptr<kit::SecureStorage> storage, QString key,
-                                     std::shared_ptr<SharedRead> shared);
-
     std::shared_ptr<kit::SecureStorage> storage_;
     QString key_;
     std::optional<QString> cached_;
-    quint64 generation_ = 0;              // bumped by every write and clear
-    std::shared_ptr<SharedRead> reading_; // the storage's read under way, if any
+    quint64 generation_ = 0; // bumped by every write and clear
 };
 
 } // namespace zuvo

@@ -94,38 +94,3 @@ TEST(TokenStorageRace, ReadThatFinishesAfterAClearOrWriteDoesNotBringBackTheOldT
     EXPECT_EQ(runTask(std::move(racing)), QStringLiteral("new"));
     EXPECT_EQ(runTask(tokens.read()), QStringLiteral("new"));
 }
-
-TEST(TokenStorageRace, ReadsWhileTheStorageIsReadShareOneRequest) {
-    auto storage = std::make_shared<GatedStorage>();
-    storage->values.insert(TokenStorage::defaultKey, QStringLiteral("stored"));
-    TokenStorage tokens(storage);
-
-    auto first = tokens.read();
-    auto second = tokens.read();
-    EXPECT_EQ(storage->reads, 1);
-    storage->finishRead();
-    EXPECT_EQ(runTask(std::move(first)), QStringLiteral("stored"));
-    EXPECT_EQ(runTask(std::move(second)), QStringLiteral("stored"));
-    EXPECT_EQ(runTask(tokens.read()), QStringLiteral("stored"));
-    EXPECT_EQ(storage->reads, 1) << "cached";
-}
-
-TEST(TokenStorageRace, AFailedSharedReadFailsEveryCallerAndTheNextReadAsksAgain) {
-    auto storage = std::make_shared<GatedStorage>();
-    storage->values.insert(TokenStorage::defaultKey, QStringLiteral("stored"));
-    storage->failReads = true;
-    TokenStorage tokens(storage);
-
-    auto first = tokens.read();
-    auto second = tokens.read();
-    storage->finishRead();
-    EXPECT_THROW(runTask(std::move(first)), kit::SecureStorageError);
-    EXPECT_THROW(runTask(std::move(second)), kit::SecureStorageError);
-
-    storage->failReads = false;
-    auto next = tokens.read();
-    ASSERT_TRUE(storage->waiting);
-    storage->finishRead();
-    EXPECT_EQ(runTask(std::move(next)), QStringLiteral("stored"));
-    EXPECT_EQ(storage->reads, 2);
-}

@@ -10,8 +10,7 @@
 namespace zuvo::test {
 
 // Secure storage whose reads wait until the test lets them finish (finishRead); writes and
-// removes end at once; a read with failReads set fails when let go. A read still waiting when the
-// test ends leaks its coroutine: finish it.
+// removes end at once. A read still waiting when the test ends leaks its coroutine: finish it.
 class GatedStorage final : public kit::SecureStorage {
 public:
     // Parks the reading coroutine in `waiting` (QCoro copies awaiters, so it points back here).
@@ -23,12 +22,9 @@ public:
     };
 
     QCoro::Task<std::optional<QString>> read(QString key) override {
-        ++reads;
         const std::optional<QString> value =
             values.contains(key) ? std::optional(values.value(key)) : std::nullopt;
         co_await Gate{this};
-        if (failReads)
-            throw kit::SecureStorageError("locked");
         co_return value;
     }
     QCoro::Task<> write(QString key, QString value) override {
@@ -43,8 +39,6 @@ public:
 
     QHash<QString, QString> values;
     std::coroutine_handle<> waiting;
-    int reads = 0;
-    bool failReads = false;
 };
 
 } // namespace zuvo::test
