@@ -49,6 +49,9 @@ protected:
 
 TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
     openTab();
+    // Three lists load apart: wait for the last two before reading every card.
+    ASSERT_TRUE(shows(u"closingCards"_s));
+    ASSERT_TRUE(shows(u"expenseList"_s));
     EXPECT_EQ(texts(u"cardTitle"_s), (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s,
                                                   u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s)}));
     EXPECT_EQ(texts(u"cardLine"_s),
@@ -56,7 +59,6 @@ TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
                            u"الرصيد الحالي: "_s + Fmt::money(15000),
                            u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
     // The vouchers are painted rows, in the order received.
-    ASSERT_TRUE(shows(u"expenseList"_s));
     const OfficeRowModel& rows = *vouchers()->rows();
     ASSERT_EQ(rows.rowCount(), 2);
     EXPECT_EQ(rows.record(0).title, u"الكهرباء · "_s + Fmt::money(520));
