@@ -355,7 +355,11 @@ TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
     server().on(get, kShifts, Answer::json(json(R"({"data":[{"id":5,"name":"مسائي","is_default":1,
                     "starts_at":"14:00","ends_at":"22:00","grace_minutes":"10"}]})")));
     screen()->showTab(AttendanceScreen::DevicesTab);
-    ASSERT_TRUE(waitUntil([&] { return named<QToolButton>(u"shiftCardDelete"_s) != nullptr; }));
+    // The devices and the shifts load apart.
+    ASSERT_TRUE(waitUntil([&] {
+        return named<QToolButton>(u"shiftCardDelete"_s) &&
+               named<QToolButton>(u"deviceCardDelete"_s);
+    }));
     EXPECT_EQ(texts(u"shiftCardTitle"_s), QStringList{rtl(u"مسائي"_s)}); // 1 is not true
     EXPECT_EQ(texts(u"deviceCardLine"_s), QStringList{ltr(u"SN:"_s) + u" "_s + ltr(u"—"_s) +
                                                       u" · "_s + ltr(u"zk7f"_s) + u"…"_s});
