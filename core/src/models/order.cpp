@@ -5,10 +5,6 @@
 
 #include <QtCore/QStringList>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -46,82 +42,45 @@ Json addressOf(const Order& order) {
     return order.address ? parseJson(*order.address).value_or(Json::object()) : Json::object();
 }
 
-// A copy of its own, allocated now, of a text that does not repeat.
-void ownCopy(QString& text) {
-    if (!text.isEmpty())
-        text = QString(text.constData(), text.size());
-}
-
-void ownCopy(QByteArray& bytes) {
-    if (!bytes.isEmpty())
-        bytes = QByteArray(bytes.constData(), bytes.size());
-}
-
-// A list shared with the record it was copied from gets an array of its own.
-template <class T> void ownCopy(QList<T>& list) {
-    list.detach();
-}
-
-void rehome(OrderAttachment& file, SharedTexts& texts) {
-    texts.rehome(file.kind);
-    texts.rehome(file.mime);
-    texts.rehome(file.url);
-}
-
-// A copy of an order read on the pool, in memory allocated now on the thread that settles the
-// list: read on the pool, the records lie among the parse's freed temporaries, which the
-// allocator then cannot give back. o is a copy of the read order: its lists and texts are shared
-// with that one until made again here (its facility and objects are deep copies already). A text
-// that repeats down the list (tests, kinds, the patient's details, notes) is shared, one copy for
-// thousands of orders.
-void rehome(Order& o, SharedTexts& texts) {
-    ownCopy(o.code);
-    texts.rehome(o.notes);
-    if (o.address)
-        ownCopy(*o.address);
-    texts.rehome(o.contactPhone);
-    texts.rehome(o.providerNote);
-    texts.rehome(o.rejectionReason);
-    ownCopy(o.items);
+// One copy of each text that repeats down a list of orders (tests, kinds, the patient's details,
+// notes): a long list holds thousands of orders whose texts are mostly the same.
+void shareTexts(Order& o, SharedTexts& texts) {
+    texts.share(o.notes);
+    texts.share(o.contactPhone);
+    texts.share(o.providerNote);
+    texts.share(o.rejectionReason);
+    texts.share(o.source);
+    texts.share(o.referredBy);
+    const auto shareFile = [&texts](OrderAttachment& file) {
+        texts.share(file.kind);
+        texts.share(file.mime);
+        texts.share(file.url);
+    };
     for (OrderItem& item : o.items) {
-        texts.rehome(item.name);
-        texts.rehome(item.unit);
+        texts.share(item.name);
+        texts.share(item.unit);
     }
-    ownCopy(o.requestItems);
     for (OrderLine& line : o.requestItems)
-        texts.rehome(line.name);
-    ownCopy(o.attachments);
+        texts.share(line.name);
     for (OrderAttachment& file : o.attachments)
-        rehome(file, texts);
-    ownCopy(o.results);
+        shareFile(file);
     for (OrderResult& result : o.results) {
-        texts.rehome(result.title);
-        texts.rehome(result.recordDate);
-        ownCopy(result.files);
+        texts.share(result.title);
+        texts.share(result.recordDate);
         for (OrderAttachment& file : result.files)
-            rehome(file, texts);
-    }
-    if (Facility* f = o.provider ? &*o.provider : nullptr) {
-        for (std::optional<QString>* text :
-             {&f->name, &f->logoUrl, &f->about, &f->phone, &f->city, &f->area, &f->address})
-            texts.rehome(*text);
-        if (f->paymentMethods)
-            texts.rehome(*f->paymentMethods);
+            shareFile(file);
     }
     if (Patient* p = o.patient ? &*o.patient : nullptr) {
-        texts.rehome(p->relation);
-        texts.rehome(p->name);
-        texts.rehome(p->gender);
-        texts.rehome(p->birthDate);
-        texts.rehome(p->bloodType);
-        texts.rehome(p->emergencyPhone);
+        texts.share(p->relation);
+        texts.share(p->name);
+        texts.share(p->gender);
+        texts.share(p->birthDate);
+        texts.share(p->bloodType);
+        texts.share(p->emergencyPhone);
         for (QStringList* list :
              {&p->allergies, &p->chronicConditions, &p->surgeries, &p->currentMedications})
-            texts.rehome(*list);
+            texts.share(*list);
     }
-    texts.rehome(o.source);
-    texts.rehome(o.referredBy);
-    ownCopy(o.rawText);
 }
 
 // The keys of an order that fromJson reads into fields of their own.
@@ -286,19 +245,11 @@ UnsettledOrder UnsettledOrder::fromJson(Json obj) {
     return read;
 }
 
-namespace {
-
-void settleDates(Order& order, const std::array<Json, 4>& dates) {
+Order UnsettledOrder::settle() && {
     order.createdAt = lenientDate(dates[0]);
     order.scheduledFor = lenientDate(dates[1]);
     order.respondBy = lenientDate(dates[2]);
     order.quoteExpiresAt = lenientDate(dates[3]);
-}
-
-} // namespace
-
-Order UnsettledOrder::settle() && {
-    settleDates(order, dates);
     return std::move(order);
 }
 
@@ -312,20 +263,10 @@ ListRead<Order> settled(ListRead<UnsettledOrder> list) {
         return orders;
     orders.records.reserve(list.records.size());
     SharedTexts texts;
-    // Every record made before any of the read ones goes: what the reading allocated is then
-    // freed whole, none of it handed again to a record through the allocator's thread cache.
-    for (const UnsettledOrder& read : list.records) {
-        Order& order = orders.records.emplace_back(read.order);
-        settleDates(order, read.dates);
-        rehome(order, texts);
+    for (UnsettledOrder& order : list.records) {
+        orders.records.append(std::move(order).settle());
+        shareTexts(orders.records.back(), texts);
     }
-    list.records.clear(); // the records, before the array that holds them
-#ifdef __GLIBC__
-    // The pool's arenas now hold only freed memory, which the allocator keeps by itself: much of
-    // it small chunks it does not merge, and its trim threshold, raised by each large block freed
-    // (the answer's), lies above the arenas' size.
-    malloc_trim(0);
-#endif
     return orders;
 }
 

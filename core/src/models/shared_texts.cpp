@@ -46,32 +46,4 @@ void SharedTexts::share(QStringList& texts) {
     lists_.insert(texts);
 }
 
-void SharedTexts::rehome(QString& text) {
-    if (text.isEmpty())
-        return;
-    if (const auto found = made_.constFind(text); found != made_.cend()) {
-        text = *found;
-    } else {
-        text = QString(text.constData(), text.size());
-        made_.insert(text);
-    }
-}
-
-void SharedTexts::rehome(QStringList& texts) {
-    if (texts.isEmpty())
-        return;
-    if (const auto found = lists_.constFind(texts); found != lists_.cend()) {
-        texts = *found;
-        return;
-    }
-    QStringList own;
-    own.reserve(texts.size());
-    for (QString text : std::as_const(texts)) {
-        rehome(text);
-        own.append(std::move(text));
-    }
-    texts = std::move(own);
-    lists_.insert(texts);
-}
-
 } // namespace zuvo

@@ -34,15 +34,6 @@ public:
     }
     void share(QStringList& texts);
 
-    // As share, but a text not seen before is first copied into memory allocated now: records
-    // read on many threads, among the reading's freed memory, are moved into memory of their own.
-    void rehome(QString& text);
-    void rehome(std::optional<QString>& text) {
-        if (text)
-            rehome(*text);
-    }
-    void rehome(QStringList& texts);
-
 private:
     std::unordered_map<std::string_view, QString> seen_;
     QSet<QString> made_;
