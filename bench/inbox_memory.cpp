@@ -10,9 +10,10 @@
 // Targets: 1,000 orders at most 3 times the bare window and 80 MB; an order of 20,000 at most
 // twice its bytes on the wire, resident.
 //
-//   inbox_memory_bench [runs]          (default 5 of each)
-//   inbox_memory_bench --child=<url>   (the application on the server at url; prints
-//                                       "rss <MiB> held <MiB>")
+//   inbox_memory_bench [runs] [--arenas]   (default 5 of each; --arenas: each child also
+//                                           prints the allocator's state, malloc_info's XML)
+//   inbox_memory_bench --child=<url>       (the application on the server at url; prints
+//                                           "rss <MiB> held <MiB>")
 
 #include "bench/bench_app.h"
 #include "kit/platform/color_scheme.h"
@@ -35,6 +36,13 @@ using namespace bench;
 
 constexpr int kOrders = 1000;
 constexpr int kLongOrders = 20000;
+
+bool hasOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
 
 int child(int argc, char** argv, const QString& url) {
     TimedApplication app(argc, argv);
@@ -66,6 +74,8 @@ int child(int argc, char** argv, const QString& url) {
     runFor(std::chrono::milliseconds(800));
     std::printf("rss %.2f held %.2f\n", residentMiB(), heldBytes() / (1024.0 * 1024.0));
     std::fflush(stdout);
+    if (hasOption(argc, argv, "--arenas"))
+        malloc_info(0, stderr);
     return 0;
 }
 
@@ -132,7 +142,9 @@ int main(int argc, char** argv) {
     const QString self = QCoreApplication::applicationFilePath();
 
     std::vector<double> bareRss, appRss, ratios, longRss, residentPerOrder, heldPerOrder;
-    const QStringList child{QStringLiteral("--child=") + server.baseUrl()};
+    QStringList child{QStringLiteral("--child=") + server.baseUrl()};
+    if (hasOption(argc, argv, "--arenas"))
+        child.append(QStringLiteral("--arenas"));
     for (int run = 0; run < runs; ++run) {
         const double b = runChild(bare, {QStringLiteral("--rss")}).rss;
         server.on(QStringLiteral("GET"), freshRoute, shortList);
