@@ -1,26 +1,46 @@
 #include "kit/platform/secure_storage_keychain.h"
 
-#include <QCoro/QCoroFuture>
+#include "kit/async/once_signal.h"
+
+#include <QCoro/QCoroSignal>
 #include <qt6keychain/keychain.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QPromise>
 #include <QtCore/QThread>
 
 #include <functional>
-#include <memory>
+#include <optional>
 
 namespace kit {
 
-struct KeychainSecureStorage::Outcome {
+namespace {
+
+// What a finished job tells.
+struct Outcome {
     QKeychain::Error error = QKeychain::NoError;
     QString errorString;
     QString text; // what a read found
 };
 
+} // namespace
+
+// Lives in the application's thread; the keychain's thread reaches it only through a weak
+// pointer inside a call queued to that thread.
+struct KeychainSecureStorage::Pending {
+    Pending() = default;
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+    // The waiting coroutine resumes inside an event of finished and may let go of this there:
+    // the signal's object goes later.
+    ~Pending() { finished->deleteLater(); }
+
+    std::optional<Outcome> outcome;
+    OnceSignal* finished = new OnceSignal;
+};
+
 namespace {
 
-using Outcome = KeychainSecureStorage::Outcome;
+using Pending = KeychainSecureStorage::Pending;
 
 // The thread that owns every QtKeychain job of the process. QtKeychain runs its jobs one at a
 // time through one queue for the whole process, which is not thread-safe and stays in the thread
@@ -55,35 +75,40 @@ private:
     QObject* context_;
 };
 
-// Runs the job that make builds in the keychain's thread. The future ends there, and an awaiting
-// coroutine resumes in its own thread through the future's queued signal.
-QFuture<Outcome> runJob(std::function<QKeychain::Job*()> make) {
-    auto promise = std::make_shared<QPromise<Outcome>>();
-    QFuture<Outcome> future = promise->future();
-    promise->start();
+// Runs the job that make builds in the keychain's thread; its outcome is handed to the
+// application's thread by a queued call, unless nothing waits for it any more.
+std::shared_ptr<Pending> runJob(std::function<QKeychain::Job*()> make) {
+    auto pending = std::make_shared<Pending>();
     QObject* context = KeychainThread::context();
     QMetaObject::invokeMethod(
         context,
-        [context, promise, make = std::move(make)] {
+        [context, weak = std::weak_ptr<Pending>(pending), make = std::move(make)] {
             QKeychain::Job* job = make();
             job->setParent(context);
             job->setInsecureFallback(false);
             // Deletes the job later, never inside its own signal.
             job->setAutoDelete(true);
-            QObject::connect(job, &QKeychain::Job::finished, job, [promise](QKeychain::Job* done) {
+            QObject::connect(job, &QKeychain::Job::finished, job, [weak](QKeychain::Job* done) {
                 Outcome outcome{done->error(), done->errorString(), {}};
                 if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
                     outcome.text = read->textData();
-                promise->addResult(std::move(outcome));
-                promise->finish();
+                QMetaObject::invokeMethod(
+                    qApp,
+                    [weak, outcome = std::move(outcome)] {
+                        if (const std::shared_ptr<Pending> waiting = weak.lock()) {
+                            waiting->outcome = outcome;
+                            waiting->finished->end(0);
+                        }
+                    },
+                    Qt::QueuedConnection);
             });
             job->start();
         },
         Qt::QueuedConnection);
-    return future;
+    return pending;
 }
 
-QFuture<Outcome> startRead(const QString& service, const QString& key) {
+std::shared_ptr<Pending> startRead(const QString& service, const QString& key) {
     return runJob([service, key] {
         auto* job = new QKeychain::ReadPasswordJob(service);
         job->setKey(key);
@@ -91,12 +116,11 @@ QFuture<Outcome> startRead(const QString& service, const QString& key) {
     });
 }
 
-QCoro::Task<Outcome> outcomeOf(QFuture<Outcome> future) {
-    co_await future;
-    // No result: the thread ended with the application before the job did.
-    if (future.resultCount() == 0)
-        co_return Outcome{QKeychain::OtherError, QStringLiteral("the keychain has stopped"), {}};
-    co_return future.result();
+QCoro::Task<Outcome> outcomeOf(std::shared_ptr<Pending> pending) {
+    if (!pending->outcome)
+        co_await qCoro(pending->finished, &OnceSignal::ended);
+    // Copies: QCoro moves from an lvalue given to co_return.
+    co_return Outcome(*pending->outcome);
 }
 
 [[noreturn]] void fail(const Outcome& outcome) {
@@ -116,35 +140,39 @@ void KeychainSecureStorage::readAhead(QString key) {
 
 QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key) {
     // The answer of a read ahead is taken once; the next read asks again.
-    QFuture<Outcome> future = ahead_.contains(key) ? ahead_.take(key) : startRead(service_, key);
-    const Outcome outcome = co_await outcomeOf(std::move(future));
+    std::shared_ptr<Pending> pending =
+        ahead_.contains(key) ? ahead_.take(key) : startRead(service_, key);
+    const Outcome outcome = co_await outcomeOf(std::move(pending));
     if (outcome.error == QKeychain::EntryNotFound)
         co_return std::nullopt;
     if (outcome.error != QKeychain::NoError)
         fail(outcome);
-    co_return outcome.text;
+    co_return std::optional<QString>(outcome.text);
 }
 
 QCoro::Task<> KeychainSecureStorage::write(QString key, QString value) {
     // Asked for after the read ahead, so the keychain stores it after that read has answered.
     ahead_.remove(key);
-    const Outcome outcome = co_await outcomeOf(runJob([service = service_, key, value] {
+    // Started outside the co_await: temporaries inside one are destroyed twice by GCC 12.
+    std::shared_ptr<Pending> pending = runJob([service = service_, key, value] {
         auto* job = new QKeychain::WritePasswordJob(service);
         job->setKey(key);
         job->setTextData(value);
         return job;
-    }));
+    });
+    const Outcome outcome = co_await outcomeOf(std::move(pending));
     if (outcome.error != QKeychain::NoError)
         fail(outcome);
 }
 
 QCoro::Task<> KeychainSecureStorage::remove(QString key) {
     ahead_.remove(key);
-    const Outcome outcome = co_await outcomeOf(runJob([service = service_, key] {
+    std::shared_ptr<Pending> pending = runJob([service = service_, key] {
         auto* job = new QKeychain::DeletePasswordJob(service);
         job->setKey(key);
         return job;
-    }));
+    });
+    const Outcome outcome = co_await outcomeOf(std::move(pending));
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
         fail(outcome);
 }

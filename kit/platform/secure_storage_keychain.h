@@ -2,8 +2,9 @@
 
 #include "kit/platform/secure_storage.h"
 
-#include <QtCore/QFuture>
 #include <QtCore/QHash>
+
+#include <memory>
 
 namespace kit {
 
@@ -12,8 +13,8 @@ namespace kit {
 //
 // Every job runs in one thread of its own, for the whole process, with its own event loop: the
 // Secret Service's round trips (connection, key exchange, look-ups) are answered there while the
-// UI thread goes on, and each outcome comes back to the calling thread by a queued signal. Jobs
-// run one at a time in the order they were asked for, whatever the storage that asked.
+// UI thread goes on, and each outcome comes back to the application's thread by a queued call.
+// Jobs run one at a time in the order they were asked for, whatever the storage that asked.
 class KeychainSecureStorage final : public SecureStorage {
 public:
     explicit KeychainSecureStorage(QString service = QStringLiteral("zuvo"));
@@ -25,13 +26,13 @@ public:
 
     ~KeychainSecureStorage() override;
 
-    // What a finished job tells (defined where the jobs run).
-    struct Outcome;
+    // A job asked for, and what it told once finished (defined where the jobs run).
+    struct Pending;
 
 private:
     QString service_;
     // Reads started by readAhead whose answer no read has taken yet.
-    QHash<QString, QFuture<Outcome>> ahead_;
+    QHash<QString, std::shared_ptr<Pending>> ahead_;
 };
 
 } // namespace kit
