@@ -116,6 +116,24 @@ std::shared_ptr<Pending> startRead(const QString& service, const QString& key) {
     });
 }
 
+std::shared_ptr<Pending> startWrite(const QString& service, const QString& key,
+                                    const QString& value) {
+    return runJob([service, key, value] {
+        auto* job = new QKeychain::WritePasswordJob(service);
+        job->setKey(key);
+        job->setTextData(value);
+        return job;
+    });
+}
+
+std::shared_ptr<Pending> startRemove(const QString& service, const QString& key) {
+    return runJob([service, key] {
+        auto* job = new QKeychain::DeletePasswordJob(service);
+        job->setKey(key);
+        return job;
+    });
+}
+
 QCoro::Task<Outcome> outcomeOf(std::shared_ptr<Pending> pending) {
     if (!pending->outcome)
         co_await qCoro(pending->finished, &OnceSignal::ended);
@@ -154,12 +172,7 @@ QCoro::Task<> KeychainSecureStorage::write(QString key, QString value) {
     // Asked for after the read ahead, so the keychain stores it after that read has answered.
     ahead_.remove(key);
     // Started outside the co_await: temporaries inside one are destroyed twice by GCC 12.
-    std::shared_ptr<Pending> pending = runJob([service = service_, key, value] {
-        auto* job = new QKeychain::WritePasswordJob(service);
-        job->setKey(key);
-        job->setTextData(value);
-        return job;
-    });
+    std::shared_ptr<Pending> pending = startWrite(service_, key, value);
     const Outcome outcome = co_await outcomeOf(std::move(pending));
     if (outcome.error != QKeychain::NoError)
         fail(outcome);
@@ -167,11 +180,7 @@ QCoro::Task<> KeychainSecureStorage::write(QString key, QString value) {
 
 QCoro::Task<> KeychainSecureStorage::remove(QString key) {
     ahead_.remove(key);
-    std::shared_ptr<Pending> pending = runJob([service = service_, key] {
-        auto* job = new QKeychain::DeletePasswordJob(service);
-        job->setKey(key);
-        return job;
-    });
+    std::shared_ptr<Pending> pending = startRemove(service_, key);
     const Outcome outcome = co_await outcomeOf(std::move(pending));
     if (outcome.error != QKeychain::NoError && outcome.error != QKeychain::EntryNotFound)
         fail(outcome);
