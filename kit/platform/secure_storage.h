@@ -26,6 +26,10 @@ public:
     virtual QCoro::Task<> write(QString key, QString value) = 0;
     // Removing a key that holds nothing succeeds.
     virtual QCoro::Task<> remove(QString key) = 0;
+    // Starts reading key now, so that the next read of it may be answered sooner with what the
+    // storage held then; a write or remove of key in between drops that answer. Storages that
+    // answer at once do nothing.
+    virtual void readAhead(QString /*key*/) {}
 };
 
 } // namespace kit

@@ -1,6 +1,7 @@
 #include "lab/main/lab_main.h"
 
 #include "core/src/locations/egypt_locations.h"
+#include "core/src/providers.h"
 #include "kit/async/detach.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/state/provider_container.h"
@@ -19,10 +20,14 @@
 namespace zuvo::lab {
 
 int labMain(QWidget* view) {
-    prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
-    view->setLayoutDirection(Qt::RightToLeft);
     // One container for the whole run, owned by the application object of Qt.
     auto* container = new kit::ProviderContainer(labOverrides(), qApp);
+    // The first page waits on the stored token (none: the sign-in page). Its read starts first, in
+    // the keychain's own thread, so that its round trips overlap the building of the application;
+    // the session's restore takes its answer.
+    container->read(secureStorageProvider)->readAhead(QString::fromUtf16(kLabTokenKey));
+    prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
+    view->setLayoutDirection(Qt::RightToLeft);
     auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
     view->layout()->addWidget(app);
     // Right after the first frame of the page the session lands on, which needs none of it (the
