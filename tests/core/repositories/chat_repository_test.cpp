@@ -42,6 +42,17 @@ Pairs partsOf(const RecordedRequest& request) {
 
 const char* sentAnswer = R"({"data":{"id":121,"conversation_id":17,"sender_side":"provider"}})";
 
+// The messages of a thread long enough to be read a slice at a time, newest first.
+Json longThread() {
+    Json data = Json::array();
+    for (int i = 0; i < 2000; ++i)
+        data.push_back({{"id", 5000 - i},
+                        {"sender_side", i % 2 ? "patient" : "provider"},
+                        {"body", "رسالة " + std::to_string(i)},
+                        {"created_at", "2026-03-01T10:00:00+02:00"}});
+    return data;
+}
+
 } // namespace
 
 TEST_F(ChatRepositoryTest, ConversationsAskForPageOne) {
@@ -79,13 +90,7 @@ TEST_F(ChatRepositoryTest, MessagesAskForOlderOnesOnlyWithBefore) {
 }
 
 TEST_F(ChatRepositoryTest, ALongThreadReadsAsAShortOneAndFailsAsOne) {
-    // Long enough to be read a slice at a time.
-    Json data = Json::array();
-    for (int i = 0; i < 2000; ++i)
-        data.push_back({{"id", 5000 - i},
-                        {"sender_side", i % 2 ? "patient" : "provider"},
-                        {"body", "رسالة " + std::to_string(i)},
-                        {"created_at", "2026-03-01T10:00:00+02:00"}});
+    const Json data = longThread();
     const Json answer = Json{{"data", data}};
     ASSERT_GT(dumpJson(answer).size(), 64 * 1024);
     server.queue(get, messagesPath, Answer::json(answer));
@@ -102,12 +107,7 @@ TEST_F(ChatRepositoryTest, ALongThreadReadsAsAShortOneAndFailsAsOne) {
 }
 
 TEST_F(ChatRepositoryTest, ALongThreadGivesItsNewestMessagesBeforeTheRestArrives) {
-    Json data = Json::array();
-    for (int i = 0; i < 2000; ++i)
-        data.push_back({{"id", 5000 - i},
-                        {"sender_side", i % 2 ? "patient" : "provider"},
-                        {"body", "رسالة " + std::to_string(i)},
-                        {"created_at", "2026-03-01T10:00:00+02:00"}});
+    const Json data = longThread();
     struct Case {
         const char* name;
         int bad; // the message whose body is no text; -1: none
