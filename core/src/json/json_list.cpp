@@ -118,6 +118,8 @@ Scan listElements(QByteArrayView text, qsizetype open, std::size_t count,
             closeAt = after;
             return Scan::Found;
         }
+        if (elements.size() == count)
+            break;
         at = skipSpace(text, after + 1);
         if (at >= text.size())
             return Scan::Cut;

@@ -95,10 +95,11 @@ TEST(JsonListTest, TheStartOfATextGivesTheFirstElementsThatFindListFindsInTheWho
             for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
                 const ListStart start = listStart(whole.first(cut), "data", count);
                 ASSERT_NE(start.state, ListStart::Never) << cut;
-                if (start.state == ListStart::Found)
+                if (start.state == ListStart::Found) {
                     ASSERT_EQ(texts(start.elements), first) << cut;
-                else
+                } else {
                     ASSERT_FALSE(found) << "found stays found: " << cut;
+                }
                 found = start.state == ListStart::Found;
             }
             EXPECT_TRUE(found);

@@ -166,9 +166,10 @@ TEST_F(ChatRepositoryTest, ALongThreadGivesItsNewestMessagesBeforeTheRestArrives
             }
         }
         ASSERT_EQ(newest.has_value(), c.newest);
-        if (newest)
+        if (newest) {
             EXPECT_EQ(*newest, ChatMessage::listFromJson(Json{{"data", data}})
                                    .first(qsizetype(ChatRepository::kNewestFirst)));
+        }
     }
 }
 
