@@ -4,8 +4,12 @@
 // size every run; a thread's teardown passes before the next one opens, outside the clock. Per
 // opening:
 //   - first frame: from the screen's creation (its request; the stand-in answers at once) to
-//     the end of the first paint of the list holding the messages, every UI-thread event
-//     between included, and the longest UI-thread event (CPU time) in that stretch;
+//     the end of the first paint of the list holding the messages (for a long thread, its
+//     newest, shown while the rest arrives), every UI-thread event between included, and the
+//     longest UI-thread event (CPU time) in that stretch;
+//   - the whole thread in: from the request until the screen holds the whole answer's
+//     messages, and the longest UI-thread event from the first frame until the rows have been
+//     laid out;
 //   - a refresh that brings nothing new: the longest UI-thread event, and whether the scroll
 //     position moved;
 //   - a page of 50 older messages: how far the message at the top of the view moved;
@@ -14,7 +18,8 @@
 //   - for comparison, the answer's bytes alone: a bare GET of the same answer, from the request
 //     to its last byte, once the thread is gone.
 // Targets: first frame at 2,000 and 20,000 within 1.3 times that of 50 (medians), under 100 ms
-// in every run; no event over 16 ms of CPU while a thread opens; a 20,000-message thread under
+// in every run; no event over 16 ms of CPU while a thread opens, nor until it is whole and laid
+// out; a 20,000-message thread under
 // 40 MiB; the message the reader was on stays in place when older ones come.
 //
 //   chat_thread_bench [runs]               (default 7)
@@ -78,8 +83,8 @@ Answer messages(qint64 newest, int count) {
 }
 
 struct Figures {
-    std::vector<double> fromRequest, openCpu, refreshStall, refreshMoved, olderJump, memory,
-        transfer;
+    std::vector<double> fromRequest, openCpu, whole, fillCpu, refreshStall, refreshMoved, olderJump,
+        memory, transfer;
 };
 
 // The answer at url fetched as the client fetches it, without reading it: from the request to
@@ -245,7 +250,15 @@ int main(int argc, char** argv) {
             }
             app.watch = nullptr;
             const TimedApplication::Longest opening = app.take();
-            runFor(std::chrono::milliseconds(300));
+            if (!runUntil([&] { return screen->isLoaded(); }, std::chrono::seconds(30),
+                          everyPass)) {
+                std::fprintf(stderr, "the thread did not load\n");
+                return 1;
+            }
+            const double loadedAt = clockMs(CLOCK_MONOTONIC);
+            runFor(std::chrono::milliseconds(100)); // its rows laid out
+            const TimedApplication::Longest filling = app.take();
+            runFor(std::chrono::milliseconds(200));
             const double heldOpen = heldBytes();
 
             // Refresh with nothing new: the newest 50, as the server answers a refresh.
@@ -279,6 +292,8 @@ int main(int argc, char** argv) {
                 thisRun[n] = framed - created;
                 f[n].fromRequest.push_back(framed - created);
                 f[n].openCpu.push_back(opening.cpu);
+                f[n].whole.push_back(loadedAt - created);
+                f[n].fillCpu.push_back(filling.cpu);
                 f[n].refreshStall.push_back(stall.cpu);
                 f[n].refreshMoved.push_back(moved);
                 f[n].olderJump.push_back(jump);
@@ -306,6 +321,9 @@ int main(int argc, char** argv) {
         const auto what = [&](const char* text) { return std::string(text) + at; };
         expectWorstAtMost(what("first frame after the request").c_str(), g.fromRequest, 100);
         expectWorstAtMost(what("longest UI-thread event while it opens, CPU").c_str(), g.openCpu,
+                          16);
+        report(what("the whole thread in, after the request").c_str(), g.whole);
+        expectWorstAtMost(what("longest UI-thread event until it is whole, CPU").c_str(), g.fillCpu,
                           16);
         report(what("refresh, nothing new: longest UI-thread event, CPU").c_str(), g.refreshStall);
         report(what("refresh, nothing new: scroll moved").c_str(), g.refreshMoved, "px");

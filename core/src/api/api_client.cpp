@@ -2,6 +2,7 @@
 
 #include "core/src/json/json_list.h"
 #include "core/src/json/record_reader.h"
+#include "kit/async/detach.h"
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
@@ -78,18 +79,50 @@ private:
     QTimer timer_;
 };
 
+bool isJsonMediaType(const QByteArray& contentType) {
+    const auto type = parseMediaType(QString::fromLatin1(contentType));
+    if (!type)
+        return false;
+    const qsizetype semicolon = type->indexOf(';');
+    const QByteArray essence = semicolon < 0 ? *type : type->first(semicolon);
+    return essence == "application/json" || essence == "text/json" || essence.endsWith("+json");
+}
+
+// Answers this long have their "data" list parsed in slices.
+constexpr qsizetype kSlicedAnswerBytes = 64 * 1024;
+
+// The start of a long answer's list looked for while it arrives: past this much, the elements
+// wanted are too long to be worth showing first.
+constexpr qsizetype kMaxHeadBytes = 1024 * 1024;
+
+// Runs what the start of an answer read into, unless the request has ended meanwhile.
+QCoro::Task<> showHead(QFuture<std::function<void()>> reading, std::shared_ptr<const bool> ended) {
+    const std::function<void()> show = co_await reading;
+    if (show && !*ended)
+        show();
+}
+
 // Aborts a reply whose answer grows past kMaxAnswerBytes: as announced by Content-Length, as
 // received on the wire, or as decompressed and read. Takes the body in as it arrives, into room
 // made for the length announced: an answer of tens of MiB read whole once it ends would hold up
 // the UI thread for a copy of it all.
 class AnswerCap final : public QObject {
 public:
-    explicit AnswerCap(QNetworkReply* reply) : QObject(reply), reply_(reply) {
+    using HeadRead = std::function<std::function<void()>(const std::vector<QByteArrayView>&)>;
+
+    // With read, the start of a long JSON answer's list is read on the pool as soon as count of
+    // its elements are in, and what that gives runs on the UI thread unless ended is set by then.
+    AnswerCap(QNetworkReply* reply, std::size_t count, HeadRead read,
+              std::shared_ptr<const bool> ended)
+        : QObject(reply), reply_(reply), headCount_(count), headRead_(std::move(read)),
+          ended_(std::move(ended)) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             check();
-            if (!exceeded_)
+            if (!exceeded_) {
                 body_.append(reply_->readAll());
+                readHead();
+            }
         });
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64) {
             if (received > kMaxAnswerBytes)
@@ -119,6 +152,42 @@ private:
         if (announced && length > body_.capacity())
             body_.reserve(length);
     }
+    void readHead() {
+        if (!headRead_)
+            return;
+        bool announced = false;
+        const qint64 length =
+            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // A short answer is read whole as soon as it is in.
+        if (status < 200 || status > 299 || (announced && length < kSlicedAnswerBytes) ||
+            !isJsonMediaType(reply_->rawHeader("Content-Type"))) {
+            headRead_ = nullptr;
+            return;
+        }
+        const ListStart start = listStart(body_, "data", headCount_);
+        if (start.state == ListStart::More && body_.size() <= kMaxHeadBytes)
+            return;
+        HeadRead read = std::move(headRead_);
+        headRead_ = nullptr;
+        if (start.state != ListStart::Found || start.elements.empty())
+            return;
+        // The bytes up to the last element wanted, and where each element stands in them.
+        std::vector<std::pair<qsizetype, qsizetype>> spans;
+        spans.reserve(start.elements.size());
+        for (const QByteArrayView element : start.elements)
+            spans.emplace_back(element.data() - body_.constData(), element.size());
+        QByteArray head = body_.first(spans.back().first + spans.back().second);
+        kit::detach(showHead(QtConcurrent::run([head = std::move(head), spans = std::move(spans),
+                                                read = std::move(read)] {
+                                 std::vector<QByteArrayView> elements;
+                                 elements.reserve(spans.size());
+                                 for (const auto& [at, size] : spans)
+                                     elements.push_back(QByteArrayView(head).sliced(at, size));
+                                 return read(elements);
+                             }),
+                             ended_));
+    }
     void refuse() {
         if (exceeded_)
             return;
@@ -130,6 +199,9 @@ private:
     QNetworkReply* reply_;
     bool exceeded_ = false;
     QByteArray body_;
+    std::size_t headCount_;
+    HeadRead headRead_;
+    std::shared_ptr<const bool> ended_;
 };
 
 // Deletes the reply (and with it its body and timers) once the request is over.
@@ -167,18 +239,6 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
         return false;
     }
 }
-
-bool isJsonMediaType(const QByteArray& contentType) {
-    const auto type = parseMediaType(QString::fromLatin1(contentType));
-    if (!type)
-        return false;
-    const qsizetype semicolon = type->indexOf(';');
-    const QByteArray essence = semicolon < 0 ? *type : type->first(semicolon);
-    return essence == "application/json" || essence == "text/json" || essence.endsWith("+json");
-}
-
-// Answers this long have their "data" list parsed in slices.
-constexpr qsizetype kSlicedAnswerBytes = 64 * 1024;
 
 // A JSON answer is decoded; any other body, or JSON that does not parse, stays text. Absent for
 // JSON nested deeper than kMaxJsonDepth: no reader could take it apart safely.
@@ -348,8 +408,14 @@ Json ApiClient::answerOf(const Received& received) {
 
 QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
                                     std::function<void(Json)> read,
-                                    std::function<bool(QByteArrayView)> readList) {
-    Received received = co_await transfer("GET", std::move(path), std::move(query), {});
+                                    std::function<bool(QByteArrayView)> readList, HeadRead head) {
+    // Once this read has ended, whatever its outcome, the start of its answer is not shown.
+    struct Ending {
+        std::shared_ptr<bool> ended = std::make_shared<bool>(false);
+        ~Ending() { *ended = true; }
+    } const ending;
+    Received received = co_await transfer("GET", std::move(path), std::move(query), {},
+                                          std::move(head), ending.ended);
     if (!received.succeeded())
         fail(received); // error bodies are small: read here, as get() does
     // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
@@ -391,7 +457,9 @@ void ApiClient::fail(const Received& received) {
 }
 
 QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString path,
-                                                     std::optional<Json> query, Body body) {
+                                                     std::optional<Json> query, Body body,
+                                                     HeadRead head,
+                                                     std::shared_ptr<const bool> ended) {
     QUrl url(baseUrl_ + path);
     if (const auto encoded = cleanQuery(query))
         url.setQuery(QString::fromLatin1(*encoded), QUrl::StrictMode);
@@ -440,7 +508,7 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
     new ReplyTimeouts(reply, timeouts_, hasBody);
     // A long answer comes in pieces of at most this much per event of the UI thread.
     reply->setReadBufferSize(1024 * 1024);
-    auto* cap = new AnswerCap(reply);
+    auto* cap = new AnswerCap(reply, head.count, std::move(head.read), std::move(ended));
 
     co_await reply;
 

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <variant>
+#include <vector>
 
 class QNetworkAccessManager;
 
@@ -45,6 +46,25 @@ struct ApiTimeouts {
     // large upload is never cut.
     std::chrono::milliseconds receive{30'000};
 };
+
+// The first elements of a long answer's list ("data"), shown before the rest is read: once
+// count of them have arrived (or the whole list, when shorter), they are read on the pool, and
+// shown gets on the UI thread what finish makes of them as if they were the whole list (its
+// rest left null), unless one of them fails to parse or read, or the request has ended by then.
+// What the request gives stays what the whole read gives, messages or error.
+template <class T> struct ListHead {
+    std::size_t count = 0;
+    std::function<void(T)> shown;
+};
+
+namespace detail {
+// A ListHead without its types: the elements' texts read on the pool into what then runs on the
+// UI thread (nothing for nothing to show).
+struct HeadRead {
+    std::size_t count = 0;
+    std::function<std::function<void()>(const std::vector<QByteArrayView>&)> read;
+};
+} // namespace detail
 
 // The one client of the platform's JSON web API. Every request carries Accept: application/json,
 // Accept-Language: ar and, when a token is stored, Authorization: Bearer <token>. Answers are
@@ -95,12 +115,30 @@ public:
     // list elements are each parsed and read by readItem on one thread of the pool, a slice at a
     // time, and finish makes the result from what was read (readListInSlices). A short answer, or
     // one whose list cannot be told apart safely, is read whole by read, as getRead reads it;
-    // finish must give what read gives for the same answer.
+    // finish must give what read gives for the same answer. With head, the list's first elements
+    // of a long answer are read while the rest arrives (ListHead).
     template <class T, class Item>
     QCoro::Task<T> getListRead(QString path, std::optional<Json> query, std::function<T(Json)> read,
                                std::function<Item(Json)> readItem,
-                               std::function<T(ListRead<Item>)> finish) {
+                               std::function<T(ListRead<Item>)> finish, ListHead<T> head = {}) {
         auto result = std::make_shared<std::optional<T>>();
+        HeadRead early;
+        if (head.shown) {
+            early.count = head.count;
+            early.read = [readItem, finish, shown = std::move(head.shown)](
+                             const std::vector<QByteArrayView>& elements) -> std::function<void()> {
+                std::optional<ListRead<Item>> items = readElements<Item>(elements, readItem);
+                if (!items)
+                    return {};
+                std::shared_ptr<T> value;
+                try {
+                    value = std::make_shared<T>(finish(std::move(*items)));
+                } catch (...) {
+                    return {}; // the whole read will tell
+                }
+                return [value, shown] { shown(std::move(*value)); };
+            };
+        }
         std::function<void(Json)> sink = [read = std::move(read), result](Json answer) {
             result->emplace(read(std::move(answer)));
         };
@@ -113,7 +151,8 @@ public:
             result->emplace(finish(std::move(*items)));
             return true;
         };
-        co_await readInPool(std::move(path), std::move(query), std::move(sink), std::move(list));
+        co_await readInPool(std::move(path), std::move(query), std::move(sink), std::move(list),
+                            std::move(early));
         co_return std::move(**result);
     }
 
@@ -123,14 +162,17 @@ public:
 private:
     using Body = std::variant<std::monostate, Json, FormData>;
     struct Received;
+    using HeadRead = detail::HeadRead;
     QCoro::Task<Json> send(QByteArray verb, QString path, std::optional<Json> query, Body body);
     // readList, when given, reads a long answer's text first; false sends it on to read.
     QCoro::Task<> readInPool(QString path, std::optional<Json> query,
                              std::function<void(Json)> read,
-                             std::function<bool(QByteArrayView)> readList = {});
-    // The status and body of the answer; throws when none arrived.
+                             std::function<bool(QByteArrayView)> readList = {}, HeadRead head = {});
+    // The status and body of the answer; throws when none arrived. head reads the start of a
+    // long answer while it arrives, until ended is set.
     QCoro::Task<Received> transfer(QByteArray verb, QString path, std::optional<Json> query,
-                                   Body body);
+                                   Body body, HeadRead head = {},
+                                   std::shared_ptr<const bool> ended = {});
     // Throws the ApiException of an answer outside 2xx, after the 401 hook.
     [[noreturn]] void fail(const Received& received);
     // What a 2xx answer gives the caller; throws for a body that cannot be taken apart.

@@ -3,6 +3,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace zuvo {
@@ -60,6 +61,74 @@ qsizetype valueEnd(QByteArrayView text, qsizetype i) {
     return i;
 }
 
+// How a scan of the start of a text ended: what it looked for is there, the text ends before
+// it (more may come), or the text is no answer that this scan may take apart.
+enum class Scan { Found, Cut, Bad };
+
+// The member of an object's text at i (space before it skipped): its name, and i moved to the
+// start of its value. An escaped name might read as the key: such a text is Bad, for the whole
+// parse to decide.
+Scan memberStart(QByteArrayView text, qsizetype& i, QByteArrayView& name) {
+    i = skipSpace(text, i);
+    if (i >= text.size())
+        return Scan::Cut;
+    if (text[i] != '"')
+        return Scan::Bad;
+    const qsizetype nameEnd = textEnd(text, i);
+    if (nameEnd < 0)
+        return Scan::Cut;
+    name = text.sliced(i + 1, nameEnd - i - 2);
+    if (name.contains('\\'))
+        return Scan::Bad;
+    i = skipSpace(text, nameEnd);
+    if (i >= text.size())
+        return Scan::Cut;
+    if (text[i] != ':')
+        return Scan::Bad;
+    i = skipSpace(text, i + 1);
+    return i >= text.size() ? Scan::Cut : Scan::Found;
+}
+
+// The elements of the list whose '[' is at open, up to count of them: Found once count are
+// there or the list has closed (its ']' at closeAt then, else -1). An element counts once the
+// comma or bracket after it is there, so that a number is never cut short.
+Scan listElements(QByteArrayView text, qsizetype open, std::size_t count,
+                  std::vector<QByteArrayView>& elements, qsizetype& closeAt) {
+    closeAt = -1;
+    qsizetype at = skipSpace(text, open + 1);
+    if (at >= text.size())
+        return Scan::Cut;
+    if (text[at] == ']') {
+        closeAt = at;
+        return Scan::Found;
+    }
+    while (elements.size() < count) {
+        const qsizetype end = valueEnd(text, at);
+        if (end < 0)
+            return Scan::Cut;
+        if (end == at)
+            return Scan::Bad;
+        const qsizetype after = skipSpace(text, end);
+        if (after >= text.size())
+            return Scan::Cut;
+        if (text[after] != ',' && text[after] != ']')
+            return Scan::Bad;
+        elements.push_back(text.sliced(at, end - at));
+        if (text[after] == ']') {
+            closeAt = after;
+            return Scan::Found;
+        }
+        if (elements.size() == count)
+            break;
+        at = skipSpace(text, after + 1);
+        if (at >= text.size())
+            return Scan::Cut;
+        if (text[at] == ']')
+            return Scan::Bad; // a comma before the end
+    }
+    return Scan::Found;
+}
+
 // Elements parsed (and read) apart, a slice at a time: an order costs some tens of microseconds
 // to parse and read, so a slice is a few milliseconds of work.
 constexpr std::size_t kSlice = 100;
@@ -80,21 +149,8 @@ std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
     qsizetype close = -1; // its ']'
     const QByteArrayView wanted(key.data(), qsizetype(key.size()));
     for (++i;;) {
-        i = skipSpace(text, i);
-        if (i >= size || text[i] != '"')
-            return std::nullopt;
-        const qsizetype nameEnd = textEnd(text, i);
-        if (nameEnd < 0)
-            return std::nullopt;
-        const QByteArrayView name = text.sliced(i + 1, nameEnd - i - 2);
-        // An escaped name might read as the key: the whole parse decides then.
-        if (name.contains('\\'))
-            return std::nullopt;
-        i = skipSpace(text, nameEnd);
-        if (i >= size || text[i] != ':')
-            return std::nullopt;
-        i = skipSpace(text, i + 1);
-        if (i >= size)
+        QByteArrayView name;
+        if (memberStart(text, i, name) != Scan::Found)
             return std::nullopt;
         const qsizetype end = valueEnd(text, i);
         if (end < 0)
@@ -120,21 +176,11 @@ std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
         return std::nullopt;
 
     ListInText found;
-    qsizetype at = skipSpace(text, open + 1);
-    while (at < close) {
-        const qsizetype end = valueEnd(text, at);
-        if (end < 0 || end > close || end == at)
-            return std::nullopt;
-        found.elements.push_back(text.sliced(at, end - at));
-        at = skipSpace(text, end);
-        if (at == close)
-            break;
-        if (text[at] != ',')
-            return std::nullopt;
-        at = skipSpace(text, at + 1);
-        if (at >= close)
-            return std::nullopt; // a comma before the end
-    }
+    qsizetype closeAt = -1;
+    if (listElements(text, open, std::numeric_limits<std::size_t>::max(), found.elements,
+                     closeAt) != Scan::Found ||
+        closeAt != close)
+        return std::nullopt;
     // The rest, its list empty, is parsed as it is: everything around the list is checked so.
     QByteArray rest;
     rest.reserve(open + 1 + size - close);
@@ -145,6 +191,65 @@ std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
         return std::nullopt;
     found.rest = std::move(*object);
     return found;
+}
+
+ListStart listStart(QByteArrayView head, std::string_view key, std::size_t count) {
+    ListStart start;
+    qsizetype i = skipSpace(head, 0);
+    if (i >= head.size())
+        return start;
+    if (head[i] != '{') {
+        start.state = ListStart::Never;
+        return start;
+    }
+    const QByteArrayView wanted(key.data(), qsizetype(key.size()));
+    Scan scan = Scan::Found;
+    for (++i;;) {
+        QByteArrayView name;
+        scan = memberStart(head, i, name);
+        if (scan != Scan::Found)
+            break;
+        if (name == wanted) {
+            if (head[i] != '[') {
+                scan = Scan::Bad;
+                break;
+            }
+            qsizetype closeAt = -1;
+            scan = listElements(head, i, count, start.elements, closeAt);
+            break;
+        }
+        const qsizetype end = valueEnd(head, i);
+        if (end < 0) {
+            scan = Scan::Cut;
+            break;
+        }
+        i = skipSpace(head, end);
+        if (i >= head.size()) {
+            scan = Scan::Cut;
+            break;
+        }
+        if (head[i] != ',') {
+            scan = Scan::Bad; // the object ends without the list, or is no object
+            break;
+        }
+        ++i;
+    }
+    if (scan == Scan::Found) {
+        // As findList refuses the whole text: a NUL byte or lists nested too deep before the
+        // last element's end are in the whole text too.
+        const QByteArrayView scanned = start.elements.empty()
+                                           ? head
+                                           : head.first(start.elements.back().data() +
+                                                        start.elements.back().size() - head.data());
+        if (!nestsTooDeep(scanned) && !scanned.contains('\0')) {
+            start.state = ListStart::Found;
+            return start;
+        }
+        scan = Scan::Bad;
+    }
+    start.elements.clear();
+    start.state = scan == Scan::Cut ? ListStart::More : ListStart::Never;
+    return start;
 }
 
 std::optional<Json>

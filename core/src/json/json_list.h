@@ -29,6 +29,19 @@ struct ListInText {
 };
 std::optional<ListInText> findList(QByteArrayView text, std::string_view key);
 
+// The first elements of the list under key at the top level of a JSON object's text, from the
+// start of that text while the rest is still to come: Found with the first count elements (all of
+// them when the list is shorter), each the text findList gives for it in the whole text, which
+// begins so (as long as findList takes that text apart); More while the start holds fewer of
+// them and the list goes on; Never when the start already shows that the list cannot be told
+// apart this way (no object, another value under key, an escaped name, a NUL byte, lists nested
+// too deep, an element followed by neither a comma nor the list's end).
+struct ListStart {
+    enum State { More, Found, Never } state = More;
+    std::vector<QByteArrayView> elements; // into the text given
+};
+ListStart listStart(QByteArrayView head, std::string_view key, std::size_t count);
+
 // The text parsed as parseJson parses it, the list under key a slice of elements at a time on
 // Qt's thread pool (the calling thread takes part): the same value, in a fraction of the time for
 // a long list. Absent when findList does not take the text apart or an element does not parse:
@@ -55,45 +68,39 @@ template <class T> struct ListRead {
     std::exception_ptr failure;
 };
 
-// The list under key read by read(Json&&) -> T, each element parsed and read on one thread of
-// the pool, a slice at a time: the records of parsing the text whole and reading its list's
-// objects in order, without the parsed list, in a fraction of the time. Absent when
-// forEachInList does not take the text apart: the caller then parses the whole text. read runs
-// on several threads at once: it must touch nothing but its element.
-template <class T, class Read>
-std::optional<ListRead<T>> readListInSlices(QByteArrayView text, std::string_view key, Read read) {
-    struct Slice {
-        std::vector<T> records;
-        std::optional<std::size_t> nonObject, failedAt;
-        std::exception_ptr failure;
-    };
-    std::vector<Slice> slices;
-    std::optional<Json> rest = forEachInList(
-        text, key, [&slices](std::size_t count) { slices.resize(count); },
-        [&slices, &read](std::size_t index, std::size_t at, Json&& value) {
-            Slice& slice = slices[index];
-            if (!value.is_object()) {
-                if (!slice.nonObject)
-                    slice.nonObject = at;
-            } else if (!slice.failedAt) {
-                try {
-                    slice.records.push_back(read(std::move(value)));
-                } catch (...) {
-                    slice.failedAt = at;
-                    slice.failure = std::current_exception();
-                }
+namespace detail {
+
+// The records read from a run of a list's elements, and the first element that was no object
+// or whose read threw.
+template <class T> struct ListSlice {
+    std::vector<T> records;
+    std::optional<std::size_t> nonObject, failedAt;
+    std::exception_ptr failure;
+
+    template <class Read> void take(std::size_t at, Json&& value, Read& read) {
+        if (!value.is_object()) {
+            if (!nonObject)
+                nonObject = at;
+        } else if (!failedAt) {
+            try {
+                records.push_back(read(std::move(value)));
+            } catch (...) {
+                failedAt = at;
+                failure = std::current_exception();
             }
-            value = Json(); // freed on the thread that made it
-        });
-    if (!rest)
-        return std::nullopt;
+        }
+        value = Json(); // freed on the thread that made it
+    }
+};
+
+template <class T> ListRead<T> joined(Json rest, std::vector<ListSlice<T>>& slices) {
     ListRead<T> list;
-    list.rest = std::move(*rest);
+    list.rest = std::move(rest);
     std::size_t count = 0;
-    for (const Slice& slice : slices)
+    for (const ListSlice<T>& slice : slices)
         count += slice.records.size();
     list.records.reserve(qsizetype(count));
-    for (Slice& slice : slices) {
+    for (ListSlice<T>& slice : slices) {
         if (!list.firstNonObject)
             list.firstNonObject = slice.nonObject;
         if (!list.firstFailure && slice.failedAt) {
@@ -104,6 +111,41 @@ std::optional<ListRead<T>> readListInSlices(QByteArrayView text, std::string_vie
             list.records.append(std::move(record));
     }
     return list;
+}
+
+} // namespace detail
+
+// The list under key read by read(Json&&) -> T, each element parsed and read on one thread of
+// the pool, a slice at a time: the records of parsing the text whole and reading its list's
+// objects in order, without the parsed list, in a fraction of the time. Absent when
+// forEachInList does not take the text apart: the caller then parses the whole text. read runs
+// on several threads at once: it must touch nothing but its element.
+template <class T, class Read>
+std::optional<ListRead<T>> readListInSlices(QByteArrayView text, std::string_view key, Read read) {
+    std::vector<detail::ListSlice<T>> slices;
+    std::optional<Json> rest = forEachInList(
+        text, key, [&slices](std::size_t count) { slices.resize(count); },
+        [&slices, &read](std::size_t index, std::size_t at, Json&& value) {
+            slices[index].take(at, std::move(value), read);
+        });
+    if (!rest)
+        return std::nullopt;
+    return detail::joined(std::move(*rest), slices);
+}
+
+// The records of the first elements of a list (listStart), read on the calling thread as
+// readListInSlices reads those of the whole list; rest stays null. Absent when an element does
+// not parse.
+template <class T, class Read>
+std::optional<ListRead<T>> readElements(const std::vector<QByteArrayView>& elements, Read read) {
+    std::vector<detail::ListSlice<T>> slices(1);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        std::optional<Json> value = parseJson(elements[i]);
+        if (!value)
+            return std::nullopt;
+        slices.front().take(i, std::move(*value), read);
+    }
+    return detail::joined(Json(), slices);
 }
 
 } // namespace zuvo

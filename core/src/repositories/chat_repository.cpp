@@ -6,11 +6,18 @@ namespace zuvo {
 
 namespace {
 
-// Built outside the coroutines: GCC 12 miscompiles braced JSON lists inside them.
+// Built outside the coroutines: GCC 12 miscompiles braced lists inside them.
 Json oneKey(const char* key, Json value) {
     Json obj = Json::object();
     obj[key] = std::move(value);
     return obj;
+}
+
+ListHead<QList<ChatMessage>> newestFirst(std::function<void(QList<ChatMessage>)> newest) {
+    ListHead<QList<ChatMessage>> head;
+    head.count = ChatRepository::kNewestFirst;
+    head.shown = std::move(newest);
+    return head;
 }
 
 } // namespace
@@ -36,8 +43,9 @@ QCoro::Task<Paged<Conversation>> ChatRepository::conversations() const {
     });
 }
 
-QCoro::Task<QList<ChatMessage>> ChatRepository::messages(qint64 conversationId,
-                                                         std::optional<qint64> before) const {
+QCoro::Task<QList<ChatMessage>>
+ChatRepository::messages(qint64 conversationId, std::optional<qint64> before,
+                         std::function<void(QList<ChatMessage>)> newest) const {
     const auto api = api_;
     std::optional<Json> query;
     if (before)
@@ -47,7 +55,7 @@ QCoro::Task<QList<ChatMessage>> ChatRepository::messages(qint64 conversationId,
     co_return co_await api->getListRead<QList<ChatMessage>, UnsettledMessage>(
         messagesPath(conversationId), std::move(query),
         [](Json answer) { return ChatMessage::listFromJson(answer); }, UnsettledMessage::fromJson,
-        ChatMessage::listFrom);
+        ChatMessage::listFrom, newestFirst(std::move(newest)));
 }
 
 QCoro::Task<ChatMessage> ChatRepository::send(qint64 conversationId, QString body,

@@ -12,6 +12,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,9 +32,15 @@ public:
     // The first page of conversations.
     QCoro::Task<Paged<Conversation>> conversations() const;
     // The messages of the conversation, in the server's order; with before, those older than
-    // that message.
-    QCoro::Task<QList<ChatMessage>> messages(qint64 conversationId,
-                                             std::optional<qint64> before = std::nullopt) const;
+    // that message. With newest, a long thread's newest messages (a page of them, the first of
+    // the answer) go to it while the rest arrives (ApiClient's ListHead); the messages returned,
+    // or the failure, are those of the whole answer all the same.
+    QCoro::Task<QList<ChatMessage>>
+    messages(qint64 conversationId, std::optional<qint64> before = std::nullopt,
+             std::function<void(QList<ChatMessage>)> newest = {}) const;
+
+    // How many messages newest gets.
+    static constexpr std::size_t kNewestFirst = 50;
     // Without files the body goes as JSON, as typed; with files as a multipart form whose body
     // field is trimmed and left out when blank. A file whose media type does not parse fails
     // before anything is sent.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,67 @@ TEST(JsonListTest, LeavesToTheWholeParseWhatItCannotTellApartSafely) {
     const QByteArrayView withNul(nul, qsizetype(sizeof nul - 1));
     EXPECT_FALSE(parseJson(withNul));
     EXPECT_FALSE(findList(withNul, "data"));
+}
+
+std::vector<std::string> texts(const std::vector<QByteArrayView>& elements) {
+    std::vector<std::string> out;
+    for (const QByteArrayView element : elements)
+        out.emplace_back(element.data(), std::size_t(element.size()));
+    return out;
+}
+
+TEST(JsonListTest, TheStartOfATextGivesTheFirstElementsThatFindListFindsInTheWhole) {
+    for (
+        const char* text : {
+            R"( {"meta": {"a": [1, "]"]}, "data" : [ {"id": 1, "t": "x,]}\"["} ,2, "a\"b",[[]] ,null] , "z": true } )",
+            R"({"n":12,"data":[123,-4.5e6,true,"\\",{}]})",
+            R"({"data":[ ]})",
+        }) {
+        SCOPED_TRACE(text);
+        const QByteArrayView whole(text);
+        const std::vector<std::string> all = texts(*findList(whole, "data"));
+        for (const std::size_t count : {std::size_t(1), std::size_t(2), std::size_t(100)}) {
+            const std::vector<std::string> first(
+                all.begin(), all.begin() + qsizetype(std::min(count, all.size())));
+            // Cut anywhere, the start waits for more or gives those first elements, whole.
+            bool found = false;
+            for (qsizetype cut = 0; cut <= whole.size(); ++cut) {
+                const ListStart start = listStart(whole.first(cut), "data", count);
+                ASSERT_NE(start.state, ListStart::Never) << cut;
+                if (start.state == ListStart::Found) {
+                    ASSERT_EQ(texts(start.elements), first) << cut;
+                } else {
+                    ASSERT_FALSE(found) << "found stays found: " << cut;
+                }
+                found = start.state == ListStart::Found;
+            }
+            EXPECT_TRUE(found);
+        }
+    }
+    // A number at the cut may go on: it counts once what follows it is there.
+    EXPECT_EQ(listStart(QByteArrayView(R"({"data":[12)"), "data", 1).state, ListStart::More);
+}
+
+TEST(JsonListTest, TheStartOfATextThatCannotBeToldApartSaysSoAtOnce) {
+    for (const char* text : {
+             R"([{"data":[1]}])",         // no object
+             R"({"meta":{}})",            // the object ends without the list
+             R"({"data":{"a":[1]}})",     // no list under the key
+             R"({"d\u0061ta":[1],"da)",   // an escaped name that may be the key
+             R"({"data":[,1)",            // a comma first
+             R"({"data":[1 2,)",          // no comma
+             R"({"data":[1,])",           // a comma before the end
+             R"({"x" 1,"data":[1])",      // no colon
+             "\xEF\xBB\xBF{\"data\":[1]", // a byte order mark first
+         }) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(listStart(QByteArrayView(text), "data", 5).state, ListStart::Never);
+    }
+    const std::string deep = R"({"data":[)" + std::string(300, '[') + std::string(300, ']') + ",";
+    EXPECT_EQ(listStart(QByteArrayView(deep), "data", 1).state, ListStart::Never);
+    const char nul[] = "{\"data\":[\"a\0b\",";
+    EXPECT_EQ(listStart(QByteArrayView(nul, qsizetype(sizeof nul - 1)), "data", 1).state,
+              ListStart::Never);
 }
 
 TEST(JsonListTest, ALongListParsedInSlicesIsTheWholeParse) {

@@ -4,6 +4,10 @@
 #include "core/src/repositories/device_repository.h"
 #include "tests/core/repositories/repository_fixture.h"
 
+#include <QtCore/QPointer>
+#include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +41,17 @@ Pairs partsOf(const RecordedRequest& request) {
 }
 
 const char* sentAnswer = R"({"data":{"id":121,"conversation_id":17,"sender_side":"provider"}})";
+
+// The messages of a thread long enough to be read a slice at a time, newest first.
+Json longThread() {
+    Json data = Json::array();
+    for (int i = 0; i < 2000; ++i)
+        data.push_back({{"id", 5000 - i},
+                        {"sender_side", i % 2 ? "patient" : "provider"},
+                        {"body", "رسالة " + std::to_string(i)},
+                        {"created_at", "2026-03-01T10:00:00+02:00"}});
+    return data;
+}
 
 } // namespace
 
@@ -75,13 +90,7 @@ TEST_F(ChatRepositoryTest, MessagesAskForOlderOnesOnlyWithBefore) {
 }
 
 TEST_F(ChatRepositoryTest, ALongThreadReadsAsAShortOneAndFailsAsOne) {
-    // Long enough to be read a slice at a time.
-    Json data = Json::array();
-    for (int i = 0; i < 2000; ++i)
-        data.push_back({{"id", 5000 - i},
-                        {"sender_side", i % 2 ? "patient" : "provider"},
-                        {"body", "رسالة " + std::to_string(i)},
-                        {"created_at", "2026-03-01T10:00:00+02:00"}});
+    const Json data = longThread();
     const Json answer = Json{{"data", data}};
     ASSERT_GT(dumpJson(answer).size(), 64 * 1024);
     server.queue(get, messagesPath, Answer::json(answer));
@@ -95,6 +104,73 @@ TEST_F(ChatRepositoryTest, ALongThreadReadsAsAShortOneAndFailsAsOne) {
     bad["data"][1500]["body"] = 5;
     server.queue(get, messagesPath, Answer::json(bad));
     EXPECT_THROW(runTask(repo.messages(17)), RecordError);
+}
+
+TEST_F(ChatRepositoryTest, ALongThreadGivesItsNewestMessagesBeforeTheRestArrives) {
+    const Json data = longThread();
+    struct Case {
+        const char* name;
+        int bad; // the message whose body is no text; -1: none
+        bool newest;
+    };
+    const std::vector<Case> cases = {
+        {"every message reads", -1, true},
+        {"a bad message after the newest ones: they show, the read fails", 1500, true},
+        {"a bad message among the newest ones: nothing shows first", 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json answer = Json{{"data", data}};
+        if (c.bad >= 0)
+            answer["data"][c.bad]["body"] = 5;
+        const QByteArray body = dumpJson(answer);
+        // The answer's head, then the rest only once the newest messages have been given: the
+        // read cannot end unless they came first. Without them the answer goes whole.
+        const qsizetype cut = c.newest ? 20 * 1024 : body.size();
+        QTcpServer tcp;
+        ASSERT_TRUE(tcp.listen(QHostAddress::LocalHost));
+        QPointer<QTcpSocket> peer;
+        QObject::connect(&tcp, &QTcpServer::newConnection, [&] {
+            peer = tcp.nextPendingConnection();
+            QObject::connect(peer, &QTcpSocket::readyRead, [&] {
+                if (!peer->readAll().contains("\r\n\r\n"))
+                    return;
+                peer->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body.first(cut));
+            });
+        });
+        const auto client = std::make_shared<ApiClient>(
+            tokens, QStringLiteral("http://127.0.0.1:") + QString::number(tcp.serverPort()));
+        const ChatRepository held = ChatRepository::provider(client, 12);
+        std::optional<QList<ChatMessage>> newest;
+        const auto shown = [&](QList<ChatMessage> messages) {
+            EXPECT_FALSE(newest) << "given once";
+            newest = std::move(messages);
+            peer->write(body.sliced(cut));
+        };
+        const auto whole = [&] { return ChatMessage::listFromJson(answer); };
+        if (c.bad < 0) {
+            EXPECT_EQ(runTask(held.messages(17, std::nullopt, shown)), whole());
+        } else {
+            try {
+                runTask(held.messages(17, std::nullopt, shown));
+                ADD_FAILURE() << "read";
+            } catch (const RecordError& e) {
+                EXPECT_THROW(whole(), RecordError);
+                try {
+                    whole();
+                } catch (const RecordError& expected) {
+                    EXPECT_STREQ(e.what(), expected.what());
+                }
+            }
+        }
+        ASSERT_EQ(newest.has_value(), c.newest);
+        if (newest) {
+            EXPECT_EQ(*newest, ChatMessage::listFromJson(Json{{"data", data}})
+                                   .first(qsizetype(ChatRepository::kNewestFirst)));
+        }
+    }
 }
 
 TEST_F(ChatRepositoryTest, SendWithoutFilesSendsTheTextAsTyped) {

@@ -189,6 +189,47 @@ TEST_F(ChatThreadTest, OlderPagesAndTheRefreshMerge) {
     EXPECT_NE(findByText(showing(), u"أرسل أول رسالة."_s), nullptr);
 }
 
+TEST_F(ChatThreadTest, ALongThreadEndsAsItsWholeAnswerReadsWhateverShowedFirst) {
+    // Long enough that its newest messages may show while the rest arrives and is read.
+    struct Case {
+        const char* name;
+        int bad; // the message whose body is no text; -1: none
+    };
+    for (const Case& c : {Case{"every message reads", -1},
+                          Case{"a bad message far down: the error, and no row stays", 1500}}) {
+        SCOPED_TRACE(c.name);
+        Json list = messagesFrom(5000, 2000);
+        if (c.bad >= 0)
+            list[c.bad]["body"] = 5;
+        app.server().on(get, path, pageOf(list));
+        open();
+        int firstRows = -1;
+        const auto counted =
+            QObject::connect(screen->model(), &QAbstractItemModel::rowsInserted, [&] {
+                if (firstRows < 0)
+                    firstRows = screen->model()->rowCount();
+            });
+        ASSERT_TRUE(waitUntil([&] { return settledOnce(); }));
+        QObject::disconnect(counted);
+        // What showed first was the newest page, or else what the whole answer gave.
+        EXPECT_TRUE(firstRows == int(ChatRepository::kNewestFirst) ||
+                    firstRows == (c.bad < 0 ? 2001 : -1))
+            << firstRows;
+        if (c.bad < 0) {
+            EXPECT_EQ(showing(), screen->listView());
+            ASSERT_EQ(screen->model()->rowCount(), 2001);
+            EXPECT_EQ(screen->model()->record(0).id, chat_screens::kOlderRow);
+            EXPECT_EQ(screen->model()->record(2000).id, 5000);
+            EXPECT_EQ(screen->messages().size(), 2000);
+        } else {
+            EXPECT_TRUE(currentIsError());
+            EXPECT_EQ(screen->model()->rowCount(), 0);
+            EXPECT_TRUE(screen->messages().isEmpty());
+        }
+        screen.reset();
+    }
+}
+
 TEST_F(ChatThreadTest, AShortFirstPageNeverShowsTheOlderButton) {
     app.server().on(get, path, pageOf(messagesFrom(20, 10)));
     loaded();

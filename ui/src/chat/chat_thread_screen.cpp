@@ -909,16 +909,28 @@ void ChatThreadScreen::removePending(int index) {
 }
 
 void ChatThreadScreen::showRows() {
+    showRows(messages_, hasOlder_);
+}
+
+void ChatThreadScreen::showRows(const QList<ChatMessage>& newestFirst, bool older) {
     QList<ChatMessage> rows;
-    rows.reserve(messages_.size() + 1);
-    if (hasOlder_) {
-        ChatMessage older;
-        older.id = kOlderRow;
-        rows.append(older);
+    rows.reserve(newestFirst.size() + 1);
+    if (older) {
+        ChatMessage row;
+        row.id = kOlderRow;
+        rows.append(row);
     }
-    for (auto it = messages_.crbegin(); it != messages_.crend(); ++it)
+    for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it)
         rows.append(*it);
     model_->setRecords(std::move(rows));
+}
+
+void ChatThreadScreen::showNewest(const QList<ChatMessage>& newest) {
+    if (loaded_ || newest.isEmpty())
+        return;
+    // As the first load shows its rows, so that the view starts at the end: the list first.
+    stack_->setCurrentWidget(list_);
+    showRows(newest, false);
 }
 
 QModelIndex ChatThreadScreen::readerRow() const {
@@ -959,8 +971,16 @@ QCoro::Task<> ChatThreadScreen::doRefresh(QPointer<ChatThreadScreen> self,
         co_return;
     std::optional<QList<ChatMessage>> page;
     std::exception_ptr failure;
+    // Until the thread is first loaded, a long one shows its newest messages while the rest
+    // arrives; what the whole answer gives then takes their place.
+    std::function<void(QList<ChatMessage>)> newest;
+    if (self && !self->loaded_)
+        newest = [self](const QList<ChatMessage>& messages) {
+            if (self)
+                self->showNewest(messages);
+        };
     try {
-        page = co_await repository->messages(id);
+        page = co_await repository->messages(id, std::nullopt, std::move(newest));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -987,6 +1007,7 @@ QCoro::Task<> ChatThreadScreen::doRefresh(QPointer<ChatThreadScreen> self,
     } else if (!self->loaded_) {
         self->error_ = failure;
         self->present();
+        self->showRows(); // none: no newest messages shown stay behind the error
     }
     Q_EMIT self->settled();
 }

@@ -260,6 +260,9 @@ private:
     QWidget* buildComposer();
     void updateComposer();
     void showRows();
+    void showRows(const QList<ChatMessage>& newestFirst, bool older);
+    // The newest messages of a long thread shown while the rest of its first load arrives.
+    void showNewest(const QList<ChatMessage>& newest);
     // The message the reader is on: the first one at the top of the view.
     QModelIndex readerRow() const;
     void present();
