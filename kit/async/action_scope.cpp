@@ -53,6 +53,7 @@ QCoro::Task<> ActionScope::run(QString key, Action action) {
     if (running_.contains(key))
         return endOf(self, std::move(key), std::move(action));
     running_.insert(key);
+    Q_EMIT started(key);
     return runIn(self, std::move(key), std::move(action));
 }
 

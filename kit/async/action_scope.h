@@ -48,6 +48,7 @@ public:
     QCoro::Task<> run(QString key, Action action);
 
 Q_SIGNALS:
+    void started(const QString& key);
     void finished(const QString& key);
 
 private:
