@@ -79,8 +79,89 @@ protected:
         return waitUntil([&] { return count(method, path) > before; });
     }
 
+    // The webhook cards on screen, in their order.
+    QList<QWidget*> webhookCards() const {
+        QList<QWidget*> shown;
+        if (page())
+            for (QWidget* card : page()->findChildren<QWidget*>(u"webhookCard"_s))
+                if (card->isVisible())
+                    shown.append(card);
+        return shown;
+    }
+    QAction* entryOf(qsizetype card, const QString& name) const {
+        const QList<QWidget*> cards = webhookCards();
+        return card < cards.size() ? cards[card]->findChild<QAction*>(name) : nullptr;
+    }
+    QToolButton* menuOf(qsizetype card) const {
+        const QList<QWidget*> cards = webhookCards();
+        return card < cards.size() ? findByName<QToolButton>(cards[card], u"webhookMenu"_s)
+                                   : nullptr;
+    }
+
     ConnectRoutes routes{server(), kFacility};
 };
+
+TEST_F(ConnectScreenTest, AWebhookRebuiltWhileItsTestRunsWaitsAndTakesTheNextChoice) {
+    routes.serveKeys(Json::array());
+    routes.serveWebhooks(Json::array({hook(6), hook(7)}));
+    const QString test = routes.webhook(6) + u"/test"_s;
+    server().on(post, test, Answer::json(Json::object()).after(900ms));
+    server().on(get, routes.webhook(6) + u"/deliveries"_s,
+                Answer::json(Json{{"data", Json::array()}}));
+    server().on(patch, routes.webhook(7), Answer::json(Json{{"data", hook(7, false)}}));
+    server().on(del, routes.webhook(6), Answer::json(Json::object()));
+    openScreen();
+    ASSERT_EQ(webhookCards().size(), 2);
+    entryOf(0, u"webhookTest"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return count(post, test) == 1; }));
+
+    // The other webhook is paused: the list is rebuilt while the test is out.
+    const QPointer<QWidget> before = webhookCards().front();
+    routes.serveWebhooks(Json::array({hook(6), hook(7, false)}));
+    entryOf(1, u"webhookToggle"_s)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return count(get, routes.webhooks()) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !before && webhookCards().size() == 2; }));
+    EXPECT_FALSE(menuOf(0)->isEnabled());
+    EXPECT_TRUE(menuOf(1)->isEnabled());
+
+    ASSERT_TRUE(waitUntil([&] { return message() == u"أُرسِل الاختبار."_s; }));
+    ASSERT_TRUE(waitUntil([&] { return menuOf(0)->isEnabled(); }));
+    entryOf(0, u"webhookDelete"_s)->trigger();
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(dialogTitle(question), u"مسح الـ webhook؟"_s);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(question, u"confirmButton"_s)));
+    EXPECT_TRUE(waitUntil([&] { return count(del, routes.webhook(6)) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return count(get, routes.webhooks()) == 3; }));
+    EXPECT_EQ(count(post, test), 1);
+}
+
+TEST_F(ConnectScreenTest, ARevokeAskedAcrossAKeyReloadKeepsTheRebuiltButtonBusy) {
+    routes.serveKeys(Json::array({key(4, "الكاشير")}));
+    routes.serveWebhooks(Json::array());
+    server().on(del, routes.keys() + u"/4"_s, Answer::json(Json::object()).after(300ms));
+    openScreen();
+    const QPointer<QToolButton> pressed = named<QToolButton>(u"revokeKey"_s);
+    ASSERT_TRUE(click(pressed));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+
+    // The keys reload under the open question.
+    routes.serveKeys(Json::array({key(4, "الكاشير", "2026-03-01T10:00:00Z")}));
+    container().invalidate(connect_screen::keysProvider(kFacility));
+    ASSERT_TRUE(waitUntil([&] { return count(get, routes.keys()) == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* rebuilt = named<QToolButton>(u"revokeKey"_s);
+        return !pressed && rebuilt && rebuilt->isVisible();
+    }));
+    EXPECT_FALSE(named<QToolButton>(u"revokeKey"_s)->isEnabled());
+
+    ASSERT_TRUE(click(findByName<QAbstractButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(del, routes.keys() + u"/4"_s) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return count(get, routes.keys()) == 3; }));
+    EXPECT_TRUE(waitUntil([&] { return named<QToolButton>(u"revokeKey"_s)->isEnabled(); }));
+    EXPECT_EQ(count(del, routes.keys() + u"/4"_s), 1);
+}
 
 TEST_F(ConnectScreenTest, KeysShowTheirPrefixAndUseAndOnlyValidOnesCanBeRevoked) {
     const QDateTime used(QDate(2025, 3, 7), QTime(8, 3));

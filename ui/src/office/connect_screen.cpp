@@ -2,7 +2,7 @@
 
 #include "core/src/providers_owner.h"
 #include "core/src/theme/colors.h"
-#include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
@@ -229,13 +229,9 @@ QWidget* ConnectScreen::keyCard(const ApiKeyItem& key, QWidget* parent) {
     if (!key.isRevoked()) {
         QToolButton* block =
             iconButton(u"block"_s, u"إلغاء المفتاح"_s, u"revokeKey"_s, frame, 22, Colors::error);
-        const QString busyKey = u"revoke:"_s + QString::number(key.id);
-        owner_kit::followBusy(block, busyKey);
         const QPointer<ConnectScreen> self(this);
-        connect(block, &QToolButton::clicked, frame, [block, busyKey, self, id = key.id] {
-            kit::detach(
-                owner_kit::runBusy(block, busyKey, [self, id] { return revoke(self, id); }));
-        });
+        kit::bindAction<ScreenPage>(block, u"revoke:"_s + QString::number(key.id),
+                                    [self, id = key.id] { return revoke(self, id); });
         row->addWidget(block);
     }
     return frame;
@@ -324,15 +320,13 @@ WebhookCard::WebhookCard(ConnectScreen* screen, const WebhookItem& hook, QWidget
 
     QToolButton* more = iconButton(u"more_vert"_s, u"خيارات"_s, u"webhookMenu"_s, this);
     auto* menu = new QMenu(more);
+    // Test, pause and delete of one webhook run one at a time: the menu waits while one runs.
     const QString busyKey = u"webhook:"_s + QString::number(hook.id);
-    const auto entry = [this, menu, more, busyKey](const QString& label, const QString& name,
-                                                   Step step) {
+    const auto entry = [this, menu, busyKey](const QString& label, const QString& name, Step step) {
         QAction* action = menu->addAction(label);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, more, busyKey, step] {
-            kit::detach(owner_kit::runBusy(more, busyKey, [screen = screen_, hook = hook_, step] {
-                return run(screen, hook, step);
-            }));
+        kit::bindAction<ScreenPage>(action, busyKey, [screen = screen_, hook = hook_, step] {
+            return run(screen, hook, step);
         });
     };
     entry(u"جرّب الآن"_s, u"webhookTest"_s, Step::test);
@@ -340,7 +334,7 @@ WebhookCard::WebhookCard(ConnectScreen* screen, const WebhookItem& hook, QWidget
     entry(u"مسح"_s, u"webhookDelete"_s, Step::remove);
     more->setMenu(menu);
     more->setPopupMode(QToolButton::InstantPopup);
-    owner_kit::followBusy(more, busyKey);
+    kit::followAction<ScreenPage>(more, busyKey);
     row->addWidget(more);
 }
 

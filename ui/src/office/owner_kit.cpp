@@ -1,13 +1,9 @@
 #include "ui/src/office/owner_kit.h"
 
 #include "core/src/fmt/fmt.h"
-#include "kit/async/action_scope.h"
 #include "ui/src/common/form_kit.h"
-#include "ui/src/common/screen_page.h"
 #include "ui/src/common/zuvo_style.h"
 
-#include <QtCore/QPointer>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QFrame>
 
 namespace zuvo::owner_kit {
@@ -29,27 +25,6 @@ QFrame* totalsCard(const QString& objectName, QWidget* parent) {
     frame->setStyleSheet(u"QFrame#%1 { background-color: %2; border-radius: %3px; }"_s.arg(
         objectName, theme->colors.primaryContainer.name(), QString::number(ZuvoTheme::radius)));
     return frame;
-}
-
-void followBusy(QAbstractButton* button, const QString& key) {
-    kit::ActionScope* scope = kit::ActionScope::of<ScreenPage>(button);
-    if (!scope || !scope->running(key))
-        return;
-    button->setEnabled(false);
-    QObject::connect(scope, &kit::ActionScope::finished, button,
-                     [button, key](const QString& done) {
-                         if (done == key)
-                             button->setEnabled(true);
-                     });
-}
-
-QCoro::Task<> runBusy(QAbstractButton* button, QString key, std::function<QCoro::Task<>()> action) {
-    kit::ActionScope* scope = kit::ActionScope::of<ScreenPage>(button);
-    const QPointer<QAbstractButton> pressed(button);
-    button->setEnabled(false);
-    co_await scope->run(std::move(key), std::move(action));
-    if (pressed)
-        pressed->setEnabled(true);
 }
 
 } // namespace zuvo::owner_kit

@@ -1,12 +1,7 @@
 #pragma once
 
-#include <qcoro/qcorotask.h>
-
 #include <QtCore/QString>
 
-#include <functional>
-
-class QAbstractButton;
 class QFrame;
 class QWidget;
 
@@ -19,12 +14,5 @@ QString count(double value, const QString& singular, const QString& plural);
 
 // A card in the colour scheme's primary container, for the totals above a list.
 QFrame* totalsCard(const QString& objectName, QWidget* parent);
-
-// Runs action on the page of origin under key (kit::ActionScope), so a rebuilt card neither
-// drops it nor starts it twice. button stays disabled while an action of that key runs, also
-// when a reload built it anew.
-QCoro::Task<> runBusy(QAbstractButton* button, QString key, std::function<QCoro::Task<>()> action);
-// Keeps a freshly built button disabled while the action of key runs on its page.
-void followBusy(QAbstractButton* button, const QString& key);
 
 } // namespace zuvo::owner_kit
