@@ -3,6 +3,7 @@
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/market/market_screens.h"
 #include "ui/src/market/panels_screen.h"
 
 #include <QtWidgets/QCheckBox>
@@ -204,6 +205,35 @@ TEST_F(PanelsScreenTest, DeletingAsksFirstAndReloadsAfterwards) {
     ASSERT_TRUE(waitUntil([&] { return !texts(page(), u"panelsHint"_s).isEmpty(); }));
     EXPECT_EQ(count(del, panelsPath + u"/5"_s), 1);
     EXPECT_EQ(count(get, panelsPath), 2);
+}
+
+TEST_F(PanelsScreenTest, AReloadDuringTheDeleteQuestionKeepsThePanelAndItsBinBusy) {
+    openScreen(R"({"data":[{"id":5,"name":"وظائف كلى","test_ids":[1,2,3]}]})");
+    server().on(del, panelsPath + u"/5"_s, Answer::json(json("{}")));
+    ASSERT_TRUE(click(named<QToolButton>(u"deletePanelButton"_s)));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+
+    // Another panel comes first after a reload under the open question.
+    server().on(get, panelsPath,
+                Answer::json(json(R"({"data":[{"id":6,"name":"دهون","test_ids":[1]},
+        {"id":5,"name":"وظائف كلى","test_ids":[1,2,3]}]})")));
+    container().invalidate(market_screens::getProvider(panelsPath));
+    const auto bins = [this] {
+        QList<QToolButton*> shown;
+        for (QToolButton* bin : page()->findChildren<QToolButton*>(u"deletePanelButton"_s))
+            if (bin->isVisible())
+                shown.append(bin);
+        return shown;
+    };
+    ASSERT_TRUE(waitUntil([&] { return bins().size() == 2; }));
+    EXPECT_TRUE(bins()[0]->isEnabled());
+    EXPECT_FALSE(bins()[1]->isEnabled());
+
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(del, panelsPath + u"/5"_s) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return count(get, panelsPath) == 3; }));
+    EXPECT_EQ(count(del, panelsPath + u"/6"_s), 0);
 }
 
 TEST_F(PanelsScreenTest, AFailedDeletionIsShownAndTheListReloads) {

@@ -402,6 +402,68 @@ TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
     }
 }
 
+TEST_F(AttendanceScreenTest, AReloadDuringADeleteQuestionKeepsTheRecordAndItsBinBusy) {
+    openAs(std::nullopt);
+    const QString device = uR"({"id":3,"name":"الباب","vendor":"zkteco","token_prefix":"zk7f"})"_s;
+    const QString shift = uR"({"id":5,"name":"مسائي","starts_at":"14:00","ends_at":"22:00"})"_s;
+    const auto rows = [](const QStringList& records) {
+        return Answer::json(json((u"{\"data\":["_s + records.join(u',') + u"]}"_s).toUtf8()));
+    };
+    server().on(get, kDevices, rows({device}));
+    server().on(get, kShifts, rows({shift}));
+    screen()->showTab(AttendanceScreen::DevicesTab);
+    ASSERT_TRUE(waitUntil([&] {
+        return named<QToolButton>(u"shiftCardDelete"_s) &&
+               named<QToolButton>(u"deviceCardDelete"_s);
+    }));
+    const auto bins = [this](const QString& name) {
+        QList<QToolButton*> shown;
+        for (QToolButton* bin : page()->findChildren<QToolButton*>(name))
+            if (bin->isVisible())
+                shown.append(bin);
+        return shown;
+    };
+    struct Case {
+        QString bin;
+        QString list;
+        QString record;
+        QString asked;  // the path of the record asked about
+        QString before; // a record the reload puts in front of it
+        QString other;  // and its path
+        std::function<void()> reload;
+    };
+    const Case cases[] = {
+        {u"deviceCardDelete"_s, kDevices, device, kDevices + u"/3"_s,
+         uR"({"id":8,"name":"المخزن","vendor":"zkteco","token_prefix":"zk11"})"_s,
+         kDevices + u"/8"_s,
+         [this] { container().invalidate(attendance_screen::devicesProvider(kFacility)); }},
+        {u"shiftCardDelete"_s, kShifts, shift, kShifts + u"/5"_s,
+         uR"({"id":9,"name":"صباحي","starts_at":"08:00","ends_at":"14:00"})"_s, kShifts + u"/9"_s,
+         [this] { container().invalidate(attendance_screen::shiftsProvider(kFacility)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bin.toStdString());
+        server().on(del, c.asked, Answer::json(json("{}")));
+        ASSERT_TRUE(click(named<QToolButton>(c.bin)));
+        QDialog* ask = openDialog(view.get());
+        ASSERT_NE(ask, nullptr);
+
+        server().on(get, c.list, rows({c.before, c.record}));
+        const qsizetype loads = count(get, c.list);
+        c.reload();
+        ASSERT_TRUE(
+            waitUntil([&] { return count(get, c.list) > loads && bins(c.bin).size() == 2; }));
+        // The record asked about is second now: its bin stays busy, the other one is free.
+        EXPECT_TRUE(bins(c.bin)[0]->isEnabled());
+        EXPECT_FALSE(bins(c.bin)[1]->isEnabled());
+
+        ASSERT_TRUE(click(findByName<QPushButton>(ask, u"confirmButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return count(del, c.asked) == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return count(get, c.list) > loads + 1; }));
+        EXPECT_EQ(count(del, c.other), 0);
+    }
+}
+
 TEST_F(AttendanceScreenTest, AReloadDuringTheBindDialogBindsThePunchItWasOpenedFor) {
     openAs(std::nullopt);
     OfficeRowList* punches = openPunches();

@@ -4,7 +4,7 @@
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
 #include "core/src/providers_screens.h"
-#include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_field.h"
@@ -91,12 +91,10 @@ QWidget* PanelsScreen::panelCard(const TestPanel& panel, QWidget* parent) {
     bin->setAutoRaise(true);
     bin->setCursor(Qt::PointingHandCursor);
     const QPointer<PanelsScreen> self(this);
-    const QPointer<QToolButton> button(bin);
-    connect(bin, &QToolButton::clicked, this, [self, button, panel] {
-        // Disabled until the question and its request have ended: one deletion per press.
-        button->setEnabled(false);
-        kit::detach(remove(self, button, panel));
-    });
+    // Disabled until the question and its request have ended, on this card and on the one a
+    // reload builds meanwhile: one deletion per press.
+    const QString key = u"deletePanel:"_s + (panel.id ? QString::number(*panel.id) : panel.name);
+    kit::bindAction<PanelsScreen>(bin, key, [self, panel] { return remove(self, panel); });
     row->addWidget(bin, 0, Qt::AlignVCenter);
     return box;
 }
@@ -126,8 +124,7 @@ QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
         self->reload();
 }
 
-QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
-                                   TestPanel panel) {
+QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, TestPanel panel) {
     const bool confirmed =
         co_await confirmDialog(self, panel.name, u"حذف"_s, u"حذف الباقة؟"_s, true);
     // Without an id the path would name the whole collection: nothing is sent then.
@@ -140,8 +137,6 @@ QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, QPointer<QToolBu
             failure = std::current_exception();
         }
     }
-    if (button)
-        button->setEnabled(true);
     if (!confirmed || !self)
         co_return;
     if (failure)

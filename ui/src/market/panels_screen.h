@@ -43,9 +43,8 @@ private:
     QWidget* buildList(const Json& answer);
     QWidget* panelCard(const TestPanel& panel, QWidget* parent);
     static QCoro::Task<> create(QPointer<PanelsScreen> self);
-    // Enables button again when the question and its request have ended.
-    static QCoro::Task<> remove(QPointer<PanelsScreen> self, QPointer<QToolButton> button,
-                                TestPanel panel);
+    // Asks, deletes the panel and reloads the list; bound to its card's bin under the panel's key.
+    static QCoro::Task<> remove(QPointer<PanelsScreen> self, TestPanel panel);
     void reload();
 
     kit::ProviderContainer& container_;

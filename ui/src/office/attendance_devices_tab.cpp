@@ -3,7 +3,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
-#include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
@@ -112,7 +112,7 @@ QWidget* AttendanceDevicesTab::binCard(const QString& objectName, const QString&
     if (remove) {
         QToolButton* bin = iconButton(u"delete_outline"_s, u"حذف"_s, objectName + u"Delete"_s, box);
         bin->setIcon(icon(u"delete_outline"_s, errorColor()));
-        connect(bin, &QToolButton::clicked, this, [bin, remove] { remove(bin); });
+        remove(bin);
         row->addWidget(bin, 0, Qt::AlignVCenter);
     }
     return box;
@@ -135,11 +135,15 @@ QWidget* AttendanceDevicesTab::deviceCards(const QList<PunchDevice>& devices) {
         std::function<void(QToolButton*)> remove;
         if (device.id)
             remove = [self, id = *device.id, name = device.name](QToolButton* button) {
-                button->setEnabled(false);
                 const auto attendance = self->attendance_;
-                kit::detach(AttendanceDevicesTab::remove(
-                    self, button, u"حذف جهاز البصمة نهائيًا؟"_s, rtl(name),
-                    [attendance, id] { return attendance->deleteDevice(id); }));
+                const std::function<QCoro::Task<Json>()> send = [attendance, id] {
+                    return attendance->deleteDevice(id);
+                };
+                kit::bindAction<AttendanceDevicesTab>(
+                    button, u"deleteDevice:"_s + QString::number(id), [self, name, send] {
+                        return AttendanceDevicesTab::remove(self, u"حذف جهاز البصمة نهائيًا؟"_s,
+                                                            rtl(name), send);
+                    });
             };
         column->addWidget(binCard(u"deviceCard"_s, u"fingerprint"_s,
                                   rtl(device.name) + u" ("_s + ltr(device.vendor) + u")"_s, lines,
@@ -166,11 +170,15 @@ QWidget* AttendanceDevicesTab::shiftCards(const QList<WorkShift>& shifts) {
         std::function<void(QToolButton*)> remove;
         if (shift.id)
             remove = [self, id = *shift.id, name = shift.name](QToolButton* button) {
-                button->setEnabled(false);
                 const auto attendance = self->attendance_;
-                kit::detach(AttendanceDevicesTab::remove(
-                    self, button, u"حذف الوردية نهائيًا؟"_s, rtl(name),
-                    [attendance, id] { return attendance->deleteShift(id); }));
+                const std::function<QCoro::Task<Json>()> send = [attendance, id] {
+                    return attendance->deleteShift(id);
+                };
+                kit::bindAction<AttendanceDevicesTab>(
+                    button, u"deleteShift:"_s + QString::number(id), [self, name, send] {
+                        return AttendanceDevicesTab::remove(self, u"حذف الوردية نهائيًا؟"_s,
+                                                            rtl(name), send);
+                    });
             };
         column->addWidget(binCard(u"shiftCard"_s, u"schedule"_s, title, lines, remove, list));
     }
@@ -261,8 +269,7 @@ QCoro::Task<> AttendanceDevicesTab::addShift(QPointer<AttendanceDevicesTab> self
         showError(self, failure);
 }
 
-QCoro::Task<> AttendanceDevicesTab::remove(QPointer<AttendanceDevicesTab> self,
-                                           QPointer<QToolButton> button, QString question,
+QCoro::Task<> AttendanceDevicesTab::remove(QPointer<AttendanceDevicesTab> self, QString question,
                                            QString what, std::function<QCoro::Task<Json>()> send) {
     QString confirm = u"حذف"_s;
     const bool confirmed = co_await confirmDialog(self, std::move(what), std::move(confirm),
@@ -275,8 +282,6 @@ QCoro::Task<> AttendanceDevicesTab::remove(QPointer<AttendanceDevicesTab> self,
             failure = std::current_exception();
         }
     }
-    if (button)
-        button->setEnabled(true);
     if (!confirmed || !self)
         co_return;
     if (failure) {

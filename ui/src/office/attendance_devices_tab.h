@@ -43,8 +43,7 @@ private:
                      QWidget* parent);
     static QCoro::Task<> addDevice(QPointer<AttendanceDevicesTab> self);
     static QCoro::Task<> addShift(QPointer<AttendanceDevicesTab> self);
-    static QCoro::Task<> remove(QPointer<AttendanceDevicesTab> self, QPointer<QToolButton> button,
-                                QString question, QString what,
+    static QCoro::Task<> remove(QPointer<AttendanceDevicesTab> self, QString question, QString what,
                                 std::function<QCoro::Task<Json>()> send);
 
     kit::ProviderContainer& container_;
