@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const DeviceConnection connection = DeviceConnection::fromAnswer(*input);
     FUZZ_CHECK(!connection.admsUrl || !connection.admsUrl->isEmpty());
+    const std::optional<QString> message = punchMessage(*input);
+    FUZZ_CHECK(!message || input->is_object());
     const ImportCounts counts = ImportCounts::fromData(*input);
     FUZZ_CHECK(isFinite(counts.imported) && isFinite(counts.duplicates) &&
                isFinite(counts.unmatched));

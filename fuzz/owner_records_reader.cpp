@@ -61,5 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCopyEqual(report);
     for (const StatusCount& count : report.orders)
         FUZZ_CHECK(!reportStatusLabel(count.status).isNull() || count.status.isNull());
+    // A figure is a number or a text, never both; money is a finite number or none.
+    for (const ReportFigure& figure :
+         {report.samples, report.approvedValues, report.criticalValues, report.salesCount})
+        FUZZ_CHECK(!figure.number || figure.text.isEmpty());
+    for (const ReportMoney& money : {report.collected, report.salesTotal})
+        FUZZ_CHECK(!money || std::isfinite(*money));
+    for (const ReportDay& day : report.perDay)
+        FUZZ_CHECK((!day.total || std::isfinite(*day.total)) && (!day.date || day.date->isValid()));
     return 0;
 }

@@ -175,4 +175,9 @@ ImportCounts ImportCounts::fromData(const Json& data) {
     return {countOf(data, "imported"), countOf(data, "duplicates"), countOf(data, "unmatched")};
 }
 
+std::optional<QString> punchMessage(const Json& answer) {
+    const Json* message = field(answer, "message");
+    return message ? std::optional<QString>(textForm(*message)) : std::nullopt;
+}
+
 } // namespace zuvo

@@ -114,4 +114,8 @@ struct ImportCounts {
     static ImportCounts fromData(const Json& data);
 };
 
+// The server's word on a check-in or a check-out: its `message` in text form, none when absent
+// or null.
+std::optional<QString> punchMessage(const Json& answer);
+
 } // namespace zuvo

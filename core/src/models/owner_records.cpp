@@ -3,6 +3,8 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/market_answers.h"
 
+#include <cmath>
+
 namespace zuvo {
 
 namespace {
@@ -30,9 +32,17 @@ bool isActive(const Json& row) {
     return status && status->is_string() && status->get_ref<const std::string&>() == "active";
 }
 
-Json valueOf(const Json& row, std::string_view key) {
+ReportFigure figureOf(const Json& row, std::string_view key) {
     const Json* value = field(row, key);
-    return value ? *value : Json();
+    return value ? ReportFigure::fromJson(*value) : ReportFigure{};
+}
+
+ReportMoney moneyOf(const Json& row, std::string_view key) {
+    const Json* value = field(row, key);
+    if (!value)
+        return std::nullopt;
+    const std::optional<double> amount = lenientDouble(*value);
+    return amount && std::isfinite(*amount) ? amount : std::nullopt;
 }
 
 // The list under key, its maps only; anything else reads as empty.
@@ -51,7 +61,7 @@ QList<StatusCount> countsOf(const Json& report, std::string_view key) {
     const Json* map = field(report, key);
     if (map && map->is_object())
         for (const auto& [status, count] : map->items())
-            counts.append({toQString(status), count});
+            counts.append({toQString(status), ReportFigure::fromJson(count)});
     return counts;
 }
 
@@ -67,11 +77,17 @@ double countOf(const Json& row, std::string_view key) {
 QList<ReportEntry> entriesOf(const Json& report, std::string_view list, std::string_view count) {
     QList<ReportEntry> entries;
     for (const Json* row : mapsUnder(report, list))
-        entries.append({textOf(*row, "name"), countOf(*row, count), valueOf(*row, "revenue")});
+        entries.append({textOf(*row, "name"), countOf(*row, count), moneyOf(*row, "revenue")});
     return entries;
 }
 
 } // namespace
+
+ReportFigure ReportFigure::fromJson(const Json& value) {
+    if (const std::optional<double> number = lenientDouble(value))
+        return {number, {}};
+    return {std::nullopt, textForm(value)};
+}
 
 PayrollMonth PayrollMonth::fromJson(const Json& answer) {
     PayrollMonth month;
@@ -147,22 +163,23 @@ SummaryReport SummaryReport::fromJson(const Json& report) {
     const QString type = textOf(report, "type");
     if (type == u"clinic") {
         summary.kind = Kind::clinic;
-        summary.collected = valueOf(report, "collected");
+        summary.collected = moneyOf(report, "collected");
         summary.perDoctor = entriesOf(report, "per_doctor", "invoices");
         summary.appointments = countsOf(report, "appointments");
         for (const Json* day : mapsUnder(report, "per_day"))
-            summary.perDay.append({textOf(*day, "day"), valueOf(*day, "total")});
+            summary.perDay.append(
+                {textOf(*day, "day"), lenientDate(*day, "day"), moneyOf(*day, "total")});
     } else if (type == u"pharmacy") {
         summary.kind = Kind::pharmacy;
-        summary.salesCount = valueOf(report, "sales_count");
-        summary.salesTotal = valueOf(report, "sales_total");
+        summary.salesCount = figureOf(report, "sales_count");
+        summary.salesTotal = moneyOf(report, "sales_total");
         summary.topItems = entriesOf(report, "top_items", "qty");
         summary.appOrders = countsOf(report, "app_orders");
     } else {
         summary.orders = countsOf(report, "orders");
-        summary.samples = valueOf(report, "samples");
-        summary.approvedValues = valueOf(report, "approved_values");
-        summary.criticalValues = valueOf(report, "critical_values");
+        summary.samples = figureOf(report, "samples");
+        summary.approvedValues = figureOf(report, "approved_values");
+        summary.criticalValues = figureOf(report, "critical_values");
     }
     return summary;
 }

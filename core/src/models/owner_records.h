@@ -2,6 +2,7 @@
 
 #include "core/src/json/json.h"
 
+#include <QtCore/QDateTime>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -116,9 +117,23 @@ struct BranchAccounts {
 };
 
 // The summary report of a facility, read by its `type`.
+
+// A count or a figure of a report line: a number, or a text that reads as one, is that number;
+// any other value keeps its text form, shown unchanged.
+struct ReportFigure {
+    std::optional<double> number;
+    QString text; // when it is no number; "" for an absent value
+    bool operator==(const ReportFigure&) const = default;
+
+    static ReportFigure fromJson(const Json& value);
+};
+
+// A money value: a number, or a text that reads as one; none for anything else.
+using ReportMoney = std::optional<double>;
+
 struct StatusCount {
     QString status;
-    Json count; // as sent
+    ReportFigure count;
     bool operator==(const StatusCount&) const = default;
 };
 
@@ -126,13 +141,14 @@ struct StatusCount {
 struct ReportEntry {
     QString name;
     double count = 0; // `invoices` or `qty`: integer first, then decimal; 0 when it does not read
-    Json revenue;
+    ReportMoney revenue;
     bool operator==(const ReportEntry&) const = default;
 };
 
 struct ReportDay {
-    QString day; // as sent
-    Json total;
+    QString day;                   // as sent
+    std::optional<QDateTime> date; // `day` read as a date
+    ReportMoney total;
     bool operator==(const ReportDay&) const = default;
 };
 
@@ -141,20 +157,20 @@ struct SummaryReport {
     Kind kind = Kind::laboratory;
 
     // clinic
-    Json collected;
+    ReportMoney collected;
     QList<ReportEntry> perDoctor;
     QList<StatusCount> appointments;
     QList<ReportDay> perDay;
     // pharmacy
-    Json salesCount;
-    Json salesTotal;
+    ReportFigure salesCount;
+    ReportMoney salesTotal;
     QList<ReportEntry> topItems;
     QList<StatusCount> appOrders;
     // laboratory
     QList<StatusCount> orders;
-    Json samples;
-    Json approvedValues;
-    Json criticalValues;
+    ReportFigure samples;
+    ReportFigure approvedValues;
+    ReportFigure criticalValues;
 
     // Lists that are not lists read as empty, their elements that are not maps are left out; a
     // status count that is not a map reads as no count.

@@ -136,6 +136,18 @@ TEST(AttendanceRecordsTest, DevicesShiftsConnectionAndCounts) {
               (ImportCounts{0, 0, 0}));
 }
 
+TEST(AttendanceRecordsTest, APunchAnswerGivesItsMessageInTextForm) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {R"({"message":"تم تسجيل حضورك 08:02"})", q("تم تسجيل حضورك 08:02")},
+        {R"({"message":7})", q("7")},
+        {R"({"message":null})", std::nullopt},
+        {R"({"data":{"message":"inner"}})", std::nullopt},
+        {R"(["message"])", std::nullopt},
+    };
+    for (const auto& [answer, message] : cases)
+        EXPECT_EQ(punchMessage(parsed(answer)), message) << answer;
+}
+
 TEST(StaffRecordsTest, AnswerReadsMembersAndWhatMayBeGiven) {
     const StaffAnswer staff = StaffAnswer::fromJson(parsed(R"({
         "data":[{"id":4,"name":"منى","email":"m@lab.eg","role":"technician","is_active":true,

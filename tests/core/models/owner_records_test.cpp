@@ -150,17 +150,17 @@ TEST(OwnerRecordsTest, ReportsKeepTheServersOrderOfStatuses) {
     EXPECT_EQ(lab.kind, SummaryReport::Kind::laboratory);
     ASSERT_EQ(lab.orders.size(), 3);
     EXPECT_EQ(lab.orders[0].status, q("pending"));
-    EXPECT_EQ(lab.orders[1].count, Json("5"));
+    EXPECT_EQ(lab.orders[1].count, (ReportFigure{5, {}}));
     EXPECT_EQ(lab.orders[2].status, q("on_hold"));
-    EXPECT_EQ(lab.samples, Json("12"));
-    EXPECT_TRUE(lab.approvedValues.is_null());
+    EXPECT_EQ(lab.samples, (ReportFigure{12, {}}));
+    EXPECT_EQ(lab.approvedValues, ReportFigure{});
 
     const SummaryReport clinic = SummaryReport::fromJson(json(R"({"type":"clinic","collected":"900",
         "per_doctor":[{"name":"د. علي","invoices":"3","revenue":600},{"name":"د. سها","invoices":2.5},7],
         "appointments":[1,2],"per_day":[{"day":"2026-03-05","total":300}]})"));
     EXPECT_EQ(clinic.kind, SummaryReport::Kind::clinic);
     ASSERT_EQ(clinic.perDoctor.size(), 2);
-    EXPECT_EQ(clinic.perDoctor[0], (ReportEntry{q("د. علي"), 3, Json(600)}));
+    EXPECT_EQ(clinic.perDoctor[0], (ReportEntry{q("د. علي"), 3, 600.0}));
     EXPECT_EQ(clinic.perDoctor[1].count, 2.5);
     EXPECT_TRUE(clinic.appointments.isEmpty());
     ASSERT_EQ(clinic.perDay.size(), 1);
@@ -173,4 +173,48 @@ TEST(OwnerRecordsTest, ReportsKeepTheServersOrderOfStatuses) {
     ASSERT_EQ(pharmacy.appOrders.size(), 1);
     EXPECT_EQ(reportStatusLabel(pharmacy.appOrders[0].status), q("تم التسعير"));
     EXPECT_EQ(reportStatusLabel(q("on_hold")), q("on_hold"));
+}
+
+// Counts, money and days come out typed, so that no screen parses a server value.
+TEST(OwnerRecordsTest, ReportValuesReadAsTypedFigures) {
+    struct Case {
+        const char* value;
+        ReportFigure figure;
+        ReportMoney money;
+    };
+    const Case cases[] = {
+        {"7", {7, {}}, 7.0},
+        {"2.5", {2.5, {}}, 2.5},
+        {R"(" 12 ")", {12, {}}, 12.0},
+        {R"("1,200.00 ج.م")", {std::nullopt, q("1,200.00 ج.م")}, std::nullopt},
+        {R"("nan")", {std::nullopt, q("nan")}, std::nullopt},
+        {"true", {std::nullopt, q("true")}, std::nullopt},
+        {"null", {std::nullopt, {}}, std::nullopt},
+        {"[3]", {std::nullopt, q("[3]")}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string value = c.value;
+        const SummaryReport lab = SummaryReport::fromJson(
+            json(("{\"samples\":" + value + ",\"orders\":{\"pending\":" + value + "}}").c_str()));
+        EXPECT_EQ(lab.samples, c.figure);
+        ASSERT_EQ(lab.orders.size(), 1);
+        EXPECT_EQ(lab.orders[0].count, c.figure);
+        const SummaryReport clinic =
+            SummaryReport::fromJson(json(("{\"type\":\"clinic\",\"collected\":" + value +
+                                          ",\"per_day\":[{\"total\":" + value + "}]}")
+                                             .c_str()));
+        EXPECT_EQ(clinic.collected, c.money);
+        ASSERT_EQ(clinic.perDay.size(), 1);
+        EXPECT_EQ(clinic.perDay[0].total, c.money);
+    }
+
+    const SummaryReport days = SummaryReport::fromJson(json(
+        R"({"type":"clinic","per_day":[{"day":"2026-03-05","total":1},{"day":"أمس"},{"total":2}]})"));
+    ASSERT_EQ(days.perDay.size(), 3);
+    EXPECT_EQ(days.perDay[0].date, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(days.perDay[1].day, q("أمس"));
+    EXPECT_FALSE(days.perDay[1].date);
+    EXPECT_FALSE(days.perDay[2].date);
+    EXPECT_FALSE(SummaryReport::fromJson(json(R"({"samples":"x"})")).collected);
 }

@@ -1,13 +1,16 @@
 #include "ui/src/common/form_dialog.h"
 
 #include "core/src/api/api_exception.h"
+#include "tests/support/core/gate.h"
 #include "tests/support/core/outcome.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/common/helpers_fixture.h"
+#include "ui/src/common/async_view.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorosignal.h>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -159,6 +162,43 @@ TEST_F(FormDialogTest, ARefusedSubmitShowsInRedAndTheDialogStaysOpen) {
     EXPECT_TRUE(outcome.get());
     EXPECT_EQ(saved, u"سكر"_s);
     EXPECT_EQ(tries, 2);
+}
+
+// While the submit step runs the save shows a small spinner in place of its text, at its size,
+// and takes its text back when the step ends.
+TEST_F(FormDialogTest, TheBusySaveShowsASpinnerInPlaceOfItsText) {
+    for (const bool filled : {false, true}) {
+        SCOPED_TRACE(filled ? "filled save" : "text save");
+        FormDialog* dialog = dialogOf(
+            1, {.title = u"عنوان"_s, .saveLabel = u"إنشاء الحساب"_s, .filledSave = filled});
+        Gate gate;
+        dialog->setSubmit([&gate]() -> QCoro::Task<> {
+            co_await qCoro(&gate, &Gate::opened);
+            throw ApiException(u"لا"_s);
+        });
+        auto outcome = run(dialog);
+        ASSERT_EQ(openDialog(window.get()), dialog);
+        QPushButton* button = save(dialog);
+        const QSize size = button->size();
+        ASSERT_TRUE(click(button));
+        auto* spinner = button->findChild<Spinner*>();
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_TRUE(spinner->isVisible());
+        EXPECT_TRUE(button->text().isEmpty());
+        EXPECT_EQ(button->accessibleName(), u"إنشاء الحساب"_s);
+        EXPECT_EQ(button->size(), size);
+        EXPECT_TRUE(button->rect().contains(spinner->geometry()));
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_FALSE(back(dialog)->isEnabled());
+
+        gate.open();
+        ASSERT_TRUE(waitUntil([&] { return refusal(dialog)->isVisible(); }));
+        EXPECT_EQ(button->text(), u"إنشاء الحساب"_s);
+        EXPECT_FALSE(spinner->isVisible());
+        EXPECT_TRUE(button->isEnabled());
+        ASSERT_TRUE(click(back(dialog)));
+        ASSERT_TRUE(waitUntil([&] { return outcome.done(); }));
+    }
 }
 
 // The fields take their own height up to the limit, then scroll; with nothing to ask, what

@@ -338,6 +338,82 @@ TEST_F(RecordListViewTest, ARowActionStandsOverThePaintedActionOfTheCurrentRow) 
     EXPECT_EQ(triggered, (QList<int>{1, 1}));
 }
 
+// Depth first, the first interface under root with this role and name.
+QAccessibleInterface* findAccessible(QAccessibleInterface* root, QAccessible::Role role,
+                                     const QString& name) {
+    if (!root)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* found = findAccessible(root->child(i), role, name))
+            return found;
+    return nullptr;
+}
+
+// A screen reader finds the painted actions on every row in view, not only on the current one,
+// and presses them as buttons; a disabled one says so and presses nothing.
+TEST_F(RecordListViewTest, PaintedActionsAreButtonsOfEveryShownRowForAssistiveTechnology) {
+    QList<int> triggered;
+    view->addRowAction(
+        {.objectName = u"rowBin"_s,
+         .rect =
+             [this](const QModelIndex& index) {
+                 if (index.row() % 2 == 0)
+                     return QRect();
+                 const QRect card = cardOf(index.row());
+                 return QRect(card.right() - 40, card.top() + 10, 30, 30);
+             },
+         .name = [](const QModelIndex& index) { return u"حذف "_s + index.data().toString(); },
+         .trigger = [&](const QModelIndex& index) { triggered.append(index.row()); },
+         .enabled = [](const QModelIndex& index) { return index.row() != 3; }});
+    view->setCurrentIndex(model->index(1, 0));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(view->window());
+    ASSERT_NE(window, nullptr);
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.get());
+    ASSERT_GE(list->childCount(), 5);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* row = list->child(i);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->parent(), list);
+        EXPECT_EQ(list->indexOfChild(row), i);
+        EXPECT_EQ(row->childCount(), i % 2) << "row " << i;
+        if (row->childCount() == 1) {
+            EXPECT_EQ(row->child(0)->parent(), row);
+            EXPECT_EQ(row->indexOfChild(row->child(0)), 0);
+        }
+    }
+
+    QAccessibleInterface* bin = findAccessible(window, QAccessible::Button, u"حذف صف 6"_s);
+    ASSERT_NE(bin, nullptr) << "a row that is not the current one";
+    const QRect card = cardOf(5);
+    EXPECT_EQ(bin->rect(),
+              QRect(view->viewport()->mapToGlobal(QPoint(card.right() - 40, card.top() + 10)),
+                    QSize(30, 30)));
+    QAccessibleActionInterface* press = bin->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, QList<int>{5});
+
+    QAccessibleInterface* off = findAccessible(window, QAccessible::Button, u"حذف صف 4"_s);
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(off->state().disabled);
+    off->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(triggered, QList<int>{5});
+
+    // Scrolled on, the rows in view are others.
+    view->verticalScrollBar()->setValue(72 * 1000);
+    ASSERT_TRUE(waitUntil([&] {
+        return list->child(0) && list->child(0)->text(QAccessible::Name) != u"صف 1، صف 1"_s;
+    }));
+    EXPECT_EQ(findAccessible(window, QAccessible::Button, u"حذف صف 6"_s), nullptr);
+    EXPECT_FALSE(bin->rect().intersects(
+        QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size())));
+}
+
 // Cards of a list read from the bottom up whose estimate is wrong on purpose: odd rows are 90
 // high, even ones 60, every row is estimated at 30; the rows measured are counted.
 class EstimatingDelegate : public RecordDelegate {

@@ -8,6 +8,8 @@
 #include "tests/ui/office/office_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/file_picker_provider.h"
+#include "ui/src/common/form_kit.h"
+#include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/secret_once_dialog.h"
 #include "ui/src/common/switch.h"
@@ -16,11 +18,16 @@
 #include "ui/src/office/attendance_punches_tab.h"
 #include "ui/src/office/attendance_summary_tab.h"
 
+#include <QtCore/QScopeGuard>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace zuvo::test {
@@ -157,6 +164,27 @@ TEST_F(AttendanceScreenTest, RangeChipsSendTheirPeriodAndMarkFromTheTexts) {
               (attendance_screen::Range{u"2025-02-25"_s, u"2025-03-03"_s}));
 }
 
+// The buttons carry the icons that say what they do.
+TEST_F(AttendanceScreenTest, ActionButtonsShowTheirIcons) {
+    openAs(std::nullopt);
+    screen()->showTab(AttendanceScreen::DevicesTab);
+    ASSERT_TRUE(waitUntil([&] { return named<BusyButton>(u"addShiftButton"_s) != nullptr; }));
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"checkInButton", u"login"},
+        {u"checkOutButton", u"logout"},
+        {u"addDeviceButton", u"fingerprint"},
+        {u"addShiftButton", u"schedule"},
+    };
+    for (const auto& [button, name] : cases) {
+        auto* shown = named<BusyButton>(QString::fromUtf16(button));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(
+            shown->icon().pixmap(QSize(20, 20), 1.0).toImage(),
+            icon(QString::fromUtf16(name), Qt::white, 20).pixmap(QSize(20, 20), 1.0).toImage())
+            << QString::fromUtf16(button).toStdString();
+    }
+}
+
 TEST_F(AttendanceScreenTest, SelfPunchSendsAnEmptyObjectAndSaysWhatTheServerSays) {
     openAs(member(StaffRole::technician));
     struct Case {
@@ -220,7 +248,18 @@ TEST_F(AttendanceScreenTest, ImportSendsThePickedFileOnceAndCatchesAFailedRead) 
 }
 
 TEST_F(AttendanceScreenTest, PunchLogNarrowsBindsAndDeletesAfterAsking) {
-    // Times sent in UTC show on the local clock, as every other screen shows them.
+    // Times sent in UTC show on the local clock, as every other screen shows them. The zone
+    // goes back as it was, so that later tests keep theirs.
+    const char* zone = std::getenv("TZ");
+    const std::optional<std::string> zoneBefore =
+        zone ? std::optional<std::string>(zone) : std::nullopt;
+    const auto restore = qScopeGuard([zoneBefore] {
+        if (zoneBefore)
+            setenv("TZ", zoneBefore->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    });
     setenv("TZ", "Africa/Cairo", 1);
     tzset();
     openAs(std::nullopt);
@@ -302,40 +341,62 @@ TEST_F(AttendanceScreenTest, DevicesShowTheTokenOnceAndShiftsRefuseAGraceThatIsN
     EXPECT_EQ(findByName<QLabel>(secret, u"secretText"_s)->text(), u"zk-7f3a9"_s);
     EXPECT_EQ(findByName<QLabel>(secret, u"admsUrl"_s)->text(), u"https://api.example/iclock"_s);
     EXPECT_EQ(findByName<QPushButton>(secret, u"secretCopy"_s)->text(), u"نسخ الرمز"_s);
+    EXPECT_TRUE(findByName<QLabel>(secret, u"secretNote"_s)->font().bold());
+    // The copy takes the token, not the address, and the dialog stays.
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(click(findByName<QPushButton>(secret, u"secretCopy"_s)));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"zk-7f3a9"_s);
+    EXPECT_TRUE(secret->isVisible());
     secret->reject(); // Escape or a stray click leaves it open
     EXPECT_TRUE(secret->isVisible());
     ASSERT_TRUE(waitUntil([&] { return count(get, kDevices) > devices; }));
     ASSERT_TRUE(click(findByName<QPushButton>(secret, u"secretDone"_s)));
     ASSERT_TRUE(waitUntil([&] { return !secret->isVisible(); }));
 
+    // A refusal shows in red inside the form, which keeps what was typed.
     struct Case {
+        QString name;
         QString grace;
-        std::optional<QByteArray> body; // absent: refused, nothing sent
+        QByteArray body; // empty: refused with the text, nothing sent
+        QString refusal;
     };
+    const QByteArray sent =
+        R"({"name":"صباحي","starts_at":"09:00","ends_at":"17:00","grace_minutes":%1,)"
+        R"("early_leave_grace_minutes":10})";
     const std::vector<Case> cases = {
-        {u"٢٠"_s, R"({"name":"صباحي","starts_at":"09:00","ends_at":"17:00","grace_minutes":20,)"
-                  R"("early_leave_grace_minutes":10})"},
-        {u"7.5"_s, std::nullopt},
-        {u"ربع"_s, std::nullopt},
+        {u"صباحي"_s, u"٢٠"_s, QByteArray(sent).replace("%1", "20"), {}},
+        {u"صباحي"_s, u" "_s, QByteArray(sent).replace("%1", "15"), {}},
+        {u"صباحي"_s, u"7.5"_s, {}, u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s},
+        {u"صباحي"_s, u"ربع"_s, {}, u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s},
+        {u"  "_s, u"15"_s, {}, u"اكتب اسم الوردية."_s},
     };
     server().on(post, kShifts, Answer::json(json(R"({"data":[]})")));
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.grace.toStdString());
         ASSERT_TRUE(click(named<BusyButton>(u"addShiftButton"_s)));
         QDialog* shift = openDialog(view.get());
         ASSERT_NE(shift, nullptr);
-        ASSERT_TRUE(typeText(input(shift, u"name"_s), u"صباحي"_s));
+        ASSERT_TRUE(typeText(input(shift, u"name"_s), c.name));
         input(shift, u"grace"_s)->clear();
         ASSERT_TRUE(typeText(input(shift, u"grace"_s), c.grace));
         const qsizetype before = count(post, kShifts);
+        const qsizetype loads = count(get, kShifts);
         ASSERT_TRUE(click(findByName<QPushButton>(shift, u"confirmButton"_s)));
-        if (c.body) {
+        if (!c.body.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return count(post, kShifts) == before + 1; }));
-            EXPECT_EQ(lastBody(post, kShifts), *c.body);
+            EXPECT_EQ(lastBody(post, kShifts), c.body);
+            ASSERT_TRUE(waitUntil([&] { return count(get, kShifts) > loads; }));
         } else {
-            ASSERT_TRUE(waitUntil([&] {
-                return message() == u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s;
-            })) << c.grace.toStdString();
+            auto* refusal = findByName<QLabel>(shift, u"message"_s);
+            ASSERT_NE(refusal, nullptr);
+            ASSERT_TRUE(waitUntil([&] { return refusal->isVisible(); }));
+            EXPECT_EQ(refusal->text(), c.refusal);
+            EXPECT_EQ(refusal->palette().color(QPalette::WindowText), errorColor());
+            EXPECT_TRUE(shift->isVisible());
+            EXPECT_EQ(input(shift, u"name"_s)->text(), c.name);
+            EXPECT_EQ(input(shift, u"grace"_s)->text(), c.grace);
             EXPECT_EQ(count(post, kShifts), before);
+            ASSERT_TRUE(click(findByName<QPushButton>(shift, u"backButton"_s)));
         }
         ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"addShiftButton"_s)->isBusy(); }));
     }

@@ -8,6 +8,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/month_bar.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollBar>
@@ -163,6 +164,33 @@ TEST_F(PayrollScreenTest, RowsShowWhatTheServerSentWithTheAttendanceHints) {
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                       list()->visualRect(list()->model()->index(1, 0)).center());
     EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(300)), nullptr);
+}
+
+// A screen reader walking down from the window finds each unpaid row's "صرف" and presses it.
+TEST_F(PayrollScreenTest, AScreenReaderFindsAndPressesThePayOfAnyRow) {
+    serve("2026-01", Json::array({member(1, "منى"), member(3, "سها")}));
+    openScreen();
+    ASSERT_NE(list(), nullptr);
+    const std::function<QAccessibleInterface*(QAccessibleInterface*)> pay =
+        [&pay](QAccessibleInterface* node) -> QAccessibleInterface* {
+        if (!node)
+            return nullptr;
+        if (node->role() == QAccessible::Button && node->text(QAccessible::Name) == u"صرف سها"_s)
+            return node;
+        for (int i = 0; i < node->childCount(); ++i)
+            if (QAccessibleInterface* found = pay(node->child(i)))
+                return found;
+        return nullptr;
+    };
+    QAccessibleInterface* button = pay(QAccessible::queryAccessibleInterface(view->window()));
+    ASSERT_NE(button, nullptr);
+    ASSERT_NE(button->actionInterface(), nullptr);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialogTitle(dialog).startsWith(rtl(u"سها"_s))) << dialogTitle(dialog).toStdString();
+    EXPECT_EQ(findByName<QAbstractButton>(dialog, u"confirmButton"_s)->text(), u"صُرف"_s);
+    dialog->reject();
 }
 
 TEST_F(PayrollScreenTest, TheDialogStartsFromTheMonthThenTheSalaryAndTheSuggestions) {

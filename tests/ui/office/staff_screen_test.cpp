@@ -200,11 +200,30 @@ TEST_F(StaffScreenTest, WithoutRolesToGiveThereIsNoAddButtonAndTheMemberKeepsIts
     StaffEditorDialog* editor = openEditor(4);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(findByName<QComboBox>(editor, u"roleChoice"_s), nullptr);
+    // The role that is sent shows read-only under its label.
+    auto* shown = findByName<QLabel>(editor, u"roleShown"_s);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->text(), rtl(u"فني"_s));
+    EXPECT_EQ(texts(editor, u"roleShownLabel"_s),
+              QStringList{u"الدور الوظيفي (قالب سريع للصلاحيات)"_s});
     server().on(patch, memberPath(4), Answer::json(json(R"({"data":{}})")));
     ASSERT_TRUE(save(editor));
     ASSERT_TRUE(waitUntil([&] { return count(patch, memberPath(4)) == 1; }));
     EXPECT_EQ(lastBody(patch, memberPath(4)),
               R"({"role":"technician","is_active":true,"permissions":["a"],"biometric_code":""})");
+}
+
+// An answer that gives no roles offers the manager's alone.
+TEST_F(StaffScreenTest, WithoutARolesKeyTheChoiceOffersTheManagerAlone) {
+    openAs(u"owner"_s, R"({"data":[{"id":4,"name":"منى","role":"manager","is_active":true}],
+        "permissions_catalog":[{"key":"a"}]})");
+    ASSERT_NE(list(), nullptr);
+    StaffEditorDialog* editor = openEditor(4);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(entries(findByName<QComboBox>(editor, u"roleChoice"_s)), QStringList{rtl(u"مدير"_s)});
+    EXPECT_EQ(findByName<QLabel>(editor, u"roleShown"_s), nullptr);
+    editor->reject();
 }
 
 TEST_F(StaffScreenTest, NewAccountStartsFromTheFirstRoleAndSendsWhatWasTyped) {
@@ -215,15 +234,18 @@ TEST_F(StaffScreenTest, NewAccountStartsFromTheFirstRoleAndSendsWhatWasTyped) {
     EXPECT_EQ(findByName<QPushButton>(editor, u"saveButton"_s)->text(), u"إنشاء الحساب"_s);
     auto* roles = findByName<QComboBox>(editor, u"roleChoice"_s);
     EXPECT_EQ(entries(roles), (QStringList{rtl(u"مدير"_s), rtl(u"فني"_s), rtl(u"طبيب"_s)}));
+    EXPECT_EQ(roles->accessibleName(), u"الدور الوظيفي (قالب سريع للصلاحيات)"_s);
     EXPECT_TRUE(editor->permissions().isEmpty()); // the manager has no defaults here
     EXPECT_EQ(texts(editor, u"permissionsTitle"_s),
               QStringList{u"الصلاحيات ("_s + Fmt::n(0) + u" من "_s + Fmt::n(3) + u")"_s});
 
-    // No e-mail: refused inside, nothing sent.
+    // No e-mail: refused inside before the salary is read, nothing sent.
+    ASSERT_TRUE(typeText(input(editor, u"salary"_s), u"كتير"_s));
     ASSERT_TRUE(save(editor));
     ASSERT_TRUE(waitUntil([&] { return !refusal(editor).isEmpty(); }));
     EXPECT_EQ(refusal(editor), u"اكتب البريد الإلكتروني."_s);
     EXPECT_EQ(count(post, kStaff), 0);
+    input(editor, u"salary"_s)->clear();
 
     ASSERT_TRUE(choose(roles, rtl(u"طبيب"_s)));
     EXPECT_EQ(editor->permissions(), QStringList{u"reports.view"_s});
@@ -232,13 +254,14 @@ TEST_F(StaffScreenTest, NewAccountStartsFromTheFirstRoleAndSendsWhatWasTyped) {
     ASSERT_TRUE(typeText(input(editor, u"email"_s), u" new@lab.eg "_s));
     ASSERT_TRUE(typeText(input(editor, u"name"_s), u"   "_s));
     ASSERT_TRUE(typeText(input(editor, u"password"_s), u"  "_s));
+    ASSERT_TRUE(typeText(input(editor, u"phone"_s), u" ٠١٠٠١٢٣٤٥٦٧ "_s));
     ASSERT_TRUE(typeText(input(editor, u"pin"_s), u" ١٠٢ "_s));
     ASSERT_TRUE(typeText(input(editor, u"salary"_s), u"٤٥٠٠"_s));
     server().on(post, kStaff, Answer::json(json(R"({"data":{"id":9}})")));
     ASSERT_TRUE(save(editor));
     ASSERT_TRUE(waitUntil([&] { return count(post, kStaff) == 1 && count(get, kStaff) == 2; }));
     EXPECT_EQ(lastBody(post, kStaff),
-              R"({"email":"new@lab.eg","role":"doctor","password":"  ",)"
+              R"({"email":"new@lab.eg","role":"doctor","password":"  ","phone":"01001234567",)"
               R"("permissions":["reports.view","results.enter"],"biometric_code":"102",)"
               R"("salary":4500.0,"doctor_id":9})");
 }

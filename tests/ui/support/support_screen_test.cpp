@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -83,6 +84,10 @@ TEST_F(SupportScreenTest, ShowsTheNoticeTheTopicsAndTheTicketsWithTheirReplies) 
         {{"body", 42}},
     }))));
     EXPECT_EQ(screen->title(), u"الدعم والشكاوى"_s);
+    // A screen reader names the field by the label above it.
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(message());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Name), u"اكتب المشكلة"_s);
     EXPECT_EQ(findByName<QLabel>(screen.get(), u"emergencyLine"_s)->text(),
               u"حالة طارئة؟ اتصل بالإسعاف 123"_s);
     EXPECT_EQ(findByName<QLabel>(screen.get(), u"emergencyNote"_s)->text(),

@@ -1,5 +1,6 @@
 #include "ui/src/common/form_dialog.h"
 
+#include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
@@ -122,9 +123,33 @@ QCoro::Task<> FormDialog::submit(QPointer<FormDialog> self, std::function<QCoro:
 }
 
 void FormDialog::setBusy(bool busy) {
+    if (busy == busy_)
+        return;
     busy_ = busy;
     back_->setEnabled(!busy);
     save_->setEnabled(!busy);
+    // The save shows a small spinner in place of its text, at the size it had.
+    if (!spinner_) {
+        spinner_ = new Spinner(18, 2, options_.filledSave ? QColor(Qt::white) : QColor(), save_);
+        spinner_->setObjectName(u"saveSpinner"_s);
+    }
+    if (busy) {
+        saveText_ = save_->text();
+        saveMinimum_ = save_->minimumSize();
+        save_->setMinimumSize(save_->size());
+        save_->setText({});
+        save_->setAccessibleName(saveText_);
+        spinner_->move((save_->width() - spinner_->width()) / 2,
+                       (save_->height() - spinner_->height()) / 2);
+    } else {
+        save_->setText(saveText_);
+        save_->setMinimumSize(saveMinimum_);
+        save_->setAccessibleName({});
+    }
+    spinner_->setVisible(busy);
+    // A filled save keeps its fill, so that the white spinner shows on it.
+    save_->setProperty("keepFill", busy && options_.filledSave);
+    save_->update();
 }
 
 QCoro::Task<bool> runForm(FormDialog* dialog, std::function<void()> onSaved) {

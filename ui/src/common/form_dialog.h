@@ -4,6 +4,7 @@
 
 #include <QtCore/QMargins>
 #include <QtCore/QPointer>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtWidgets/QDialog>
 
@@ -16,13 +17,15 @@ class QVBoxLayout;
 
 namespace zuvo {
 
+class Spinner;
+
 // The form dialog of the system: the title, a column of fields that scrolls once it is taller
 // than the screen leaves for a dialog, and at its end "رجوع" and the save button. Leaving takes
 // "رجوع" or Escape, and the save leaves once however often it is pressed. On save, in order:
 //   - the check (setCheck), when it fails the dialog stays open and shows nothing;
-//   - the submit step (setSubmit), while it runs both buttons are disabled and nothing leaves
-//     the dialog; when it fails its message shows in red under the fields and the dialog stays
-//     open for another try;
+//   - the submit step (setSubmit), while it runs both buttons are disabled, the save shows a
+//     small spinner in place of its text and nothing leaves the dialog; when it fails its message
+//     shows in red under the fields and the dialog stays open for another try;
 //   - the dialog closes as accepted.
 class FormDialog : public QDialog {
     Q_OBJECT
@@ -74,6 +77,9 @@ private:
     QLabel* refusal_;
     QPushButton* back_;
     QPushButton* save_;
+    Spinner* spinner_ = nullptr;
+    QString saveText_;
+    QSize saveMinimum_;
     std::function<bool()> check_;
     std::function<QCoro::Task<>()> submit_;
     bool busy_ = false;

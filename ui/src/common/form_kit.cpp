@@ -336,6 +336,8 @@ QComboBox* addChoice(QBoxLayout* rows, QWidget* parent, const QString& label,
                                                : textLabel(label, labelName, parent));
     auto* box = new QComboBox(parent);
     box->setObjectName(objectName);
+    // Named by its label, which a screen reader does not find on its own.
+    box->setAccessibleName(label);
     rows->addWidget(box);
     return box;
 }

@@ -208,6 +208,13 @@ public:
     // Places the actions on the current row again, after a change the list cannot see (a mode
     // of the list, a row that became busy).
     void updateRowActions();
+    qsizetype rowActionCount() const { return rowActions_.size(); }
+    const RowAction& rowAction(qsizetype action) const { return rowActions_.at(action).action; }
+    // Presses the action on that row as a click inside its rect does, when it is there and
+    // enabled; true when it was pressed.
+    bool pressRowAction(qsizetype action, const QModelIndex& index);
+    // The rows that show at least in part, top to bottom (what assistive technology lists).
+    QList<QModelIndex> shownRows() const;
 
 Q_SIGNALS:
     void recordActivated(const QModelIndex& index);

@@ -1,5 +1,6 @@
 #include "ui/src/office/attendance_devices_tab.h"
 
+#include "core/src/api/api_exception.h"
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
@@ -78,6 +79,7 @@ AttendanceDevicesTab::AttendanceDevicesTab(kit::ProviderContainer& container, qi
     auto* addDeviceButton = new BusyButton(
         u"إضافة جهاز"_s, [self] { return addDevice(self); }, std::nullopt, page);
     addDeviceButton->setObjectName(u"addDeviceButton"_s);
+    setIdleIcon(addDeviceButton, u"fingerprint"_s);
     column->addWidget(heading(u"أجهزة البصمة"_s, u"devicesHeading"_s, addDeviceButton, page));
     column->addWidget(AsyncView<QList<PunchDevice>>::watching(
         container, devicesProvider(facilityId),
@@ -86,6 +88,7 @@ AttendanceDevicesTab::AttendanceDevicesTab(kit::ProviderContainer& container, qi
     auto* addShiftButton = new BusyButton(
         u"إضافة وردية"_s, [self] { return addShift(self); }, std::nullopt, page);
     addShiftButton->setObjectName(u"addShiftButton"_s);
+    setIdleIcon(addShiftButton, u"schedule"_s);
     column->addWidget(
         heading(u"الورديات ومواعيد العمل"_s, u"shiftsHeading"_s, addShiftButton, page));
     column->addWidget(AsyncView<QList<WorkShift>>::watching(
@@ -217,6 +220,12 @@ QCoro::Task<> AttendanceDevicesTab::addDevice(QPointer<AttendanceDevicesTab> sel
             new SecretOnceDialog(u"بيانات ربط جهاز البصمة"_s, connection.syncToken, self->window(),
                                  u"انسخ رمز المزامنة الآن (لن يظهر مرة أخرى):"_s, u"تم"_s);
         dialog->setObjectName(u"deviceConnectionDialog"_s);
+        // This note is the one that says the token will not show again: in bold.
+        if (auto* note = dialog->findChild<QLabel*>(u"secretNote"_s)) {
+            QFont bold = note->font();
+            bold.setBold(true);
+            note->setFont(bold);
+        }
         dialog->setCopyLabel(u"نسخ الرمز"_s);
         if (connection.admsUrl)
             dialog->addDetail(u"رابط ADMS لإعدادات الجهاز المباشر:"_s, *connection.admsUrl,
@@ -230,6 +239,23 @@ QCoro::Task<> AttendanceDevicesTab::addDevice(QPointer<AttendanceDevicesTab> sel
         showError(self, failure);
 }
 
+namespace {
+
+// The shift form's submit step: a refusal keeps the form open with its message in red.
+QCoro::Task<> sendShift(std::shared_ptr<AttendanceRepository> attendance, OrderedTexts typed) {
+    const QString name = typed.value(u"name"_s).trimmed();
+    if (name.isEmpty())
+        throw ApiException(u"اكتب اسم الوردية."_s);
+    const std::optional<qint64> grace = attendance_screen::graceMinutesOf(typed.value(u"grace"_s));
+    if (!grace)
+        throw ApiException(u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s);
+    NewWorkShift shift{name, typed.value(u"starts_at"_s).trimmed(),
+                       typed.value(u"ends_at"_s).trimmed(), *grace};
+    co_await attendance->saveShift(std::move(shift));
+}
+
+} // namespace
+
 QCoro::Task<> AttendanceDevicesTab::addShift(QPointer<AttendanceDevicesTab> self) {
     OrderedTexts fields;
     fields.set(u"name"_s, u"اسم الوردية"_s);
@@ -239,34 +265,15 @@ QCoro::Task<> AttendanceDevicesTab::addShift(QPointer<AttendanceDevicesTab> self
     AskFieldsOptions options;
     options.initial = {
         {u"starts_at"_s, u"09:00"_s}, {u"ends_at"_s, u"17:00"_s}, {u"grace"_s, u"15"_s}};
-    QString title = u"وردية عمل جديدة"_s;
-    const std::optional<OrderedTexts> typed =
-        co_await askFields(self, std::move(fields), std::move(title), std::move(options));
-    if (!typed || !self)
-        co_return;
-    const QString name = typed->value(u"name"_s).trimmed();
-    if (name.isEmpty()) {
-        showInfo(self, u"اكتب اسم الوردية."_s);
-        co_return;
-    }
-    const std::optional<qint64> grace = attendance_screen::graceMinutesOf(typed->value(u"grace"_s));
-    if (!grace) {
-        showInfo(self, u"اكتب سماح التأخير بالدقائق رقمًا صحيحًا."_s);
-        co_return;
-    }
     const auto attendance = self->attendance_;
-    std::exception_ptr failure;
-    try {
-        NewWorkShift shift{name, typed->value(u"starts_at"_s).trimmed(),
-                           typed->value(u"ends_at"_s).trimmed(), *grace};
-        co_await attendance->saveShift(std::move(shift));
-        if (self && self->changed_)
-            self->changed_();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && self)
-        showError(self, failure);
+    options.submit = [attendance](OrderedTexts typed) {
+        return sendShift(attendance, std::move(typed));
+    };
+    QString title = u"وردية عمل جديدة"_s;
+    const std::optional<OrderedTexts> saved =
+        co_await askFields(self, std::move(fields), std::move(title), std::move(options));
+    if (saved && self && self->changed_)
+        self->changed_();
 }
 
 QCoro::Task<> AttendanceDevicesTab::remove(QPointer<AttendanceDevicesTab> self, QString question,

@@ -123,6 +123,8 @@ QWidget* AttendanceScreen::punchCard() {
         u"تسجيل انصراف"_s, [self] { return selfPunch(self, false); },
         palette().color(QPalette::AlternateBase), box);
     checkOut_->setObjectName(u"checkOutButton"_s);
+    setIdleIcon(checkIn_, u"login"_s);
+    setIdleIcon(checkOut_, u"logout"_s);
     buttons->addWidget(checkIn_, 1);
     buttons->addWidget(checkOut_, 1);
     column->addLayout(buttons);
@@ -193,10 +195,8 @@ QCoro::Task<> AttendanceScreen::selfPunch(QPointer<AttendanceScreen> self, bool 
         QCoro::Task<Json> punch = checkIn ? attendance->checkIn() : attendance->checkOut();
         const Json answer = co_await std::move(punch);
         if (self) {
-            const Json* message = field(answer, "message");
-            showInfo(self, message   ? textForm(*message)
-                           : checkIn ? u"تم تسجيل الحضور."_s
-                                     : u"تم تسجيل الانصراف."_s);
+            showInfo(self, punchMessage(answer).value_or(checkIn ? u"تم تسجيل الحضور."_s
+                                                                 : u"تم تسجيل الانصراف."_s));
             self->refreshAll();
         }
     } catch (...) {

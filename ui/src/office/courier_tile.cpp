@@ -66,11 +66,11 @@ void AssignCourierTile::showCouriers(const kit::AsyncValue<Json>& value) {
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
     row->addWidget(iconLabel(u"delivery_dining"_s, Colors::accent, 22, frame));
-    row->addWidget(textLabel(order_.isLab() ? u"مندوب السحب"_s : u"المندوب"_s, u"courierTitle"_s,
-                             frame, {0, QFont::DemiBold}),
-                   1);
+    const QString title = order_.isLab() ? u"مندوب السحب"_s : u"المندوب"_s;
+    row->addWidget(textLabel(title, u"courierTitle"_s, frame, {0, QFont::DemiBold}), 1);
     choice_ = new QComboBox(frame);
     choice_->setObjectName(u"courierChoice"_s);
+    choice_->setAccessibleName(title);
     choice_->addItem(u"ليس بعد"_s, QVariant());
     for (const Courier& courier : couriers)
         choice_->addItem(rtl(courier.name), courier.userId);

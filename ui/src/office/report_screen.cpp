@@ -1,7 +1,6 @@
 #include "ui/src/office/report_screen.h"
 
 #include "core/src/fmt/fmt.h"
-#include "core/src/json/record_reader.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_office.h"
 #include "kit/platform/clock.h"
@@ -26,11 +25,8 @@ QString periodDay(QDate day) {
            QString::number(day.day()).rightJustified(2, u'0');
 }
 
-QString lineValue(const Json& value) {
-    if (value.is_number() || value.is_string())
-        if (const std::optional<double> number = lenientDouble(value))
-            return Fmt::n(*number);
-    return textForm(value);
+QString lineValue(const ReportFigure& value) {
+    return value.number ? Fmt::n(*value.number) : value.text;
 }
 
 namespace {
@@ -59,8 +55,8 @@ using report_screen::reportProvider;
 
 namespace {
 
-QString money(const Json& value) {
-    return Fmt::moneyOr(value.is_null() ? nullptr : &value);
+QString money(const ReportMoney& value) {
+    return value ? Fmt::money(*value) : Fmt::moneyOr(nullptr);
 }
 
 } // namespace
@@ -148,10 +144,8 @@ QWidget* ReportScreen::cards(const SummaryReport& report) {
         add(card(u"حسب الطبيب"_s, doctors, u"لا توجد مدفوعات في هذه الفترة."_s));
         add(card(u"الحجوزات"_s, counts(report.appointments)));
         QList<Line> days;
-        for (const ReportDay& day : report.perDay) {
-            const std::optional<QDateTime> date = lenientDate(Json(toStd(day.day)));
-            days.append({date ? Fmt::day(*date) : day.day, money(day.total)});
-        }
+        for (const ReportDay& day : report.perDay)
+            days.append({day.date ? Fmt::day(*day.date) : day.day, money(day.total)});
         add(card(u"حسب اليوم"_s, days));
         break;
     }

@@ -33,7 +33,7 @@ extern const kit::AsyncProviderFamily<SummaryReport, ReportKey> reportProvider;
 QString periodDay(QDate day);
 
 // A line's value: a number, or a text that reads as one, through Fmt::n; any other text as it is.
-QString lineValue(const Json& value);
+QString lineValue(const ReportFigure& value);
 
 } // namespace report_screen
 

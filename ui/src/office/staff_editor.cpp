@@ -172,11 +172,20 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
 
 void StaffEditorDialog::buildRole(QWidget* content) {
     const QList<StaffRole> roles = staff_.offeredRoles();
-    // With no role to give, the member keeps the one it has: nothing to choose.
-    if (roles.isEmpty())
+    const QString label = u"الدور الوظيفي (قالب سريع للصلاحيات)"_s;
+    // With no role to give, the member keeps the one it has: shown as it is sent.
+    if (roles.isEmpty()) {
+        auto* box = new QWidget(content);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 4, 0, 4);
+        column->setSpacing(4);
+        column->addWidget(textLabel(label, u"roleShownLabel"_s, box));
+        QLabel* shown = textLabel(rtl(role_.label()), u"roleShown"_s, box, {0, QFont::DemiBold});
+        column->addWidget(shown);
+        rows()->addWidget(box);
         return;
-    roleChoice_ =
-        choiceRow(u"الدور الوظيفي (قالب سريع للصلاحيات)"_s, u"roleChoice"_s, content, rows());
+    }
+    roleChoice_ = choiceRow(label, u"roleChoice"_s, content, rows());
     // A role that is not offered is shown as its own entry, so that what shows is what is sent.
     QList<StaffRole> entries = roles;
     if (!entries.contains(role_) && !(role_ == StaffRole::none))
@@ -289,6 +298,10 @@ void StaffEditorDialog::showDoctorChoice() {
 }
 
 StaffRequest StaffEditorDialog::request() const {
+    // The missing e-mail is refused before anything else is read.
+    const QString email = existing_ ? QString() : email_->text().trimmed();
+    if (!existing_ && email.isEmpty())
+        throw ApiException(u"اكتب البريد الإلكتروني."_s);
     // Devices record ASCII codes, and a salary typed in Arabic-Indic digits is the same number.
     const QString pin = typedText(pin_->text());
     std::optional<double> salary;
@@ -300,9 +313,6 @@ StaffRequest StaffEditorDialog::request() const {
     const bool doctor = role_ == StaffRole::doctor;
 
     if (!existing_) {
-        const QString email = email_->text().trimmed();
-        if (email.isEmpty())
-            throw ApiException(u"اكتب البريد الإلكتروني."_s);
         NewStaffMember member;
         member.email = email;
         member.role = role_.text();
@@ -310,7 +320,7 @@ StaffRequest StaffEditorDialog::request() const {
             member.name = name;
         if (const QString password = password_->text(); !password.isEmpty())
             member.password = password;
-        if (const QString phone = phone_->text().trimmed(); !phone.isEmpty())
+        if (const QString phone = typedText(phone_->text()); !phone.isEmpty())
             member.phone = phone;
         member.permissions = permissions_;
         member.biometricCode = pin;

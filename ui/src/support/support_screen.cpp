@@ -215,9 +215,11 @@ SupportScreen::SupportScreen(kit::ProviderContainer& container, const kit::PageC
     }
     column->addWidget(chipRow);
 
-    column->addWidget(textLabel(u"اكتب المشكلة"_s, u"messageLabel"_s, body));
+    const QString messageLabel = u"اكتب المشكلة"_s;
+    column->addWidget(textLabel(messageLabel, u"messageLabel"_s, body));
     message_ = new QPlainTextEdit(body);
     message_->setObjectName(u"supportMessage"_s);
+    message_->setAccessibleName(messageLabel);
     message_->setTabChangesFocus(true);
     // Right to left whatever the first letter typed; the plain-text layout needs the alignment
     // spelt out, or it starts the lines at the left.
