@@ -75,11 +75,15 @@ TEST_F(PaymentAccountsTest, TheBodyHasItsFiveKeysInOrder) {
 TEST_F(PaymentAccountsTest, CardsAndTheDepositChoices) {
     openScreen(R"({"data":[
         {"id":3,"kind":"wallet","label":"فودافون كاش","account":"0100","holder":null,"is_active":true},
-        {"id":4,"kind":"crypto","label":"غريب","account":"","holder":"منى"}]})");
+        {"id":4,"kind":"crypto","label":"غريب","account":"","holder":"منى"},
+        {"id":5,"label":"بلا نوع","account":"0111"},
+        {"id":6,"kind":null,"label":"نوع فارغ","account":"0122"}]})");
+    // A kind that is none of the four, absent or null included, has no label.
     EXPECT_EQ(texts(u"accountSubtitle"_s),
-              (QStringList{u"محفظة · "_s + ltr(u"0100"_s), u" · "_s + rtl(u"منى"_s)}));
+              (QStringList{u"محفظة · "_s + ltr(u"0100"_s), u" · "_s + rtl(u"منى"_s), ltr(u"0111"_s),
+                           ltr(u"0122"_s)}));
     const QList<Switch*> switches = page()->findChildren<Switch*>(u"accountSwitch"_s);
-    ASSERT_EQ(switches.size(), 2);
+    ASSERT_EQ(switches.size(), 4);
     EXPECT_TRUE(switches[0]->isChecked());
     EXPECT_FALSE(switches[1]->isChecked());
     EXPECT_EQ(depositItems(), (QStringList{u"من غير"_s, u"10%"_s, u"15%"_s, u"20%"_s, u"25%"_s,
