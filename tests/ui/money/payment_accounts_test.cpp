@@ -2,8 +2,10 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/switch.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/money/payment_accounts_screen.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
@@ -16,6 +18,22 @@ namespace {
 
 using namespace std::chrono_literals;
 using payment_accounts::AccountInput;
+
+// The application's own style while it lives, as the program installs it.
+struct AppStyle {
+    AppStyle() { QApplication::setStyle(new ZuvoStyle(ZuvoTheme::light())); }
+    ~AppStyle() { QApplication::setStyle(u"Fusion"_s); }
+    AppStyle(const AppStyle&) = delete;
+    AppStyle& operator=(const AppStyle&) = delete;
+};
+
+// A turn of the wheel down over the middle of widget, as the mouse sends it.
+void turnWheel(QWidget* widget) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent turn(at, widget->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &turn);
+}
 
 class PaymentAccountsTest : public MoneyFixture {
 protected:
@@ -133,6 +151,26 @@ TEST_F(PaymentAccountsTest, ChangesShowTheStoredValueUntilBothListsReload) {
     ASSERT_TRUE(
         waitUntil([&] { return count(get, accountsPath) >= 3 && count(get, facilityPath) >= 3; }));
     EXPECT_EQ(count(patch, accountsPath + u"/3"_s), 1);
+}
+
+TEST_F(PaymentAccountsTest, TheWheelOverAClosedDropDownChangesNothing) {
+    const AppStyle style;
+    openScreen(R"({"data":[{"id":3,"kind":"wallet","label":"محفظة","account":"0100"}]})");
+    server().on(patch, facilityPath, Answer::json(json("{}")));
+    turnWheel(depositBox());
+    EXPECT_EQ(depositBox()->currentText(), u"15%"_s);
+    // A choice made afterwards is the only one sent.
+    Q_EMIT depositBox()->activated(0);
+    ASSERT_TRUE(waitUntil([&] { return count(get, facilityPath) >= 2; }));
+    EXPECT_EQ(count(patch, facilityPath), 1);
+    EXPECT_EQ(lastBody(patch, facilityPath), QByteArray(R"({"deposit_percent":0})"));
+
+    ASSERT_TRUE(click(named<QAbstractButton>(u"accountCard"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    turnWheel(dialog->kindBox());
+    EXPECT_EQ(dialog->kindBox()->currentData().toString(), u"wallet"_s);
+    dialog->reject();
 }
 
 TEST_F(PaymentAccountsTest, AnUnknownKindIsShownAndKeptByTheEditor) {
