@@ -485,10 +485,10 @@ QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> se
     const std::optional<double> counted = decimalNumber(values->value(u"counted"_s));
     if (!counted)
         co_return;
-    Json answer;
+    Amount difference;
     try {
         DayClose closing{*treasury.id, *counted, givenText(values->value(u"note"_s))};
-        answer = co_await self->books()->closeDay(std::move(closing));
+        difference = co_await self->books()->closeDay(std::move(closing));
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -497,7 +497,7 @@ QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> se
     if (!self)
         co_return;
     self->changed_();
-    showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(bookAmount(answer, "difference")));
+    showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(difference));
 }
 
 QCoro::Task<> TreasuriesExpensesTab::addExpense(QPointer<TreasuriesExpensesTab> self) {
