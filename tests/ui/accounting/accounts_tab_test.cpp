@@ -2,6 +2,7 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/accounting_providers.h"
 #include "ui/src/accounting/accounts_tab.h"
+#include "ui/src/accounting/treasuries_tab.h"
 #include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
@@ -13,6 +14,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace zuvo::test {
@@ -41,6 +44,31 @@ protected:
     }
     BusyButton* add() { return named<BusyButton>(u"addButton"_s); }
 };
+
+TEST(AccountingDialogsTest, EachDialogCancelsWithIlghaAndSavesWithItsOwnLabel) {
+    const QList<Account> accounts = {{.id = 1, .code = u"1100"_s, .nameAr = u"الخزينة"_s},
+                                     {.id = 2, .code = u"5100"_s, .nameAr = u"الرواتب"_s}};
+    const QList<Treasury> treasuries = {{.id = 5, .name = u"خزينة الاستقبال"_s},
+                                        {.id = 6, .name = u"البنك الأهلي"_s}};
+    struct Case {
+        const char* name;
+        std::function<FormDialog*()> make;
+        QString save;
+    };
+    const std::vector<Case> cases = {
+        {"manual entry", [&] { return new accounting_screen::ManualJournalDialog(accounts); },
+         u"ترحيل"_s},
+        {"transfer", [&] { return new accounting_screen::TransferDialog(treasuries); }, u"تحويل"_s},
+        {"expense", [&] { return new accounting_screen::ExpenseDialog(accounts, treasuries); },
+         u"تسجيل"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<FormDialog> dialog(c.make());
+        EXPECT_EQ(dialog->backButton()->text(), u"إلغاء"_s);
+        EXPECT_EQ(dialog->saveButton()->text(), c.save);
+    }
+}
 
 TEST_F(AccountsTabTest, AManualEntryPassesItsChecksInOrder) {
     struct Case {

@@ -137,6 +137,7 @@ ManualJournalDialog::ManualJournalDialog(const QList<Account>& accounts, QWidget
                   .width = 440},
                  parent) {
     setObjectName(u"manualJournalDialog"_s);
+    backButton()->setText(u"إلغاء"_s);
     for (const Account& account : accounts)
         ids_.append(*account.id);
     description_ =
