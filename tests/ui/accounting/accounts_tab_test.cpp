@@ -158,6 +158,36 @@ TEST_F(AccountsTabTest, AReversalIsSentOnceForADoubleClickAndOnlyForPostedEntrie
     EXPECT_TRUE(server().requestsTo(post, path("/journals/71/reverse")).front().body.isEmpty());
 }
 
+TEST_F(AccountsTabTest, AReversedEntryOffersNoSecondReversalBeforeTheListReloads) {
+    openList("journals");
+    // The reversal is answered at once; the list that follows it comes 300 ms later.
+    server().on(get, path("/journals"),
+                Answer::json(json(R"({"data":[
+        {"id":71,"entry_no":"JV-0071","description":"إيراد طلب","entry_date":"2026-12-16",
+         "status":"reversed","source_type":"order","lines":[]}]})"))
+                    .after(300ms));
+    LedgerList* list = journals();
+    clickRow(list, 0);
+    RecordListView* rows = rowsOf(list);
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    auto* reverse = rows->findChild<QAbstractButton*>(u"reverseButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return reverse && reverse->isVisible(); }));
+    const QPoint at = reverse->geometry().center();
+    const qsizetype loaded = count(get, path("/journals"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return count(get, path("/journals")) > loaded; }));
+
+    // Answered, the list not yet in: the entry reads reversed and offers nothing.
+    ASSERT_EQ(list, journals());
+    EXPECT_EQ(list->model().record(0).cells.size(), 1);
+    EXPECT_TRUE(list->model().record(0).detail.contains(u"معكوس"_s));
+    EXPECT_FALSE(reverse->isVisible() && reverse->isEnabled());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return journals() && journals()->model().rowCount() == 1; }));
+    EXPECT_TRUE(journals()->model().record(0).detail.contains(u"معكوس"_s));
+    EXPECT_EQ(count(post, path("/journals/71/reverse")), 1);
+}
+
 TEST_F(AccountsTabTest, AFailedReversalIsShownAndReloadsNothing) {
     openList("journals");
     server().on(post, path("/journals/71/reverse"),

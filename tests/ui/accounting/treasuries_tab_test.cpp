@@ -174,6 +174,15 @@ TEST_F(TreasuriesTabTest, ClosingADayStartsFromTheBalanceAsSent) {
     EXPECT_EQ(lastBody(post, path("/day-closings")),
               QByteArray(R"({"treasury_id":5,"counted_balance":120.0})"));
 
+    // An answer without its difference shows none.
+    server().on(post, path("/day-closings"), Answer::json(json(R"({"data":{"id":4}})")));
+    ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(click(named<QPushButton>(u"closeDayButton"_s)));
+    dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(save(dialog, u"confirmButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تم الإقفال · الفرق: —"_s; }));
+
     // A counted text that is no number sends nothing.
     server().clearRequests();
     ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }));
@@ -235,6 +244,32 @@ TEST_F(TreasuriesTabTest, DeletingAVoucherAsksFirstAndSendsOnce) {
     EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
     ASSERT_TRUE(waitUntil([&] { return count(get, path("/expenses")) > loaded; }));
     EXPECT_EQ(count(del, path("/expenses/31")), 1);
+}
+
+TEST_F(TreasuriesTabTest, ADeletedVoucherCannotBeDeletedAgainBeforeTheListReloads) {
+    openTab();
+    ASSERT_TRUE(shows(u"expenseList"_s));
+    // The delete is answered at once; the list without the voucher comes 300 ms later.
+    server().on(get, path("/expenses"),
+                Answer::json(json(R"({"data":[
+        {"id":30,"account_name":"الرواتب","amount":4000,"expense_no":30,
+         "expense_date":"2026-12-01","treasury_name":"البنك الأهلي"}]})"))
+                    .after(300ms));
+    const qsizetype loaded = count(get, path("/expenses"));
+    ASSERT_TRUE(pressDelete(31));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(get, path("/expenses")) > loaded; }));
+
+    // Answered, the list not yet in: the voucher's button stays busy and a press asks nothing.
+    EXPECT_TRUE(vouchers()->isBusy(31, u"delete"_s));
+    ASSERT_TRUE(pressDelete(31));
+    if (QDialog* again = openDialog(view.get(), 100ms))
+        click(findByName<QPushButton>(again, u"confirmButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return vouchers() && vouchers()->rows()->rowCount() == 1; }));
+    EXPECT_EQ(count(del, path("/expenses/31")), 1);
+    EXPECT_FALSE(vouchers()->isBusy(30, u"delete"_s));
 }
 
 TEST_F(TreasuriesTabTest, AReloadDuringTheDeleteQuestionKeepsItsVoucher) {
