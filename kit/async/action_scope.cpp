@@ -10,8 +10,9 @@ namespace {
 
 constexpr char kScopeName[] = "kitActionScope";
 
-// Completes when no action of key runs in scope any more, or the scope is gone.
-QCoro::Task<> endOf(QPointer<ActionScope> scope, QString key) {
+// Completes when no action of key runs in scope any more, or the scope is gone. The joining
+// action is held till then, as the running one is, so what it captured outlives the join.
+QCoro::Task<> endOf(QPointer<ActionScope> scope, QString key, ActionScope::Action joining) {
     OnceSignal end;
     QObject::connect(scope, &ActionScope::finished, &end, [&end, key](const QString& ended) {
         if (ended == key)
@@ -19,6 +20,7 @@ QCoro::Task<> endOf(QPointer<ActionScope> scope, QString key) {
     });
     QObject::connect(scope, &QObject::destroyed, &end, [&end] { end.end(0); });
     co_await qCoro(&end, &OnceSignal::ended);
+    joining = nullptr;
 }
 
 QCoro::Task<> runIn(QPointer<ActionScope> scope, QString key, ActionScope::Action action) {
@@ -49,7 +51,7 @@ ActionScope* ActionScope::ofOwner(QObject* owner) {
 QCoro::Task<> ActionScope::run(QString key, Action action) {
     const QPointer<ActionScope> self(this);
     if (running_.contains(key))
-        return endOf(self, std::move(key));
+        return endOf(self, std::move(key), std::move(action));
     running_.insert(key);
     return runIn(self, std::move(key), std::move(action));
 }

@@ -118,8 +118,8 @@ QCoro::Task<std::optional<QDate>> DialogDateTimePicker::pickDate(QWidget* parent
     QObject::connect(calendar, &QCalendarWidget::activated, dialog, &QDialog::accept);
 
     std::optional<QDate> picked;
-    const bool accepted =
-        co_await runDialog(dialog, [&picked, calendar] { picked = calendar->selectedDate(); });
+    const auto pick = [&picked, calendar] { picked = calendar->selectedDate(); };
+    const bool accepted = co_await runDialog(dialog, pick);
     co_return accepted ? picked : std::nullopt;
 }
 
@@ -136,8 +136,10 @@ QCoro::Task<std::optional<QTime>> DialogDateTimePicker::pickTime(QWidget* parent
     edit->setFocus();
 
     std::optional<QTime> picked;
-    const bool accepted = co_await runDialog(
-        dialog, [&picked, edit] { picked = QTime(edit->time().hour(), edit->time().minute()); });
+    const auto pick = [&picked, edit] {
+        picked = QTime(edit->time().hour(), edit->time().minute());
+    };
+    const bool accepted = co_await runDialog(dialog, pick);
     co_return accepted ? picked : std::nullopt;
 }
 

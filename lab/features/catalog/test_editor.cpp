@@ -121,7 +121,8 @@ TestForm TestEditor::value() const {
 QCoro::Task<std::optional<TestForm>> askTest(QWidget* context, TestForm start, bool isNew) {
     auto* dialog = new TestEditor(start, isNew, context);
     std::optional<TestForm> result;
-    co_await runForm(dialog, [dialog, &result] { result = dialog->value(); });
+    const auto read = [dialog, &result] { result = dialog->value(); };
+    co_await runForm(dialog, read);
     co_return result;
 }
 

@@ -116,10 +116,11 @@ RunInput RunDialog::value() const {
 QCoro::Task<std::optional<RunInput>> askRun(QWidget* context, std::vector<LabTest> tests) {
     auto* dialog = new RunDialog(tests, context);
     std::optional<RunInput> result;
-    co_await runModal(dialog, [dialog, &result](int code) {
+    const auto read = [dialog, &result](int code) {
         if (code == QDialog::Accepted)
             result = dialog->value();
-    });
+    };
+    co_await runModal(dialog, read);
     co_return result;
 }
 

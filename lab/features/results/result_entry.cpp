@@ -134,7 +134,8 @@ std::optional<Json> changes(const std::vector<Field>& fields, const QStringList&
 QCoro::Task<std::optional<QStringList>> askEntries(QWidget* context, std::vector<Field> fields) {
     auto* dialog = new EntryDialog(context, fields);
     std::optional<QStringList> result;
-    co_await runForm(dialog, [dialog, &result] { result = dialog->texts(); });
+    const auto read = [dialog, &result] { result = dialog->texts(); };
+    co_await runForm(dialog, read);
     co_return result;
 }
 

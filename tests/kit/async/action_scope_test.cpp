@@ -42,6 +42,21 @@ kit::ActionScope::Action held(Gate* gate, Counts* counts, bool fail = false) {
     return [gate, counts, fail] { return holdUntilOpen(gate, counts, fail); };
 }
 
+// The request of a card's button: it answers to the page, which it holds through a QPointer.
+QCoro::Task<> sendAndAnswer(QPointer<TestPage> page, Gate* gate, int* answered) {
+    co_await qCoro(gate, &Gate::opened);
+    if (page)
+        ++*answered;
+}
+
+// A press of the button, as the screens write it: the action is a named local, never a lambda
+// built inside the co_await (GCC 12 destroys that one twice, and its QPointer with it).
+QCoro::Task<> press(QPointer<TestPage> page, QObject* card, Gate* gate, int* answered) {
+    kit::ActionScope* scope = kit::ActionScope::of<TestPage>(card);
+    const auto send = [page, gate, answered] { return sendAndAnswer(page, gate, answered); };
+    co_await scope->run(QStringLiteral("reverse:7"), send);
+}
+
 TEST(ActionScopeTest, BelongsToTheNearestPageOrElseTheTopmostObject) {
     QObject window;
     auto* outer = new TestPage;
@@ -131,6 +146,31 @@ TEST(ActionScopeTest, TheActionOutlivesItsStarterAndAWaiterEndsWhenThePageGoes) 
     gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }, 5000));
     EXPECT_EQ(counts.ended, 1);
+}
+
+TEST(ActionScopeTest, ASecondPressWhileTheKeyRunsFreesNothingTheActionHolds) {
+    auto page = std::make_unique<TestPage>();
+    const QPointer<TestPage> guard(page.get());
+    auto* card = new QObject(page.get());
+    Gate gate;
+    int answered = 0;
+
+    QCoro::Task<> first = press(guard, card, &gate, &answered);
+    QCoro::Task<> second = press(guard, card, &gate, &answered);
+    // A reload rebuilds the card while the request runs.
+    delete card;
+    card = new QObject(page.get());
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isReady() && second.isReady(); }, 5000));
+    EXPECT_EQ(answered, 1);
+
+    // The key is free again, and the page's guards still count it (a freed count would not).
+    QCoro::Task<> again = press(guard, card, &gate, &answered);
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isReady(); }, 5000));
+    EXPECT_EQ(answered, 2);
+    page.reset();
+    EXPECT_TRUE(guard.isNull());
 }
 
 } // namespace

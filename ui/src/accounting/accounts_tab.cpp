@@ -360,8 +360,8 @@ QCoro::Task<> AccountsJournalsTab::reverse(QPointer<AccountsJournalsTab> self, J
     const qint64 id = *entry.id;
     kit::ActionScope* scope = kit::ActionScope::of<AccountsJournalsTab>(self);
     // One reversal per entry while its request runs, however often it is pressed.
-    co_await scope->run(u"reverse:"_s + QString::number(id),
-                        [self, id] { return sendReversal(self, id); });
+    const auto send = [self, id] { return sendReversal(self, id); };
+    co_await scope->run(u"reverse:"_s + QString::number(id), send);
 }
 
 QCoro::Task<> AccountsJournalsTab::sendReversal(QPointer<AccountsJournalsTab> self, qint64 id) {
@@ -427,7 +427,8 @@ QCoro::Task<> AccountsJournalsTab::addManualJournal(QPointer<AccountsJournalsTab
         co_return;
     auto* dialog = new ManualJournalDialog(active, self);
     std::optional<ManualEntry> entry;
-    co_await runForm(dialog, [dialog, &entry] { entry = dialog->entry(); });
+    const auto read = [dialog, &entry] { entry = dialog->entry(); };
+    co_await runForm(dialog, read);
     if (!self || !entry)
         co_return;
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));

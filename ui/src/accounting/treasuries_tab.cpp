@@ -467,7 +467,8 @@ QCoro::Task<> TreasuriesExpensesTab::transfer(QPointer<TreasuriesExpensesTab> se
     }
     auto* dialog = new TransferDialog(rows, self);
     std::optional<TreasuryTransfer> chosen;
-    co_await runForm(dialog, [dialog, &chosen] { chosen = dialog->transfer(); });
+    const auto read = [dialog, &chosen] { chosen = dialog->transfer(); };
+    co_await runForm(dialog, read);
     if (!self || !chosen)
         co_return;
     try {
@@ -529,7 +530,8 @@ QCoro::Task<> TreasuriesExpensesTab::addExpense(QPointer<TreasuriesExpensesTab> 
         co_return;
     auto* dialog = new ExpenseDialog(accounts, treasuries, self);
     std::optional<NewExpense> expense;
-    co_await runForm(dialog, [dialog, &expense] { expense = dialog->expense(); });
+    const auto read = [dialog, &expense] { expense = dialog->expense(); };
+    co_await runForm(dialog, read);
     if (!self || !expense)
         co_return;
     try {

@@ -157,7 +157,8 @@ QCoro::Task<std::optional<OrderedTexts>> askFields(QWidget* context, OrderedText
                                                    QString title, AskFieldsOptions options) {
     auto* dialog = new FieldsDialog(context, fields, title, options);
     std::optional<OrderedTexts> result;
-    co_await runForm(dialog, [dialog, &result] { result = dialog->values(); });
+    const auto read = [dialog, &result] { result = dialog->values(); };
+    co_await runForm(dialog, read);
     co_return result;
 }
 

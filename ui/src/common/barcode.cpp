@@ -32,11 +32,12 @@ QCoro::Task<std::optional<QString>> scanBarcode(QWidget* context) {
     field->setFocus();
 
     std::optional<QString> code;
-    co_await runModal(dialog, [field, &code](int result) {
+    const auto read = [field, &code](int result) {
         const QString text = field->text().trimmed();
         if (result == QDialog::Accepted && !text.isEmpty())
             code = text;
-    });
+    };
+    co_await runModal(dialog, read);
     co_return code;
 }
 

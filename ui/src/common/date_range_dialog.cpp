@@ -161,10 +161,11 @@ pickDateRange(QWidget* context, std::shared_ptr<kit::Clock> clock, DateRangeRequ
     auto* dialog =
         new DateRangeDialog(std::move(request), *clock, context ? context->window() : nullptr);
     std::optional<DateRange> chosen;
-    const int result = co_await runModal(dialog, [&chosen, dialog](int code) {
+    const auto read = [&chosen, dialog](int code) {
         if (code == QDialog::Accepted)
             chosen = dialog->range();
-    });
+    };
+    const int result = co_await runModal(dialog, read);
     co_return result == QDialog::Accepted ? chosen : std::nullopt;
 }
 

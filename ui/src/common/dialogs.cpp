@@ -124,10 +124,11 @@ QCoro::Task<std::optional<QString>> askForReason(QWidget* context, QString confi
                                                  QString hint, QString title, bool requiredReason) {
     auto* dialog = new ReasonDialog(context, confirmLabel, hint, title, requiredReason);
     std::optional<QString> reason;
-    co_await runModal(dialog, [dialog, &reason](int result) {
+    const auto read = [dialog, &reason](int result) {
         if (result == QDialog::Accepted)
             reason = dialog->text();
-    });
+    };
+    co_await runModal(dialog, read);
     co_return reason;
 }
 

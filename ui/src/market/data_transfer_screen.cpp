@@ -126,7 +126,8 @@ QCoro::Task<> SetCard::openTemplate(QPointer<SetCard> self) {
 QCoro::Task<> SetCard::exportSet(QPointer<SetCard> self) {
     auto* dialog = new ExportDialog(self->container_, self->set_, self);
     ExportChoice choice;
-    if (!co_await runForm(dialog, [dialog, &choice] { choice = dialog->choice(); }) || !self)
+    const auto read = [dialog, &choice] { choice = dialog->choice(); };
+    if (!co_await runForm(dialog, read) || !self)
         co_return;
     co_await openLink(self, self->repo_->exportLink(self->set_.key, choice));
 }

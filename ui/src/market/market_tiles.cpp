@@ -137,7 +137,8 @@ QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer* container
     const QPointer<QWidget> guard(context);
     auto* dialog = new market_tiles::PasswordDialog(context);
     market_tiles::PasswordChange change;
-    if (!co_await runForm(dialog, [dialog, &change] { change = dialog->value(); }))
+    const auto read = [dialog, &change] { change = dialog->value(); };
+    if (!co_await runForm(dialog, read))
         co_return;
     std::exception_ptr failure;
     try {

@@ -195,7 +195,8 @@ NewPanel NewPanelDialog::value() const {
 QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<LabTest> tests) {
     auto* dialog = new NewPanelDialog(tests, context);
     std::optional<NewPanel> result;
-    co_await runForm(dialog, [dialog, &result] { result = dialog->value(); });
+    const auto read = [dialog, &result] { result = dialog->value(); };
+    co_await runForm(dialog, read);
     co_return result;
 }
 

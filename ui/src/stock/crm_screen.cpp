@@ -433,10 +433,10 @@ QCoro::Task<> CrmScreen::importLeads(QPointer<CrmScreen> self) {
     request.extensions = {u"csv"_s, u"txt"_s};
     request.tooLargeText = u"الملف كبير جدًا."_s;
     const stock_data::Leads repo = self->repo_;
-    co_await sendPickedFile(self->container_, self, std::move(request),
-                            [self, repo, source](UploadFile file) {
-                                return sendLeadFile(self, repo, source, std::move(file));
-                            });
+    const auto send = [self, repo, source](UploadFile file) {
+        return sendLeadFile(self, repo, source, std::move(file));
+    };
+    co_await sendPickedFile(self->container_, self, std::move(request), send);
 }
 
 } // namespace zuvo
