@@ -43,6 +43,11 @@ protected:
                           view->visualRect(view->model()->index(row, 0)).center());
     }
     BusyButton* add() { return named<BusyButton>(u"addButton"_s); }
+    // A fresh harness for the next case of a table.
+    void restart() {
+        TearDown();
+        app.emplace();
+    }
 };
 
 TEST(AccountingDialogsTest, EachDialogCancelsWithIlghaAndSavesWithItsOwnLabel) {
@@ -265,6 +270,77 @@ TEST_F(AccountsTabTest, ANewAccountNeedsACodeAndAName) {
         ASSERT_TRUE(waitUntil([&] { return count(get, path("/accounts")) == 1; }));
         EXPECT_EQ(lastBody(post, path("/accounts")), c.body);
     }
+}
+
+TEST_F(AccountsTabTest, AFailedNewAccountOrEntryShowsTheServersWordsAndReloadsNothing) {
+    struct Case {
+        const char* list;
+        const char* tail;
+        std::function<void(QDialog*)> fill;
+        const char* save;
+    };
+    const std::vector<Case> cases = {
+        {"accounts", "/accounts",
+         [](QDialog* dialog) {
+             ASSERT_TRUE(typeText(input(dialog, u"code"_s), u"5450"_s));
+             ASSERT_TRUE(typeText(input(dialog, u"name_ar"_s), u"صيانة"_s));
+         },
+         "confirmButton"},
+        {"journals", "/journals",
+         [](QDialog* dialog) {
+             ASSERT_TRUE(typeText(input(dialog, u"description"_s), u"قيد تسوية"_s));
+             ASSERT_TRUE(typeText(input(dialog, u"amount"_s), u"100"_s));
+         },
+         "postJournalButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        openList(c.list);
+        server().on(post, path(c.tail), Answer::json(json(R"({"message":"الكود مستخدم"})"), 422));
+        ASSERT_TRUE(waitUntil([&] { return add()->isEnabled(); }));
+        const qsizetype accounts = count(get, path("/accounts"));
+        const qsizetype journals = count(get, path("/journals"));
+        ASSERT_TRUE(click(add()));
+        QDialog* dialog = openDialog(view.get());
+        ASSERT_NE(dialog, nullptr);
+        c.fill(dialog);
+        ASSERT_TRUE(click(findByName<QPushButton>(dialog, QString::fromLatin1(c.save))));
+        ASSERT_TRUE(waitUntil([&] { return message() == u"الكود مستخدم"_s; }));
+        ASSERT_TRUE(waitUntil([&] { return !add()->isBusy() && add()->isEnabled(); }));
+        EXPECT_EQ(count(post, path(c.tail)), 1);
+        EXPECT_EQ(count(get, path("/accounts")), accounts);
+        EXPECT_EQ(count(get, path("/journals")), journals);
+        restart();
+    }
+}
+
+TEST_F(AccountsTabTest, AnEntryNeedsALoadedChartWithTwoActiveAccounts) {
+    // Before the chart first loads "قيد" is disabled.
+    server().queue(get, path("/accounts"), Answer::json(accounting::accountsAnswer()).after(400ms));
+    openList("journals");
+    EXPECT_FALSE(add()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return add()->isEnabled(); }));
+    restart();
+
+    // One active account: the press opens nothing.
+    server().queue(get, path("/accounts"), Answer::json(json(R"({"data":[
+        {"id":1,"code":"1100","name_ar":"الخزينة","type":"asset","is_active":true},
+        {"id":3,"code":"5200","name_ar":"الكهرباء","type":"expense"}]})")));
+    openList("journals");
+    ASSERT_TRUE(waitUntil([&] { return add()->isEnabled(); }));
+    ASSERT_TRUE(click(add()));
+    EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !add()->isBusy(); }));
+    EXPECT_EQ(count(post, path("/journals")), 0);
+}
+
+TEST_F(AccountsTabTest, WithoutTheManageRightAnEntryOffersNoReversal) {
+    openList("journals", memberOf("receptionist", {u"accounting.view"_s}));
+    LedgerList* list = journals();
+    clickRow(list, 0);
+    ASSERT_TRUE(waitUntil([&] { return list->model().record(0).detail.contains(u"م: "_s); }));
+    EXPECT_EQ(list->model().record(0).cells.size(), 1);
+    EXPECT_EQ(rowsOf(list)->findChild<QAbstractButton*>(u"reverseButton"_s), nullptr);
 }
 
 TEST_F(AccountsTabTest, AReloadWhileAReversalRunsKeepsItOnItsEntry) {
