@@ -1,5 +1,5 @@
 // The accounting answers' readers: summary, reports, chart, journals, ledger, treasuries,
-// closings and expenses, all lenient.
+// closings and expenses: lenient within a row; the row lists refuse what is not a list of maps.
 #include "core/src/json/record_reader.h"
 #include "core/src/models/accounting.h"
 #include "fuzz/fuzz_support.h"
@@ -39,8 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCopyEqual(trial);
     FUZZ_CHECK(!trial.balanced || isExactlyTrue(*input, "balanced"));
     checkCopyEqual(BalanceSheet::fromData(*input));
-    checkCopyEqual(ledgerOf(*input));
-    FUZZ_CHECK(ledgerOf(*input).size() <= lengthOf(*input, "data"));
 
     // The row readers take the rows the repository has read: objects only.
     std::vector<Json> rows;
@@ -53,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCopyEqual(journalsOf(rows));
     checkCopyEqual(treasuriesOf(rows));
     checkCopyEqual(closingsOf(rows));
+    const QList<LedgerLine> ledger = ledgerOf(*input);
+    checkCopyEqual(ledger);
+    FUZZ_CHECK(ledger.size() == qsizetype(rows.size()));
     const QList<Expense> expenses = expensesOf(*input);
     checkCopyEqual(expenses);
     FUZZ_CHECK(expenses.size() == qsizetype(rows.size()));

@@ -180,8 +180,9 @@ QList<JournalEntry> journalsOf(const std::vector<Json>& rows) {
 
 QList<LedgerLine> ledgerOf(const Json& answer) {
     QList<LedgerLine> lines;
-    const QList<const Json*> rows = mapsOf(answer, "data");
-    lines.reserve(rows.size());
+    // Absent or null: no movements; any other shape is a broken answer, not an empty ledger.
+    const std::vector<const Json*> rows = objectListView(answer, "data");
+    lines.reserve(qsizetype(rows.size()));
     // An account's lines repeat their dates; their descriptions mostly name one entry each.
     SharedTexts texts;
     for (const Json* row : rows)

@@ -146,7 +146,8 @@ struct LedgerLine {
 
     bool operator==(const LedgerLine&) const = default;
 };
-// The rows under the ledger answer's data; none when absent or not a list.
+// The rows under the ledger answer's data; none when absent or null, RecordError when it is
+// anything but a list of maps.
 QList<LedgerLine> ledgerOf(const Json& answer);
 
 struct Treasury {

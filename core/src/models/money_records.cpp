@@ -163,8 +163,9 @@ QList<IncomingPayment> paymentsOf(const std::vector<Json>& rows) {
 PaymentAccount PaymentAccount::fromJson(const Json& row) {
     PaymentAccount a;
     a.id = lenientInt(row, "id");
-    a.kindText = field(row, "kind") ? textOf(row, "kind") : u"instapay"_s;
-    a.kind = paymentKindOf(a.kindText);
+    const bool kindSent = field(row, "kind") != nullptr;
+    a.kindText = kindSent ? textOf(row, "kind") : u"instapay"_s;
+    a.kind = kindSent ? paymentKindOf(a.kindText) : PaymentKind::other;
     a.label = textOf(row, "label");
     a.account = textOf(row, "account");
     a.holder = textOf(row, "holder");
@@ -218,7 +219,8 @@ QString serviceKindLabel(const QString& wire) {
 PricedService PricedService::fromJson(const Json& row) {
     PricedService s;
     s.id = lenientInt(row, "id");
-    s.kindText = field(row, "kind") ? textOf(row, "kind") : u"procedure"_s;
+    s.kindSent = field(row, "kind") != nullptr;
+    s.kindText = s.kindSent ? textOf(row, "kind") : u"procedure"_s;
     s.name = textOf(row, "name");
     s.priceText = textOf(row, "price");
     s.price = lenientDouble(row, "price");

@@ -58,8 +58,8 @@ QList<IncomingPayment> paymentsOf(const std::vector<Json>& rows);
 // One way patients pay the facility.
 struct PaymentAccount {
     std::optional<qint64> id;
-    QString kindText; // `kind` as text, "instapay" when absent
-    PaymentKind kind = PaymentKind::instapay;
+    QString kindText; // `kind` as text, "instapay" when absent: what the editor starts from
+    PaymentKind kind = PaymentKind::other;        // the kind sent; other (no label) when absent
     QString label, account, holder, instructions; // as text, empty when absent
     bool accountIsText = false; // the subtitle takes `account` and `holder` only when texts
     bool holderIsText = false;
@@ -83,7 +83,8 @@ inline constexpr ServiceKind kServiceKinds[] = {ServiceKind::visit, ServiceKind:
 // One priced service of the facility.
 struct PricedService {
     std::optional<qint64> id;
-    QString kindText; // `kind` as text, "procedure" when absent
+    QString kindText;      // `kind` as text, "procedure" when absent: what the editor starts from
+    bool kindSent = false; // the list labels only a kind that was sent
     QString name;
     QString priceText;           // the text form of `price`, empty when absent
     std::optional<double> price; // that text read as a number

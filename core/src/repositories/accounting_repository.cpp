@@ -18,6 +18,13 @@ QCoro::Task<std::vector<Json>> treasuryRowsFrom([[maybe_unused]] std::shared_ptr
     co_return takeObjectList(std::move(answer), "treasuries");
 }
 
+// A closing's answer: the counted balance less the expected one, absent when not sent.
+QCoro::Task<Amount> differenceFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
+                                   QCoro::Task<Json> call) {
+    const Json answer = co_await std::move(call);
+    co_return bookAmount(answer, "difference");
+}
+
 } // namespace
 
 AccountingRepository::AccountingRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
@@ -141,13 +148,14 @@ QCoro::Task<std::vector<Json>> AccountingRepository::dayClosings() const {
     return rowsFrom(api_, api_->get(path(QStringLiteral("/day-closings"))));
 }
 
-QCoro::Task<Json> AccountingRepository::closeDay(DayClose closing) const {
+QCoro::Task<Amount> AccountingRepository::closeDay(DayClose closing) const {
     Json body = Json::object();
     body["treasury_id"] = closing.treasuryId;
     body["counted_balance"] = closing.countedBalance;
     if (closing.note)
         body["note"] = toStd(*closing.note);
-    return objectFrom(api_, api_->post(path(QStringLiteral("/day-closings")), std::move(body)));
+    return differenceFrom(
+        api_, objectFrom(api_, api_->post(path(QStringLiteral("/day-closings")), std::move(body))));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::doctorShares() const {

@@ -77,7 +77,8 @@ public:
     QCoro::Task<Json> addExpense(NewExpense expense) const;
     QCoro::Task<Json> deleteExpense(qint64 expenseId) const;
     QCoro::Task<std::vector<Json>> dayClosings() const;
-    QCoro::Task<Json> closeDay(DayClose closing) const;
+    // The closing's difference as the server worked it out.
+    QCoro::Task<Amount> closeDay(DayClose closing) const;
     QCoro::Task<std::vector<Json>> doctorShares() const;
     QCoro::Task<Json> incomeStatement() const;
     QCoro::Task<Json> trialBalance() const;

@@ -110,7 +110,13 @@ TEST(AccountingRecordsTest, TreasuriesClosingsExpensesAndLedgers) {
     const QList<LedgerLine> ledger = ledgerOf(test::accounting::ledgerAnswer());
     ASSERT_EQ(ledger.size(), 2);
     EXPECT_EQ(ledger[1].credit, 99.6);
-    EXPECT_TRUE(ledgerOf(parsed(R"({"data":"x"})")).isEmpty());
+    EXPECT_TRUE(ledgerOf(parsed(R"({"ok":true})")).isEmpty());
+    EXPECT_TRUE(ledgerOf(parsed(R"({"data":null})")).isEmpty());
+    for (const char* broken :
+         {R"({"data":"x"})", R"({"data":{"description":"x"}})", R"({"data":[1]})"}) {
+        SCOPED_TRACE(broken);
+        EXPECT_THROW(ledgerOf(parsed(broken)), RecordError);
+    }
 
     const QList<DayClosing> closings =
         closingsOf(objectList(test::accounting::closingsAnswer(), "data"));

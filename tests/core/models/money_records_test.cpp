@@ -60,6 +60,7 @@ TEST(MoneyRecordsTest, AnAccountKeepsAnUnknownKindAndTellsTextsFromOtherValues) 
     EXPECT_FALSE(unknown.active);
     const PaymentAccount bare = PaymentAccount::fromJson(parsed(R"({"account":120})"));
     EXPECT_EQ(bare.kindText, u"instapay"_s);
+    EXPECT_EQ(bare.kind, PaymentKind::other);
     EXPECT_EQ(bare.account, u"120"_s);
     EXPECT_FALSE(bare.accountIsText);
 }

@@ -122,12 +122,12 @@ TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
          get,
          a + q("/day-closings"),
          {}},
-        {"close day with a note", dropping<Json>([&] {
+        {"close day with a note", dropping<Amount>([&] {
              return books.closeDay({5, 290, q("عجز")});
          }),
          post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.0,"note":"عجز"})",
          object},
-        {"close day bare", dropping<Json>([&] {
+        {"close day bare", dropping<Amount>([&] {
              return books.closeDay({5, 290.5});
          }),
          post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.5})", object},
@@ -180,6 +180,12 @@ TEST_F(AccountingRepositoryTest, AnswersAreReadInTheirOwnWays) {
     EXPECT_TRUE(runTask(books.accounts()).empty());
     server.on(get, a + q("/expenses"), Answer::json(parsed(R"({"data":[],"total":0})")));
     EXPECT_EQ(runTask(books.expenses()), parsed(R"({"data":[],"total":0})"));
+    // A closing hands back its difference, absent when the server sent none.
+    server.on(post, a + q("/day-closings"),
+              Answer::json(parsed(R"({"data":{"difference":"-10"}})")));
+    EXPECT_EQ(runTask(books.closeDay({5, 290})), -10.0);
+    server.on(post, a + q("/day-closings"), Answer::json(parsed(R"({"data":{"id":3}})")));
+    EXPECT_EQ(runTask(books.closeDay({5, 290})), std::nullopt);
     server.on(get, a + q("/accounts/3/ledger"), Answer::json(parsed(R"({"data":[{"x":1}]})")));
     EXPECT_EQ(runTask(books.accountLedger(3)), parsed(R"({"data":[{"x":1}]})"));
 }
@@ -203,7 +209,7 @@ TEST_F(AccountingRepositoryTest, AWrongShapeIsATypeErrorNotAnApiError) {
         {"entries with a text among them",
          dropping<QList<JournalEntry>>([&] { return books.journalRecords(); }), get,
          a + q("/journals"), R"({"data":[{"id":1},"x"]})"},
-        {"closing without its map", dropping<Json>([&] {
+        {"closing without its map", dropping<Amount>([&] {
              return books.closeDay({5, 1});
          }),
          post, a + q("/day-closings"), R"({"ok":true})"},

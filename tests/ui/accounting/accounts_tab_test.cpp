@@ -2,6 +2,7 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/accounting_providers.h"
 #include "ui/src/accounting/accounts_tab.h"
+#include "ui/src/accounting/treasuries_tab.h"
 #include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
@@ -13,6 +14,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace zuvo::test {
@@ -40,7 +43,37 @@ protected:
                           view->visualRect(view->model()->index(row, 0)).center());
     }
     BusyButton* add() { return named<BusyButton>(u"addButton"_s); }
+    // A fresh harness for the next case of a table.
+    void restart() {
+        TearDown();
+        app.emplace();
+    }
 };
+
+TEST(AccountingDialogsTest, EachDialogCancelsWithIlghaAndSavesWithItsOwnLabel) {
+    const QList<Account> accounts = {{.id = 1, .code = u"1100"_s, .nameAr = u"الخزينة"_s},
+                                     {.id = 2, .code = u"5100"_s, .nameAr = u"الرواتب"_s}};
+    const QList<Treasury> treasuries = {{.id = 5, .name = u"خزينة الاستقبال"_s},
+                                        {.id = 6, .name = u"البنك الأهلي"_s}};
+    struct Case {
+        const char* name;
+        std::function<FormDialog*()> make;
+        QString save;
+    };
+    const std::vector<Case> cases = {
+        {"manual entry", [&] { return new accounting_screen::ManualJournalDialog(accounts); },
+         u"ترحيل"_s},
+        {"transfer", [&] { return new accounting_screen::TransferDialog(treasuries); }, u"تحويل"_s},
+        {"expense", [&] { return new accounting_screen::ExpenseDialog(accounts, treasuries); },
+         u"تسجيل"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<FormDialog> dialog(c.make());
+        EXPECT_EQ(dialog->backButton()->text(), u"إلغاء"_s);
+        EXPECT_EQ(dialog->saveButton()->text(), c.save);
+    }
+}
 
 TEST_F(AccountsTabTest, AManualEntryPassesItsChecksInOrder) {
     struct Case {
@@ -130,6 +163,36 @@ TEST_F(AccountsTabTest, AReversalIsSentOnceForADoubleClickAndOnlyForPostedEntrie
     EXPECT_TRUE(server().requestsTo(post, path("/journals/71/reverse")).front().body.isEmpty());
 }
 
+TEST_F(AccountsTabTest, AReversedEntryOffersNoSecondReversalBeforeTheListReloads) {
+    openList("journals");
+    // The reversal is answered at once; the list that follows it comes 300 ms later.
+    server().on(get, path("/journals"),
+                Answer::json(json(R"({"data":[
+        {"id":71,"entry_no":"JV-0071","description":"إيراد طلب","entry_date":"2026-12-16",
+         "status":"reversed","source_type":"order","lines":[]}]})"))
+                    .after(300ms));
+    LedgerList* list = journals();
+    clickRow(list, 0);
+    RecordListView* rows = rowsOf(list);
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    auto* reverse = rows->findChild<QAbstractButton*>(u"reverseButton"_s);
+    ASSERT_TRUE(waitUntil([&] { return reverse && reverse->isVisible(); }));
+    const QPoint at = reverse->geometry().center();
+    const qsizetype loaded = count(get, path("/journals"));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return count(get, path("/journals")) > loaded; }));
+
+    // Answered, the list not yet in: the entry reads reversed and offers nothing.
+    ASSERT_EQ(list, journals());
+    EXPECT_EQ(list->model().record(0).cells.size(), 1);
+    EXPECT_TRUE(list->model().record(0).detail.contains(u"معكوس"_s));
+    EXPECT_FALSE(reverse->isVisible() && reverse->isEnabled());
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return journals() && journals()->model().rowCount() == 1; }));
+    EXPECT_TRUE(journals()->model().record(0).detail.contains(u"معكوس"_s));
+    EXPECT_EQ(count(post, path("/journals/71/reverse")), 1);
+}
+
 TEST_F(AccountsTabTest, AFailedReversalIsShownAndReloadsNothing) {
     openList("journals");
     server().on(post, path("/journals/71/reverse"),
@@ -207,6 +270,77 @@ TEST_F(AccountsTabTest, ANewAccountNeedsACodeAndAName) {
         ASSERT_TRUE(waitUntil([&] { return count(get, path("/accounts")) == 1; }));
         EXPECT_EQ(lastBody(post, path("/accounts")), c.body);
     }
+}
+
+TEST_F(AccountsTabTest, AFailedNewAccountOrEntryShowsTheServersWordsAndReloadsNothing) {
+    struct Case {
+        const char* list;
+        const char* tail;
+        std::function<void(QDialog*)> fill;
+        const char* save;
+    };
+    const std::vector<Case> cases = {
+        {"accounts", "/accounts",
+         [](QDialog* dialog) {
+             ASSERT_TRUE(typeText(input(dialog, u"code"_s), u"5450"_s));
+             ASSERT_TRUE(typeText(input(dialog, u"name_ar"_s), u"صيانة"_s));
+         },
+         "confirmButton"},
+        {"journals", "/journals",
+         [](QDialog* dialog) {
+             ASSERT_TRUE(typeText(input(dialog, u"description"_s), u"قيد تسوية"_s));
+             ASSERT_TRUE(typeText(input(dialog, u"amount"_s), u"100"_s));
+         },
+         "postJournalButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        openList(c.list);
+        server().on(post, path(c.tail), Answer::json(json(R"({"message":"الكود مستخدم"})"), 422));
+        ASSERT_TRUE(waitUntil([&] { return add()->isEnabled(); }));
+        const qsizetype accounts = count(get, path("/accounts"));
+        const qsizetype journals = count(get, path("/journals"));
+        ASSERT_TRUE(click(add()));
+        QDialog* dialog = openDialog(view.get());
+        ASSERT_NE(dialog, nullptr);
+        c.fill(dialog);
+        ASSERT_TRUE(click(findByName<QPushButton>(dialog, QString::fromLatin1(c.save))));
+        ASSERT_TRUE(waitUntil([&] { return message() == u"الكود مستخدم"_s; }));
+        ASSERT_TRUE(waitUntil([&] { return !add()->isBusy() && add()->isEnabled(); }));
+        EXPECT_EQ(count(post, path(c.tail)), 1);
+        EXPECT_EQ(count(get, path("/accounts")), accounts);
+        EXPECT_EQ(count(get, path("/journals")), journals);
+        restart();
+    }
+}
+
+TEST_F(AccountsTabTest, AnEntryNeedsALoadedChartWithTwoActiveAccounts) {
+    // Before the chart first loads "قيد" is disabled.
+    server().queue(get, path("/accounts"), Answer::json(accounting::accountsAnswer()).after(400ms));
+    openList("journals");
+    EXPECT_FALSE(add()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return add()->isEnabled(); }));
+    restart();
+
+    // One active account: the press opens nothing.
+    server().queue(get, path("/accounts"), Answer::json(json(R"({"data":[
+        {"id":1,"code":"1100","name_ar":"الخزينة","type":"asset","is_active":true},
+        {"id":3,"code":"5200","name_ar":"الكهرباء","type":"expense"}]})")));
+    openList("journals");
+    ASSERT_TRUE(waitUntil([&] { return add()->isEnabled(); }));
+    ASSERT_TRUE(click(add()));
+    EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !add()->isBusy(); }));
+    EXPECT_EQ(count(post, path("/journals")), 0);
+}
+
+TEST_F(AccountsTabTest, WithoutTheManageRightAnEntryOffersNoReversal) {
+    openList("journals", memberOf("receptionist", {u"accounting.view"_s}));
+    LedgerList* list = journals();
+    clickRow(list, 0);
+    ASSERT_TRUE(waitUntil([&] { return list->model().record(0).detail.contains(u"م: "_s); }));
+    EXPECT_EQ(list->model().record(0).cells.size(), 1);
+    EXPECT_EQ(rowsOf(list)->findChild<QAbstractButton*>(u"reverseButton"_s), nullptr);
 }
 
 TEST_F(AccountsTabTest, AReloadWhileAReversalRunsKeepsItOnItsEntry) {

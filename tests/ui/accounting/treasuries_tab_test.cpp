@@ -12,6 +12,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace zuvo::test {
@@ -37,6 +38,11 @@ protected:
         return click(findByName<QPushButton>(dialog, name));
     }
     OfficeRowList* vouchers() const { return named<OfficeRowList>(u"expenseList"_s); }
+    // A fresh harness for the next case of a table.
+    void restart() {
+        TearDown();
+        app.emplace();
+    }
     // Clicks the painted delete button of the voucher of this id, as the mouse does.
     bool pressDelete(qint64 id) const {
         const QRect rect = vouchers() ? vouchers()->buttonRect(id, u"delete"_s) : QRect();
@@ -174,6 +180,15 @@ TEST_F(TreasuriesTabTest, ClosingADayStartsFromTheBalanceAsSent) {
     EXPECT_EQ(lastBody(post, path("/day-closings")),
               QByteArray(R"({"treasury_id":5,"counted_balance":120.0})"));
 
+    // An answer without its difference shows none.
+    server().on(post, path("/day-closings"), Answer::json(json(R"({"data":{"id":4}})")));
+    ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }));
+    ASSERT_TRUE(click(named<QPushButton>(u"closeDayButton"_s)));
+    dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(save(dialog, u"confirmButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"تم الإقفال · الفرق: —"_s; }));
+
     // A counted text that is no number sends nothing.
     server().clearRequests();
     ASSERT_TRUE(waitUntil([&] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }));
@@ -211,6 +226,110 @@ TEST_F(TreasuriesTabTest, AnExpenseVoucherIsCheckedAndSentWithTheOtherCategory) 
               QByteArray(R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other"})"));
 }
 
+TEST_F(TreasuriesTabTest, AFailedChangeShowsTheServersWordsReloadsNothingAndFreesItsButton) {
+    openTab();
+    ASSERT_TRUE(shows(u"expenseList"_s));
+    struct Case {
+        const char* name;
+        QString method;
+        const char* tail;
+        std::function<void()> send; // opens the action and sends it
+        std::function<bool()> free; // its button can be pressed again
+    };
+    const auto busyButtonFree = [this](const char* name) {
+        return [this, name] {
+            auto* button = named<BusyButton>(QString::fromLatin1(name));
+            return !button->isBusy() && button->isEnabled();
+        };
+    };
+    const auto fill = [this](const char* button, const char* field, const char* text,
+                             const char* save) {
+        return [=, this] {
+            QDialog* dialog = press(QString::fromLatin1(button));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_TRUE(
+                typeText(input(dialog, QString::fromLatin1(field)), QString::fromUtf8(text)));
+            ASSERT_TRUE(this->save(dialog, QString::fromLatin1(save)));
+        };
+    };
+    const std::vector<Case> cases = {
+        {"new treasury", post, "/treasuries",
+         fill("addTreasuryButton", "name", "خزينة الفرع", "confirmButton"),
+         busyButtonFree("addTreasuryButton")},
+        {"transfer", post, "/transfers",
+         fill("transferButton", "amount", "100", "sendTransferButton"),
+         busyButtonFree("transferButton")},
+        {"expense", post, "/expenses",
+         fill("addExpenseButton", "amount", "150", "sendExpenseButton"),
+         busyButtonFree("addExpenseButton")},
+        {"closing", post, "/day-closings",
+         [this] {
+             ASSERT_TRUE(click(named<QPushButton>(u"closeDayButton"_s)));
+             QDialog* dialog = openDialog(view.get());
+             ASSERT_NE(dialog, nullptr);
+             ASSERT_TRUE(save(dialog, u"confirmButton"_s));
+         },
+         [this] { return named<QPushButton>(u"closeDayButton"_s)->isEnabled(); }},
+        {"delete", del, "/expenses/31",
+         [this] {
+             ASSERT_TRUE(pressDelete(31));
+             QDialog* question = openDialog(view.get());
+             ASSERT_NE(question, nullptr);
+             ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+         },
+         [this] { return !vouchers()->isBusy(31, u"delete"_s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString refusal = u"رفض: "_s + QString::fromUtf8(c.name);
+        server().on(
+            c.method, path(c.tail),
+            Answer::json(json(("{\"message\":\"" + refusal.toStdString() + "\"}").c_str()), 422));
+        const qsizetype treasuries = count(get, path("/treasuries"));
+        const qsizetype expenses = count(get, path("/expenses"));
+        c.send();
+        ASSERT_TRUE(waitUntil([&] { return message() == refusal; }));
+        EXPECT_EQ(count(c.method, path(c.tail)), 1);
+        ASSERT_TRUE(waitUntil(c.free));
+        EXPECT_EQ(count(get, path("/treasuries")), treasuries);
+        EXPECT_EQ(count(get, path("/expenses")), expenses);
+        server().clearRequests();
+    }
+}
+
+TEST_F(TreasuriesTabTest, TransferWaitsForTheTreasuriesAndAnExpenseNeedsWhatItSpendsFrom) {
+    // While the treasuries load, "تحويل" is disabled.
+    server().queue(get, path("/treasuries"),
+                   Answer::json(accounting::treasuriesAnswer()).after(400ms));
+    openBooks();
+    ASSERT_NE(showTab(u"الخزنات والمصروفات"_s), nullptr);
+    EXPECT_FALSE(named<BusyButton>(u"transferButton"_s)->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return named<BusyButton>(u"transferButton"_s)->isEnabled(); }));
+    restart();
+
+    struct Case {
+        const char* name;
+        const char* tail;
+        const char* answer;
+    };
+    const std::vector<Case> cases = {
+        {"every expense account inactive", "/accounts", R"({"data":[
+            {"id":1,"code":"1100","name_ar":"الخزينة","type":"asset","is_active":true},
+            {"id":3,"code":"5200","name_ar":"الكهرباء","type":"expense","is_active":false}]})"},
+        {"no treasury", "/treasuries", R"({"data":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server().queue(get, path(c.tail), Answer::json(json(c.answer)));
+        openTab();
+        QDialog* dialog = press(u"addExpenseButton"_s);
+        EXPECT_EQ(dialog, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !named<BusyButton>(u"addExpenseButton"_s)->isBusy(); }));
+        EXPECT_EQ(count(post, path("/expenses")), 0);
+        restart();
+    }
+}
+
 TEST_F(TreasuriesTabTest, DeletingAVoucherAsksFirstAndSendsOnce) {
     openTab();
     ASSERT_TRUE(shows(u"expenseList"_s));
@@ -235,6 +354,32 @@ TEST_F(TreasuriesTabTest, DeletingAVoucherAsksFirstAndSendsOnce) {
     EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
     ASSERT_TRUE(waitUntil([&] { return count(get, path("/expenses")) > loaded; }));
     EXPECT_EQ(count(del, path("/expenses/31")), 1);
+}
+
+TEST_F(TreasuriesTabTest, ADeletedVoucherCannotBeDeletedAgainBeforeTheListReloads) {
+    openTab();
+    ASSERT_TRUE(shows(u"expenseList"_s));
+    // The delete is answered at once; the list without the voucher comes 300 ms later.
+    server().on(get, path("/expenses"),
+                Answer::json(json(R"({"data":[
+        {"id":30,"account_name":"الرواتب","amount":4000,"expense_no":30,
+         "expense_date":"2026-12-01","treasury_name":"البنك الأهلي"}]})"))
+                    .after(300ms));
+    const qsizetype loaded = count(get, path("/expenses"));
+    ASSERT_TRUE(pressDelete(31));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(get, path("/expenses")) > loaded; }));
+
+    // Answered, the list not yet in: the voucher's button stays busy and a press asks nothing.
+    EXPECT_TRUE(vouchers()->isBusy(31, u"delete"_s));
+    ASSERT_TRUE(pressDelete(31));
+    if (QDialog* again = openDialog(view.get(), 100ms))
+        click(findByName<QPushButton>(again, u"confirmButton"_s));
+    ASSERT_TRUE(waitUntil([&] { return vouchers() && vouchers()->rows()->rowCount() == 1; }));
+    EXPECT_EQ(count(del, path("/expenses/31")), 1);
+    EXPECT_FALSE(vouchers()->isBusy(30, u"delete"_s));
 }
 
 TEST_F(TreasuriesTabTest, AReloadDuringTheDeleteQuestionKeepsItsVoucher) {

@@ -2,8 +2,10 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/switch.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/money/payment_accounts_screen.h"
 
+#include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QToolButton>
@@ -16,6 +18,22 @@ namespace {
 
 using namespace std::chrono_literals;
 using payment_accounts::AccountInput;
+
+// The application's own style while it lives, as the program installs it.
+struct AppStyle {
+    AppStyle() { QApplication::setStyle(new ZuvoStyle(ZuvoTheme::light())); }
+    ~AppStyle() { QApplication::setStyle(u"Fusion"_s); }
+    AppStyle(const AppStyle&) = delete;
+    AppStyle& operator=(const AppStyle&) = delete;
+};
+
+// A turn of the wheel down over the middle of widget, as the mouse sends it.
+void turnWheel(QWidget* widget) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent turn(at, widget->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &turn);
+}
 
 class PaymentAccountsTest : public MoneyFixture {
 protected:
@@ -75,11 +93,15 @@ TEST_F(PaymentAccountsTest, TheBodyHasItsFiveKeysInOrder) {
 TEST_F(PaymentAccountsTest, CardsAndTheDepositChoices) {
     openScreen(R"({"data":[
         {"id":3,"kind":"wallet","label":"فودافون كاش","account":"0100","holder":null,"is_active":true},
-        {"id":4,"kind":"crypto","label":"غريب","account":"","holder":"منى"}]})");
+        {"id":4,"kind":"crypto","label":"غريب","account":"","holder":"منى"},
+        {"id":5,"label":"بلا نوع","account":"0111"},
+        {"id":6,"kind":null,"label":"نوع فارغ","account":"0122"}]})");
+    // A kind that is none of the four, absent or null included, has no label.
     EXPECT_EQ(texts(u"accountSubtitle"_s),
-              (QStringList{u"محفظة · "_s + ltr(u"0100"_s), u" · "_s + rtl(u"منى"_s)}));
+              (QStringList{u"محفظة · "_s + ltr(u"0100"_s), u" · "_s + rtl(u"منى"_s), ltr(u"0111"_s),
+                           ltr(u"0122"_s)}));
     const QList<Switch*> switches = page()->findChildren<Switch*>(u"accountSwitch"_s);
-    ASSERT_EQ(switches.size(), 2);
+    ASSERT_EQ(switches.size(), 4);
     EXPECT_TRUE(switches[0]->isChecked());
     EXPECT_FALSE(switches[1]->isChecked());
     EXPECT_EQ(depositItems(), (QStringList{u"من غير"_s, u"10%"_s, u"15%"_s, u"20%"_s, u"25%"_s,
@@ -129,6 +151,26 @@ TEST_F(PaymentAccountsTest, ChangesShowTheStoredValueUntilBothListsReload) {
     ASSERT_TRUE(
         waitUntil([&] { return count(get, accountsPath) >= 3 && count(get, facilityPath) >= 3; }));
     EXPECT_EQ(count(patch, accountsPath + u"/3"_s), 1);
+}
+
+TEST_F(PaymentAccountsTest, TheWheelOverAClosedDropDownChangesNothing) {
+    const AppStyle style;
+    openScreen(R"({"data":[{"id":3,"kind":"wallet","label":"محفظة","account":"0100"}]})");
+    server().on(patch, facilityPath, Answer::json(json("{}")));
+    turnWheel(depositBox());
+    EXPECT_EQ(depositBox()->currentText(), u"15%"_s);
+    // A choice made afterwards is the only one sent.
+    Q_EMIT depositBox()->activated(0);
+    ASSERT_TRUE(waitUntil([&] { return count(get, facilityPath) >= 2; }));
+    EXPECT_EQ(count(patch, facilityPath), 1);
+    EXPECT_EQ(lastBody(patch, facilityPath), QByteArray(R"({"deposit_percent":0})"));
+
+    ASSERT_TRUE(click(named<QAbstractButton>(u"accountCard"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    turnWheel(dialog->kindBox());
+    EXPECT_EQ(dialog->kindBox()->currentData().toString(), u"wallet"_s);
+    dialog->reject();
 }
 
 TEST_F(PaymentAccountsTest, AnUnknownKindIsShownAndKeptByTheEditor) {

@@ -94,6 +94,22 @@ TEST_F(PaymentsInboxTest, ActionsFollowEachPaymentsOwnStatusAndTheRefundRight) {
     }
 }
 
+TEST_F(PaymentsInboxTest, ARejectionsReasonIsShownWhole) {
+    QString words;
+    for (int i = 0; i < 40; ++i)
+        words += u"السبب%1 "_s.arg(i);
+    const std::string answer =
+        R"({"data":[{"id":9,"status":"rejected","amount":80,"payable_id":6,"reject_reason":"قصير"},)"
+        R"({"id":10,"status":"rejected","amount":80,"payable_id":7,"reject_reason":")" +
+        words.toStdString() + R"("}]})";
+    openScreen(false, answer.c_str());
+    ASSERT_EQ(list()->model()->rowCount(), 2);
+    const int oneLine = parts(0).reason.height();
+    ASSERT_GT(oneLine, 0);
+    // Forty words take more than three lines, and every line is there.
+    EXPECT_GT(parts(1).reason.height(), 3 * oneLine);
+}
+
 TEST_F(PaymentsInboxTest, TheFilterStartsPendingAndEveryChipLoadsItsStatus) {
     openScreen(false);
     EXPECT_EQ(screen()->title(), u"المدفوعات الواردة"_s);

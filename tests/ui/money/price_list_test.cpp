@@ -54,10 +54,13 @@ TEST_F(PriceListTest, ThePriceMustReadAndTheNameHaveTwoLetters) {
 
 TEST_F(PriceListTest, CardsShowTheKindAndThePrice) {
     openScreen(R"({"data":[{"id":1,"kind":"visit","name":"كشف","price":"150","is_active":true},
-        {"id":2,"kind":"massage","name":"تدليك","price":80}]})");
+        {"id":2,"kind":"massage","name":"تدليك","price":80},
+        {"id":3,"name":"غيار","price":40},{"id":4,"kind":null,"name":"حقن","price":30}]})");
     EXPECT_EQ(texts(u"serviceSubtitle"_s),
-              (QStringList{u"كشف · "_s + Fmt::money(150), u" · "_s + Fmt::money(80)}));
-    EXPECT_EQ(texts(u"serviceTitle"_s), (QStringList{rtl(u"كشف"_s), rtl(u"تدليك"_s)}));
+              (QStringList{u"كشف · "_s + Fmt::money(150), u" · "_s + Fmt::money(80),
+                           u" · "_s + Fmt::money(40), u" · "_s + Fmt::money(30)}));
+    EXPECT_EQ(texts(u"serviceTitle"_s),
+              (QStringList{rtl(u"كشف"_s), rtl(u"تدليك"_s), rtl(u"غيار"_s), rtl(u"حقن"_s)}));
     EXPECT_FALSE(texts(u"priceNoteText"_s).isEmpty());
 }
 

@@ -23,6 +23,8 @@
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,6 +139,7 @@ ManualJournalDialog::ManualJournalDialog(const QList<Account>& accounts, QWidget
                   .width = 440},
                  parent) {
     setObjectName(u"manualJournalDialog"_s);
+    backButton()->setText(u"إلغاء"_s);
     for (const Account& account : accounts)
         ids_.append(*account.id);
     description_ =
@@ -211,6 +214,16 @@ AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint
         showJournals();
         return true;
     });
+    // An entry reversed here reads as reversed until the list that follows the reversal is in.
+    journalsWatch_ = container.listen(journalsProvider(facilityId), this,
+                                      [this](const kit::AsyncValue<QList<JournalEntry>>& value) {
+                                          if (value.isLoading() || reversed_.isEmpty())
+                                              return;
+                                          const QSet<qint64> reversed =
+                                              std::exchange(reversed_, {});
+                                          for (const qint64 id : reversed)
+                                              updateJournalRow(id);
+                                      });
     lists_->addWidget(chart_);
     lists_->addWidget(journals_);
     column->addLayout(lists_, 1);
@@ -256,7 +269,10 @@ QWidget* AccountsJournalsTab::buildChart(const QList<Account>& accounts) {
     return list;
 }
 
-LedgerRow AccountsJournalsTab::journalRow(const JournalEntry& entry, qint64 id) const {
+LedgerRow AccountsJournalsTab::journalRow(const JournalEntry& listed, qint64 id) const {
+    JournalEntry entry = listed;
+    if (reversed_.contains(id))
+        entry.status = JournalEntry::Status::reversed;
     LedgerRow row{id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
     if (expanded_.contains(id)) {
         for (const JournalLine& line : entry.lines)
@@ -327,15 +343,16 @@ void AccountsJournalsTab::placeReversal(LedgerList* list) {
          },
          [](const QModelIndex&) { return u"عكس القيد"_s; },
          [self](const QModelIndex& index) {
-             if (!self)
-                 return;
              const qint64 id = rowAt(index).id;
+             if (!self || self->reversed_.contains(id))
+                 return;
              for (const JournalEntry& entry : self->entries_)
                  if (entry.id == id)
                      kit::detach(reverse(self, entry));
          },
          [self](const QModelIndex& index) {
-             return self && !self->reversing_.contains(rowAt(index).id);
+             const qint64 id = rowAt(index).id;
+             return self && !self->reversing_.contains(id) && !self->reversed_.contains(id);
          }});
 }
 
@@ -362,6 +379,8 @@ QCoro::Task<> AccountsJournalsTab::sendReversal(QPointer<AccountsJournalsTab> se
     if (!self)
         co_return;
     self->reversing_.remove(id);
+    if (!failure)
+        self->reversed_.insert(id);
     self->updateJournalRow(id);
     if (failure) {
         showError(self, failure);

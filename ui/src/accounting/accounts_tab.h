@@ -70,12 +70,15 @@ private:
     AsyncView<QList<Account>>* chart_;
     AsyncView<QList<JournalEntry>>* journals_;
     kit::Subscription accountsWatch_;
+    kit::Subscription journalsWatch_;
     // The chart as loaded last, also through a reload or a failed one.
     std::optional<QList<Account>> accounts_;
     QList<JournalEntry> entries_;
     QPointer<LedgerList> journalList_;
     QSet<qint64> expanded_;
     QSet<qint64> reversing_;
+    // Reversed here, while the list on screen still has them posted: until the journals reload.
+    QSet<qint64> reversed_;
 };
 
 namespace accounting_screen {

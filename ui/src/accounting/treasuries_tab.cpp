@@ -27,6 +27,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace zuvo {
 
@@ -287,6 +288,16 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
             return true;
         });
         column->addWidget(expenses);
+        expensesWatch_ = container.listen(
+            expensesProvider(facilityId), this,
+            [this](const kit::AsyncValue<QList<Expense>>& value) {
+                if (value.isLoading() || deleted_.isEmpty())
+                    return;
+                const QSet<qint64> deleted = std::exchange(deleted_, {});
+                if (expenseList_)
+                    for (const qint64 id : deleted)
+                        expenseList_->setBusy(id, QString::fromLatin1(kDelete), false);
+            });
     }
 
     column->addSpacing(12);
@@ -348,12 +359,17 @@ QWidget* TreasuriesExpensesTab::expenseList(const QList<Expense>& expenses) {
             [this](qint64 key, const QString&) { pressExpense(key); });
     // A delete that runs on from the list this one replaces keeps its row busy until it ends.
     kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
+    // A voucher deleted here stays busy until the list without it is in.
     for (const Expense& expense : expenses)
-        if (expense.id && scope->running(deleteKey(*expense.id)))
+        if (expense.id &&
+            (scope->running(deleteKey(*expense.id)) || deleted_.contains(*expense.id)))
             list->setBusy(*expense.id, QString::fromLatin1(kDelete), true);
-    connect(scope, &kit::ActionScope::finished, list, [list](const QString& ended) {
-        if (ended.startsWith(u"delete-expense:"_s))
-            list->setBusy(ended.section(u':', 1).toLongLong(), QString::fromLatin1(kDelete), false);
+    connect(scope, &kit::ActionScope::finished, list, [this, list](const QString& ended) {
+        if (!ended.startsWith(u"delete-expense:"_s))
+            return;
+        const qint64 id = ended.section(u':', 1).toLongLong();
+        if (!deleted_.contains(id))
+            list->setBusy(id, QString::fromLatin1(kDelete), false);
     });
     expenseList_ = list;
     return list;
@@ -379,7 +395,7 @@ void TreasuriesExpensesTab::showExpenses(OfficeRowList* list,
 void TreasuriesExpensesTab::pressExpense(qint64 key) {
     const auto found = std::find_if(expenses_.cbegin(), expenses_.cend(),
                                     [key](const Expense& e) { return e.id && *e.id == key; });
-    if (!rights_.manage || found == expenses_.cend())
+    if (!rights_.manage || found == expenses_.cend() || deleted_.contains(key))
         return;
     if (expenseList_)
         expenseList_->setBusy(key, QString::fromLatin1(kDelete), true);
@@ -486,10 +502,10 @@ QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> se
     const std::optional<double> counted = decimalNumber(values->value(u"counted"_s));
     if (!counted)
         co_return;
-    Json answer;
+    Amount difference;
     try {
         DayClose closing{*treasury.id, *counted, givenText(values->value(u"note"_s))};
-        answer = co_await self->books()->closeDay(std::move(closing));
+        difference = co_await self->books()->closeDay(std::move(closing));
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -498,7 +514,7 @@ QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> se
     if (!self)
         co_return;
     self->changed_();
-    showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(bookAmount(answer, "difference")));
+    showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(difference));
 }
 
 QCoro::Task<> TreasuriesExpensesTab::addExpense(QPointer<TreasuriesExpensesTab> self) {
@@ -548,8 +564,10 @@ QCoro::Task<> TreasuriesExpensesTab::deleteExpense(QPointer<TreasuriesExpensesTa
             showError(self, std::current_exception());
         co_return;
     }
-    if (self)
-        self->changed_();
+    if (!self)
+        co_return;
+    self->deleted_.insert(*expense.id);
+    self->changed_();
 }
 
 } // namespace zuvo

@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -65,10 +66,13 @@ private:
     BusyButton* addExpense_ = nullptr;
     kit::Subscription treasuriesWatch_;
     kit::Subscription accountsWatch_;
+    kit::Subscription expensesWatch_;
     std::optional<QList<Treasury>> treasuries_;
     std::optional<QList<Account>> accounts_;
     // The vouchers painted now, and their list (there is none while they load or failed).
     QList<Expense> expenses_;
+    // Deleted here, while the list on screen still shows them: until the vouchers reload.
+    QSet<qint64> deleted_;
     QPointer<OfficeRowList> expenseList_;
 };
 

@@ -311,6 +311,13 @@ void setButtonAccent(QPushButton* button, const QColor& accent) {
     button->update();
 }
 
+int ZuvoStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                         QStyleHintReturn* returnData) const {
+    if (hint == SH_ComboBox_AllowWheelScrolling)
+        return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
 const ZuvoTheme* ZuvoStyle::current() {
     const auto* style = qobject_cast<const ZuvoStyle*>(QApplication::style());
     return style ? &style->theme_ : nullptr;

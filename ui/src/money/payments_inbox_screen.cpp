@@ -20,6 +20,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
+
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -33,7 +35,8 @@ constexpr int kHeadline = 26;
 constexpr int kLine = 20;
 constexpr int kButton = 40;
 constexpr int kGap = 8;
-constexpr int kReasonLines = 3;
+// A rejection's reason is shown whole, in as many lines as it takes.
+constexpr int kReasonLines = std::numeric_limits<int>::max();
 
 QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
     font.setPixelSize(pixels);

@@ -35,7 +35,7 @@ constexpr int kMargin = 16;
 QString subtitleOf(const PricedService& s) {
     // A price that does not read shows as none rather than as 0.
     const QString price = s.price ? Fmt::money(*s.price) : u"—"_s;
-    return serviceKindLabel(s.kindText) + u" · "_s + price;
+    return (s.kindSent ? serviceKindLabel(s.kindText) : QString()) + u" · "_s + price;
 }
 
 } // namespace
