@@ -11,6 +11,10 @@
 
 #include <ctime>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zuvo::lab {
 
 namespace {
@@ -28,9 +32,21 @@ void readLocalZoneOnce() {
 #endif
 }
 
+// glibc raises its mmap threshold to the size of any mapped block freed, and its trim threshold
+// to twice that: after one long answer (tens of MB) is read and freed, later blocks of that size
+// come from the heap and freed memory is never given back, so a long inbox holds several times
+// its bytes. Fixed thresholds keep large blocks mapped (returned on free) and trim the heap.
+void keepAllocatorThresholds() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+#endif
+}
+
 } // namespace
 
 void prepareApplication(QApplication& application, const QString& dataDir) {
+    keepAllocatorThresholds();
     readLocalZoneOnce();
     QApplication::setApplicationDisplayName(QStringLiteral(u"زوفو لاب"));
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));

@@ -6,8 +6,14 @@ class QApplication;
 
 namespace zuvo::lab {
 
+// The C library's allocator thresholds that prepareApplication fixes (on glibc): blocks from
+// this size on are mapped apart, and the heap is trimmed once this much is free at its top.
+inline constexpr int kMmapThreshold = 128 * 1024;
+inline constexpr int kTrimThreshold = 512 * 1024;
+
 // The application-wide settings of the laboratory client: Arabic (Egypt) locale with the toolkit's
-// Arabic texts, right to left, the title, the fonts, and the theme of the system's brightness.
+// Arabic texts, right to left, the title, the fonts, the allocator's thresholds, and the theme of
+// the system's brightness.
 void prepareApplication(QApplication& application, const QString& dataDir);
 
 // Installs the light or dark theme on the whole application.

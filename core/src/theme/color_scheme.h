@@ -2,6 +2,8 @@
 
 #include <QtGui/QColor>
 
+#include <span>
+
 namespace zuvo {
 
 enum class Brightness { light, dark };
@@ -42,8 +44,19 @@ struct ColorScheme {
     // palettes of the same hue for secondary and neutrals, the hue turned by 60 degrees for
     // tertiary, and a fixed red for errors.
     static ColorScheme tonalSpot(QColor seed, Brightness brightness);
+    // tonalSpot of the theme's seed (Colors::seed), computed once at build time: the tones' maths
+    // would cost every start a few milliseconds before the first frame.
+    static const ColorScheme& seeded(Brightness brightness);
 
     bool operator==(const ColorScheme&) const = default;
 };
+
+// A colour role by the name of its member; colorRoles() lists every one in the order of
+// declaration.
+struct ColorRole {
+    QColor ColorScheme::*colour;
+    const char* name;
+};
+std::span<const ColorRole> colorRoles();
 
 } // namespace zuvo

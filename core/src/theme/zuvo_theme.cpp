@@ -254,7 +254,7 @@ ZuvoTheme ZuvoTheme::build(Brightness brightness) {
     const bool light = brightness == Brightness::light;
     ZuvoTheme theme;
     theme.brightness = brightness;
-    theme.colors = ColorScheme::tonalSpot(Colors::seed, brightness);
+    theme.colors = ColorScheme::seeded(brightness);
     theme.colors.primary = Colors::seed;
     theme.colors.secondary = QColor(0x12, 0x35, 0x5B);
     theme.colors.tertiary = QColor(0xFF, 0x7A, 0x59);

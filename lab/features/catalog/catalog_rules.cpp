@@ -131,7 +131,16 @@ Json mergeRanges(const LabTest* row, const TestForm& form) {
     const std::optional<Json> childLow = typedNumber(form.childLow);
     const std::optional<Json> childHigh = typedNumber(form.childHigh);
     if (age && (childLow || childHigh)) {
+        // GCC 12 loses the optional's flag through the copy of `at` above and warns of its value
+        // unset in a release build; it is read only where set.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         Json child = at.children ? old.at(*at.children) : Json::object();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         child["age_max"] = *age;
         child["low"] = childLow.value_or(Json(nullptr));
         child["high"] = childHigh.value_or(Json(nullptr));
@@ -143,7 +152,15 @@ Json mergeRanges(const LabTest* row, const TestForm& form) {
     const std::optional<Json> womenLow = typedNumber(form.womenLow);
     const std::optional<Json> womenHigh = typedNumber(form.womenHigh);
     if (womenLow || womenHigh) {
+        // As for the children's range above.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         Json women = at.women ? old.at(*at.women) : Json::object();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         women["sex"] = "female";
         women["low"] = womenLow.value_or(Json(nullptr));
         women["high"] = womenHigh.value_or(Json(nullptr));

@@ -452,8 +452,17 @@ void DeskScreen::setCatalog(const DeskCatalog& catalog) {
         if (!id)
             continue;
         company_->addItem(rtl(desk_company::name(row)), *id);
+        // GCC 12 loses the optional's flag through the copy of `chosen` above and warns of its
+        // value unset in a release build; it is read only where set.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         if (chosen && *chosen == *id)
             company_->setCurrentIndex(company_->count() - 1);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     }
     companyBox_->setVisible(!catalog_->companies.empty());
     if (form_.company != before)

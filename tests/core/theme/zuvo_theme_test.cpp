@@ -50,6 +50,18 @@ TEST(ZuvoTheme, FixedColoursOfBothBrightnesses) {
     EXPECT_EQ(dark.brightness, Brightness::dark);
 }
 
+TEST(ZuvoTheme, TheBuiltSchemesAreTheComputedOnes) {
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const ColorScheme& built = ColorScheme::seeded(brightness);
+        const ColorScheme computed = ColorScheme::tonalSpot(Colors::seed, brightness);
+        for (const ColorRole& role : colorRoles()) {
+            SCOPED_TRACE(role.name);
+            EXPECT_EQ(built.*role.colour, computed.*role.colour);
+        }
+        EXPECT_EQ(built, computed);
+    }
+}
+
 TEST(ZuvoTheme, OtherRolesAreTheGeneratedOnes) {
     for (const auto& theme : {ZuvoTheme::light(), ZuvoTheme::dark()}) {
         ColorScheme expected = ColorScheme::tonalSpot(Colors::seed, theme.brightness);

@@ -9,6 +9,13 @@
 #include <QtCore/QLocale>
 #include <QtWidgets/QApplication>
 
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 using namespace zuvo;
 using namespace zuvo::lab;
 
@@ -46,3 +53,25 @@ TEST(AppLook, ArabicEgyptRightToLeftWithTheTitle) {
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral(u"زوفو لاب"));
 }
+
+// The sanitizers bring an allocator of their own, which neither reads mallopt nor counts in
+// mallinfo2: this runs in the builds without them.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+TEST(AppLook, ALargeBlockFreedLeavesTheAllocatorsThresholdsFixed) {
+    prepareApplication(*qApp, qEnvironmentVariable("ZUVO_DATA_DIR"));
+    const auto mapped = [] { return mallinfo2().hblkhd; };
+    const auto touched = [](std::size_t size) {
+        void* block = std::malloc(size);
+        std::memset(block, 1, size);
+        return block;
+    };
+    // A long answer's buffer, mapped apart and freed: glibc would raise its threshold to it.
+    void* volatile answer = touched(8 << 20);
+    std::free(answer);
+    const std::size_t before = mapped();
+    void* volatile next = touched(2 << 20);
+    EXPECT_GE(mapped(), before + (2 << 20)) << "a later 2 MiB block is still mapped apart";
+    std::free(next);
+    EXPECT_LE(mapped(), before) << "and given back when freed";
+}
+#endif
