@@ -92,6 +92,21 @@ TEST_F(DataTransferTest, ALinkOpensOnlyAsAWebLink) {
     }
 }
 
+// The link is the user's download: it opens though its card went away during the request.
+TEST_F(DataTransferTest, ALinkOpensAfterItsCardWentAway) {
+    server().on(post, linkPath,
+                Answer::json(json(R"({"url":"https://files.test/t.xlsx"})"))
+                    .after(std::chrono::milliseconds(300)));
+    openScreen();
+    QPointer<QWidget> gone = card(0);
+    ASSERT_TRUE(click(findByName<QPushButton>(card(0), u"templateButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(post, linkPath) == 1; }));
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return opener->opened.size() == 1; }));
+    EXPECT_EQ(opener->opened.front(), QUrl(u"https://files.test/t.xlsx"_s));
+}
+
 TEST_F(DataTransferTest, AnExportWithoutDatesSendsItsFormat) {
     server().on(post, linkPath, Answer::json(json(R"({"url":"https://files.test/t.csv"})")));
     openScreen();

@@ -102,6 +102,9 @@ SetCard::SetCard(kit::ProviderContainer& container, qint64 facilityId, DataSet s
 
 QCoro::Task<> SetCard::openLink(QPointer<SetCard> self,
                                 QCoro::Task<std::optional<QString>> request) {
+    // The root's container outlives the card: the link opens even when the card went away
+    // meanwhile; only the messages need the card.
+    kit::ProviderContainer* container = self ? &self->container_ : nullptr;
     std::exception_ptr failure;
     std::optional<QString> link;
     try {
@@ -109,14 +112,14 @@ QCoro::Task<> SetCard::openLink(QPointer<SetCard> self,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         showError(self, failure);
         co_return;
     }
+    if (!container)
+        co_return;
     // Only a web link opens; anything else is refused as the other links of the system are.
-    openExternalLink(self->container_, self, link.value_or(QString()), u"تعذّر فتح رابط التحميل."_s);
+    openExternalLink(*container, self, link.value_or(QString()), u"تعذّر فتح رابط التحميل."_s);
 }
 
 QCoro::Task<> SetCard::openTemplate(QPointer<SetCard> self) {
