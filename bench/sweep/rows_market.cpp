@@ -37,6 +37,44 @@ Row suppliesRow(const char* name, int n) {
             .shows = u"suppliesList"_s};
 }
 
+// A report of n rows: a third expired, a third expiring, a third low.
+Answer report(int n) {
+    Json expired = Json::array();
+    Json expiring = Json::array();
+    Json low = Json::array();
+    for (int i = 1; i <= n; ++i) {
+        const std::string name = "مستلزم " + std::to_string(i);
+        if (i % 3 == 0)
+            low.push_back({{"id", i}, {"name", name}, {"stock", i % 5}, {"min_qty", 5}});
+        else
+            (i % 3 == 1 ? expired : expiring)
+                .push_back({{"id", i},
+                            {"name", name},
+                            {"batch_no", "B" + std::to_string(i)},
+                            {"qty", i % 40},
+                            {"expires_on", "2027-0" + std::to_string(1 + i % 9) + "-1" +
+                                               std::to_string(i % 10)}});
+    }
+    return Answer::json(
+        Json{{"data", {{"expired", expired}, {"expiring", expiring}, {"low_stock", low}}}});
+}
+
+// The report tab, shown first.
+Row reportRow(const char* name, int n) {
+    return {.name = name,
+            .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+                auto* screen = new zuvo::SuppliesScreen(c, kLab, true, true, page);
+                screen->showTab(1);
+                return screen;
+            },
+            .fill =
+                [n](Server& s) {
+                    s.get(u"/provider/12/supplies"_s, supplies(8));
+                    s.get(u"/provider/12/supplies/report"_s, report(n));
+                },
+            .shows = u"reportList"_s};
+}
+
 Row leadsRow(const char* name, int n) {
     return {.name = name,
             .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
@@ -54,6 +92,7 @@ Row leadsRow(const char* name, int n) {
 const Rows marketRows{{
     suppliesRow("supplies 8", 8),
     suppliesRow("supplies 2000", 2000),
+    reportRow("supplies report 2000", 2000),
     leadsRow("leads 8", 8),
     leadsRow("leads 5000", 5000),
 }};

@@ -70,7 +70,7 @@ std::optional<QString> CrmLead::notes() const {
 qint64 CrmStats::booked() const {
     qint64 sum = 0;
     for (const qint64 count : bookedBySource)
-        sum += count;
+        sum = addedCounts(sum, count);
     return sum;
 }
 

@@ -44,6 +44,10 @@ QList<DataSet> dataSetsOf(const Json& answer) {
     return sets;
 }
 
+qint64 ImportReview::saved() const {
+    return addedCounts(created, updated);
+}
+
 ImportReview importReviewOf(const Json& answer) {
     const std::optional<Json> data = looseObject(answer, "data");
     if (!data)

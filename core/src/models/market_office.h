@@ -60,7 +60,7 @@ struct ImportReview {
     qint64 skipped = 0;
     QList<ImportError> errors; // the maps of `errors`, in the server's order
     // The lines that would be saved.
-    qint64 saved() const { return created + updated; }
+    qint64 saved() const;
     bool operator==(const ImportReview&) const = default;
 };
 // `data` must be a map (RecordError otherwise); each count is a wholeCount.

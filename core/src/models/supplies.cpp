@@ -4,6 +4,7 @@
 #include "core/src/models/taken_list.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zuvo {
 
@@ -63,6 +64,13 @@ qint64 wholeCount(const Json& row, std::string_view key) {
     return qint64(std::trunc(*number));
 }
 
+qint64 addedCounts(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+}
+
 Supply::Supply(Json row) : row_(std::move(row)), id_(requiredId(row_)) {}
 
 QString Supply::name() const {
@@ -71,6 +79,10 @@ QString Supply::name() const {
 
 std::optional<QString> Supply::unit() const {
     return filledText(row_, "unit");
+}
+
+QString Supply::unitText() const {
+    return textOf(row_, "unit");
 }
 
 qint64 Supply::minQty() const {

@@ -15,6 +15,8 @@ namespace zuvo {
 // A whole count the server sends (a quantity, a level): an integer, a number truncated toward
 // zero, or a numeric text; 0 when missing or unreadable.
 qint64 wholeCount(const Json& row, std::string_view key);
+// Two counts added, held at the bounds of qint64: a hostile answer cannot make the sum overflow.
+qint64 addedCounts(qint64 a, qint64 b);
 
 class Supply {
 public:
@@ -25,6 +27,8 @@ public:
     qint64 id() const { return id_; }
     QString name() const;                // text form of `name`; "" when missing
     std::optional<QString> unit() const; // absent when missing, null or empty
+    QString unitText() const;            // text form of `unit`, as a form starts from; ""
+                                         // when missing
     qint64 minQty() const;               // the reorder level; wholeCount
     qint64 stock() const;                // on hand; wholeCount
     bool low() const;                    // exactly true

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zuvo;
 
 namespace {
@@ -131,4 +133,27 @@ TEST(StockRecordsTest, ZonesDataSetsAndTheImportReview) {
     EXPECT_EQ(review.saved(), 3);
     EXPECT_EQ(review.errors, (QList<ImportError>{{q("3"), q("ناقص")}}));
     EXPECT_THROW(importReviewOf(parsed(R"({"data":null})")), RecordError);
+}
+
+// Counts at the ends of qint64 from a hostile answer: the sums hold at the bound, never wrap.
+TEST(StockRecordsTest, SumsOfServerCountsDoNotOverflow) {
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const ImportReview review = importReviewOf(
+        parsed(R"({"data":{"created":9223372036854775807,"updated":9223372036854775807}})"));
+    EXPECT_EQ(review.saved(), most);
+    const CrmStats stats = crmStatsOf(
+        parsed(R"({"data":{"booked_by_source":{"a":9223372036854775807,"b":1,"c":-5}}})"));
+    EXPECT_EQ(stats.booked(), most - 5);
+    const CrmStats low =
+        crmStatsOf(parsed(R"({"data":{"booked_by_source":{"a":-9223372036854775807,"b":-9}}})"));
+    EXPECT_EQ(low.booked(), std::numeric_limits<qint64>::min());
+}
+
+TEST(StockRecordsTest, ASuppliesUnitAsAFormStartsFromIt) {
+    const QList<Supply> rows =
+        suppliesOf(parsed(R"({"data":[{"id":1},{"id":2,"unit":"علبة"},{"id":3,"unit":null}]})"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].unitText(), QString());
+    EXPECT_EQ(rows[1].unitText(), q("علبة"));
+    EXPECT_EQ(rows[2].unitText(), QString());
 }

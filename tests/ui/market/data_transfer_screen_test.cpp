@@ -1,14 +1,20 @@
+#include "core/src/fmt/fmt.h"
 #include "kit/platform/file_picker.h"
 #include "kit/platform/url_opener.h"
+#include "kit/widgets/bottom_sheet.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/date_range_dialog.h"
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/market/data_transfer_screen.h"
 
 #include "core/src/platform_providers.h"
 
+#include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 
 #include <vector>
 
@@ -52,6 +58,15 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return texts(u"setLabel"_s).size() == 2; }));
     }
     QWidget* card(int index) { return page()->findChildren<QWidget*>(u"setCard"_s).value(index); }
+    // The export sheet once it has come to rest.
+    kit::BottomSheet* exportSheet() {
+        kit::BottomSheet* sheet = nullptr;
+        waitUntil([&] {
+            sheet = findByName<kit::BottomSheet>(view->window(), u"exportSheet"_s);
+            return sheet && sheet->isOpen() && sheet->isSettled();
+        });
+        return sheet && sheet->isOpen() ? sheet : nullptr;
+    }
     BusyButton* importButton() { return findByName<BusyButton>(card(0), u"importButton"_s); }
 };
 
@@ -92,18 +107,100 @@ TEST_F(DataTransferTest, ALinkOpensOnlyAsAWebLink) {
     }
 }
 
+// The link is the user's download: it opens though its card went away during the request.
+TEST_F(DataTransferTest, ALinkOpensAfterItsCardWentAway) {
+    server().on(post, linkPath,
+                Answer::json(json(R"({"url":"https://files.test/t.xlsx"})"))
+                    .after(std::chrono::milliseconds(300)));
+    openScreen();
+    QPointer<QWidget> gone = card(0);
+    ASSERT_TRUE(click(findByName<QPushButton>(card(0), u"templateButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(post, linkPath) == 1; }));
+    router->pop();
+    ASSERT_TRUE(waitUntil([&] { return gone.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return opener->opened.size() == 1; }));
+    EXPECT_EQ(opener->opened.front(), QUrl(u"https://files.test/t.xlsx"_s));
+}
+
 TEST_F(DataTransferTest, AnExportWithoutDatesSendsItsFormat) {
     server().on(post, linkPath, Answer::json(json(R"({"url":"https://files.test/t.csv"})")));
     openScreen();
     ASSERT_TRUE(click(findByName<QPushButton>(card(0), u"exportButton"_s)));
-    QDialog* sheet = openDialog(view.get());
+    kit::BottomSheet* sheet = exportSheet();
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(dialogTitle(sheet), u"تصدير التحاليل"_s);
+    EXPECT_EQ(texts(sheet, u"exportTitle"_s), QStringList{u"تصدير التحاليل"_s});
     EXPECT_EQ(findByName<QWidget>(sheet, u"rangeRow"_s), nullptr) << "not a dated set";
+    EXPECT_EQ(findByName<QPushButton>(sheet, u"backButton"_s), nullptr);
+    auto* download = findByName<QPushButton>(sheet, u"downloadButton"_s);
+    ASSERT_NE(download, nullptr);
+    EXPECT_EQ(download->text(), u"تحميل"_s);
+    EXPECT_FALSE(download->icon().isNull());
     ASSERT_TRUE(click(findByName<QPushButton>(sheet, u"format_csv"_s)));
-    ASSERT_TRUE(click(findByName<QPushButton>(sheet, u"downloadButton"_s)));
+    ASSERT_TRUE(click(download));
     ASSERT_TRUE(waitUntil([&] { return opener->opened.size() == 1; }));
     EXPECT_EQ(lastBody(post, linkPath), QByteArray(R"({"format":"csv"})"));
+}
+
+// A dated set's row opens the picker wherever it is tapped; its end shows a calendar until a
+// period is chosen, then the button that removes it.
+TEST_F(DataTransferTest, ADatedExportSendsItsPeriod) {
+    const QString salesLink = u"/provider/12/data-sets/sales/export-link"_s;
+    server().on(post, salesLink, Answer::json(json(R"({"url":"https://files.test/s.xlsx"})")));
+    openScreen();
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep);
+        ASSERT_TRUE(click(findByName<QPushButton>(card(1), u"exportButton"_s)));
+        QPointer<kit::BottomSheet> sheet = exportSheet();
+        ASSERT_NE(sheet, nullptr);
+        auto* row = findByName<QAbstractButton>(sheet, u"rangeRow"_s);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(texts(sheet, u"rangeText"_s), QStringList{u"كل الفترات"_s});
+        EXPECT_TRUE(findByName<QLabel>(sheet, u"rangeCalendar"_s)->isVisible());
+        EXPECT_FALSE(findByName<QToolButton>(sheet, u"clearRangeButton"_s)->isVisible());
+        // A tap at the row's far end, away from its text.
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(4, row->height() / 2));
+        auto* picker = qobject_cast<DateRangeDialog*>(openDialog(view.get()));
+        ASSERT_NE(picker, nullptr);
+        const QDate first = QDate::currentDate().addDays(-10);
+        const QDate last = QDate::currentDate().addDays(-3);
+        auto* days = picker->calendar()->findChild<QTableView*>();
+        for (const QDate day : {first, last}) {
+            picker->calendar()->setSelectedDate(day);
+            QTest::keyClick(days, Qt::Key_Return);
+        }
+        ASSERT_TRUE(click(picker->findChild<QPushButton*>(u"dateRangeSave"_s)));
+        ASSERT_TRUE(waitUntil([&] {
+            return texts(sheet, u"rangeText"_s) ==
+                   QStringList{Fmt::day(first.startOfDay()) + u" إلى "_s +
+                               Fmt::day(last.startOfDay())};
+        }));
+        EXPECT_FALSE(findByName<QLabel>(sheet, u"rangeCalendar"_s)->isVisible());
+        auto* clear = findByName<QToolButton>(sheet, u"clearRangeButton"_s);
+        ASSERT_TRUE(clear->isVisible());
+        if (!keep) {
+            ASSERT_TRUE(click(clear));
+            EXPECT_EQ(texts(sheet, u"rangeText"_s), QStringList{u"كل الفترات"_s});
+        }
+        ASSERT_TRUE(click(findByName<QPushButton>(sheet, u"downloadButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return count(post, salesLink) == (keep ? 2 : 1); }));
+        const QByteArray period = R"(,"from":")" + first.toString(Qt::ISODate).toUtf8() +
+                                  R"(","to":")" + last.toString(Qt::ISODate).toUtf8() + "\"";
+        EXPECT_EQ(lastBody(post, salesLink),
+                  QByteArray(R"({"format":"xlsx")") + (keep ? period : QByteArray()) + "}");
+        ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    }
+}
+
+// Left without "تحميل" (Escape, as a tap outside or a drag down), the sheet exports nothing.
+TEST_F(DataTransferTest, AnExportSheetLeftExportsNothing) {
+    openScreen();
+    ASSERT_TRUE(click(findByName<QPushButton>(card(0), u"exportButton"_s)));
+    QPointer<kit::BottomSheet> sheet = exportSheet();
+    ASSERT_NE(sheet, nullptr);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return sheet.isNull(); }));
+    EXPECT_EQ(count(post, linkPath), 0);
+    EXPECT_TRUE(findByName<QPushButton>(card(0), u"exportButton"_s)->isEnabled());
 }
 
 TEST_F(DataTransferTest, TheImportChecksFirstThenSendsTheSameBytes) {

@@ -2,10 +2,12 @@
 #include "core/src/locations/egypt_locations.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/message_bar.h"
 #include "ui/src/common/switch.h"
 #include "ui/src/market/market_screens.h"
 #include "ui/src/market/zones_screen.h"
 
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -21,6 +23,18 @@ const char* twoZones = R"({"data":[
     {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":true},
     {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":30.0,"min_order":"150","minutes":"30.0",
      "is_active":false}]})";
+
+// Chooses the entry as a user does: the list opens and Return takes the entry, the one already
+// shown too.
+bool choose(QComboBox* box, int index) {
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    if (!waitUntil([&] { return list->isVisible(); }))
+        return false;
+    list->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    return waitUntil([&] { return !list->isVisible(); });
+}
 
 class ZonesScreenTest : public MarketFixture {
 protected:
@@ -96,8 +110,10 @@ TEST_F(ZonesScreenTest, TheFormSendsTheNewZone) {
          {},
          {},
          R"("fee":0.0,"min_order":0.0,"minutes":null})"},
-        {"cities, Arabic-Indic fee, half minutes", true, u"٢٥"_s, u"abc"_s, u"12.5"_s,
-         R"("fee":25.0,"min_order":0.0,"minutes":13})"},
+        {"cities, Arabic-Indic numbers, half minutes", true, u"٢٥"_s, u"١٥٠٠"_s, u"12.5"_s,
+         R"("fee":25.0,"min_order":1500.0,"minutes":13})"},
+        {"blank minimum and minutes", false, u"5"_s, u"  "_s, u" "_s,
+         R"("fee":5.0,"min_order":0.0,"minutes":null})"},
     };
     const QString governorate = EgyptLocations::governorates().value(1);
     const QStringList cities = EgyptLocations::cities(governorate);
@@ -114,7 +130,7 @@ TEST_F(ZonesScreenTest, TheFormSendsTheNewZone) {
             // Cities of another governorate go when the governorate changes.
             ASSERT_TRUE(click(page()->findChildren<QPushButton*>(u"cityChip"_s).value(0)));
             EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"المدن المختارة (1)"_s});
-            named<QComboBox>(u"governorate"_s)->setCurrentIndex(1);
+            ASSERT_TRUE(choose(named<QComboBox>(u"governorate"_s), 1));
             EXPECT_TRUE(form->chosen().isEmpty());
             EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"كل المحافظة، أو اختر مدنًا معينة:"_s});
             ASSERT_TRUE(click(cityChip(cities[1])));
@@ -150,6 +166,81 @@ TEST_F(ZonesScreenTest, TheFormRefusesAFeeThatDoesNotRead) {
         EXPECT_EQ(page(), form) << "the form stays";
     }
     EXPECT_EQ(count(post, zonesPath), 0);
+}
+
+// A minimum order or minutes that do not read are refused in the form and in the edit alike;
+// only a blank one means none.
+TEST_F(ZonesScreenTest, AMistypedMinimumOrMinutesAreRefused) {
+    const QString minOrderRefusal = u"اكتب الحد الأدنى للطلب رقمًا."_s;
+    const QString minutesRefusal = u"اكتب الدقائق رقمًا."_s;
+    struct Case {
+        QString field;
+        QString text;
+        QString refusal;
+    };
+    const std::vector<Case> cases = {
+        {u"min_order"_s, u"1,500"_s, minOrderRefusal}, {u"min_order"_s, u"١٫٥"_s, minOrderRefusal},
+        {u"min_order"_s, u"abc"_s, minOrderRefusal},   {u"minutes"_s, u"1,500"_s, minutesRefusal},
+        {u"minutes"_s, u"١٫٥"_s, minutesRefusal},      {u"minutes"_s, u"abc"_s, minutesRefusal},
+    };
+    server().on(patch, zonesPath + u"/6"_s, Answer::json(json("{}")));
+    openScreen(true);
+    zones_screen::ZoneForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(typeText(input(page(), u"fee"_s), u"10"_s));
+    for (const Case& c : cases) {
+        SCOPED_TRACE((u"form "_s + c.field + u" "_s + c.text).toStdString());
+        ASSERT_TRUE(typeText(input(page(), u"min_order"_s), u"0"_s));
+        ASSERT_TRUE(typeText(input(page(), u"minutes"_s), u""_s));
+        ASSERT_TRUE(typeText(input(page(), c.field), c.text));
+        ASSERT_TRUE(click(named(u"saveZoneButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return message() == c.refusal; }));
+        EXPECT_EQ(page(), form) << "the form stays";
+        MessageBar::of(view.get())->dismiss();
+    }
+    EXPECT_EQ(count(post, zonesPath), 0);
+    ASSERT_TRUE(click(named(u"appBarBack"_s)));
+    ASSERT_TRUE(waitUntil([&] { return cards().size() == 2; }));
+
+    QTest::mouseClick(cards()[1], Qt::LeftButton);
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE((u"edit "_s + c.field + u" "_s + c.text).toStdString());
+        ASSERT_TRUE(typeText(input(dialog, u"min_order"_s), u"0"_s));
+        ASSERT_TRUE(typeText(input(dialog, u"minutes"_s), u""_s));
+        ASSERT_TRUE(typeText(input(dialog, c.field), c.text));
+        ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* line = findByName<QLabel>(dialog, u"message"_s);
+            return line && line->isVisible() && line->text() == c.refusal;
+        }));
+    }
+    EXPECT_EQ(count(patch, zonesPath + u"/6"_s), 0);
+    ASSERT_TRUE(typeText(input(dialog, u"min_order"_s), u" "_s));
+    ASSERT_TRUE(typeText(input(dialog, u"minutes"_s), u""_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, zonesPath + u"/6"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, zonesPath + u"/6"_s),
+              QByteArray(R"({"fee":30.0,"min_order":0.0,"minutes":null})"));
+}
+
+TEST_F(ZonesScreenTest, EveryGovernorateChoiceEmptiesTheCities) {
+    openScreen(true);
+    zones_screen::ZoneForm* form = openForm();
+    ASSERT_NE(form, nullptr);
+    auto* box = named<QComboBox>(u"governorate"_s);
+    for (const int index : {0, 1, 1}) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(click(page()->findChildren<QPushButton*>(u"cityChip"_s).value(0)));
+        ASSERT_EQ(form->chosen().size(), 1);
+        ASSERT_TRUE(choose(box, index));
+        EXPECT_EQ(form->governorate(), EgyptLocations::governorates().value(index));
+        EXPECT_TRUE(form->chosen().isEmpty());
+        EXPECT_EQ(texts(u"chosenCities"_s), QStringList{u"كل المحافظة، أو اختر مدنًا معينة:"_s});
+        for (QPushButton* chip : page()->findChildren<QPushButton*>(u"cityChip"_s))
+            EXPECT_FALSE(chip->isChecked());
+    }
 }
 
 // The edit refuses what the form refuses, and reads the "30.0" the server sent back.

@@ -1,3 +1,4 @@
+#include "core/src/fmt/day_month_year.h"
 #include "core/src/fmt/fmt.h"
 #include "core/src/providers_stock.h"
 #include "tests/support/widgets/widget_helpers.h"
@@ -24,9 +25,9 @@ const char* supplies = R"({"data":[
 
 class StockScreensTest : public MarketFixture {
 protected:
-    void openSupplies(bool canEdit = true) {
+    void openSupplies(bool canEdit = true, const char* report = R"({"data":{}})") {
         server().on(get, suppliesPath, Answer::json(json(supplies)));
-        server().on(get, suppliesPath + u"/report"_s, Answer::json(json(R"({"data":{}})")));
+        server().on(get, suppliesPath + u"/report"_s, Answer::json(json(report)));
         server().on(get, suppliesPath + u"/4/batches"_s,
                     Answer::json(json(R"({"data":[{"id":9,"batch_no":"A1","qty":2,
                         "expires_on":"2027-05-01","expired":true},{"id":10,"qty":1}]})")));
@@ -55,6 +56,25 @@ protected:
         return line && line->isVisible() ? line->text() : QString();
     }
     QDialog* sheet() { return findByName<QDialog>(view.get()->window(), u"supplySheet"_s); }
+    // The visible form that the sheet's button opened.
+    QDialog* sheetForm(const QString& button) {
+        if (!click(findByName<QPushButton>(sheet(), button)))
+            return nullptr;
+        QDialog* form = nullptr;
+        waitUntil([&] {
+            for (QDialog* d : sheet()->findChildren<QDialog*>())
+                if (d->isVisible() && (input(d, u"qty"_s) || input(d, u"name"_s)))
+                    form = d;
+            return form != nullptr;
+        });
+        return form;
+    }
+    // The sheet of the first supply, with its batches shown.
+    bool openSheet() {
+        clickRow(list(u"suppliesList"_s), 0);
+        return waitUntil(
+            [&] { return sheet() && sheet()->findChildren<QWidget*>(u"batchRow"_s).size() == 2; });
+    }
 };
 
 TEST_F(StockScreensTest, TheStockRowsAndTheAllClearReport) {
@@ -72,6 +92,60 @@ TEST_F(StockScreensTest, TheStockRowsAndTheAllClearReport) {
     ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"reportList"_s) != nullptr; }));
     EXPECT_TRUE(findByText<QLabel>(page(), u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s +
                                                Fmt::n(30) + u" يوم."_s));
+}
+
+TEST_F(StockScreensTest, TheReportPaintsItsSectionsAcrossTheWidth) {
+    openSupplies(true, R"({"data":{
+        "expired":[{"id":1,"name":"قطن","batch_no":"A1","qty":2,"expires_on":"2026-05-01"}],
+        "expiring":[{"id":2,"name":"شاش","qty":3,"expires_on":"2027-01-02"}],
+        "low_stock":[{"id":3,"name":"سرنجات","stock":1,"min_qty":5}]}})");
+    view->resize(1200, 900);
+    auto* screen = qobject_cast<SuppliesScreen*>(page());
+    screen->showTab(1);
+    ASSERT_TRUE(waitUntil([&] { return list(u"reportList"_s) != nullptr; }));
+    IconRowList* report = list(u"reportList"_s);
+    struct Line {
+        bool heading;
+        QString icon;
+        QString title;
+        QString subtitle;
+    };
+    const std::vector<Line> expected = {
+        {true, {}, u"تشغيلات منتهية الصلاحية"_s, {}},
+        {false, u"event_busy"_s, u"قطن"_s,
+         u"A1 · "_s + Fmt::n(2) + u" · انتهت "_s + fmtDayMonthYear(QDate(2026, 5, 1).startOfDay())},
+        {true, {}, u"تنتهي خلال "_s + Fmt::n(30) + u" يوم"_s, {}},
+        {false, u"hourglass_bottom"_s, u"شاش"_s,
+         u"بدون رقم · "_s + Fmt::n(3) + u" · تنتهي "_s +
+             fmtDayMonthYear(QDate(2027, 1, 2).startOfDay())},
+        {true, {}, u"وصلت لحد الطلب"_s, {}},
+        {false, u"warning_amber"_s, u"سرنجات"_s,
+         u"المتبقي "_s + Fmt::n(1) + u" من حد الطلب "_s + Fmt::n(5)},
+    };
+    ASSERT_EQ(report->count(), int(expected.size()));
+    for (int i = 0; i < report->count(); ++i) {
+        SCOPED_TRACE(i);
+        const IconRow& row = report->rowAt(i);
+        EXPECT_EQ(row.heading, expected[size_t(i)].heading);
+        EXPECT_EQ(row.icon, expected[size_t(i)].icon);
+        EXPECT_EQ(row.title, expected[size_t(i)].title);
+        EXPECT_EQ(row.subtitle, expected[size_t(i)].subtitle);
+    }
+    // No centred column: the cards take the window's width but the list's margins.
+    auto* cards = qobject_cast<RecordDelegate*>(report->itemDelegate());
+    ASSERT_NE(cards, nullptr);
+    EXPECT_EQ(cards->cardWidth(), report->viewport()->width() - 32);
+    EXPECT_GT(cards->cardWidth(), 700);
+
+    // A reload changes the rows of the same list.
+    server().on(get, suppliesPath + u"/report"_s, Answer::json(json(R"({"data":{
+        "low_stock":[{"id":3,"name":"سرنجات","stock":0,"min_qty":5}]}})")));
+    container().invalidate(stock_data::suppliesReportProvider(
+        container().read(suppliesRepositoryProvider(kFacility))));
+    ASSERT_TRUE(waitUntil([&] { return report->count() == 2; }));
+    EXPECT_EQ(list(u"reportList"_s), report);
+    EXPECT_EQ(report->rowAt(1).subtitle,
+              u"المتبقي "_s + Fmt::n(0) + u" من حد الطلب "_s + Fmt::n(5));
 }
 
 TEST_F(StockScreensTest, AReorderLevelThatDoesNotReadIsRefused) {
@@ -193,6 +267,61 @@ TEST_F(StockScreensTest, ASupplyIsDeletedOnlyOnceConfirmed) {
     }
     ASSERT_TRUE(waitUntil([&] { return count(del, suppliesPath + u"/4"_s) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return !sheet() || !sheet()->isVisible(); }));
+    // The list and the report reload; the deleted supply's batches are not asked for again.
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, suppliesPath) == 2 && count(get, suppliesPath + u"/report"_s) == 2;
+    }));
+    container().invalidate(
+        stock_data::suppliesProvider(container().read(suppliesRepositoryProvider(kFacility))));
+    ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath) == 3; }));
+    EXPECT_EQ(count(get, suppliesPath + u"/4/batches"_s), 1);
+}
+
+// The edit starts from the supply, refuses a level that does not read and sends all four keys;
+// use sends its quantity and note; every form, saved or not, reloads the sheet.
+TEST_F(StockScreensTest, TheSupplyEditAndUseForms) {
+    server().on(patch, suppliesPath + u"/4"_s, Answer::json(json("{}")));
+    server().on(post, suppliesPath + u"/4/use"_s, Answer::json(json("{}")));
+    openSupplies();
+    ASSERT_TRUE(openSheet());
+    QDialog* form = sheetForm(u"editSupplyButton"_s);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(dialogTitle(form), u"تعديل شرائط سكر"_s);
+    EXPECT_EQ(input(form, u"name"_s)->text(), u"شرائط سكر"_s);
+    EXPECT_EQ(input(form, u"unit"_s)->text(), u"علبة"_s);
+    EXPECT_EQ(input(form, u"min_qty"_s)->text(), u"5"_s);
+    EXPECT_EQ(input(form, u"note"_s)->text(), QString());
+    for (const QString& level : {u"خمسة"_s, u"2.5"_s, u"1,000"_s}) {
+        SCOPED_TRACE(level.toStdString());
+        ASSERT_TRUE(fill(form, {{u"min_qty"_s, level}}));
+        EXPECT_EQ(refusal(form), u"اكتب حد الطلب عددًا صحيحًا."_s);
+    }
+    ASSERT_TRUE(fill(form, {{u"name"_s, u" "_s}, {u"min_qty"_s, u"٧"_s}}));
+    EXPECT_EQ(refusal(form), u"اكتب اسم المستلزم."_s);
+    EXPECT_EQ(count(patch, suppliesPath + u"/4"_s), 0);
+    ASSERT_TRUE(fill(form, {{u"name"_s, u"شرائط"_s}, {u"unit"_s, u""_s}, {u"min_qty"_s, u" "_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, suppliesPath + u"/4"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, suppliesPath + u"/4"_s),
+              QByteArray(R"({"name":"شرائط","unit":"","min_qty":0,"note":""})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath + u"/4/batches"_s) == 2; }));
+
+    form = sheetForm(u"consumeButton"_s);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(dialogTitle(form), u"صرف من المخزون — شرائط سكر"_s);
+    ASSERT_TRUE(fill(form, {{u"qty"_s, u"0"_s}}));
+    EXPECT_EQ(refusal(form), u"اكتب كمية صحيحة."_s);
+    ASSERT_TRUE(fill(form, {{u"qty"_s, u"٢"_s}, {u"note"_s, u"للطوارئ"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(post, suppliesPath + u"/4/use"_s) == 1; }));
+    EXPECT_EQ(lastBody(post, suppliesPath + u"/4/use"_s),
+              QByteArray(R"({"qty":2,"note":"للطوارئ"})"));
+    ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath + u"/4/batches"_s) == 3; }));
+
+    // Left without saving: the sheet reloads all the same.
+    form = sheetForm(u"consumeButton"_s);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(click(findByName<QPushButton>(form, u"backButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(get, suppliesPath + u"/4/batches"_s) == 4; }));
+    EXPECT_EQ(count(post, suppliesPath + u"/4/use"_s), 1);
 }
 
 TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {

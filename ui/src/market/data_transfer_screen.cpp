@@ -8,6 +8,7 @@
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
 #include "kit/platform/clock.h"
+#include "kit/widgets/bottom_sheet.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/file_send_step.h"
@@ -16,6 +17,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
+#include "ui/src/common/tap_card.h"
 
 #include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QDialog>
@@ -100,8 +102,10 @@ SetCard::SetCard(kit::ProviderContainer& container, qint64 facilityId, DataSet s
     column->addWidget(buttons);
 }
 
-QCoro::Task<> SetCard::openLink(QPointer<SetCard> self,
+QCoro::Task<> SetCard::openLink(QPointer<SetCard> self, kit::ProviderContainer* container,
                                 QCoro::Task<std::optional<QString>> request) {
+    // The root's container outlives the card: the link opens even when the card went away
+    // meanwhile; only the messages need the card.
     std::exception_ptr failure;
     std::optional<QString> link;
     try {
@@ -109,27 +113,32 @@ QCoro::Task<> SetCard::openLink(QPointer<SetCard> self,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self)
-        co_return;
     if (failure) {
         showError(self, failure);
         co_return;
     }
     // Only a web link opens; anything else is refused as the other links of the system are.
-    openExternalLink(self->container_, self, link.value_or(QString()), u"تعذّر فتح رابط التحميل."_s);
+    openExternalLink(*container, self, link.value_or(QString()), u"تعذّر فتح رابط التحميل."_s);
 }
 
 QCoro::Task<> SetCard::openTemplate(QPointer<SetCard> self) {
-    co_await openLink(self, self->repo_->templateLink(self->set_.key));
+    co_await openLink(self, &self->container_, self->repo_->templateLink(self->set_.key));
 }
 
 QCoro::Task<> SetCard::exportSet(QPointer<SetCard> self) {
-    auto* dialog = new ExportDialog(self->container_, self->set_, self);
-    ExportChoice choice;
-    const auto read = [dialog, &choice] { choice = dialog->choice(); };
-    if (!co_await runForm(dialog, read) || !self)
+    // Taken before the sheet opens: a reload may rebuild the card while it is open.
+    const std::shared_ptr<DataTransferRepository> repo = self->repo_;
+    kit::ProviderContainer* container = &self->container_;
+    const QString key = self->set_.key;
+    auto* sheet = new kit::BottomSheet(self, kit::BottomSheet::Options{.dragHandle = true});
+    sheet->setObjectName(u"exportSheet"_s);
+    auto* content = new ExportSheet(sheet, self->container_, self->set_);
+    sheet->setContent(content);
+    const QPointer<ExportSheet> chosen(content);
+    // The sheet is deleted only once it has fallen, so its choice is still there to read.
+    if (co_await kit::runSheet(sheet) != ExportSheet::kDownload || !chosen)
         co_return;
-    co_await openLink(self, self->repo_->exportLink(self->set_.key, choice));
+    co_await openLink(self, container, repo->exportLink(key, chosen->choice()));
 }
 
 QCoro::Task<QString> SetCard::importFile(QPointer<SetCard> self, UploadFile file) {
@@ -165,16 +174,16 @@ const QList<FormatChip>& formats() {
 
 } // namespace
 
-ExportDialog::ExportDialog(kit::ProviderContainer& container, const DataSet& set, QWidget* parent)
-    : FormDialog({.title = u"تصدير "_s + set.label,
-                  .saveLabel = u"تحميل"_s,
-                  .saveName = u"downloadButton"_s,
-                  .filledSave = true,
-                  .width = 460},
-                 parent),
-      container_(container) {
-    setObjectName(u"exportDialog"_s);
-    auto* chips = new QWidget(form());
+ExportSheet::ExportSheet(kit::BottomSheet* sheet, kit::ProviderContainer& container,
+                         const DataSet& set)
+    : QWidget(nullptr), container_(container) {
+    setObjectName(u"exportContent"_s);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 4, 20, 20);
+    column->setSpacing(16);
+    column->addWidget(
+        textLabel(u"تصدير "_s + set.label, u"exportTitle"_s, this, {18, QFont::DemiBold}));
+    auto* chips = new QWidget(this);
     auto* flow = new FlowLayout(chips, 8);
     auto* group = new QButtonGroup(chips);
     group->setExclusive(true);
@@ -188,44 +197,57 @@ ExportDialog::ExportDialog(kit::ProviderContainer& container, const DataSet& set
                 [this, key = format.key] { choice_.format = key; });
         flow->addWidget(button);
     }
-    rows()->addWidget(chips);
+    column->addWidget(chips);
     if (set.dated) {
-        auto* row = new QWidget(form());
+        // The whole row opens the picker; its end shows a calendar, or the button that
+        // removes the chosen period.
+        auto* row = new TapCard(TapCard::Look::Flat, this);
         row->setObjectName(u"rangeRow"_s);
         auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
+        line->setContentsMargins(8, 6, 8, 6);
+        line->setSpacing(12);
         line->addWidget(iconLabel(u"date_range"_s, mutedColor(row), 22, row));
-        auto* pick = textButton({}, u"rangeButton"_s, row);
-        rangeText_ = textLabel({}, u"rangeText"_s, pick);
-        auto* inside = new QHBoxLayout(pick);
-        inside->setContentsMargins(8, 0, 8, 0);
-        inside->addWidget(rangeText_);
-        rangeText_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        pick->setMinimumHeight(40);
-        const QPointer<ExportDialog> self(this);
-        connect(pick, &QPushButton::clicked, this, [self] { kit::detach(pickRange(self)); });
-        line->addWidget(pick, 1);
+        rangeText_ = textLabel({}, u"rangeText"_s, row);
+        line->addWidget(rangeText_, 1);
+        calendar_ = iconLabel(u"calendar_today"_s, mutedColor(row), 20, row);
+        calendar_->setObjectName(u"rangeCalendar"_s);
+        line->addWidget(calendar_);
+        for (QLabel* label : row->findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
         clear_ = iconButton(u"close"_s, u"بلا فترة"_s, u"clearRangeButton"_s, row, 20);
         connect(clear_, &QToolButton::clicked, this, [this] {
             choice_.range.reset();
             showRange();
         });
         line->addWidget(clear_);
-        rows()->addWidget(row);
+        row->setMinimumHeight(48);
+        const QPointer<ExportSheet> self(this);
+        connect(row, &QAbstractButton::clicked, this, [self] { kit::detach(pickRange(self)); });
+        column->addWidget(row);
         showRange();
     }
+    QPushButton* download = primaryButton(u"تحميل"_s, u"downloadButton"_s, this);
+    download->setIcon(icon(u"download"_s, palette().color(QPalette::HighlightedText), 20));
+    const QPointer<kit::BottomSheet> owner(sheet);
+    connect(download, &QPushButton::clicked, this, [owner] {
+        if (owner)
+            owner->done(kDownload);
+    });
+    column->addWidget(download);
 }
 
-void ExportDialog::showRange() {
+void ExportSheet::showRange() {
     if (!rangeText_)
         return;
     rangeText_->setText(choice_.range ? Fmt::day(choice_.range->first.startOfDay()) + u" إلى "_s +
                                             Fmt::day(choice_.range->second.startOfDay())
                                       : u"كل الفترات"_s);
     clear_->setVisible(bool(choice_.range));
+    calendar_->setVisible(!choice_.range);
 }
 
-QCoro::Task<> ExportDialog::pickRange(QPointer<ExportDialog> self) {
+QCoro::Task<> ExportSheet::pickRange(QPointer<ExportSheet> self) {
+
     if (!self)
         co_return;
     const std::shared_ptr<kit::Clock> clock = self->container_.read(clockProvider);

@@ -21,6 +21,10 @@ class QLabel;
 class QPushButton;
 class QToolButton;
 
+namespace kit {
+class BottomSheet;
+}
+
 namespace zuvo {
 
 // Export and import of the facility's data sets ("dataTransferScreen"): one card per set with
@@ -64,7 +68,7 @@ private:
     static QCoro::Task<> exportSet(QPointer<SetCard> self);
     static QCoro::Task<> openTemplate(QPointer<SetCard> self);
     // Opens the link of the answer outside the application (web links only).
-    static QCoro::Task<> openLink(QPointer<SetCard> self,
+    static QCoro::Task<> openLink(QPointer<SetCard> self, kit::ProviderContainer* container,
                                   QCoro::Task<std::optional<QString>> request);
     // Both passes over the same bytes; the report once the import is saved, else empty.
     static QCoro::Task<QString> importFile(QPointer<SetCard> self, UploadFile file);
@@ -74,22 +78,26 @@ private:
     DataSet set_;
 };
 
-// "تصدير " and the set's label: the format chips, the period of a dated set and "تحميل".
-class ExportDialog : public FormDialog {
+// The export sheet's content: "تصدير " and the set's label, the format chips, the period of a
+// dated set and "تحميل", which closes the sheet with kDownload.
+class ExportSheet : public QWidget {
     Q_OBJECT
 
 public:
-    ExportDialog(kit::ProviderContainer& container, const DataSet& set, QWidget* parent = nullptr);
+    static constexpr int kDownload = 1;
+
+    ExportSheet(kit::BottomSheet* sheet, kit::ProviderContainer& container, const DataSet& set);
 
     ExportChoice choice() const { return choice_; }
 
 private:
     void showRange();
-    static QCoro::Task<> pickRange(QPointer<ExportDialog> self);
+    static QCoro::Task<> pickRange(QPointer<ExportSheet> self);
 
     kit::ProviderContainer& container_;
     ExportChoice choice_;
     QLabel* rangeText_ = nullptr;
+    QLabel* calendar_ = nullptr;
     QToolButton* clear_ = nullptr;
 };
 

@@ -40,18 +40,25 @@ QString feeRefusal() {
     return u"اكتب الرسوم (0 لو مجاني)."_s;
 }
 
-std::optional<ZoneNumbers> typedNumbers(const ZoneTexts& texts) {
+ZoneReading typedNumbers(const ZoneTexts& texts) {
     const std::optional<double> fee = decimalNumber(texts.fee);
     if (!fee)
-        return std::nullopt;
+        return {std::nullopt, feeRefusal()};
     ZoneNumbers numbers;
     numbers.fee = *fee;
-    numbers.minOrder = decimalNumber(texts.minOrder).value_or(0);
-    // "30.0" is thirty minutes; beyond any time of arrival a number reads as none.
-    const std::optional<double> minutes = decimalNumber(texts.minutes);
-    if (minutes && std::fabs(*minutes) < 1e12)
+    // Blank means no minimum; a mistyped one is refused rather than sent as none.
+    const std::optional<double> minOrder = decimalOr(texts.minOrder, 0);
+    if (!minOrder)
+        return {std::nullopt, u"اكتب الحد الأدنى للطلب رقمًا."_s};
+    numbers.minOrder = *minOrder;
+    if (!isBlank(texts.minutes)) {
+        // "30.0" is thirty minutes; a number beyond any time of arrival does not read.
+        const std::optional<double> minutes = decimalNumber(texts.minutes);
+        if (!minutes || std::fabs(*minutes) >= 1e12)
+            return {std::nullopt, u"اكتب الدقائق رقمًا."_s};
         numbers.minutes = qint64(std::round(*minutes));
-    return numbers;
+    }
+    return {numbers, {}};
 }
 
 QString zoneDetail(const DeliveryZone& zone) {
@@ -109,7 +116,8 @@ ZoneForm::ZoneForm(const kit::PageContext& page, QWidget* parent)
     column->addStretch(1);
     setBody(body);
 
-    connect(governorates_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // Every choice, the one already shown too, starts the cities afresh.
+    connect(governorates_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
             setGovernorate(governorates_->itemText(index));
     });
@@ -148,15 +156,15 @@ void ZoneForm::showCities() {
 }
 
 void ZoneForm::save() {
-    const std::optional<ZoneNumbers> numbers =
-        typedNumbers({fee_->text(), minOrder_->text(), minutes_->text()});
-    if (!numbers) {
-        showInfo(this, feeRefusal());
+    const ZoneReading read = typedNumbers({fee_->text(), minOrder_->text(), minutes_->text()});
+    if (!read.numbers) {
+        showInfo(this, read.refusal);
         return;
     }
+    const ZoneNumbers& numbers = *read.numbers;
     if (router_)
         router_->pop(
-            NewZone{governorate_, chosen_, numbers->fee, numbers->minOrder, numbers->minutes});
+            NewZone{governorate_, chosen_, numbers.fee, numbers.minOrder, numbers.minutes});
 }
 
 } // namespace zones_screen
@@ -295,8 +303,10 @@ QCoro::Task<> ZonesScreen::edit(QPointer<ZonesScreen> self, DeliveryZone zone) {
                        {u"minutes"_s, zone.minutes.value_or(QString())}};
     // The edit refuses what the zone form refuses, inside the dialog.
     options.submit = [](OrderedTexts values) -> QCoro::Task<> {
-        if (!zones_screen::typedNumbers({values.value(u"fee"_s), {}, {}}))
-            throw ApiException(zones_screen::feeRefusal());
+        const zones_screen::ZoneReading read = zones_screen::typedNumbers(
+            {values.value(u"fee"_s), values.value(u"min_order"_s), values.value(u"minutes"_s)});
+        if (!read.numbers)
+            throw ApiException(read.refusal);
         co_return;
     };
     OrderedTexts fields;
@@ -307,8 +317,10 @@ QCoro::Task<> ZonesScreen::edit(QPointer<ZonesScreen> self, DeliveryZone zone) {
         self, std::move(fields), zone.area ? *zone.area : zone.city, std::move(options));
     if (!typed || !self || !zone.id)
         co_return;
-    const std::optional<ZoneNumbers> numbers = zones_screen::typedNumbers(
-        {typed->value(u"fee"_s), typed->value(u"min_order"_s), typed->value(u"minutes"_s)});
+    const std::optional<ZoneNumbers> numbers =
+        zones_screen::typedNumbers(
+            {typed->value(u"fee"_s), typed->value(u"min_order"_s), typed->value(u"minutes"_s)})
+            .numbers;
     if (!numbers)
         co_return;
     Change change = [id = *zone.id, numbers = *numbers](const ZonesRepository& market) {

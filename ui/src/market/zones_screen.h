@@ -64,10 +64,16 @@ struct ZoneTexts {
     QString minutes;
 };
 
-// The fee is required (Arabic-Indic digits too); the minimum order is 0 when empty or not a
-// number; the minutes are the nearest whole number, halves away from zero, or none. Absent when
-// the fee does not read.
-std::optional<ZoneNumbers> typedNumbers(const ZoneTexts& texts);
+// The numbers, or the message that refuses the first field that does not read.
+struct ZoneReading {
+    std::optional<ZoneNumbers> numbers;
+    QString refusal;
+};
+
+// The fee is required (Arabic-Indic digits too); the minimum order is 0 when blank; the minutes
+// are the nearest whole number, halves away from zero, or none when blank. Any other text that
+// does not read refuses the zone.
+ZoneReading typedNumbers(const ZoneTexts& texts);
 QString feeRefusal();
 
 // The second line of a zone's card.

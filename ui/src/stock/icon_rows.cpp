@@ -18,6 +18,8 @@ constexpr int kPadding = 16;
 constexpr int kIcon = 24;
 constexpr int kTitleHeight = 22;
 constexpr int kLineHeight = 18;
+// A section title: 20 above its line, 8 under it, as the form kit's SectionTitle.
+constexpr int kHeadingHeight = 20 + 22 + 8;
 
 QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
     font.setPixelSize(pixels);
@@ -44,7 +46,8 @@ IconRowList::IconRowList(const QString& objectName, QWidget* parent)
                                         this)) {
     setObjectName(objectName);
     setModel(model_);
-    setItemDelegate(new IconRowDelegate(this));
+    delegate_ = new IconRowDelegate(this);
+    setItemDelegate(delegate_);
     connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
         if (index.isValid())
             Q_EMIT rowActivated(index.data(RecordListModelBase::IdRole).toLongLong());
@@ -54,6 +57,10 @@ IconRowList::IconRowList(const QString& objectName, QWidget* parent)
 void IconRowList::setBottomRoom(int pixels) {
     bottomRoom_ = pixels;
     updateGeometries();
+}
+
+void IconRowList::fillWidth() {
+    delegate_->setColumn({.maxWidth = QWIDGETSIZE_MAX, .margin = 16, .spacing = 8});
 }
 
 void IconRowList::updateGeometries() {
@@ -69,8 +76,26 @@ void IconRowList::updateGeometries() {
 IconRowDelegate::IconRowDelegate(IconRowList* view)
     : RecordDelegate(view, Column{.maxWidth = 700, .margin = 16, .spacing = 8}), list_(view) {}
 
-int IconRowDelegate::cardHeight(const QModelIndex&, int) const {
-    return kCardHeight;
+int IconRowDelegate::cardHeight(const QModelIndex& index, int) const {
+    return list_->rowAt(index.row()).heading ? kHeadingHeight : kCardHeight;
+}
+
+void IconRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    const IconRow& row = list_->rowAt(index.row());
+    if (!row.heading) {
+        RecordDelegate::paint(painter, option, index);
+        return;
+    }
+    // A heading has no card: its title alone, at the foot of its room.
+    const QRect card = cardRect(option.rect, index);
+    painter->save();
+    painter->setFont(sized(option.font, 16, QFont::DemiBold));
+    painter->setPen(option.palette.color(QPalette::WindowText));
+    drawLine(painter,
+             QRect(card.left(), card.bottom() - 8 - kTitleHeight + 1, card.width(), kTitleHeight),
+             row.title, list_->layoutDirection());
+    painter->restore();
 }
 
 void IconRowDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,

@@ -19,8 +19,11 @@ struct IconRow {
     QString subtitle; // empty: the title alone
     QString trailing;
     bool largeTrailing = false; // a figure in a large style (a stock) rather than a label
+    bool heading = false;       // a section's title over the cards that follow, on no card
     bool operator==(const IconRow&) const = default;
 };
+
+class IconRowDelegate;
 
 // A long list of records painted as IconRow cards of one height: a row's texts are made when the
 // row is first painted or read (BuiltRowModel), so that thousands of rows cost what the rows in
@@ -41,6 +44,8 @@ public:
     const IconRow& rowAt(int row) const { return model_->record(row); }
     // Room under the last card (for the page's floating button).
     void setBottomRoom(int pixels);
+    // The cards take the list's whole width rather than a centred column.
+    void fillWidth();
 
 Q_SIGNALS:
     void rowActivated(qint64 key);
@@ -50,6 +55,7 @@ protected:
 
 private:
     BuiltRowModel<IconRow>* model_;
+    IconRowDelegate* delegate_;
     int bottomRoom_ = 0;
 };
 
@@ -58,6 +64,9 @@ class IconRowDelegate : public RecordDelegate {
 
 public:
     explicit IconRowDelegate(IconRowList* view);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;

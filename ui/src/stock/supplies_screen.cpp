@@ -176,6 +176,7 @@ QWidget* SuppliesScreen::stockTab() {
                 u"inventory_2"_s,
                 u"لا توجد مستلزمات بعد. أضف المستلزمات التي تستخدمها المنشأة واستلم أرصدتها بالتشغيلات."_s);
         auto* list = new IconRowList(u"suppliesList"_s);
+        list->fillWidth();
         list->setBottomRoom(80);
         list->setRecords(supplies, &supplies_screen::supplyKey, &supplies_screen::supplyRow);
         connect(list, &IconRowList::rowActivated, this, &SuppliesScreen::openSheet);
@@ -196,65 +197,35 @@ QWidget* SuppliesScreen::stockTab() {
 }
 
 QWidget* SuppliesScreen::reportTab() {
+    const auto build = [this](const SuppliesReport& report) -> QWidget* {
+        if (report.empty()) {
+            auto* clear = new EmptyState(u"check_circle"_s,
+                                         u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s +
+                                             numberText(window_) + u" يوم."_s);
+            clear->setObjectName(u"reportList"_s);
+            return clear;
+        }
+        auto* list = new IconRowList(u"reportList"_s);
+        list->fillWidth();
+        list->setTappable(false);
+        list->setRecords(supplies_screen::reportLines(report, window_),
+                         &supplies_screen::reportLineKey, &supplies_screen::reportRow);
+        return list;
+    };
     auto* view = AsyncView<SuppliesReport>::watching(
-        container_, stock_data::suppliesReportProvider(supplies_),
-        [this](const SuppliesReport& report) { return reportList(report); });
+        container_, stock_data::suppliesReportProvider(supplies_), build);
     view->setObjectName(u"reportTab"_s);
+    // A reload changes the rows on screen and keeps the scroll position.
+    view->setUpdater([this](QWidget* shown, const SuppliesReport& report) {
+        auto* list = qobject_cast<IconRowList*>(shown);
+        if (!list || report.empty())
+            return false;
+        list->setRecords(supplies_screen::reportLines(report, window_),
+                         &supplies_screen::reportLineKey, &supplies_screen::reportRow);
+        return true;
+    });
     report_ = view;
     return view;
-}
-
-QWidget* SuppliesScreen::reportList(const SuppliesReport& report) {
-    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
-    list->setObjectName(u"reportList"_s);
-    QVBoxLayout* column = list->column();
-    column->setContentsMargins(16, 8, 16, 24);
-    column->setSpacing(8);
-    const QString window = numberText(window_);
-    if (report.empty()) {
-        column->addWidget(new EmptyState(
-            u"check_circle"_s,
-            u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s + window + u" يوم."_s, list));
-        column->addStretch(1);
-        return list;
-    }
-    const auto row = [&](const QString& iconName, const QColor& tint, const QString& title,
-                         const QString& subtitle) {
-        QFrame* box = card(u"reportRow"_s, list);
-        auto* line = new QHBoxLayout(box);
-        line->setContentsMargins(16, 10, 16, 10);
-        line->setSpacing(12);
-        line->addWidget(iconLabel(iconName, tint, 24, box));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        texts->addWidget(textLabel(title, u"reportTitle"_s, box, {0, QFont::DemiBold}));
-        texts->addWidget(mutedText(subtitle, u"reportSubtitle"_s, box, 13));
-        line->addLayout(texts, 1);
-        column->addWidget(box);
-    };
-    const auto batch = [](const ReportBatch& b, const QString& when) {
-        return batchName(b.batchNo()) + u" · "_s + numberText(b.qty()) + when +
-               dayText(b.expiresOn());
-    };
-    if (!report.expired.isEmpty()) {
-        column->addWidget(new SectionTitle(u"تشغيلات منتهية الصلاحية"_s, 0, list));
-        for (const ReportBatch& b : report.expired)
-            row(u"event_busy"_s, Colors::error, b.name(), batch(b, u" · انتهت "_s));
-    }
-    if (!report.expiring.isEmpty()) {
-        column->addWidget(new SectionTitle(u"تنتهي خلال "_s + window + u" يوم"_s, 0, list));
-        for (const ReportBatch& b : report.expiring)
-            row(u"hourglass_bottom"_s, Colors::warning, b.name(), batch(b, u" · تنتهي "_s));
-    }
-    if (!report.lowStock.isEmpty()) {
-        column->addWidget(new SectionTitle(u"وصلت لحد الطلب"_s, 0, list));
-        for (const LowSupply& low : report.lowStock)
-            row(u"warning_amber"_s, Colors::warning, low.name(),
-                u"المتبقي "_s + numberText(low.stock()) + u" من حد الطلب "_s +
-                    numberText(low.minQty()));
-    }
-    column->addStretch(1);
-    return list;
 }
 
 void SuppliesScreen::openSheet(qint64 supplyId) {
@@ -362,6 +333,69 @@ IconRow supplyRow(const Supply& supply) {
             .subtitle = parts.join(u" · "_s),
             .trailing = numberText(supply.stock()),
             .largeTrailing = true};
+}
+
+QList<ReportLine> reportLines(const SuppliesReport& report, qint64 window) {
+    QList<ReportLine> lines;
+    lines.reserve(report.expired.size() + report.expiring.size() + report.lowStock.size() + 3);
+    const auto add = [&lines](ReportLine::Kind kind, QString heading, Json row) {
+        lines.append({qint64(lines.size()), kind, std::move(heading), std::move(row)});
+    };
+    if (!report.expired.isEmpty()) {
+        add(ReportLine::Kind::Heading, u"تشغيلات منتهية الصلاحية"_s, {});
+        for (const ReportBatch& b : report.expired)
+            add(ReportLine::Kind::Expired, {}, b.row);
+    }
+    if (!report.expiring.isEmpty()) {
+        add(ReportLine::Kind::Heading, u"تنتهي خلال "_s + numberText(window) + u" يوم"_s, {});
+        for (const ReportBatch& b : report.expiring)
+            add(ReportLine::Kind::Expiring, {}, b.row);
+    }
+    if (!report.lowStock.isEmpty()) {
+        add(ReportLine::Kind::Heading, u"وصلت لحد الطلب"_s, {});
+        for (const LowSupply& low : report.lowStock)
+            add(ReportLine::Kind::Low, {}, low.row);
+    }
+    return lines;
+}
+
+qint64 reportLineKey(const ReportLine& line) {
+    return line.key;
+}
+
+IconRow reportRow(const ReportLine& line) {
+    IconRow row{.key = line.key};
+    const auto batch = [&row](const ReportBatch& b, const QString& when) {
+        row.title = b.name();
+        row.subtitle =
+            batchName(b.batchNo()) + u" · "_s + numberText(b.qty()) + when + dayText(b.expiresOn());
+    };
+    switch (line.kind) {
+    case ReportLine::Kind::Heading:
+        row.heading = true;
+        row.title = line.heading;
+        break;
+    case ReportLine::Kind::Expired:
+        row.icon = u"event_busy"_s;
+        row.iconColor = Colors::error;
+        batch(ReportBatch{line.row}, u" · انتهت "_s);
+        break;
+    case ReportLine::Kind::Expiring:
+        row.icon = u"hourglass_bottom"_s;
+        row.iconColor = Colors::warning;
+        batch(ReportBatch{line.row}, u" · تنتهي "_s);
+        break;
+    case ReportLine::Kind::Low: {
+        const LowSupply low{line.row};
+        row.icon = u"warning_amber"_s;
+        row.iconColor = Colors::warning;
+        row.title = low.name();
+        row.subtitle =
+            u"المتبقي "_s + numberText(low.stock()) + u" من حد الطلب "_s + numberText(low.minQty());
+        break;
+    }
+    }
+    return row;
 }
 
 std::optional<qint64> typedQuantity(const QString& text) {
@@ -599,7 +633,7 @@ QCoro::Task<> SupplySheet::edit(QPointer<SupplySheet> self) {
     AskFieldsOptions options;
     options.numbers = {u"min_qty"_s};
     options.initial = {{u"name"_s, supply.name()},
-                       {u"unit"_s, textOf(supply.json(), "unit")},
+                       {u"unit"_s, supply.unitText()},
                        {u"min_qty"_s, QString::number(supply.minQty())},
                        {u"note"_s, supply.note().value_or(QString())}};
     const stock_data::Supplies repo = self->repo_;
@@ -633,8 +667,10 @@ QCoro::Task<> SupplySheet::remove(QPointer<SupplySheet> self) {
     }
     if (!self)
         co_return;
-    self->refresh();
     self->accept();
+    // The supply is gone, and with it its batches: they are not asked for again.
+    self->container_.invalidate(stock_data::suppliesProvider(repo));
+    self->container_.invalidate(stock_data::suppliesReportProvider(repo));
 }
 
 namespace {

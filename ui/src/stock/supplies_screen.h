@@ -48,7 +48,6 @@ public:
 private:
     QWidget* stockTab();
     QWidget* reportTab();
-    QWidget* reportList(const SuppliesReport& report);
     void openSheet(qint64 supplyId);
     static QCoro::Task<> addSupply(QPointer<SuppliesScreen> self);
     static QCoro::Task<> editWindow(QPointer<SuppliesScreen> self);
@@ -69,6 +68,21 @@ namespace supplies_screen {
 // A supply as its stock row shows it.
 qint64 supplyKey(const Supply& supply);
 IconRow supplyRow(const Supply& supply);
+
+// One line of the report tab: a section's title or one of its rows, keyed by its place.
+struct ReportLine {
+    enum class Kind { Heading, Expired, Expiring, Low };
+    qint64 key = 0;
+    Kind kind = Kind::Heading;
+    QString heading; // a heading's text
+    Json row;        // a row's batch or supply
+    bool operator==(const ReportLine&) const = default;
+};
+// The report's sections in order (expired, expiring within window days, low), each under its
+// title and only when it has rows.
+QList<ReportLine> reportLines(const SuppliesReport& report, qint64 window);
+qint64 reportLineKey(const ReportLine& line);
+IconRow reportRow(const ReportLine& line);
 
 // A quantity typed into a form: a whole number above 0; absent otherwise.
 std::optional<qint64> typedQuantity(const QString& text);
