@@ -53,13 +53,14 @@ Run runChild(const QString& program, const QString& page, bool probe = true) {
     clock.start();
     child.start(QCoreApplication::applicationDirPath() + u'/' + program, {});
     Run run;
+    double firstInside = -1; // ms, the first frame by the probe's own clock
     while (run.total < 0 && run.read < 0 && child.waitForReadyRead(30000)) {
         while (child.canReadLine()) {
             const QList<QByteArray> words = child.readLine().trimmed().split(' ');
             if (words.size() == 2 && words[0] == "read")
                 run.read = words[1].toDouble() / 1000.0;
             if (words.size() == 4 && words[0] == "first" && words[2] == "rss")
-                run.first = double(clock.nsecsElapsed()) / 1e6;
+                firstInside = words[1].toDouble() / 1000.0;
             if (words.size() == 4 && words[0] == "painted" && words[2] == "rss") {
                 run.total = double(clock.nsecsElapsed()) / 1e6;
                 run.inside = words[1].toDouble() / 1000.0;
@@ -67,6 +68,10 @@ Run runChild(const QString& program, const QString& page, bool probe = true) {
             }
         }
     }
+    // The first frame by the probe's clock, from the page's: this process may read both lines at
+    // once, long after the first was written.
+    if (run.total >= 0 && firstInside >= 0)
+        run.first = run.total - (run.inside - firstInside);
     if (!child.waitForFinished(30000))
         child.kill();
     return run;
