@@ -1,6 +1,8 @@
 // Loaded into a program by the start-up benchmark (LD_PRELOAD), so that the program itself runs
-// unchanged: at the end of the first frame that paints a widget inside the one named
-// $ZUVO_PROBE_PAGE (any widget when it is unset), prints
+// unchanged: at the end of the program's first frame (whatever it paints), prints
+//   "first <microseconds since the probe was loaded> rss <resident MiB>"
+// and at the end of the first frame that paints a widget inside the one named $ZUVO_PROBE_PAGE
+// (the first frame again when it is unset)
 //   "painted <microseconds since the probe was loaded> rss <resident MiB>"
 // and ends the process at once.
 
@@ -33,17 +35,26 @@ public:
         : QObject(parent), page_(qEnvironmentVariable("ZUVO_PROBE_PAGE")) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_ && inPage(watched)) {
-            seen_ = true;
+        if (event->type() != QEvent::Paint || painted_)
+            return false;
+        const bool first = !first_;
+        first_ = true;
+        painted_ = inPage(watched);
+        if (first || painted_) {
             // After the event that paints: the rest of the frame is drawn and flushed first.
+            const bool last = painted_;
             QMetaObject::invokeMethod(
                 this,
-                [] {
-                    std::printf("painted %lld rss %.2f\n",
-                                static_cast<long long>(sinceLoad().nsecsElapsed() / 1000),
-                                bench::residentMiB());
+                [first, last] {
+                    const long long at = sinceLoad().nsecsElapsed() / 1000;
+                    const double rss = bench::residentMiB();
+                    if (first)
+                        std::printf("first %lld rss %.2f\n", at, rss);
+                    if (last)
+                        std::printf("painted %lld rss %.2f\n", at, rss);
                     std::fflush(stdout);
-                    std::_Exit(0);
+                    if (last)
+                        std::_Exit(0);
                 },
                 Qt::QueuedConnection);
         }
@@ -61,7 +72,8 @@ private:
     }
 
     QString page_;
-    bool seen_ = false;
+    bool first_ = false;
+    bool painted_ = false;
 };
 
 void installProbe() {

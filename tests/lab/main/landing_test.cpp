@@ -1,0 +1,94 @@
+#include "core/src/providers.h"
+#include "kit/platform/color_scheme.h"
+#include "lab/main/zuvo_lab_app.h"
+#include "tests/lab/session/session_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <memory>
+
+using namespace zuvo;
+using namespace zuvo::test;
+
+namespace {
+
+// A keychain that cannot be read (locked, no Secret Service).
+class LockedStorage final : public kit::SecureStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString) override {
+        throw kit::SecureStorageError("locked");
+        co_return std::nullopt;
+    }
+    QCoro::Task<> write(QString, QString) override { co_return; }
+    QCoro::Task<> remove(QString) override { co_return; }
+};
+
+enum class Stored { nothing, acceptedToken, refusedToken, lockedKeychain };
+
+bool shows(const QWidget& window, const QString& page) {
+    const QWidget* found = window.findChild<QWidget*>(page);
+    return found && found->isVisible();
+}
+
+} // namespace
+
+// The program's start as labMain makes it: the token's read started ahead, then the application
+// built in a window; it lands on the page and the session that the stored state calls for.
+TEST(StoredStateLandingTest, EachStoredStateLandsOnItsPageAndSession) {
+    const QString signIn = QStringLiteral("staffLoginScreen");
+    struct Case {
+        const char* name;
+        Stored stored;
+        QString page;
+        SessionStatus status;
+        std::optional<QString> error;
+        bool tokenKept;
+    };
+    const Case cases[] = {
+        {"no token", Stored::nothing, signIn, SessionStatus::signedOut, std::nullopt, false},
+        {"a token the server accepts", Stored::acceptedToken, QStringLiteral("shellScreen"),
+         SessionStatus::signedIn, std::nullopt, true},
+        {"a token the server refuses", Stored::refusedToken, signIn, SessionStatus::signedOut,
+         std::nullopt, false},
+        {"a keychain that cannot be read", Stored::lockedKeychain, signIn, SessionStatus::signedOut,
+         QStringLiteral(u"حدثت مشكلة. حاول مرة أخرى."), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<kit::Override> overrides;
+        if (c.stored == Stored::lockedKeychain)
+            overrides.push_back(secureStorageProvider.overrideWithValue(
+                std::shared_ptr<kit::SecureStorage>(std::make_shared<LockedStorage>())));
+        AppHarness app(std::move(overrides));
+        if (c.stored == Stored::acceptedToken || c.stored == Stored::refusedToken)
+            app.storeToken(QStringLiteral("stored-token"));
+        app.server().on(method("GET"), QStringLiteral("/me"),
+                        c.stored == Stored::refusedToken ? errorAnswer(401)
+                                                         : userAnswer(memberUser("owner")));
+        auto& container = app.container();
+        container.read(secureStorageProvider)->readAhead(AppHarness::tokenKey);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new lab::ZuvoLabApp(
+            container, std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Light), &window));
+        window.resize(1000, 700);
+        window.show();
+
+        ASSERT_TRUE(waitUntil([&] { return shows(window, c.page); }))
+            << "never showed " << c.page.toStdString();
+        const StaffSession session = container.read(lab::sessionProvider);
+        EXPECT_EQ(session.status, c.status);
+        EXPECT_EQ(session.error, c.error);
+        if (c.status == SessionStatus::signedIn) {
+            ASSERT_TRUE(session.membership);
+            EXPECT_EQ(session.membership->providerId, 12);
+        }
+        if (c.stored != Stored::lockedKeychain) {
+            EXPECT_EQ(app.storedToken().has_value(), c.tokenKept);
+        }
+        EXPECT_FALSE(shows(window, QStringLiteral("spinnerPage")));
+    }
+}
