@@ -12,6 +12,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -250,6 +251,29 @@ TEST_F(ConnectScreenTest, NothingIsCreatedFromABlankNameAndAnAnswerWithoutItsSec
     EXPECT_TRUE(waitUntil([&] { return message() == u"حدثت مشكلة. حاول مرة أخرى."_s; }));
     EXPECT_EQ(lastBody(post, routes.webhooks()), QByteArray(R"({"url":"https://a.example/h"})"));
     EXPECT_EQ(count(get, routes.webhooks()), 1);
+}
+
+TEST_F(ConnectScreenTest, TheNewButtonsAreOutlinedAndALongAddressIsCutAtTheCardsWidth) {
+    routes.serveKeys(Json::array());
+    Json long_hook = hook(6);
+    const QString url = u"https://lab.example/hooks/"_s + QString(300, u'x');
+    long_hook["url"] = url.toStdString();
+    routes.serveWebhooks(Json::array({long_hook}));
+    openScreen();
+    for (const QString& name : {u"newKeyButton"_s, u"newWebhookButton"_s})
+        EXPECT_EQ(named(name)->property("variant").toString(), u"outlined"_s) << name.toStdString();
+
+    auto* label = named<QLabel>(u"webhookUrl"_s);
+    ASSERT_NE(label, nullptr);
+    auto* card = named<QWidget>(u"webhookCard"_s);
+    // The whole address stays the label's; only the painting cuts it, in the label's own font.
+    EXPECT_EQ(label->text(), url);
+    EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+    for (const int width : {760, 420}) {
+        view->resize(width, 900);
+        ASSERT_TRUE(waitUntil([&] { return card->width() <= width; }));
+        EXPECT_LE(label->geometry().right(), card->width()) << width;
+    }
 }
 
 TEST_F(ConnectScreenTest, RevokingAsksFirstAndKeepsTheButtonBusyUntilTheServerAnswers) {
