@@ -276,6 +276,49 @@ TEST_F(ConnectScreenTest, TheNewButtonsAreOutlinedAndALongAddressIsCutAtTheCards
     }
 }
 
+TEST_F(ConnectScreenTest, TheMenuWaitsForEachEntryAndAFailedChangeReloadsNothing) {
+    routes.serveKeys(Json::array());
+    routes.serveWebhooks(Json::array({hook(6)}));
+    server().on(get, routes.webhook(6) + u"/deliveries"_s,
+                Answer::json(Json{{"data", Json::array()}}));
+    struct Case {
+        QString entry;
+        QString method;
+        QString path;
+        bool asks;
+        Answer answer;
+        QString shown;
+    };
+    const Case cases[] = {
+        {u"webhookTest"_s, post, routes.webhook(6) + u"/test"_s, false,
+         Answer::json(Json::object()).after(300ms), u"أُرسِل الاختبار."_s},
+        {u"webhookToggle"_s, patch, routes.webhook(6), false,
+         Answer::json(Json{{"message", "الرابط لا يستجيب"}}, 422).after(300ms),
+         u"الرابط لا يستجيب"_s},
+        {u"webhookDelete"_s, del, routes.webhook(6), true,
+         Answer::json(Json{{"message", "تعذّر المسح الآن"}}, 409).after(300ms),
+         u"تعذّر المسح الآن"_s},
+    };
+    openScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        server().on(c.method, c.path, c.answer);
+        const qsizetype lists = count(get, routes.webhooks());
+        menuEntry(c.entry)->trigger();
+        EXPECT_FALSE(named<QToolButton>(u"webhookMenu"_s)->isEnabled());
+        if (c.asks) {
+            QDialog* question = openDialog(view.get());
+            ASSERT_NE(question, nullptr);
+            ASSERT_TRUE(click(findByName<QAbstractButton>(question, u"confirmButton"_s)));
+        }
+        ASSERT_TRUE(waitUntil([&] { return count(c.method, c.path) == 1; }));
+        EXPECT_FALSE(named<QToolButton>(u"webhookMenu"_s)->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return message() == c.shown; })) << message().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return named<QToolButton>(u"webhookMenu"_s)->isEnabled(); }));
+        EXPECT_EQ(count(get, routes.webhooks()), lists);
+    }
+}
+
 TEST_F(ConnectScreenTest, RevokingAsksFirstAndKeepsTheButtonBusyUntilTheServerAnswers) {
     routes.serveKeys(Json::array({key(4, "الكاشير")}));
     routes.serveWebhooks(Json::array());
