@@ -319,6 +319,53 @@ TEST_F(ConnectScreenTest, TheMenuWaitsForEachEntryAndAFailedChangeReloadsNothing
     }
 }
 
+TEST_F(ConnectScreenTest, AClickOutsideAQuestionOrAPromptClosesItAsItsCancelDoes) {
+    routes.serveKeys(Json::array({key(4, "الكاشير")}));
+    routes.serveWebhooks(Json::array({hook(6)}));
+    server().on(del, routes.keys() + u"/4"_s, Answer::json(Json::object()));
+    server().on(del, routes.webhook(6), Answer::json(Json::object()));
+    routes.issueKey("zk_live_secret");
+    openScreen();
+    const auto clickOutside = [this] {
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, QPoint(12, 12));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        QString method;
+        QString path;
+        std::function<bool()> idle;
+    };
+    const Case cases[] = {
+        {"the new key's name", [this] { click(named(u"newKeyButton"_s)); }, post, routes.keys(),
+         [this] { return !named<BusyButton>(u"newKeyButton"_s)->isBusy(); }},
+        {"the revoke question", [this] { click(named(u"revokeKey"_s)); }, del,
+         routes.keys() + u"/4"_s, [this] { return named(u"revokeKey"_s)->isEnabled(); }},
+        {"the webhook's delete question", [this] { menuEntry(u"webhookDelete"_s)->trigger(); }, del,
+         routes.webhook(6), [this] { return named<QToolButton>(u"webhookMenu"_s)->isEnabled(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        const QPointer<QDialog> dialog = openDialog(view.get());
+        ASSERT_FALSE(dialog.isNull());
+        clickOutside();
+        ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        EXPECT_TRUE(waitUntil(c.idle));
+        EXPECT_EQ(count(c.method, c.path), 0);
+    }
+
+    // The secret shown once is not closed so.
+    ASSERT_TRUE(click(named(u"newKeyButton"_s)));
+    ASSERT_TRUE(answer(u"الكاشير"_s));
+    ASSERT_TRUE(waitUntil([&] { return secretDialog() != nullptr; }));
+    const QPointer<QDialog> secret = secretDialog();
+    clickOutside();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(secret && secret->isVisible());
+    ASSERT_TRUE(click(findByName<QAbstractButton>(secret, u"secretDone"_s)));
+}
+
 TEST_F(ConnectScreenTest, RevokingAsksFirstAndKeepsTheButtonBusyUntilTheServerAnswers) {
     routes.serveKeys(Json::array({key(4, "الكاشير")}));
     routes.serveWebhooks(Json::array());

@@ -37,7 +37,8 @@ std::shared_ptr<ConnectRepository> repositoryOf(ConnectScreen* screen) {
 }
 
 QCoro::Task<bool> confirm(QWidget* context, QString title, QString message) {
-    return confirmDialog(context, std::move(message), u"تأكيد"_s, std::move(title));
+    return confirmDialog(context, std::move(message), u"تأكيد"_s, std::move(title), true,
+                         OutsideClick::cancels);
 }
 
 QWidget* addButton(const QString& label, const QString& name, QWidget* parent,
@@ -90,7 +91,7 @@ QCoro::Task<std::optional<QString>> ask(QWidget* context, QString title, QString
     field->setFocus();
     QString typed;
     std::function<void(int)> copyOut = [&typed, field](int) { typed = field->text().trimmed(); };
-    const int result = co_await runModal(dialog, std::move(copyOut));
+    const int result = co_await runModal(dialog, std::move(copyOut), OutsideClick::cancels);
     if (result != QDialog::Accepted || typed.isEmpty())
         co_return std::nullopt;
     co_return typed;
