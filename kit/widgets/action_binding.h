@@ -7,6 +7,7 @@
 // the action runs shows it busy too. A button built before it is on its page (a list that is
 // inserted afterwards) finds the page when it is first shown or pressed. A press is never
 // dropped unseen: it starts the action, or, while the key runs, it leaves the button disabled.
+// The binding owns the button's enabled state.
 
 #include "kit/async/action_scope.h"
 

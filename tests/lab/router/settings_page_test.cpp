@@ -2,6 +2,9 @@
 #include "tests/lab/router/router_fixture.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/my_data/my_data_screen.h"
+#include "ui/src/office/branches_screen.h"
+#include "ui/src/office/deliveries_screen.h"
+#include "ui/src/office/payroll_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
 #include <QtWidgets/QDialog>
@@ -28,6 +31,26 @@ protected:
     }
     ProviderSettingsScreen* screen() {
         return findByName<ProviderSettingsScreen>(shown(), u"providerSettingsScreen"_s);
+    }
+    bool tabsShown() {
+        for (const QString& name : {u"navigationRail"_s, u"bottomBar"_s})
+            if (auto* bar = findByName<QWidget>(view.get(), name); bar && bar->isVisible())
+                return true;
+        return false;
+    }
+    // The tile opens its screen on the root stack above the shell, and back returns to the
+    // settings tab with its tabs.
+    void opensAboveTheShell(const QString& tile, const std::function<bool(QWidget*)>& opened) {
+        SCOPED_TRACE(tile.toStdString());
+        ASSERT_TRUE(tabsShown());
+        ASSERT_TRUE(click(findByName<QAbstractButton>(screen(), tile)));
+        ASSERT_TRUE(waitUntil([&] { return opened(shown()); }));
+        EXPECT_EQ(router().rootStack().size(), 2u);
+        EXPECT_FALSE(tabsShown());
+        ASSERT_TRUE(click(findByName<QAbstractButton>(shown(), u"appBarBack"_s)));
+        ASSERT_TRUE(waitUntil([&] { return router().rootStack().size() == 1u; }));
+        EXPECT_EQ(location(), u"/settings"_s);
+        EXPECT_TRUE(waitUntil([&] { return screen() != nullptr && tabsShown(); }));
     }
 };
 
@@ -75,4 +98,25 @@ TEST_F(SettingsPageTest, TheHeaderCardOpensTheOwnDataAboveTheShell) {
     ASSERT_TRUE(click(findByName<QAbstractButton>(screen(), u"profileCard"_s)));
     ASSERT_TRUE(waitUntil([&] { return shownAs<MyDataScreen>() != nullptr; }));
     EXPECT_EQ(router().rootStack().size(), 2u);
+}
+
+TEST_F(SettingsPageTest, TheOwnersTilesOpenAboveTheShellAndBackReturnsToTheTabs) {
+    openSettings(namedUser({labMember(4, "owner")}));
+    const struct {
+        QString tile;
+        std::function<bool(QWidget*)> opened;
+    } tiles[] = {
+        {u"payrollTile"_s, [](QWidget* w) { return qobject_cast<PayrollScreen*>(w); }},
+        {u"branchesTile"_s, [](QWidget* w) { return qobject_cast<BranchesScreen*>(w); }},
+        {u"branchAccountsTile"_s,
+         [](QWidget* w) { return qobject_cast<BranchAccountsScreen*>(w); }},
+    };
+    for (const auto& t : tiles)
+        opensAboveTheShell(t.tile, t.opened);
+}
+
+TEST_F(SettingsPageTest, TheCouriersDeliveriesOpenAboveTheShellAndBackReturnsToTheTabs) {
+    openSettings(namedUser({labMember(4, "delivery")}));
+    opensAboveTheShell(u"deliveriesTile"_s,
+                       [](QWidget* w) { return qobject_cast<DeliveriesScreen*>(w); });
 }

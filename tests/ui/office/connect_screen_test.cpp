@@ -12,6 +12,7 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QStandardPaths>
 #include <QtGui/QAction>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -250,6 +251,119 @@ TEST_F(ConnectScreenTest, NothingIsCreatedFromABlankNameAndAnAnswerWithoutItsSec
     EXPECT_TRUE(waitUntil([&] { return message() == u"حدثت مشكلة. حاول مرة أخرى."_s; }));
     EXPECT_EQ(lastBody(post, routes.webhooks()), QByteArray(R"({"url":"https://a.example/h"})"));
     EXPECT_EQ(count(get, routes.webhooks()), 1);
+}
+
+TEST_F(ConnectScreenTest, TheNewButtonsAreOutlinedAndALongAddressIsCutAtTheCardsWidth) {
+    routes.serveKeys(Json::array());
+    Json long_hook = hook(6);
+    const QString url = u"https://lab.example/hooks/"_s + QString(300, u'x');
+    long_hook["url"] = url.toStdString();
+    routes.serveWebhooks(Json::array({long_hook}));
+    openScreen();
+    for (const QString& name : {u"newKeyButton"_s, u"newWebhookButton"_s})
+        EXPECT_EQ(named(name)->property("variant").toString(), u"outlined"_s) << name.toStdString();
+
+    auto* label = named<QLabel>(u"webhookUrl"_s);
+    ASSERT_NE(label, nullptr);
+    auto* card = named<QWidget>(u"webhookCard"_s);
+    // The whole address stays the label's; only the painting cuts it, in the label's own font.
+    EXPECT_EQ(label->text(), url);
+    EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+    for (const int width : {760, 420}) {
+        view->resize(width, 900);
+        ASSERT_TRUE(waitUntil([&] { return card->width() <= width; }));
+        EXPECT_LE(label->geometry().right(), card->width()) << width;
+    }
+}
+
+TEST_F(ConnectScreenTest, TheMenuWaitsForEachEntryAndAFailedChangeReloadsNothing) {
+    routes.serveKeys(Json::array());
+    routes.serveWebhooks(Json::array({hook(6)}));
+    server().on(get, routes.webhook(6) + u"/deliveries"_s,
+                Answer::json(Json{{"data", Json::array()}}));
+    struct Case {
+        QString entry;
+        QString method;
+        QString path;
+        bool asks;
+        Answer answer;
+        QString shown;
+    };
+    const Case cases[] = {
+        {u"webhookTest"_s, post, routes.webhook(6) + u"/test"_s, false,
+         Answer::json(Json::object()).after(300ms), u"أُرسِل الاختبار."_s},
+        {u"webhookToggle"_s, patch, routes.webhook(6), false,
+         Answer::json(Json{{"message", "الرابط لا يستجيب"}}, 422).after(300ms),
+         u"الرابط لا يستجيب"_s},
+        {u"webhookDelete"_s, del, routes.webhook(6), true,
+         Answer::json(Json{{"message", "تعذّر المسح الآن"}}, 409).after(300ms),
+         u"تعذّر المسح الآن"_s},
+    };
+    openScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.toStdString());
+        server().on(c.method, c.path, c.answer);
+        const qsizetype lists = count(get, routes.webhooks());
+        menuEntry(c.entry)->trigger();
+        EXPECT_FALSE(named<QToolButton>(u"webhookMenu"_s)->isEnabled());
+        if (c.asks) {
+            QDialog* question = openDialog(view.get());
+            ASSERT_NE(question, nullptr);
+            ASSERT_TRUE(click(findByName<QAbstractButton>(question, u"confirmButton"_s)));
+        }
+        ASSERT_TRUE(waitUntil([&] { return count(c.method, c.path) == 1; }));
+        EXPECT_FALSE(named<QToolButton>(u"webhookMenu"_s)->isEnabled());
+        ASSERT_TRUE(waitUntil([&] { return message() == c.shown; })) << message().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return named<QToolButton>(u"webhookMenu"_s)->isEnabled(); }));
+        EXPECT_EQ(count(get, routes.webhooks()), lists);
+    }
+}
+
+TEST_F(ConnectScreenTest, AClickOutsideAQuestionOrAPromptClosesItAsItsCancelDoes) {
+    routes.serveKeys(Json::array({key(4, "الكاشير")}));
+    routes.serveWebhooks(Json::array({hook(6)}));
+    server().on(del, routes.keys() + u"/4"_s, Answer::json(Json::object()));
+    server().on(del, routes.webhook(6), Answer::json(Json::object()));
+    routes.issueKey("zk_live_secret");
+    openScreen();
+    const auto clickOutside = [this] {
+        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, QPoint(12, 12));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        QString method;
+        QString path;
+        std::function<bool()> idle;
+    };
+    const Case cases[] = {
+        {"the new key's name", [this] { click(named(u"newKeyButton"_s)); }, post, routes.keys(),
+         [this] { return !named<BusyButton>(u"newKeyButton"_s)->isBusy(); }},
+        {"the revoke question", [this] { click(named(u"revokeKey"_s)); }, del,
+         routes.keys() + u"/4"_s, [this] { return named(u"revokeKey"_s)->isEnabled(); }},
+        {"the webhook's delete question", [this] { menuEntry(u"webhookDelete"_s)->trigger(); }, del,
+         routes.webhook(6), [this] { return named<QToolButton>(u"webhookMenu"_s)->isEnabled(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.start();
+        const QPointer<QDialog> dialog = openDialog(view.get());
+        ASSERT_FALSE(dialog.isNull());
+        clickOutside();
+        ASSERT_TRUE(waitUntil([&] { return !dialog || !dialog->isVisible(); }));
+        EXPECT_TRUE(waitUntil(c.idle));
+        EXPECT_EQ(count(c.method, c.path), 0);
+    }
+
+    // The secret shown once is not closed so.
+    ASSERT_TRUE(click(named(u"newKeyButton"_s)));
+    ASSERT_TRUE(answer(u"الكاشير"_s));
+    ASSERT_TRUE(waitUntil([&] { return secretDialog() != nullptr; }));
+    const QPointer<QDialog> secret = secretDialog();
+    clickOutside();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(secret && secret->isVisible());
+    ASSERT_TRUE(click(findByName<QAbstractButton>(secret, u"secretDone"_s)));
 }
 
 TEST_F(ConnectScreenTest, RevokingAsksFirstAndKeepsTheButtonBusyUntilTheServerAnswers) {

@@ -347,6 +347,38 @@ const char* kReordered = R"({
     "roles":["manager","technician","doctor"],
     "shifts":[{"id":2,"name":"صباحي","starts_at":"09:00","ends_at":"17:00"}]})";
 
+TEST_F(StaffScreenTest, AnEntrySendsWhatItOfferedAndTheRowWaitsForItsChange) {
+    using namespace std::chrono_literals;
+    openAs(u"owner"_s);
+    // The menu of منى offers to stop her; a reload then says she is stopped already.
+    QMenu* menu = openMenu(4);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menuTexts(menu).contains(u"إيقاف الموظف"_s));
+    QString flipped = QString::fromUtf8(kAnswer);
+    flipped.replace(uR"("role":"technician","is_active":true)"_s,
+                    uR"("role":"technician","is_active":false)"_s);
+    server().on(get, kStaff, Answer::json(json(flipped.toUtf8())));
+    const qsizetype loads = count(get, kStaff);
+    container().invalidate(office_screens::staffProvider(kFacility));
+    ASSERT_TRUE(waitUntil([&] {
+        const int row = list()->rows()->rowOf(4);
+        return count(get, kStaff) > loads && row >= 0 &&
+               list()->rows()->record(row).icon == u"person_off"_s;
+    }));
+    ASSERT_EQ(screen()->menu(), menu);
+
+    server().on(patch, memberPath(4), Answer::json(json(R"({"data":{}})")).after(300ms));
+    ASSERT_TRUE(pick(menu, u"إيقاف الموظف"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, memberPath(4)) == 1; }));
+    EXPECT_EQ(lastBody(patch, memberPath(4)), R"({"is_active":false})");
+
+    // While it runs her row's menu is busy: a second entry cannot go out beside it.
+    EXPECT_TRUE(list()->isBusy(4, u"menu"_s));
+    EXPECT_FALSE(list()->isBusy(6, u"menu"_s));
+    ASSERT_TRUE(waitUntil([&] { return !list()->isBusy(4, u"menu"_s); }));
+    EXPECT_EQ(count(patch, memberPath(4)), 1);
+}
+
 TEST_F(StaffScreenTest, AReloadDuringTheRowMenuOrTheEditorKeepsItsMember) {
     openAs(u"owner"_s);
     const auto reloadReordered = [&] {

@@ -101,7 +101,7 @@ private:
 } // namespace
 
 QCoro::Task<bool> confirmDialog(QWidget* context, QString message, QString confirmLabel,
-                                QString title, bool danger) {
+                                QString title, bool danger, OutsideClick outside) {
     auto* dialog = new QDialog(context);
     const DialogLayout layout = layOutDialog(dialog, title);
     QLabel* text = textLabel(message, QStringLiteral(u"message"), dialog);
@@ -116,7 +116,7 @@ QCoro::Task<bool> confirmDialog(QWidget* context, QString message, QString confi
     QObject::connect(back, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(confirm, &QPushButton::clicked, dialog, &QDialog::accept);
 
-    const int result = co_await runModal(dialog);
+    const int result = co_await runModal(dialog, {}, outside);
     co_return result == QDialog::Accepted;
 }
 

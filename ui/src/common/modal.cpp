@@ -6,6 +6,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QtCore/QPointer>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -32,7 +33,40 @@ DialogLayout layOutDialog(QDialog* dialog, const QString& title) {
     return {content, actions};
 }
 
-QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFinished) {
+namespace {
+
+// Lies over a window while a dialog above it is open: a click on it rejects the dialog, and
+// nothing under it is reached.
+class OutsideCover : public QWidget {
+public:
+    OutsideCover(QWidget* window, QDialog* dialog) : QWidget(window), dialog_(dialog) {
+        setObjectName(QStringLiteral(u"dialogOutside"));
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        if (dialog_)
+            dialog_->reject();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+
+private:
+    QPointer<QDialog> dialog_;
+};
+
+} // namespace
+
+QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFinished,
+                          OutsideClick outside) {
     kit::OnceSignal end;
     QPointer<QDialog> guard(dialog);
     QObject::connect(dialog, &QDialog::finished, &end,
@@ -42,8 +76,16 @@ QCoro::Task<int> runModal(QDialog* dialog, std::function<void(int result)> onFin
                          end.end(result);
                      });
     QObject::connect(dialog, &QObject::destroyed, &end, [&end] { end.end(QDialog::Rejected); });
-    dialog->open();
+    QPointer<OutsideCover> cover;
+    if (outside == OutsideClick::cancels && dialog->parentWidget()) {
+        cover = new OutsideCover(dialog->parentWidget()->window(), dialog);
+        dialog->setWindowModality(Qt::NonModal);
+        dialog->show();
+    } else {
+        dialog->open();
+    }
     const int result = co_await qCoro(&end, &kit::OnceSignal::ended);
+    delete cover.data();
     if (guard) {
         QObject::disconnect(guard, nullptr, &end, nullptr);
         guard->hide();

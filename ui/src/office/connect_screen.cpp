@@ -6,6 +6,7 @@
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
+#include "ui/src/common/elided_label.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
@@ -36,13 +37,15 @@ std::shared_ptr<ConnectRepository> repositoryOf(ConnectScreen* screen) {
 }
 
 QCoro::Task<bool> confirm(QWidget* context, QString title, QString message) {
-    return confirmDialog(context, std::move(message), u"تأكيد"_s, std::move(title));
+    return confirmDialog(context, std::move(message), u"تأكيد"_s, std::move(title), true,
+                         OutsideClick::cancels);
 }
 
 QWidget* addButton(const QString& label, const QString& name, QWidget* parent,
                    std::function<QCoro::Task<>()> action) {
     auto* button = new BusyButton(label, std::move(action), std::nullopt, parent);
     button->setObjectName(name);
+    button->setProperty("variant", u"outlined"_s);
     setIdleIcon(button, u"add"_s);
     return button;
 }
@@ -88,7 +91,7 @@ QCoro::Task<std::optional<QString>> ask(QWidget* context, QString title, QString
     field->setFocus();
     QString typed;
     std::function<void(int)> copyOut = [&typed, field](int) { typed = field->text().trimmed(); };
-    const int result = co_await runModal(dialog, std::move(copyOut));
+    const int result = co_await runModal(dialog, std::move(copyOut), OutsideClick::cancels);
     if (result != QDialog::Accepted || typed.isEmpty())
         co_return std::nullopt;
     co_return typed;
@@ -308,10 +311,13 @@ WebhookCard::WebhookCard(ConnectScreen* screen, const WebhookItem& hook, QWidget
     row->addWidget(icon);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
-    auto* url = textLabel(hook.url, u"webhookUrl"_s, this, {0, QFont::DemiBold, {}, false});
+    // Cut at the card's width, measured in its own weight, whenever the card is resized.
+    auto* url = new ElidedLabel(hook.url, this);
+    url->setObjectName(u"webhookUrl"_s);
+    QFont bold = url->font();
+    bold.setWeight(QFont::DemiBold);
+    url->setFont(bold);
     url->setLayoutDirection(Qt::LeftToRight);
-    url->setAlignment(Qt::AlignAbsolute | Qt::AlignLeft | Qt::AlignVCenter);
-    url->setText(fontMetrics().elidedText(hook.url, Qt::ElideRight, 420));
     url->setToolTip(hook.url);
     lines->addWidget(url);
     const QString state = hook.isActive ? u"شغّال"_s : hook.disabledReason.value_or(u"موقوف"_s);

@@ -4,6 +4,7 @@
 #include "core/src/providers_office.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_kit.h"
@@ -120,6 +121,18 @@ std::optional<StaffChanges> menuChange(const StaffMember& member, const QString&
 
 using office_screens::staffProvider;
 
+namespace {
+
+using office_screens::kMenu;
+
+// The action key of a change of one member, whichever entry it came from.
+const QString kChanging = u"staff/"_s;
+QString changingKey(qint64 memberId) {
+    return kChanging + QString::number(memberId);
+}
+
+} // namespace
+
 StaffScreen::StaffScreen(kit::ProviderContainer& container, qint64 facilityId, const QString& role,
                          const kit::PageContext& page, QWidget* parent)
     : ScreenPage(u"الموظفون والصلاحيات"_s, page, Leading::Back, parent), container_(container),
@@ -176,6 +189,14 @@ QWidget* StaffScreen::buildList(const StaffAnswer& staff) {
     layout->setContentsMargins(0, 8, 0, 0);
     list_ = new OfficeRowList(u"staffList"_s, 740, column);
     list_->setRows(rowsOf(staff));
+    kit::ActionScope* scope = kit::ActionScope::of<ScreenPage>(this);
+    for (const StaffMember& member : staff.members)
+        if (member.id && scope->running(changingKey(*member.id)))
+            list_->setBusy(*member.id, kMenu, true);
+    connect(scope, &kit::ActionScope::started, list_,
+            [this](const QString& key) { showChanging(key, true); });
+    connect(scope, &kit::ActionScope::finished, list_,
+            [this](const QString& key) { showChanging(key, false); });
     layout->addWidget(list_);
     connect(list_, &OfficeRowList::rowPressed, this, [this](qint64 key) {
         if (const StaffMember* member = memberOf(key))
@@ -214,32 +235,38 @@ void StaffScreen::openMenu(qint64 key) {
     auto* menu = new QMenu(this);
     menu->setObjectName(u"staffRowMenu"_s);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<StaffScreen> self(this);
     for (const auto& [value, text] : office_screens::memberMenu(*staff_, *member)) {
         QAction* action = menu->addAction(text);
         action->setData(value);
-        connect(action, &QAction::triggered, this, [this, key, value] { choose(key, value); });
+        if (value == u"edit") {
+            connect(action, &QAction::triggered, this, [self, key] {
+                if (const StaffMember* shown = self ? self->memberOf(key) : nullptr)
+                    kit::detach(openEditor(self, *shown));
+            });
+            continue;
+        }
+        // The change the entry's text offers, from the member as this menu shows it: a reload
+        // under the open menu does not turn it round. One change of a member at a time.
+        const std::optional<StaffChanges> changes = office_screens::menuChange(*member, value);
+        if (!changes || !member->id)
+            continue;
+        kit::bindAction<ScreenPage>(
+            action, changingKey(*member->id),
+            [self, id = *member->id, changes = *changes] { return change(self, id, changes); });
     }
     menu_ = menu;
     const QRect at = list_->buttonRect(key, u"menu"_s);
     menu->popup(list_->viewport()->mapToGlobal(at.isEmpty() ? QPoint() : at.bottomLeft()));
 }
 
-void StaffScreen::choose(qint64 key, const QString& value) {
-    const StaffMember* member = memberOf(key);
-    if (!member)
+void StaffScreen::showChanging(const QString& actionKey, bool running) {
+    if (!list_ || !actionKey.startsWith(kChanging))
         return;
-    if (value == u"edit") {
-        kit::detach(openEditor(QPointer<StaffScreen>(this), *member));
-        return;
-    }
-    const std::optional<StaffChanges> changes = office_screens::menuChange(*member, value);
-    if (!changes || !member->id)
-        return;
-    const QPointer<StaffScreen> self(this);
-    const qint64 id = *member->id;
-    kit::detach(kit::ActionScope::of<ScreenPage>(this)->run(
-        u"staff/"_s + QString::number(id) + u"/"_s + value,
-        [self, id, changes = *changes] { return change(self, id, changes); }));
+    bool ok = false;
+    const qint64 id = actionKey.mid(kChanging.size()).toLongLong(&ok);
+    if (ok)
+        list_->setBusy(id, kMenu, running);
 }
 
 QCoro::Task<> StaffScreen::openEditor(QPointer<StaffScreen> self,
