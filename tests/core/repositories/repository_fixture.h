@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "kit/platform/fake_secure_storage.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_server.h"
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace zuvo::test {
-
-inline Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
-
-inline QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 using QueryPairs = QList<QPair<QString, QString>>;
 

@@ -82,10 +82,7 @@ protected:
         auto* field = root ? findByName<FormField>(root, key) : nullptr;
         return field ? field->input() : nullptr;
     }
-    static QString dialogTitle(QDialog* dialog) {
-        auto* title = dialog ? findByName<QLabel>(dialog, u"dialogTitle"_s) : nullptr;
-        return title ? title->text() : QString();
-    }
+    static QString dialogTitle(QDialog* dialog) { return test::dialogTitle(dialog); }
     // The text on the message bar; empty when none shows.
     QString message() const { return view ? shownMessage(view.get()) : QString(); }
 

@@ -317,23 +317,15 @@ TEST_F(RegistrationTest, AFileThatIsNoPhotoOnDiskSpoilsThePickWithoutBeingRead) 
     zuvo::test::OddFiles files;
     const QString ok = files.file(u"ok.png"_s, imageBytes(8, 8, "PNG"));
     const QString failure = u"تعذّر فتح الصور. تأكد من الأذونات وحاول مجددًا."_s;
-    const struct {
-        const char* name;
-        QString path;
-        QString message;
-    } cases[] = {
-        {"2 GB", files.sparse(u"big.png"_s), ltr(u"big.png"_s) + u" أكبر من 40 ميجا."_s},
-        {"a link to /dev/zero", files.linkToZero(u"zero.png"_s), failure},
-        {"a pipe", files.pipe(u"pipe.png"_s), failure},
-    };
-    for (const auto& c : cases) {
+    for (const zuvo::test::OddPhoto& c : zuvo::test::oddPhotos(files)) {
         SCOPED_TRACE(c.name);
         MessageBar::of(screen())->dismiss();
         // With a good photo before it: nothing of the pick is kept.
         picker->script(
             {{.name = {}, .bytes = {}, .path = ok}, {.name = {}, .bytes = {}, .path = c.path}});
         ASSERT_TRUE(pick());
-        ASSERT_TRUE(waitUntil([&] { return bar() == c.message; }));
+        const QString message = c.tooLarge ? ltr(c.fileName) + u" أكبر من 40 ميجا."_s : failure;
+        ASSERT_TRUE(waitUntil([&] { return bar() == message; }));
         EXPECT_TRUE(screen()->documents().isEmpty());
     }
     picker->script({{.name = {}, .bytes = {}, .path = ok}});
