@@ -38,11 +38,12 @@ protected:
         return table;
     }
 
-    // Starts over with a router over table at "/", shown in a view of this size.
-    void start(kit::RouteTable table = homeOnly(), QSize size = QSize(760, 900)) {
+    // Starts over with a router over table at initial, shown in a view of this size.
+    void start(kit::RouteTable table = homeOnly(), QSize size = QSize(760, 900),
+               const QString& initial = u"/"_s) {
         view.reset();
         pushed.clear();
-        router = std::make_unique<kit::Router>(std::move(table), u"/"_s);
+        router = std::make_unique<kit::Router>(std::move(table), initial);
         view = std::make_unique<kit::RouterView>(router.get());
         view->resize(size);
         view->show();
