@@ -27,14 +27,16 @@ class PageFixture : public HarnessFixture {
 protected:
     using HarnessFixture::HarnessFixture;
 
+    // An empty page with this object name, standing for the page that opens the one tested.
+    static QWidget* emptyPage(const QString& name) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        return page;
+    }
     // "/" only, an empty page.
     static kit::RouteTable homeOnly() {
         kit::RouteTable table;
-        table.routes = {{u"/"_s, [](const kit::PageContext&) {
-                             auto* page = new QWidget;
-                             page->setObjectName(u"home"_s);
-                             return page;
-                         }}};
+        table.routes = {{u"/"_s, [](const kit::PageContext&) { return emptyPage(u"home"_s); }}};
         return table;
     }
 

@@ -40,15 +40,11 @@ class ForgotPasswordTest : public PageFixture {
 protected:
     void SetUp() override {
         kit::RouteTable table;
-        table.routes = {{u"/login"_s,
-                         [](const kit::PageContext&) {
-                             auto* page = new QWidget;
-                             page->setObjectName(u"loginPage"_s);
-                             return page;
-                         }},
-                        {u"/forgot-password"_s, [this](const kit::PageContext& page) -> QWidget* {
-                             return new ForgotPasswordScreen(container(), page);
-                         }}};
+        table.routes = {
+            {u"/login"_s, [](const kit::PageContext&) { return emptyPage(u"loginPage"_s); }},
+            {u"/forgot-password"_s, [this](const kit::PageContext& page) -> QWidget* {
+                 return new ForgotPasswordScreen(container(), page);
+             }}};
         start(std::move(table), QSize(500, 900), u"/login"_s);
         pushed.push_back(router->push(u"/forgot-password"_s));
         ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));

@@ -69,22 +69,18 @@ protected:
 
     void open(bool completing = false) {
         kit::RouteTable table;
-        table.routes = {{u"/login"_s,
-                         [](const kit::PageContext&) {
-                             auto* page = new QWidget;
-                             page->setObjectName(u"loginPage"_s);
-                             return page;
-                         }},
-                        {u"/register"_s, [this, completing](const kit::PageContext& page) {
-                             FacilityRegistrationScreen::Completion completion;
-                             if (completing)
-                                 completion = [this]() -> QCoro::Task<> {
-                                     ++completions;
-                                     co_return;
-                                 };
-                             return new FacilityRegistrationScreen(container(), FacilityType::lab,
-                                                                   completion, page);
-                         }}};
+        table.routes = {
+            {u"/login"_s, [](const kit::PageContext&) { return emptyPage(u"loginPage"_s); }},
+            {u"/register"_s, [this, completing](const kit::PageContext& page) {
+                 FacilityRegistrationScreen::Completion completion;
+                 if (completing)
+                     completion = [this]() -> QCoro::Task<> {
+                         ++completions;
+                         co_return;
+                     };
+                 return new FacilityRegistrationScreen(container(), FacilityType::lab, completion,
+                                                       page);
+             }}};
         start(std::move(table), QSize(600, 1600), completing ? u"/register"_s : u"/login"_s);
         if (!completing)
             pushed.push_back(router->push(u"/register"_s));
