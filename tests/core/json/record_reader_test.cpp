@@ -1,5 +1,6 @@
 #include "core/src/json/record_reader.h"
 
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,7 @@ public:
 };
 const auto* const cairoTime = ::testing::AddGlobalTestEnvironment(new CairoTime);
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 } // namespace
 

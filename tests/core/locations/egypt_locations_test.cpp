@@ -1,5 +1,6 @@
 #include "core/src/locations/egypt_locations.h"
 
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_server.h"
@@ -212,9 +213,7 @@ protected:
     LocationLists lists;
 };
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/accounting.h"
 #include "tests/support/core/accounting_routes.h"
+#include "tests/support/core/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,7 @@ using namespace zuvo;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/company_statement.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 } // namespace
 

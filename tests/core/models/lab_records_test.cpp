@@ -7,6 +7,7 @@
 #include "core/src/models/lab_test.h"
 #include "core/src/models/lab_value.h"
 #include "core/src/models/lab_worklist.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::json;
 
 TEST(DeskCatalogReading, ReadsRowsLenientlyAndLeavesOutRowsWithoutAnIntegerId) {
     const DeskCatalog catalog = DeskCatalog::fromJson(json(R"({

@@ -1,5 +1,6 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/membership.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ using namespace zuvo;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 Membership read(const char* text) {
     return Membership::fromJson(parsed(text));

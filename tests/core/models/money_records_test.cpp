@@ -1,6 +1,7 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/contract.h"
 #include "core/src/models/money_records.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 } // namespace
 

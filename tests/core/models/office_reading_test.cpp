@@ -5,6 +5,7 @@
 #include "core/src/models/shared_texts.h"
 #include "core/src/models/supplies.h"
 #include "core/src/models/taken_list.h"
+#include "tests/support/core/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ using namespace zuvo;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 // What objectList gives, or the words of its refusal.
 struct Reading {

@@ -3,6 +3,7 @@
 #include "core/src/models/paged.h"
 #include "core/src/models/provider_dashboard.h"
 #include "core/src/models/provider_profile.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 // An order with id 1 and the given further keys.
 Order orderWith(const char* keys) {

@@ -1,6 +1,7 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/connect_records.h"
 #include "core/src/models/owner_records.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,9 @@ using namespace zuvo;
 
 namespace {
 
-Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::json;
 
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using zuvo::test::q;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/facility.h"
 #include "core/src/models/patient.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,7 @@ using namespace zuvo;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/src/models/market_answers.h"
 #include "core/src/models/support_ticket.h"
 #include "core/src/models/web_link.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,9 @@ using namespace zuvo;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using zuvo::test::q;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "core/src/models/crm_lead.h"
 #include "core/src/models/market_office.h"
 #include "core/src/models/supplies.h"
+#include "tests/support/core/json_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,9 @@ using namespace zuvo;
 
 namespace {
 
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::parsed;
 
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
+using zuvo::test::q;
 
 } // namespace
 

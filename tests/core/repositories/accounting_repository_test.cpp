@@ -155,16 +155,7 @@ TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
          {},
          object},
     };
-    for (const Case& c : cases) {
-        server.clearRequests();
-        server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-        runTask(c.call());
-        const RecordedRequest request = onlyRequest();
-        EXPECT_EQ(request.method, c.method) << c.name;
-        EXPECT_EQ(request.path, c.path) << c.name;
-        EXPECT_FALSE(request.rawQuery) << c.name;
-        EXPECT_EQ(request.body, c.body) << c.name;
-    }
+    runCases(cases);
 }
 
 TEST_F(AccountingRepositoryTest, AnswersAreReadInTheirOwnWays) {

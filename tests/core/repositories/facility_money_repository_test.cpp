@@ -130,17 +130,7 @@ TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged)
          [&] { return dropped(money.updateProfile(parsed(R"({"lat":30.5,"lng":31.25})"))); }, patch,
          q("/provider/12"), std::nullopt, R"({"lat":30.5,"lng":31.25})"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.clearRequests();
-        server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-        runTask(c.call());
-        const RecordedRequest request = onlyRequest();
-        EXPECT_EQ(request.method, c.method);
-        EXPECT_EQ(request.path, c.path);
-        EXPECT_EQ(request.rawQuery, c.query);
-        EXPECT_EQ(request.body, c.body);
-    }
+    runCases(cases);
 }
 
 TEST_F(FacilityMoneyRepositoryTest, AnswersAreReadByTheirShape) {

@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "kit/platform/fake_secure_storage.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_server.h"
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace zuvo::test {
-
-inline Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
-
-inline QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 using QueryPairs = QList<QPair<QString, QString>>;
 
@@ -56,9 +49,11 @@ protected:
         return server.requests().isEmpty() ? RecordedRequest{} : server.requests().front();
     }
 
-    // Runs each call against an answer of its own and checks the one request it sent.
-    void runCases(const std::vector<RequestCase>& cases) {
-        for (const RequestCase& c : cases) {
+    // Runs each call against an answer of its own and checks the one request it sent. A case's
+    // query is its decoded pairs (RequestCase) or its text as sent; a case without one sends
+    // no query string at all.
+    template <class Case = RequestCase> void runCases(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             server.clearRequests();
             server.on(c.method, c.path, Answer::json(parsed(c.answer)));
@@ -66,14 +61,23 @@ protected:
             const RecordedRequest request = onlyRequest();
             EXPECT_EQ(request.method, c.method);
             EXPECT_EQ(request.path, c.path);
-            if (c.query) {
-                EXPECT_TRUE(request.rawQuery);
-                EXPECT_EQ(request.query, *c.query);
-            } else {
-                EXPECT_FALSE(request.rawQuery)
-                    << request.rawQuery.value_or(QString()).toStdString();
-            }
+            if constexpr (requires { c.query; })
+                expectQuery(request, c.query);
+            else
+                expectQuery(request, std::optional<QString>());
             EXPECT_EQ(request.body, c.body);
+        }
+    }
+
+    static void expectQuery(const RecordedRequest& request, const std::optional<QString>& sent) {
+        EXPECT_EQ(request.rawQuery, sent);
+    }
+    static void expectQuery(const RecordedRequest& request, const std::optional<QueryPairs>& sent) {
+        if (sent) {
+            EXPECT_TRUE(request.rawQuery);
+            EXPECT_EQ(request.query, *sent);
+        } else {
+            EXPECT_FALSE(request.rawQuery) << request.rawQuery.value_or(QString()).toStdString();
         }
     }
 

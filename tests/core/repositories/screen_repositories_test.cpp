@@ -32,19 +32,6 @@ QCoro::Task<> dropped(QCoro::Task<double> call) {
 
 class ScreenRepositoriesTest : public RepositoryFixture {
 protected:
-    void runCases(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            server.clearRequests();
-            server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-            runTask(c.call());
-            const RecordedRequest request = onlyRequest();
-            EXPECT_EQ(request.method, c.method) << c.name;
-            EXPECT_EQ(request.path, c.path) << c.name;
-            EXPECT_FALSE(request.rawQuery) << c.name;
-            EXPECT_EQ(request.body, c.body) << c.name;
-        }
-    }
-
     MarketRepository market{api, 12};
     DeliveryRepository deliveries{api, 12};
     ProviderOrderRepository orders{api, 12};

@@ -31,19 +31,6 @@ template <class T> QCoro::Task<> dropped(QCoro::Task<T> call) {
 
 class StockRepositoriesTest : public RepositoryFixture {
 protected:
-    void runCases(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
-            server.clearRequests();
-            server.on(c.method, c.path, Answer::json(parsed(c.answer)));
-            runTask(c.call());
-            const RecordedRequest request = onlyRequest();
-            EXPECT_EQ(request.method, c.method) << c.name;
-            EXPECT_EQ(request.path, c.path) << c.name;
-            EXPECT_EQ(request.rawQuery, c.query) << c.name;
-            EXPECT_EQ(request.body, c.body) << c.name;
-        }
-    }
-
     SuppliesRepository supplies{api, 12};
     CrmRepository crm{api, 12};
     ZonesRepository market{api, 12};

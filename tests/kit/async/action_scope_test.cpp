@@ -1,4 +1,5 @@
 #include "kit/async/action_scope.h"
+#include "tests/support/core/gate.h"
 
 #include <qcoro/qcorosignal.h>
 
@@ -16,14 +17,7 @@ class TestPage : public QObject {
     Q_OBJECT
 };
 
-// Holds an action until it is opened.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    void open() { Q_EMIT opened(); }
-Q_SIGNALS:
-    void opened();
-};
+using zuvo::test::Gate;
 
 struct Counts {
     int started = 0;

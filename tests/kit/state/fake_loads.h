@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/state/provider_container.h"
 #include "tests/support/core/gate.h"
 
 #include <QCoro/QCoroSignal>
@@ -115,5 +116,18 @@ inline std::string messageOf(const std::exception_ptr& error) {
         return "?";
     }
 }
+
+// A test of providers that count into the file's probe: a fresh probe with fresh loads per test,
+// every load ended at its end, and a container of its own.
+template <class P, P& probe> class ProbeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        probe = P{};
+        probe.loads = std::make_unique<FakeLoads<int>>();
+    }
+    void TearDown() override { probe.loads->finishAll(); }
+
+    kit::ProviderContainer container;
+};
 
 } // namespace kit_test

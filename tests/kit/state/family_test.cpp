@@ -51,16 +51,7 @@ const kit::AsyncProviderFamily<int, std::shared_ptr<Repository>> profileProvider
         co_return repo->facility;
     }};
 
-class FamilyTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        probe = Probe{};
-        probe.loads = std::make_unique<kit_test::FakeLoads<int>>();
-    }
-    void TearDown() override { probe.loads->finishAll(); }
-
-    kit::ProviderContainer container;
-};
+class FamilyTest : public kit_test::ProbeFixture<Probe, probe> {};
 
 TEST_F(FamilyTest, OneMemberPerKey) {
     const auto seven = container.read(repositoryProvider(7));

@@ -84,16 +84,7 @@ const kit::Provider<int> earlyProvider{[](kit::Ref& ref) {
     return ref.watch(flagProvider) ? ref.watch(lateProvider) : 0;
 }};
 
-class LifecycleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        probe = Probe{};
-        probe.loads = std::make_unique<kit_test::FakeLoads<int>>();
-    }
-    void TearDown() override { probe.loads->finishAll(); }
-
-    kit::ProviderContainer container;
-};
+class LifecycleTest : public kit_test::ProbeFixture<Probe, probe> {};
 
 TEST_F(LifecycleTest, AutoDisposeWaitsForTheEventLoop) {
     auto s = container.listen(screenProvider, nullptr, [] {});

@@ -5,6 +5,7 @@
 #include "lab/main/zuvo_lab_app.h"
 #include "tests/support/core/app_harness.h"
 #include "tests/support/core/gated_storage.h"
+#include "tests/support/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(AfterFirstFrame, RunsOnceRightAfterTheWindowFirstPaintsAndNotBefore) {
     // Later frames do not run it again.
     label->setText(QStringLiteral(u"لاب"));
     label->repaint();
-    QTest::qWait(50);
+    ASSERT_TRUE(zuvo::test::eventsSettled());
     EXPECT_EQ(runs, 1);
 }
 
@@ -123,7 +124,7 @@ TEST(AfterFirstFrame, RunsAfterTheFallbackWhenTheWindowNeverPaints) {
         &window, [&] { ++runs; }, std::chrono::milliseconds(30));
     EXPECT_EQ(runs, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 1000));
-    QTest::qWait(60);
+    ASSERT_TRUE(zuvo::test::eventsSettled());
     EXPECT_EQ(runs, 1);
 }
 

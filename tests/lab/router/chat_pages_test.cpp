@@ -54,8 +54,7 @@ TEST_F(ChatPagesTest, TheTabOpensAConversationAndASwitchLeavesNoneOfTheOldFacili
     ASSERT_TRUE(lands(u"/select"_s));
     notifier().select(session().memberships.at(1));
     ASSERT_TRUE(waitUntil([&] { return location() != u"/select"_s; }));
-    QTest::qWait(50);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(app().settled());
     for (auto* thread : everywhere<ChatThreadScreen>())
         EXPECT_NE(thread->title(), u"منى"_s);
     for (auto* list : everywhere<ChatListScreen>())

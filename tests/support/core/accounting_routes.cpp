@@ -1,14 +1,9 @@
 #include "tests/support/core/accounting_routes.h"
+#include "tests/support/core/json_text.h"
 
 namespace zuvo::test::accounting {
 
-namespace {
-
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
-
-} // namespace
+namespace {} // namespace
 
 Json summaryAnswer() {
     return parsed(R"({"data":{"cash_total":15250.5,"month_profit":"-320","month_revenue":4200,

@@ -33,6 +33,12 @@ AppHarness::~AppHarness() {
     server_.reset();
 }
 
+bool AppHarness::settled() {
+    if (const std::shared_ptr<ApiClient> client = client_.lock())
+        return server_->settled(*client);
+    return waitUntil([this] { return server_->unanswered() == 0; }) && eventsSettled();
+}
+
 void AppHarness::storeToken(const QString& token) {
     storage_->values.insert(tokenKey, token);
 }

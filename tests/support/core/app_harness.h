@@ -31,6 +31,10 @@ public:
     kit::ProviderContainer& container() { return *container_; }
     kit::FakeSecureStorage& storage() { return *storage_; }
 
+    // The stand-in server's barrier through the application's client (StandInServer::settled);
+    // before any client exists it waits for the events alone.
+    bool settled();
+
     // Stores a token as a previous run would have left it.
     void storeToken(const QString& token);
     // The token in the secure storage, absent when none is stored.

@@ -2,6 +2,7 @@
 
 #include "core/src/json/json.h"
 #include "tests/support/core/app_harness.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/wait_until.h"
 
@@ -17,11 +18,6 @@
 namespace zuvo::test {
 
 using namespace Qt::Literals::StringLiterals;
-
-// A JSON literal of a test; a typo in it fails at once instead of sending something else.
-inline Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
 
 // A test of the application's providers against the stand-in server. A table of cases that
 // needs a fresh start per case calls TearDown() and builds the harness again with app.emplace().
@@ -40,6 +36,10 @@ protected:
 
     StandInServer& server() { return app->server(); }
     kit::ProviderContainer& container() { return app->container(); }
+
+    // The barrier (StandInServer::settled): every answer in and its work done. A check that
+    // nothing more is sent asserts it first.
+    [[nodiscard]] bool settled() { return app->settled(); }
 
     // How many requests of method reached path.
     qsizetype count(const QString& method, const QString& path) {

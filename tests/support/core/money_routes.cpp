@@ -1,16 +1,11 @@
 #include "tests/support/core/money_routes.h"
+#include "tests/support/core/json_text.h"
 
 namespace zuvo::test::money {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-Json parsed(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
-
-} // namespace
+namespace {} // namespace
 
 Json paymentsAnswer() {
     return parsed(R"({"data":[

@@ -43,4 +43,13 @@ QString OddFiles::file(const QString& name, const QByteArray& bytes) {
     return file.fileName();
 }
 
+std::vector<OddPhoto> oddPhotos(OddFiles& files) {
+    return {
+        {"2 GB", files.sparse(QStringLiteral("big.png")), QStringLiteral("big.png"), true},
+        {"a link to /dev/zero", files.linkToZero(QStringLiteral("zero.png")),
+         QStringLiteral("zero.png"), false},
+        {"a pipe", files.pipe(QStringLiteral("pipe.png")), QStringLiteral("pipe.png"), false},
+    };
+}
+
 } // namespace zuvo::test

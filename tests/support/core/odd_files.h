@@ -3,6 +3,8 @@
 #include <QtCore/QString>
 #include <QtCore/QTemporaryDir>
 
+#include <vector>
+
 namespace zuvo::test {
 
 // Files on disk that a picker must refuse without reading them, each created under the name
@@ -27,5 +29,17 @@ private:
 
     QTemporaryDir dir_;
 };
+
+// A photo on disk that a picker must refuse without reading it: too large (then its refusal names
+// fileName) or not to be read at all.
+struct OddPhoto {
+    const char* name;
+    QString path;
+    QString fileName;
+    bool tooLarge;
+};
+
+// The photos every picker of photos refuses: a 2 GB file, a link to /dev/zero and a pipe.
+std::vector<OddPhoto> oddPhotos(OddFiles& files);
 
 } // namespace zuvo::test

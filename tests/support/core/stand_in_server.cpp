@@ -1,6 +1,11 @@
 #include "tests/support/core/stand_in_server.h"
 
+#include "core/src/api/api_client.h"
+#include "tests/support/core/run_task.h"
+#include "tests/support/core/wait_until.h"
+
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtHttpServer/QHttpServerRequest>
@@ -229,6 +234,31 @@ StandInServer::StandInServer() {
     port_ = listen(QHostAddress::LocalHost, 0);
     if (port_ == 0)
         throw std::runtime_error("stand-in server: cannot listen on 127.0.0.1");
+    bool number = false;
+    const int most = qEnvironmentVariableIntValue("ZUVO_TEST_ANSWER_DELAY", &number);
+    if (number && most > 0)
+        extraDelay_ = std::chrono::milliseconds(qMin(most, 1000));
+}
+
+bool StandInServer::settled(ApiClient& client, std::chrono::milliseconds timeout) {
+    // Two quiet rounds: a request sent on another connection just before the barrier's own may
+    // reach the server just after it.
+    qsizetype seen = -1;
+    for (int quiet = 0; quiet < 2;) {
+        if (!waitUntil([this] { return unanswered() == 0; }, timeout) || !eventsSettled(timeout))
+            return false;
+        try {
+            runTask(client.get(settledPath), timeout);
+        } catch (const TaskTimeout&) {
+            return false;
+        }
+        if (!eventsSettled(timeout))
+            return false;
+        const qsizetype now = requests_.size();
+        quiet = now == seen && unanswered() == 0 ? quiet + 1 : 0;
+        seen = now;
+    }
+    return true;
 }
 
 QString StandInServer::baseUrl() const {
@@ -277,6 +307,10 @@ Answer StandInServer::answerFor(const RecordedRequest& request) {
 }
 
 bool StandInServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    if (request.url().path(QUrl::FullyDecoded) == QStringLiteral("/api") + settledPath) {
+        writeAnswer(socket, Answer::json(Json::object()));
+        return true;
+    }
     RecordedRequest recorded;
     recorded.method = methodName(request.method());
     const QUrl url = request.url();
@@ -300,18 +334,28 @@ bool StandInServer::handleRequest(const QHttpServerRequest& request, QTcpSocket*
 
     const Answer answer = underApi ? answerFor(recorded) : notFound(recorded.method, fullPath);
     QPointer<QTcpSocket> target(socket);
-    const auto respond = [target, answer] {
+    std::chrono::milliseconds delay = answer.delay;
+    if (extraDelay_.count() > 0)
+        delay += std::chrono::milliseconds(
+            QRandomGenerator::global()->bounded(int(extraDelay_.count()) + 1));
+    if (delay.count() <= 0) {
+        if (answer.drop)
+            socket->abort();
+        else
+            writeAnswer(socket, answer);
+        return true;
+    }
+    // Counted until written, or until the connection closes and drops the timer with it.
+    ++*unanswered_;
+    const std::shared_ptr<void> pending(nullptr, [count = unanswered_](void*) { --*count; });
+    QTimer::singleShot(delay, socket, [target, answer, pending] {
         if (!target)
             return;
         if (answer.drop)
             target->abort();
         else
             writeAnswer(target, answer);
-    };
-    if (answer.delay.count() > 0)
-        QTimer::singleShot(answer.delay, socket, respond);
-    else
-        respond();
+    });
     return true;
 }
 

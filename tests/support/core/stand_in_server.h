@@ -11,7 +11,12 @@
 
 #include <chrono>
 #include <deque>
+#include <memory>
 #include <optional>
+
+namespace zuvo {
+class ApiClient;
+}
 
 namespace zuvo::test {
 
@@ -66,9 +71,25 @@ struct RecordedRequest {
 // with a query ("/orders?status=pending&page=1", decoded, in the order sent) is a route of its
 // own, tried before the path alone. Every request is recorded. Runs in the test's own event
 // loop.
+// With ZUVO_TEST_ANSWER_DELAY=N (milliseconds, at most 1000) in the environment, every answer
+// waits a random 0..N ms more, as a busy network and a busy machine would make it.
 class StandInServer : public QAbstractHttpServer {
 public:
     StandInServer();
+
+    // The path of the barrier's request (below /api); never recorded, always answered {}.
+    static inline const QString settledPath = QStringLiteral("/__settled");
+
+    // The barrier: runs the event loop until every request client has sent so far has been
+    // answered and what the answers started has run (the pool's work, the events it posts),
+    // by sending a request of its own through the same client and waiting for it, until a
+    // round brings no new request. Afterwards a test may check that nothing more was sent.
+    // False when that does not come within scaledTimeout(timeout).
+    bool settled(ApiClient& client, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Answers written later than they were asked for (a delay) and not yet written.
+    int unanswered() const { return *unanswered_; }
+    // The most random delay added to each answer (ZUVO_TEST_ANSWER_DELAY).
+    std::chrono::milliseconds extraDelay() const { return extraDelay_; }
 
     // http://127.0.0.1:PORT/api
     QString baseUrl() const;
@@ -93,6 +114,8 @@ private:
     Answer answerFor(const RecordedRequest& request);
 
     quint16 port_ = 0;
+    std::chrono::milliseconds extraDelay_{0};
+    std::shared_ptr<int> unanswered_ = std::make_shared<int>(0);
     QHash<QString, Route> routes_; // "METHOD path"
     QList<RecordedRequest> requests_;
 };

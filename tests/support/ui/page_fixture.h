@@ -27,22 +27,25 @@ class PageFixture : public HarnessFixture {
 protected:
     using HarnessFixture::HarnessFixture;
 
+    // An empty page with this object name, standing for the page that opens the one tested.
+    static QWidget* emptyPage(const QString& name) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        return page;
+    }
     // "/" only, an empty page.
     static kit::RouteTable homeOnly() {
         kit::RouteTable table;
-        table.routes = {{u"/"_s, [](const kit::PageContext&) {
-                             auto* page = new QWidget;
-                             page->setObjectName(u"home"_s);
-                             return page;
-                         }}};
+        table.routes = {{u"/"_s, [](const kit::PageContext&) { return emptyPage(u"home"_s); }}};
         return table;
     }
 
-    // Starts over with a router over table at "/", shown in a view of this size.
-    void start(kit::RouteTable table = homeOnly(), QSize size = QSize(760, 900)) {
+    // Starts over with a router over table at initial, shown in a view of this size.
+    void start(kit::RouteTable table = homeOnly(), QSize size = QSize(760, 900),
+               const QString& initial = u"/"_s) {
         view.reset();
         pushed.clear();
-        router = std::make_unique<kit::Router>(std::move(table), u"/"_s);
+        router = std::make_unique<kit::Router>(std::move(table), initial);
         view = std::make_unique<kit::RouterView>(router.get());
         view->resize(size);
         view->show();
@@ -82,10 +85,7 @@ protected:
         auto* field = root ? findByName<FormField>(root, key) : nullptr;
         return field ? field->input() : nullptr;
     }
-    static QString dialogTitle(QDialog* dialog) {
-        auto* title = dialog ? findByName<QLabel>(dialog, u"dialogTitle"_s) : nullptr;
-        return title ? title->text() : QString();
-    }
+    static QString dialogTitle(QDialog* dialog) { return test::dialogTitle(dialog); }
     // The text on the message bar; empty when none shows.
     QString message() const { return view ? shownMessage(view.get()) : QString(); }
 

@@ -6,6 +6,7 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -100,6 +101,20 @@ QDialog* openDialog(QWidget* parent, std::chrono::milliseconds timeout) {
         },
         timeout);
     return found;
+}
+
+bool noDialogOpen(QWidget* parent) {
+    return waitUntil([parent] {
+        for (QDialog* dialog : parent->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                return false;
+        return true;
+    });
+}
+
+QString dialogTitle(QDialog* dialog) {
+    auto* title = dialog ? findByName<QLabel>(dialog, QStringLiteral("dialogTitle")) : nullptr;
+    return title ? title->text() : QString();
 }
 
 } // namespace zuvo::test

@@ -55,4 +55,10 @@ bool click(QAbstractButton* button);
 // The visible dialog opened above parent, waited for; nullptr when none opens in time.
 QDialog* openDialog(QWidget* parent, std::chrono::milliseconds timeout = std::chrono::seconds(2));
 
+// Waits until no dialog above parent shows; false when one still does after the wait.
+bool noDialogOpen(QWidget* parent);
+
+// The title of a form or question dialog (its "dialogTitle" label); empty when it has none.
+QString dialogTitle(QDialog* dialog);
+
 } // namespace zuvo::test

@@ -3,9 +3,9 @@
 #include "core/src/providers.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
-#include "tests/support/core/app_harness.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/core/run_task.h"
+#include "tests/support/ui/page_fixture.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/busy_button.h"
@@ -36,35 +36,21 @@ const QString kCodeRule = u"الكود 6 أرقام"_s;
 const QString kPasswordRule = u"كلمة المرور يجب ألا تقل عن 8 أحرف"_s;
 
 // The recovery page pushed above a sign-in page, against a stand-in server.
-class ForgotPasswordTest : public ::testing::Test {
+class ForgotPasswordTest : public PageFixture {
 protected:
     void SetUp() override {
         kit::RouteTable table;
-        table.routes = {{u"/login"_s,
-                         [](const kit::PageContext&) {
-                             auto* page = new QWidget;
-                             page->setObjectName(u"loginPage"_s);
-                             return page;
-                         }},
-                        {u"/forgot-password"_s, [this](const kit::PageContext& page) -> QWidget* {
-                             return new ForgotPasswordScreen(app.container(), page);
-                         }}};
-        router = std::make_unique<kit::Router>(std::move(table), u"/login"_s);
-        view = std::make_unique<kit::RouterView>(router.get());
-        view->resize(500, 900);
-        view->show();
-        pushed.emplace(router->push(u"/forgot-password"_s));
+        table.routes = {
+            {u"/login"_s, [](const kit::PageContext&) { return emptyPage(u"loginPage"_s); }},
+            {u"/forgot-password"_s, [this](const kit::PageContext& page) -> QWidget* {
+                 return new ForgotPasswordScreen(container(), page);
+             }}};
+        start(std::move(table), QSize(500, 900), u"/login"_s);
+        pushed.push_back(router->push(u"/forgot-password"_s));
         ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
         server().on(u"POST"_s, kForgot, Answer::json(Json{{"message", "ok"}}));
         server().on(u"POST"_s, kReset, Answer::json(Json{{"message", "ok"}}));
     }
-    void TearDown() override {
-        view.reset();
-        pushed.reset();
-        router.reset();
-    }
-
-    StandInServer& server() { return app.server(); }
     ForgotPasswordScreen* screen() const {
         return findByName<ForgotPasswordScreen>(view.get(), u"forgotPasswordScreen"_s);
     }
@@ -90,11 +76,6 @@ protected:
         ASSERT_TRUE(typeText(field(u"code"_s)->input(), code));
         ASSERT_TRUE(typeText(field(u"password"_s)->input(), password));
     }
-
-    AppHarness app;
-    std::unique_ptr<kit::Router> router;
-    std::unique_ptr<kit::RouterView> view;
-    std::optional<QCoro::Task<std::any>> pushed;
 };
 
 TEST_F(ForgotPasswordTest, FirstStepAsksOnlyForTheAddress) {
@@ -249,7 +230,7 @@ TEST_F(ForgotPasswordTest, LeavingWhileARequestRunsIsHarmless) {
     ASSERT_TRUE(waitUntil([&] { return !page && sent(kForgot) == 1; }));
     // A second request answered after the first: by then the first answer has come back to a
     // page that is gone.
-    runTask(app.container().read(authRepositoryProvider)->forgotPassword(u"x@example.com"_s));
+    runTask(container().read(authRepositoryProvider)->forgotPassword(u"x@example.com"_s));
     EXPECT_EQ(router->location(), u"/login"_s);
     EXPECT_TRUE(bar().isEmpty());
 }

@@ -195,7 +195,7 @@ TEST_F(ChatListTest, AfterAFacilitySwitchNoConversationOfTheOtherFacilityIsShown
     ASSERT_TRUE(waitUntil([&] { return oldDone; }));
     ASSERT_TRUE(waitUntil([&] { return screen->model()->rowCount() == 1; }));
     EXPECT_EQ(screen->model()->record(0).id, 71);
-    QTest::qWait(0);
+    QTest::qWait(0); // yields once: a late answer's posted result would have run
     for (const Conversation& c : *screen->conversations())
         EXPECT_NE(c.id, 42) << "the late answer of facility 4 was dropped";
     clickRow(71);

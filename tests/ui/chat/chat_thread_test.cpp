@@ -25,6 +25,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
 #include <QtTest/QAbstractItemModelTester>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPlainTextEdit>
@@ -126,6 +127,15 @@ protected:
         run();
         EXPECT_TRUE(waitUntil([&] { return done; }));
         QObject::disconnect(c);
+    }
+
+    // Sends what is pending, answered with a message of one image; the posts the server got.
+    QList<RecordedRequest> sendAnsweredWithAnImage() {
+        Json sent = Json::object();
+        sent["data"] = messageJson(8, "provider", "", {imageAttachment(3)});
+        app.server().on(post, path, Answer::json(sent));
+        settleAfter([&] { kit::detach(screen->send()); });
+        return app.server().requestsTo(post, path);
     }
 
     std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
@@ -395,11 +405,7 @@ TEST_F(ChatThreadTest, AWebpImageIsAttachedAndSentAsWebp) {
     settleAfter([&] { kit::detach(screen->pickImage()); });
     EXPECT_TRUE(shownMessage(screen.get()).isEmpty());
     ASSERT_EQ(screen->pendingFiles().size(), 1);
-    Json sent = Json::object();
-    sent["data"] = messageJson(8, "provider", "", {imageAttachment(3)});
-    app.server().on(post, path, Answer::json(sent));
-    settleAfter([&] { kit::detach(screen->send()); });
-    const auto posts = app.server().requestsTo(post, path);
+    const auto posts = sendAnsweredWithAnImage();
     ASSERT_EQ(posts.size(), 1);
     ASSERT_EQ(posts[0].parts.size(), 1);
     EXPECT_EQ(posts[0].parts[0].fileName, u"leaf.webp"_s);
@@ -550,11 +556,7 @@ TEST_F(ChatThreadTest, SpacesAloneSendNothingAndWithAnImageSendTheImageWithoutBo
 
     picker->script({{u"scan.png"_s, pngBytes(20, 20)}});
     settleAfter([&] { kit::detach(screen->pickImage()); });
-    Json sent = Json::object();
-    sent["data"] = messageJson(8, "provider", "", {imageAttachment(3)});
-    app.server().on(post, path, Answer::json(sent));
-    settleAfter([&] { kit::detach(screen->send()); });
-    const auto posts = app.server().requestsTo(post, path);
+    const auto posts = sendAnsweredWithAnImage();
     ASSERT_EQ(posts.size(), 1);
     ASSERT_EQ(posts[0].parts.size(), 1);
     EXPECT_EQ(posts[0].parts[0].name, u"files[]"_s);
@@ -603,21 +605,13 @@ TEST_F(ChatThreadTest, AFileThatIsNoPhotoOnDiskIsRefusedWithoutBeingRead) {
     loaded();
     OddFiles files;
     const QString failure = u"تعذّر فتح الصور، تأكد من الأذونات."_s;
-    const struct {
-        const char* name;
-        QString path;
-        QString message;
-    } cases[] = {
-        {"2 GB", files.sparse(u"big.png"_s), ltr(u"big.png"_s) + u" أكبر من 40 ميجا."_s},
-        {"a link to /dev/zero", files.linkToZero(u"zero.png"_s), failure},
-        {"a pipe", files.pipe(u"pipe.png"_s), failure},
-    };
-    for (const auto& c : cases) {
+    for (const OddPhoto& c : oddPhotos(files)) {
         SCOPED_TRACE(c.name);
         MessageBar::of(screen.get())->dismiss();
         picker->script({{.name = {}, .bytes = {}, .path = c.path}});
         settleAfter([&] { kit::detach(screen->pickImage()); });
-        EXPECT_EQ(shownMessage(screen.get()), c.message);
+        EXPECT_EQ(shownMessage(screen.get()),
+                  c.tooLarge ? ltr(c.fileName) + u" أكبر من 40 ميجا."_s : failure);
         EXPECT_TRUE(screen->pendingFiles().isEmpty());
         EXPECT_TRUE(screen->imageButton()->isEnabled());
     }
@@ -665,7 +659,7 @@ TEST_F(ChatThreadTest, OnlyTheImagesInViewAreFetched) {
     app.server().on(get, path, pageOf(page));
     loaded();
     ASSERT_TRUE(waitUntil([&] { return !images->requests().empty(); }));
-    QTest::qWait(20);
+    ASSERT_TRUE(eventsSettled()) << "the layout and its paints are done";
     const auto shown = screen->listView()->images();
     EXPECT_GT(shown.size(), 0);
     EXPECT_LT(shown.size(), 6) << "a 600-pixel window shows a few 160-pixel images";
@@ -710,7 +704,7 @@ TEST_F(ChatThreadTest, OlderMessagesAskedForAtTheTopKeepTheReadersMessageInView)
 
     app.server().on(get, path + u"?before=151"_s, pageOf(messagesFrom(150, 50)));
     settleAfter([&] { kit::detach(screen->loadOlder()); });
-    QTest::qWait(30);
+    ASSERT_TRUE(eventsSettled());
     const QRect reader = list->visualRect(screen->model()->index(screen->model()->rowOf(readerId)));
     EXPECT_EQ(reader.top(), readerY) << "the message the reader was on stays where it was";
     EXPECT_TRUE(list->viewport()->rect().intersects(reader));
@@ -744,7 +738,7 @@ TEST_F(ChatThreadTest, ANewMessageKeepsTheBottomInViewAndLeavesAReaderAboveInPla
     const int topY = list->visualRect(top).top();
     app.server().on(get, path, pageOf(messagesFrom(202, 30)));
     settleAfter([&] { kit::detach(screen->refresh()); });
-    QTest::qWait(20);
+    ASSERT_TRUE(eventsSettled());
     const QModelIndex again = screen->model()->index(screen->model()->rowOf(topId));
     EXPECT_EQ(list->visualRect(again).top(), topY);
     EXPECT_LT(bar->value(), bar->maximum());
@@ -827,7 +821,9 @@ TEST_F(RealtimeThreadTest, AMessageSentOnTheChannelReloadsAndThePollWaits) {
     // Subscribed: the poll does nothing.
     screen->pollTimer()->setInterval(10);
     const qsizetype before = gets();
-    QTest::qWait(100);
+    const QSignalSpy ticks(screen->pollTimer(), &QTimer::timeout);
+    ASSERT_TRUE(waitUntil([&] { return ticks.count() >= 3; }));
+    ASSERT_TRUE(app.settled());
     EXPECT_EQ(gets(), before);
 
     app.server().on(get, path, pageOf(messagesFrom(4, 4)));

@@ -415,7 +415,7 @@ TEST(AsyncViewOfALongList, ComparesAReloadedListOffTheUiThread) {
     poolHeld = false;
     EXPECT_FALSE(view.isComparing());
     ASSERT_NE(shownChild<ErrorRetry>(&view), nullptr);
-    QTest::qWait(100);
+    ASSERT_TRUE(eventsSettled()) << "the dropped comparison ends";
     EXPECT_EQ(updates.size(), 1);
     EXPECT_NE(shownChild<ErrorRetry>(&view), nullptr);
     EXPECT_EQ(comparedOnUiThread, 0) << "no row of the long lists was compared on the UI thread";

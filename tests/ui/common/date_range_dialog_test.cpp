@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QStyleHints>
 #include <QtGui/QTextCharFormat>
 #include <QtWidgets/QCalendarWidget>
 #include <QtWidgets/QLabel>
@@ -153,7 +156,11 @@ TEST_F(DateRangeDialogTest, AClickPicksADayAndADoubleClickPicksItOnce) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(dialog->range(), (DateRange{QDate(2026, 3, 2), QDate(2026, 3, 2)}));
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    // The next click comes after the double-click interval, as a new click does.
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QElapsedTimer sinceDoubleClick;
+    sinceDoubleClick.start();
+    ASSERT_TRUE(waitUntil([&] { return sinceDoubleClick.elapsed() > interval; }));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell(QDate(2026, 3, 11)));
     EXPECT_EQ(dialog->range(), (DateRange{QDate(2026, 3, 11), QDate(2026, 3, 11)}));
     EXPECT_EQ(textOf(dialog.get()), u"من الأربعاء ١١ مارس، اختر آخر يوم"_s);

@@ -184,7 +184,7 @@ TEST_F(DialogsTest, ReasonDialogIgnoresEscapeAndWindowClose) {
     QTest::keyClick(dialog->findChild<QPlainTextEdit*>(), Qt::Key_Escape);
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
-    QTest::qWait(0);
+    QTest::qWait(0); // yields once: a close the keys posted would have run
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(outcome.done());
     click(buttonWithText(dialog, kBack));

@@ -475,7 +475,7 @@ TEST(RecordListViewEstimates, OnlyRowsNearTheViewAreMeasuredAndTheRestAsTheyCome
         const QModelIndex top = view.indexAt({view.viewport()->width() / 2, 0});
         const QPersistentModelIndex kept(top);
         const int y = view.visualRect(top).top();
-        QTest::qWait(30);
+        ASSERT_TRUE(zuvo::test::eventsSettled());
         EXPECT_EQ(view.visualRect(kept).top(), y);
     }
     EXPECT_LT(delegate->measured.size(), 1500);

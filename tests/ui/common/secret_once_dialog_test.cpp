@@ -95,7 +95,7 @@ TEST_F(SecretOnceDialogTest, CopyingKeepsItOpenAndOnlyItsOwnButtonClosesIt) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     dialog->close();
     dialog->reject();
-    QTest::qWait(50);
+    ASSERT_TRUE(eventsSettled());
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(outcome.done());

@@ -1,3 +1,4 @@
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "ui/src/desk_extras/desk_extras_controller.h"
 
@@ -14,9 +15,7 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using Text = DeskExtrasController::Text;
 
-Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::json;
 
 const Json companyA =
     json(R"({"id":3,"name":"النيل","grades":[{"name":"ممتاز","cover_percent":80}]})");

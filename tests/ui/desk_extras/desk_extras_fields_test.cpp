@@ -3,6 +3,7 @@
 #include "kit/platform/clock.h"
 #include "kit/platform/date_time_picker.h"
 #include "tests/support/core/app_harness.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/date_time_picker_provider.h"
@@ -29,10 +30,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 using Text = DeskExtrasController::Text;
-
-Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
 
 const Json nile = json(R"({"id":3,"name":"النيل","requires_letter":true,"terms":"خطاب من جهة العمل",
     "grades":[{"name":"ممتاز","cover_percent":80},{"name":"أولى","cover_percent":"50"}]})");

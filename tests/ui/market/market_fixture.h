@@ -1,19 +1,12 @@
 #pragma once
 
-#include "tests/support/ui/page_fixture.h"
+#include "tests/support/ui/pushed_page_fixture.h"
 
 namespace zuvo::test {
 
 inline constexpr qint64 kFacility = 12;
 
-// A screen pushed as a page above "/", as the desk and the settings tiles open it, against a
-// stand-in server.
-class MarketFixture : public PageFixture {
-protected:
-    void open(kit::PageBuilder build) {
-        start();
-        push(std::move(build));
-    }
-};
+// The former name of PushedPageFixture, kept while tests move over to it.
+using MarketFixture = PushedPageFixture;
 
 } // namespace zuvo::test

@@ -82,7 +82,7 @@ TEST_F(ZonesScreenTest, WithoutTheEditRightTheListOnlyShows) {
     EXPECT_TRUE(page()->findChildren<QToolButton*>(u"deleteZoneButton"_s).isEmpty());
     EXPECT_EQ(named(u"addZoneButton"_s), nullptr);
     QTest::mouseClick(cards().front(), Qt::LeftButton);
-    QTest::qWait(100);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(200)), nullptr);
 }
 
@@ -313,7 +313,7 @@ TEST_F(ZonesScreenTest, AZoneIsDeletedOnlyOnceConfirmed) {
         ASSERT_TRUE(click(
             findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
         if (!confirm) {
-            QTest::qWait(100);
+            ASSERT_TRUE(settled());
             EXPECT_EQ(count(del, zonesPath + u"/5"_s), 0);
         }
     }

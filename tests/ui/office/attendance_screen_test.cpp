@@ -53,7 +53,7 @@ Membership member(StaffRole role, QStringList permissions = {}) {
     return m;
 }
 
-class AttendanceScreenTest : public OfficeFixture {
+class AttendanceScreenTest : public OfficeRowsFixture {
 protected:
     AttendanceScreenTest() {
         app.emplace(std::vector<kit::Override>{
@@ -449,7 +449,7 @@ TEST_F(AttendanceScreenTest, DeletingADeviceOrAShiftAsksFirstAndShowsAFailure) {
         ASSERT_TRUE(
             click(findByName<QPushButton>(ask, c.confirm ? u"confirmButton"_s : u"backButton"_s)));
         if (!c.confirm) {
-            QTest::qWait(50);
+            ASSERT_TRUE(settled());
             EXPECT_EQ(count(del, c.path), 0);
             continue;
         }

@@ -46,7 +46,7 @@ Json answer(const Json& orders, Json cash = 120.5) {
     return Json{{"cash_today", std::move(cash)}, {"data", orders}};
 }
 
-class DeliveriesScreenTest : public OfficeFixture {
+class DeliveriesScreenTest : public OfficeRowsFixture {
 protected:
     DeliveriesScreenTest() {
         app.emplace(std::vector<kit::Override>{

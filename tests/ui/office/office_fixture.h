@@ -9,9 +9,9 @@
 namespace zuvo::test {
 
 // Clicks on the painted rows of the office lists, as the mouse does.
-class OfficeFixture : public MarketFixture {
+class OfficeRowsFixture : public PushedPageFixture {
 protected:
-    using MarketFixture::MarketFixture;
+    using PushedPageFixture::PushedPageFixture;
 
     // Presses the painted button of this id on the row of this key; false when it is not there.
     static bool pressRowButton(OfficeRowList* list, qint64 key, const QString& id) {
@@ -46,5 +46,8 @@ protected:
         return texts;
     }
 };
+
+// The former name of OfficeRowsFixture, kept while tests move over to it.
+using OfficeFixture = OfficeRowsFixture;
 
 } // namespace zuvo::test

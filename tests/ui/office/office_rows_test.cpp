@@ -122,11 +122,11 @@ TEST_F(OfficeRowsTest, ALongLogBuildsTheRowsShownAndAReloadKeepsTheRest) {
     };
     list->setRecords(punches(3000), counted);
     ASSERT_TRUE(zuvo::test::waitUntil([&] { return !builds->isEmpty(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(zuvo::test::eventsSettled());
     EXPECT_LT(builds->size(), 40);
     ASSERT_TRUE(zuvo::test::waitUntil([&] { return list->verticalScrollBar()->maximum() > 0; }));
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
-    QTest::qWait(50);
+    ASSERT_TRUE(zuvo::test::eventsSettled());
     const int scrolled = list->verticalScrollBar()->value();
     const QModelIndex top = list->indexAt(QPoint(350, 5));
     ASSERT_TRUE(top.isValid());

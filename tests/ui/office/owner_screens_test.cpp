@@ -273,7 +273,7 @@ TEST_F(OwnerScreensTest, APickedPeriodIsAskedByItsCalendarDaysWithinTheLimits) {
     picker = qobject_cast<DateRangeDialog*>(openDialog(view.get()));
     ASSERT_NE(picker, nullptr);
     picker->reject();
-    QTest::qWait(100);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(count(get, kAccounts), 2);
 }
 

@@ -135,7 +135,7 @@ TEST_F(PayrollScreenTest, ALateAnswerOfAMonthLeftStaysWithThatMonth) {
         return monthsAsked(kPayroll).contains(u"2026-02"_s) &&
                monthsAsked(kHints).contains(u"2026-02"_s);
     }));
-    QTest::qWait(int(late.count()) * 2);
+    ASSERT_TRUE(settled()) << "February's late answers are in";
     EXPECT_EQ(bar->month(), QDate(2026, 3, 1));
     EXPECT_TRUE(showsMarch()) << rowText(0).toStdString();
 }
@@ -280,7 +280,7 @@ TEST_F(PayrollScreenTest, WhatIsTypedIsSentAsParsedAndATypoIsRefused) {
             EXPECT_TRUE(waitUntil([&] { return count(get, kPayroll) == loads + 1; }));
         } else {
             EXPECT_TRUE(waitUntil([&] { return message() == c.message; }));
-            QTest::qWait(100);
+            ASSERT_TRUE(settled());
             EXPECT_EQ(count(put, payPath(1)), sent);
         }
         ASSERT_TRUE(waitUntil([&] { return !list()->isBusy(1); }));
@@ -307,7 +307,7 @@ TEST_F(PayrollScreenTest, PayingMarksThePayAndAFailureKeepsTheMonth) {
                 R"({"month":"2026-01","base":3000.0,"bonus":0.0,"deduction":0.0,"paid":true})"));
         if (attempt == 0) {
             EXPECT_TRUE(waitUntil([&] { return message() == u"الشهر مقفول"_s; }));
-            QTest::qWait(100);
+            ASSERT_TRUE(settled());
             EXPECT_EQ(count(get, kPayroll), loads);
         } else {
             EXPECT_TRUE(waitUntil([&] { return count(get, kPayroll) == loads + 1; }));

@@ -45,7 +45,7 @@ const char* kAnswer = R"({
       {"key":"reports.view"}],
     "role_defaults":{"technician":["results.enter"],"doctor":["reports.view"]}})";
 
-class StaffScreenTest : public OfficeFixture {
+class StaffScreenTest : public OfficeRowsFixture {
 protected:
     void openAs(const QString& role, const char* answer = kAnswer) {
         server().on(get, kStaff, Answer::json(json(answer)));
@@ -111,7 +111,7 @@ TEST_F(StaffScreenTest, OnlyTheOwnerLoadsTheList) {
             << role.toStdString();
         EXPECT_EQ(screen()->title(), u"الموظفون والصلاحيات"_s);
         EXPECT_EQ(addButton(), nullptr);
-        QTest::qWait(50);
+        ASSERT_TRUE(settled());
         EXPECT_TRUE(server().requests().isEmpty()) << role.toStdString();
     }
 }

@@ -256,7 +256,7 @@ TEST_F(InboxScreenTest, AReloadOfALongListChangesOnlyTheRowsThatChanged) {
     ASSERT_TRUE(click(findByName<QToolButton>(screen.get(), u"refreshButton"_s)));
     ASSERT_TRUE(waitUntil([&] { return requestsOf(OrderGroup::fresh) == 3; }));
     ASSERT_TRUE(waitUntil([&] { return !shown->records()->isComparing(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(app.settled());
     EXPECT_EQ(changes.count(), 3);
 }
 

@@ -118,18 +118,8 @@ protected:
 
     // The visible dialog above the window, waited for; nullptr when none opens.
     QDialog* openDialog() const { return test::openDialog(window.get(), std::chrono::seconds(5)); }
-    bool noDialogOpen() const {
-        return waitUntil([&] {
-            for (QDialog* dialog : window->findChildren<QDialog*>())
-                if (dialog->isVisible())
-                    return false;
-            return true;
-        });
-    }
-    static QString dialogTitle(QDialog* dialog) {
-        auto* title = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
-        return title ? title->text() : QString();
-    }
+    bool noDialogOpen() const { return test::noDialogOpen(window.get()); }
+    static QString dialogTitle(QDialog* dialog) { return test::dialogTitle(dialog); }
     static void typeReason(QDialog* dialog, const QString& reason) {
         auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("reason"));
         ASSERT_NE(field, nullptr);

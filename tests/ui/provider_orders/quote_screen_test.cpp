@@ -1,5 +1,6 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/theme/colors.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/provider_orders/quote_fixture.h"
 #include "ui/src/common/busy_button.h"
@@ -17,10 +18,6 @@ namespace {
 
 const char* const kBlood = "صورة دم كاملة";
 const char* const kSugar = "سكر صائم";
-
-QString q(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A pending laboratory order of two unpriced tests, the second one twice.
 Json labOrder(const char* fulfilment = "home_visit") {

@@ -2,9 +2,9 @@
 
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
-#include "tests/support/core/app_harness.h"
 #include "tests/support/core/odd_files.h"
 #include "tests/support/core/qt_printers.h"
+#include "tests/support/ui/page_fixture.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/busy_button.h"
@@ -57,44 +57,37 @@ kit::FakeFilePicker::File photo(const QString& name, const char* format = "PNG")
 
 // The registration page pushed above a sign-in page, against a stand-in server; with a
 // completion action it stands alone, as "/complete-profile" does.
-class RegistrationTest : public ::testing::Test {
+struct RegistrationDoubles {
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
+};
+
+class RegistrationTest : protected RegistrationDoubles, public PageFixture {
 protected:
+    RegistrationTest()
+        : PageFixture(
+              {filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))}) {}
+
     void open(bool completing = false) {
         kit::RouteTable table;
-        table.routes = {{u"/login"_s,
-                         [](const kit::PageContext&) {
-                             auto* page = new QWidget;
-                             page->setObjectName(u"loginPage"_s);
-                             return page;
-                         }},
-                        {u"/register"_s, [this, completing](const kit::PageContext& page) {
-                             FacilityRegistrationScreen::Completion completion;
-                             if (completing)
-                                 completion = [this]() -> QCoro::Task<> {
-                                     ++completions;
-                                     co_return;
-                                 };
-                             return new FacilityRegistrationScreen(
-                                 app.container(), FacilityType::lab, completion, page);
-                         }}};
-        router = std::make_unique<kit::Router>(std::move(table),
-                                               completing ? u"/register"_s : u"/login"_s);
-        view = std::make_unique<kit::RouterView>(router.get());
-        view->resize(600, 1600);
-        view->show();
+        table.routes = {
+            {u"/login"_s, [](const kit::PageContext&) { return emptyPage(u"loginPage"_s); }},
+            {u"/register"_s, [this, completing](const kit::PageContext& page) {
+                 FacilityRegistrationScreen::Completion completion;
+                 if (completing)
+                     completion = [this]() -> QCoro::Task<> {
+                         ++completions;
+                         co_return;
+                     };
+                 return new FacilityRegistrationScreen(container(), FacilityType::lab, completion,
+                                                       page);
+             }}};
+        start(std::move(table), QSize(600, 1600), completing ? u"/register"_s : u"/login"_s);
         if (!completing)
-            pushed.emplace(router->push(u"/register"_s));
+            pushed.push_back(router->push(u"/register"_s));
         ASSERT_TRUE(waitUntil([&] { return screen() != nullptr; }));
         server().on(u"POST"_s, kRegister, Answer::json(Json{{"message", "وصل طلبك"}}));
         server().on(u"POST"_s, kComplete, Answer::json(Json{{"message", "تم التفعيل"}}));
     }
-    void TearDown() override {
-        view.reset();
-        pushed.reset();
-        router.reset();
-    }
-
-    StandInServer& server() { return app.server(); }
     FacilityRegistrationScreen* screen() const {
         return findByName<FacilityRegistrationScreen>(view.get(), u"facilityRegistrationScreen"_s);
     }
@@ -158,12 +151,6 @@ protected:
         ASSERT_TRUE(click(findByText<QPushButton>(dialog, u"تمام"_s)));
     }
 
-    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
-    AppHarness app{
-        {filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))}};
-    std::unique_ptr<kit::Router> router;
-    std::unique_ptr<kit::RouterView> view;
-    std::optional<QCoro::Task<std::any>> pushed;
     int completions = 0;
 };
 
@@ -317,23 +304,15 @@ TEST_F(RegistrationTest, AFileThatIsNoPhotoOnDiskSpoilsThePickWithoutBeingRead) 
     zuvo::test::OddFiles files;
     const QString ok = files.file(u"ok.png"_s, imageBytes(8, 8, "PNG"));
     const QString failure = u"تعذّر فتح الصور. تأكد من الأذونات وحاول مجددًا."_s;
-    const struct {
-        const char* name;
-        QString path;
-        QString message;
-    } cases[] = {
-        {"2 GB", files.sparse(u"big.png"_s), ltr(u"big.png"_s) + u" أكبر من 40 ميجا."_s},
-        {"a link to /dev/zero", files.linkToZero(u"zero.png"_s), failure},
-        {"a pipe", files.pipe(u"pipe.png"_s), failure},
-    };
-    for (const auto& c : cases) {
+    for (const zuvo::test::OddPhoto& c : zuvo::test::oddPhotos(files)) {
         SCOPED_TRACE(c.name);
         MessageBar::of(screen())->dismiss();
         // With a good photo before it: nothing of the pick is kept.
         picker->script(
             {{.name = {}, .bytes = {}, .path = ok}, {.name = {}, .bytes = {}, .path = c.path}});
         ASSERT_TRUE(pick());
-        ASSERT_TRUE(waitUntil([&] { return bar() == c.message; }));
+        const QString message = c.tooLarge ? ltr(c.fileName) + u" أكبر من 40 ميجا."_s : failure;
+        ASSERT_TRUE(waitUntil([&] { return bar() == message; }));
         EXPECT_TRUE(screen()->documents().isEmpty());
     }
     picker->script({{.name = {}, .bytes = {}, .path = ok}});

@@ -39,7 +39,10 @@ protected:
     IconRowList* list(const QString& name) { return named<IconRowList>(name); }
     void clickRow(IconRowList* rows, int row) {
         rows->scrollTo(rows->model()->index(row, 0));
-        QTest::qWait(50);
+        ASSERT_TRUE(waitUntil([&] {
+            return rows->viewport()->rect().contains(
+                rows->visualRect(rows->model()->index(row, 0)).center());
+        }));
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
                           rows->visualRect(rows->model()->index(row, 0)).center());
     }
@@ -260,7 +263,7 @@ TEST_F(StockScreensTest, ASupplyIsDeletedOnlyOnceConfirmed) {
         EXPECT_EQ(dialogTitle(question), u"حذف شرائط سكر؟"_s);
         ASSERT_TRUE(click(
             findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
-        QTest::qWait(100);
+        ASSERT_TRUE(settled());
         if (!confirm) {
             EXPECT_EQ(count(del, suppliesPath + u"/4"_s), 0);
         }
@@ -343,7 +346,7 @@ TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {
     ASSERT_TRUE(click(named(u"status_booked"_s)));
     ASSERT_TRUE(click(named(u"status_booked"_s)));
     ASSERT_TRUE(waitUntil([&] { return server().requestsTo(get, leadsPath).size() >= 3; }));
-    QTest::qWait(200);
+    ASSERT_TRUE(settled());
     const auto sent = server().requestsTo(get, leadsPath);
     EXPECT_EQ(sent[0].rawQuery, std::nullopt);
     EXPECT_EQ(sent[1].rawQuery, u"source=google"_s);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lab/features/catalog/lab_catalog_screen.h"
-#include "tests/lab/features/office_fixture.h"
+#include "tests/lab/features/lab_member_fixture.h"
 #include "ui/src/common/busy_button.h"
 
 #include <QtWidgets/QToolButton>
@@ -10,7 +10,7 @@ namespace zuvo::test {
 
 // The catalogue of facility 12 pushed above "/" for a signed-in member of a role, against a
 // stand-in server.
-class CatalogFixture : public OfficeFixture {
+class CatalogFixture : public LabMemberPageFixture {
 protected:
     static inline const QString testsPath = u"/provider/12/lab-tests"_s;
     static inline const QString starterPath = u"/provider/12/lab-tests/starter"_s;

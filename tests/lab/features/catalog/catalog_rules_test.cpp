@@ -1,6 +1,7 @@
 #include "lab/features/catalog/catalog_rules.h"
 
 #include "core/src/json/record_reader.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 #include "ui/src/common/ltr.h"
 
@@ -15,9 +16,7 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
+using zuvo::test::json;
 
 std::string dumped(const Json& value) {
     return dumpJson(value).toStdString();

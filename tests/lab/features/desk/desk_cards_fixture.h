@@ -153,18 +153,8 @@ protected:
 
     QString shownMessage() const { return test::shownMessage(window.get()); }
     QDialog* openDialog() const { return test::openDialog(window.get(), 5s); }
-    bool noDialogOpen() const {
-        return waitUntil([&] {
-            for (QDialog* dialog : window->findChildren<QDialog*>())
-                if (dialog->isVisible())
-                    return false;
-            return true;
-        });
-    }
-    static QString dialogTitle(QDialog* dialog) {
-        auto* title = dialog->findChild<QLabel*>(u"dialogTitle"_s);
-        return title ? title->text() : QString();
-    }
+    bool noDialogOpen() const { return test::noDialogOpen(window.get()); }
+    static QString dialogTitle(QDialog* dialog) { return test::dialogTitle(dialog); }
 
     template <typename W = QWidget> W* find(const QString& objectName) const {
         W* found = screen ? findByName<W>(screen, objectName) : nullptr;

@@ -1,5 +1,6 @@
 #include "kit/platform/clock.h"
 #include "lab/features/desk/desk_catalog.h"
+#include "tests/support/core/json_text.h"
 #include "tests/support/core/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,6 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using namespace lab;
 using namespace lab::desk_screen;
-
-Json json(const char* text) {
-    return parseJson(QByteArrayView(text)).value();
-}
 
 DeskCatalog twoTests() {
     return DeskCatalog::fromJson(

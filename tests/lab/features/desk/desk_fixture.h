@@ -7,7 +7,7 @@
 #include "lab/features/desk/desk_catalog_list.h"
 #include "lab/features/desk/desk_screen.h"
 #include "lab/router/pages/placeholder_page.h"
-#include "tests/lab/features/office_fixture.h"
+#include "tests/lab/features/lab_member_fixture.h"
 #include "ui/src/common/busy_button.h"
 
 #include <QtCore/QPointer>
@@ -31,7 +31,7 @@ inline constexpr const char* kCatalog = R"({
 
 // The desk of a signed-in member of facility 12, shown at "/" of a small router whose other
 // routes stand for the pages the desk opens, against a stand-in server.
-class DeskFixture : public OfficeFixture {
+class DeskFixture : public LabMemberPageFixture {
 protected:
     static inline const QString catalogPath = u"/provider/12/lab-desk/catalog"_s;
     static inline const QString patientsPath = u"/provider/12/lab-desk/patients"_s;
@@ -76,7 +76,7 @@ protected:
                 return !save || !save->isBusy() ||
                        desk()->findChild<QDialog*>(u"savedDialog"_s) != nullptr;
             });
-        OfficeFixture::TearDown();
+        LabMemberPageFixture::TearDown();
     }
 
     lab::DeskScreen* desk() const { return qobject_cast<lab::DeskScreen*>(page()); }
@@ -98,7 +98,7 @@ protected:
 private:
     DeskFixture(std::shared_ptr<kit::FakeDebounceTimers> t, std::shared_ptr<kit::FakeClock> c,
                 std::shared_ptr<kit::FakeUrlOpener> o)
-        : OfficeFixture(std::vector<kit::Override>{
+        : LabMemberPageFixture(std::vector<kit::Override>{
               debounceTimersProvider.overrideWithValue(std::shared_ptr<kit::DebounceTimers>(t)),
               clockProvider.overrideWithValue(std::shared_ptr<kit::Clock>(c)),
               urlOpenerProvider.overrideWithValue(std::shared_ptr<kit::UrlOpener>(o))}),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lab/features/qc/lab_qc_screen.h"
-#include "tests/lab/features/office_fixture.h"
+#include "tests/lab/features/lab_member_fixture.h"
 #include "ui/src/common/busy_button.h"
 
 #include <QtTest/QTest>
@@ -12,7 +12,7 @@ namespace zuvo::test {
 
 // The quality-control page pushed above "/" for a member of facility 12 (or a user without a
 // selected membership), against a stand-in server.
-class QcFixture : public OfficeFixture {
+class QcFixture : public LabMemberPageFixture {
 protected:
     static inline const QString overviewPath = u"/provider/12/lab-qc"_s;
     static inline const QString testsPath = u"/provider/12/lab-tests"_s;

@@ -6,7 +6,7 @@
 #include "lab/features/results/lab_results_screen.h"
 #include "lab/features/results/results_section.h"
 #include "lab/features/results/samples_section.h"
-#include "tests/lab/features/office_fixture.h"
+#include "tests/lab/features/lab_member_fixture.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/async_view.h"

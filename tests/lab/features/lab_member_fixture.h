@@ -19,6 +19,7 @@ protected:
     void signIn(const char* role) { ASSERT_TRUE(signInWith(*this->app, memberUser(role))); }
 };
 
-using OfficeFixture = LabMemberFixture<PageFixture>;
+// A member of laboratory 12 and the screens pushed above "/".
+using LabMemberPageFixture = LabMemberFixture<PageFixture>;
 
 } // namespace zuvo::test

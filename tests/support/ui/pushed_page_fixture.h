@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tests/support/ui/page_fixture.h"
+
+#include <utility>
+
+namespace zuvo::test {
+
+// A screen pushed as a page above "/", as the desk and the settings tiles open it, against a
+// stand-in server.
+class PushedPageFixture : public PageFixture {
+protected:
+    using PageFixture::PageFixture;
+
+    void open(kit::PageBuilder build) {
+        start();
+        push(std::move(build));
+    }
+};
+
+} // namespace zuvo::test
