@@ -260,6 +260,19 @@ TEST_F(PaymentsInboxTest, OfTwoThousandPaymentsOnlyTheProofsInViewAreFetched) {
     EXPECT_LT(both.size(), 40);
     for (const int id : both)
         EXPECT_TRUE(id > 5000 && id <= 5100) << id;
+
+    // Far down, the proofs scrolled away have their downloads stopped; those in view do not.
+    bar->setValue(bar->value() + 3 * list()->viewport()->height());
+    const auto stopped = [&](int attachment) {
+        for (const kit::FakeImageLoader::Request& r : images->requests())
+            if (r.url.toString() == base + QString::number(attachment))
+                return r.stop.stop_requested();
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return stopped(5001); }));
+    ASSERT_TRUE(waitUntil([&] { return !list()->proofs().isEmpty(); }));
+    for (const qint64 shown : list()->proofs().keys())
+        EXPECT_FALSE(stopped(int(5000 + shown))) << shown;
 }
 
 TEST_F(PaymentsInboxTest, TheReasonGoesAsTypedAndNothingTypedSendsAnEmptyObject) {
