@@ -139,6 +139,35 @@ TEST_F(ContractsScreenTest, TheFormRefusesWhatDoesNotPass) {
                          R"("requires_letter":false,"is_active":true,"grades":[]})"));
 }
 
+TEST_F(ContractsScreenTest, TermsHoldThreeThousandCharactersAsTheReaderCountsThem) {
+    const QString marked = u"بَ"_s; // a letter and its mark: one character, two units
+    const QString emoji = u"\U0001F44D"_s;
+    struct Case {
+        const char* name;
+        QString typed;
+        QString kept;
+        const char* counter;
+    };
+    const std::vector<Case> cases = {
+        {"letters with marks, whole", marked.repeated(3000), marked.repeated(3000), "3000/3000"},
+        {"one emoji too many", u"a"_s.repeated(2999) + emoji + emoji, u"a"_s.repeated(2999) + emoji,
+         "3000/3000"},
+        {"short", u"بالكارنيه"_s, u"بالكارنيه"_s, "9/3000"},
+    };
+    openScreen(R"({"data":[]})");
+    ASSERT_TRUE(click(named<BusyButton>(u"addContractButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ContractForm*>(page()) != nullptr; }));
+    auto* form = qobject_cast<ContractForm*>(page());
+    auto* terms = findByName<QPlainTextEdit>(form, u"terms"_s);
+    ASSERT_NE(terms, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terms->setPlainText(c.typed);
+        EXPECT_EQ(terms->toPlainText(), c.kept);
+        EXPECT_EQ(texts(form, u"termsCounter"_s), QStringList{QString::fromLatin1(c.counter)});
+    }
+}
+
 TEST_F(ContractsScreenTest, ANewContractWithARemovedGradeRowIsPosted) {
     openScreen(R"({"data":[]})");
     ASSERT_TRUE(click(named<BusyButton>(u"addContractButton"_s)));
