@@ -9,6 +9,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace zuvo::test {
@@ -95,6 +96,36 @@ TEST_F(ContractsScreenTest, ASuspendedContractOpensSuspendedAndAnEditKeepsItSo) 
                          R"("grades":[{"name":"أ","cover_percent":12.5}]})"));
     // The list reloads after a saved form.
     ASSERT_TRUE(waitUntil([&] { return count(get, contractsPath) == 2; }));
+}
+
+TEST_F(ContractsScreenTest, AStoredRecordWithoutAnIdIsPostedAndBlankTermsGoAsNull) {
+    struct Case {
+        const char* listed;
+        QString method, path;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name":"بلا رقم","is_active":true,"terms":"  "})", post, contractsPath,
+         R"({"name":"بلا رقم","discount_percent":0.0,"cover_percent":0.0,"terms":null,)"
+         R"("requires_letter":false,"is_active":true,"grades":[]})"},
+        {R"({"id":6,"name":"نقابة","is_active":true,"terms":"بالكارنيه"})", patch,
+         contractsPath + u"/6"_s,
+         R"({"name":"نقابة","discount_percent":0.0,"cover_percent":0.0,"terms":null,)"
+         R"("requires_letter":false,"is_active":true,"grades":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        openScreen((std::string(R"({"data":[)") + c.listed + "]}").c_str());
+        server().on(c.method, c.path, Answer::json(json("{}")));
+        ContractForm* form = openCard(0);
+        ASSERT_NE(form, nullptr);
+        // The terms emptied (or only spaces) go as null.
+        findByName<QPlainTextEdit>(form, u"terms"_s)->setPlainText(u"   "_s);
+        ASSERT_TRUE(click(form->saveButton()));
+        ASSERT_TRUE(waitUntil([&] { return count(c.method, c.path) == 1; }));
+        EXPECT_EQ(lastBody(c.method, c.path), QByteArray(c.body));
+        restart();
+    }
 }
 
 TEST_F(ContractsScreenTest, TheFormRefusesWhatDoesNotPass) {
