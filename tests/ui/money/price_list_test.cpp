@@ -38,6 +38,7 @@ TEST_F(PriceListTest, ThePriceMustReadAndTheNameHaveTwoLetters) {
         {"كشف", "-5", ""},
         {"كشف", "", ""},
         {"ك", "10", ""},
+        {" دم ", "10", R"({"kind":"procedure","name":"دم","price":10.0})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.price);
