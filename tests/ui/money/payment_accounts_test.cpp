@@ -227,6 +227,20 @@ TEST_F(PaymentAccountsTest, TheAccountFieldIsNamedForItsKind) {
     dialog->reject();
 }
 
+TEST_F(PaymentAccountsTest, AFailedSaveShowsTheServersWordsAndReloadsNothing) {
+    openScreen(R"({"data":[]})");
+    server().on(post, accountsPath, Answer::json(json(R"({"message":"الحساب مكرر"})"), 422));
+    ASSERT_TRUE(click(named<BusyButton>(u"addAccountButton"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(typeText(input(dialog, u"account"_s), u"me@pay"_s));
+    ASSERT_TRUE(click(dialog->saveButton()));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"الحساب مكرر"_s; }));
+    EXPECT_EQ(count(post, accountsPath), 1);
+    EXPECT_EQ(count(get, accountsPath), 1);
+    EXPECT_EQ(count(get, facilityPath), 1);
+}
+
 TEST_F(PaymentAccountsTest, ARefusedAccountSendsNothingAndADeletionAsksFirst) {
     openScreen(R"({"data":[{"id":3,"kind":"wallet","label":"محفظة","account":"0100"}]})");
     ASSERT_TRUE(click(named<BusyButton>(u"addAccountButton"_s)));
