@@ -66,6 +66,13 @@ public:
             socket_.connectToHost(url.host(), quint16(port));
     }
 
+    // Ends the fetch as failed on the next turn of the event loop: the caller asking may be in
+    // the middle of going away.
+    void cancel() {
+        QMetaObject::invokeMethod(
+            this, [this] { end(false); }, Qt::QueuedConnection);
+    }
+
     bool over() const { return over_; }
     bool succeeded() const {
         return succeeded_ && reader_.state() == HttpAnswerReader::State::done;
@@ -110,10 +117,16 @@ struct LaterDeleter {
 
 } // namespace
 
-QCoro::Task<std::optional<HttpAnswerReader>>
-httpGet(QUrl url, RequestHeaders headers, qint64 maxBody, std::chrono::milliseconds silence) {
+QCoro::Task<std::optional<HttpAnswerReader>> httpGet(QUrl url, RequestHeaders headers,
+                                                     qint64 maxBody,
+                                                     std::chrono::milliseconds silence,
+                                                     std::stop_token stop) {
+    if (stop.stop_requested())
+        co_return std::nullopt;
     // finished comes from inside the socket's own signals: the fetch goes later.
     const std::unique_ptr<Fetch, LaterDeleter> fetch(new Fetch(url, headers, maxBody, silence));
+    Fetch* const running = fetch.get();
+    const std::stop_callback onStop(stop, [running] { running->cancel(); });
     if (!fetch->over()) {
         auto finished = qCoro(fetch.get(), &Fetch::finished);
         co_await finished;

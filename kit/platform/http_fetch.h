@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <optional>
+#include <stop_token>
 
 namespace kit {
 
@@ -20,8 +21,11 @@ using RequestHeaders = QList<QPair<QByteArray, QByteArray>>;
 // Host and Connection: close. Qt's HTTP stack is not used: it adds a language header of its own
 // that such requests must not carry. Redirects are not followed. The answer as read, whatever its
 // status; absent when the connection fails, stays silent for `silence` (connecting or reading
-// alike), or the answer is malformed or its body over maxBody.
-QCoro::Task<std::optional<HttpAnswerReader>>
-httpGet(QUrl url, RequestHeaders headers, qint64 maxBody, std::chrono::milliseconds silence);
+// alike), or the answer is malformed or its body over maxBody. A stop requested through stop
+// closes the connection and ends the fetch as failed, on the next turn of the event loop.
+QCoro::Task<std::optional<HttpAnswerReader>> httpGet(QUrl url, RequestHeaders headers,
+                                                     qint64 maxBody,
+                                                     std::chrono::milliseconds silence,
+                                                     std::stop_token stop = {});
 
 } // namespace kit

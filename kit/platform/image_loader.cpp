@@ -27,7 +27,8 @@ class NetworkImageLoader final : public ImageLoader {
 public:
     NetworkImageLoader() : cache_(kCacheBytes) {}
 
-    QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) override {
+    using ImageLoader::load;
+    QCoro::Task<QImage> load(QUrl url, RequestHeaders headers, std::stop_token stop) override {
         const QByteArray key = cacheKey(url, headers);
         if (const QImage* cached = cache_.object(key))
             co_return *cached;
@@ -40,8 +41,8 @@ public:
             if (at.scheme() != u"http" && at.scheme() != u"https")
                 co_return QImage();
             const std::optional<HttpAnswerReader> fetched =
-                co_await httpGet(at, sent, kMaxImageBytes, kSilence);
-            if (!fetched)
+                co_await httpGet(at, sent, kMaxImageBytes, kSilence, stop);
+            if (!fetched || stop.stop_requested())
                 co_return QImage();
             const HttpAnswerReader& answer = *fetched;
             const int status = answer.status();
@@ -90,8 +91,8 @@ std::shared_ptr<ImageLoader> networkImageLoader() {
     return std::make_shared<NetworkImageLoader>();
 }
 
-QCoro::Task<QImage> FakeImageLoader::load(QUrl url, RequestHeaders headers) {
-    requests_.push_back({url, headers});
+QCoro::Task<QImage> FakeImageLoader::load(QUrl url, RequestHeaders headers, std::stop_token stop) {
+    requests_.push_back({url, headers, stop});
     for (const auto& [known, image] : images_) {
         if (known == url)
             co_return image;

@@ -11,6 +11,7 @@
 #include <QtGui/QImage>
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace kit {
@@ -18,11 +19,16 @@ namespace kit {
 // Loads an image over HTTP with exactly the headers given, outside the web API client: no
 // interceptor, no default header, no reaction to the status. Every failure (network, a status
 // outside 200..299, bytes that are no image) gives a null image; nothing is thrown. Callers keep
-// their shared_ptr to the loader until the load ends.
+// their shared_ptr to the loader until the load ends. A stop requested through stop (the image
+// is no longer wanted) ends the download where it is, with a null image.
 class ImageLoader {
 public:
     virtual ~ImageLoader() = default;
-    virtual QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) = 0;
+    virtual QCoro::Task<QImage> load(QUrl url, RequestHeaders headers, std::stop_token stop) = 0;
+    // A load that runs to its end.
+    QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) {
+        return load(std::move(url), std::move(headers), std::stop_token());
+    }
 };
 
 // The real loader: one HTTP/1.1 connection per image, carrying the given headers and only what
@@ -40,9 +46,11 @@ public:
     struct Request {
         QUrl url;
         RequestHeaders headers;
+        std::stop_token stop; // whether the image stopped being wanted, also after the answer
     };
 
-    QCoro::Task<QImage> load(QUrl url, RequestHeaders headers) override;
+    using ImageLoader::load;
+    QCoro::Task<QImage> load(QUrl url, RequestHeaders headers, std::stop_token stop) override;
 
     void setImage(const QUrl& url, QImage image);
     const std::vector<Request>& requests() const { return requests_; }

@@ -2,11 +2,17 @@
 
 #include "tests/support/core/run_task.h"
 #include "tests/support/core/stand_in_server.h"
+#include "tests/support/core/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QBuffer>
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QColor>
+
+#include <chrono>
+#include <optional>
+#include <stop_token>
 
 namespace kit {
 namespace {
@@ -15,6 +21,8 @@ using zuvo::test::Answer;
 using zuvo::test::RecordedRequest;
 using zuvo::test::runTask;
 using zuvo::test::StandInServer;
+using zuvo::test::waitUntil;
+using namespace std::chrono_literals;
 
 QByteArray pngBytes(QColor colour) {
     QImage image(4, 4, QImage::Format_ARGB32);
@@ -43,6 +51,35 @@ protected:
     std::shared_ptr<ImageLoader> loader = networkImageLoader();
     QByteArray red = pngBytes(Qt::red);
 };
+
+TEST_F(ImageLoaderTest, AStopEndsTheDownloadWithoutWaitingForTheAnswer) {
+    server.on(QStringLiteral("GET"), QStringLiteral("/attachments/2"),
+              Answer::raw(200, red, "image/png").after(10s));
+    std::stop_source stop;
+    std::optional<QImage> image;
+    const QUrl url = urlOf(server, QStringLiteral("/attachments/2"));
+    const auto loading = [&]() -> QCoro::Task<> {
+        QCoro::Task<QImage> load =
+            loader->load(url, {{"Authorization", "Bearer tok-1"}}, stop.get_token());
+        image = co_await std::move(load);
+    };
+    QCoro::Task<> running = loading();
+    ASSERT_TRUE(waitUntil([&] { return server.requests().size() == 1; }));
+    QElapsedTimer clock;
+    clock.start();
+    stop.request_stop();
+    EXPECT_FALSE(image.has_value()) << "it ends on a later turn of the event loop";
+    ASSERT_TRUE(waitUntil([&] { return image.has_value(); }, 2s));
+    EXPECT_TRUE(image->isNull());
+    EXPECT_LT(clock.elapsed(), 2000);
+
+    // A load asked for after the stop sends nothing.
+    image.reset();
+    QCoro::Task<> again = loading();
+    ASSERT_TRUE(waitUntil([&] { return image.has_value(); }));
+    EXPECT_TRUE(image->isNull());
+    EXPECT_EQ(server.requests().size(), 1);
+}
 
 TEST_F(ImageLoaderTest, SendsTheGivenHeaderAndOnlyWhatHttpNeeds) {
     server.on(QStringLiteral("GET"), QStringLiteral("/attachments/1"),

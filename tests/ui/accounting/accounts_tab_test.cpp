@@ -193,6 +193,24 @@ TEST_F(AccountsTabTest, AReversedEntryOffersNoSecondReversalBeforeTheListReloads
     EXPECT_EQ(count(post, path("/journals/71/reverse")), 1);
 }
 
+TEST_F(AccountsTabTest, AnEntrysLinesEachShowTheirAccountWithTheAmountsUnder) {
+    openList("journals");
+    LedgerList* list = journals();
+    clickRow(list, 0);
+    ASSERT_TRUE(waitUntil([&] { return list->model().record(0).cells.size() == 2; }));
+    EXPECT_EQ(list->model().record(0).detail,
+              ltr(u"2026-12-16"_s) + u" · order\n"_s + ltr(u"1100"_s) +
+                  u" · الخزينة\nم: ٢٥٠ | د: ٠\n"_s + ltr(u"4100"_s) +
+                  u" · إيراد التحاليل\nم: ٠ | د: ٢٥٠"_s);
+    // The chart's code and balance stand out in bold around the plain name.
+    ASSERT_TRUE(click(named<SegmentedChoice>(u"listChoice"_s)->segment(u"accounts"_s)));
+    ASSERT_TRUE(shows(u"chartList"_s));
+    QList<bool> bold;
+    for (const LedgerColumn& column : named<LedgerList>(u"chartList"_s)->columns())
+        bold.append(column.bold);
+    EXPECT_EQ(bold, (QList<bool>{true, false, true}));
+}
+
 TEST_F(AccountsTabTest, AFailedReversalIsShownAndReloadsNothing) {
     openList("journals");
     server().on(post, path("/journals/71/reverse"),

@@ -156,5 +156,45 @@ TEST_F(LedgerListTest, AmountsLineUpAtTheirColumnsEnd) {
     EXPECT_GT(amounts[1].second, amounts[0].second) << "the longer amount reaches further";
 }
 
+// A bold amount carries more ink than the same amount plain.
+TEST_F(LedgerListTest, ABoldColumnPaintsItsCellsInBold) {
+    const QList<LedgerColumn> columns = {
+        {Kind::Text}, {Kind::Amount, {}, 160, true}, {Kind::Amount, {}, 160}};
+    show(columns, {{1, {u"بيان"_s, u"١٢٣٤٥٦٧"_s, u"١٢٣٤٥٦٧"_s}}});
+    RecordListView* view = list->view();
+    view->clearFocus();
+    view->setCurrentIndex({});
+    const QImage image = view->viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QColor base = image.pixelColor(0, 0);
+    const auto inked = [&](const QRect& box) {
+        int pixels = 0;
+        for (int y = int(box.top() * ratio); y <= int(box.bottom() * ratio); ++y)
+            for (int x = int(box.left() * ratio); x <= int(box.right() * ratio); ++x)
+                pixels += image.pixelColor(x, y) != base;
+        return pixels;
+    };
+    const QRect rect = view->visualRect(list->model().index(0)).adjusted(0, 1, 0, -2);
+    const QList<QRect> cells = ledgerCells(columns, rect, Qt::RightToLeft);
+    EXPECT_GT(inked(cells[1]), inked(cells[2]) * 11 / 10);
+}
+
+// A list can show every detail line of its rows instead of the first six.
+TEST_F(LedgerListTest, TheDetailLinesCanGoPastSix) {
+    const QString eight = u"١\n٢\n٣\n٤\n٥\n٦\n٧\n٨"_s;
+    show({{Kind::Text}}, {{1, {u"قيد"_s}, eight}});
+    const int six = list->view()->visualRect(list->model().index(0)).height();
+    list = std::make_unique<LedgerList>(QList<LedgerColumn>{{Kind::Text}});
+    list->setDetailLines(100);
+    list->setRows({{1, {u"قيد"_s}, eight}});
+    list->setFitsContents(true);
+    list->resize(700, list->sizeHint().height());
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    const int all = list->view()->visualRect(list->model().index(0)).height();
+    const int line = QFontMetrics(list->view()->font()).height();
+    EXPECT_GT(all, six + line);
+}
+
 } // namespace
 } // namespace zuvo

@@ -9,6 +9,7 @@
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace zuvo::test {
@@ -97,6 +98,36 @@ TEST_F(ContractsScreenTest, ASuspendedContractOpensSuspendedAndAnEditKeepsItSo) 
     ASSERT_TRUE(waitUntil([&] { return count(get, contractsPath) == 2; }));
 }
 
+TEST_F(ContractsScreenTest, AStoredRecordWithoutAnIdIsPostedAndBlankTermsGoAsNull) {
+    struct Case {
+        const char* listed;
+        QString method, path;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        {R"({"name":"بلا رقم","is_active":true,"terms":"  "})", post, contractsPath,
+         R"({"name":"بلا رقم","discount_percent":0.0,"cover_percent":0.0,"terms":null,)"
+         R"("requires_letter":false,"is_active":true,"grades":[]})"},
+        {R"({"id":6,"name":"نقابة","is_active":true,"terms":"بالكارنيه"})", patch,
+         contractsPath + u"/6"_s,
+         R"({"name":"نقابة","discount_percent":0.0,"cover_percent":0.0,"terms":null,)"
+         R"("requires_letter":false,"is_active":true,"grades":[]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        openScreen((std::string(R"({"data":[)") + c.listed + "]}").c_str());
+        server().on(c.method, c.path, Answer::json(json("{}")));
+        ContractForm* form = openCard(0);
+        ASSERT_NE(form, nullptr);
+        // The terms emptied (or only spaces) go as null.
+        findByName<QPlainTextEdit>(form, u"terms"_s)->setPlainText(u"   "_s);
+        ASSERT_TRUE(click(form->saveButton()));
+        ASSERT_TRUE(waitUntil([&] { return count(c.method, c.path) == 1; }));
+        EXPECT_EQ(lastBody(c.method, c.path), QByteArray(c.body));
+        restart();
+    }
+}
+
 TEST_F(ContractsScreenTest, TheFormRefusesWhatDoesNotPass) {
     struct Case {
         const char* name;
@@ -137,6 +168,35 @@ TEST_F(ContractsScreenTest, TheFormRefusesWhatDoesNotPass) {
     EXPECT_EQ(dumpJson(*arabic.body),
               QByteArray(R"({"name":"شق","discount_percent":10.0,"cover_percent":0.0,"terms":null,)"
                          R"("requires_letter":false,"is_active":true,"grades":[]})"));
+}
+
+TEST_F(ContractsScreenTest, TermsHoldThreeThousandCharactersAsTheReaderCountsThem) {
+    const QString marked = u"بَ"_s; // a letter and its mark: one character, two units
+    const QString emoji = u"\U0001F44D"_s;
+    struct Case {
+        const char* name;
+        QString typed;
+        QString kept;
+        const char* counter;
+    };
+    const std::vector<Case> cases = {
+        {"letters with marks, whole", marked.repeated(3000), marked.repeated(3000), "3000/3000"},
+        {"one emoji too many", u"a"_s.repeated(2999) + emoji + emoji, u"a"_s.repeated(2999) + emoji,
+         "3000/3000"},
+        {"short", u"بالكارنيه"_s, u"بالكارنيه"_s, "9/3000"},
+    };
+    openScreen(R"({"data":[]})");
+    ASSERT_TRUE(click(named<BusyButton>(u"addContractButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ContractForm*>(page()) != nullptr; }));
+    auto* form = qobject_cast<ContractForm*>(page());
+    auto* terms = findByName<QPlainTextEdit>(form, u"terms"_s);
+    ASSERT_NE(terms, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        terms->setPlainText(c.typed);
+        EXPECT_EQ(terms->toPlainText(), c.kept);
+        EXPECT_EQ(texts(form, u"termsCounter"_s), QStringList{QString::fromLatin1(c.counter)});
+    }
 }
 
 TEST_F(ContractsScreenTest, ANewContractWithARemovedGradeRowIsPosted) {

@@ -71,6 +71,12 @@ TEST_F(MoneyTilesTest, EachRoleSeesItsTiles) {
         openTiles(c.role);
         EXPECT_EQ(tiles == nullptr, c.tiles.isEmpty());
         EXPECT_EQ(shownTiles(), c.tiles);
+        // The tiles that open a page point forward; the location tile acts in place.
+        for (const QString& tile : c.tiles)
+            EXPECT_EQ(findByName<QLabel>(findByName<TileCard>(tiles, tile), u"tileChevron"_s) !=
+                          nullptr,
+                      tile != u"locationCard"_s)
+                << tile.toStdString();
     }
     EXPECT_EQ(openTiles(StaffRole::parse(u"Owner"_s)), nullptr); // compared exactly
 }

@@ -200,6 +200,47 @@ TEST_F(PaymentAccountsTest, AnUnknownKindIsShownAndKeptByTheEditor) {
     EXPECT_EQ(count(get, facilityPath), 1); // the editor reloads the accounts only
 }
 
+TEST_F(PaymentAccountsTest, TheAccountFieldIsNamedForItsKind) {
+    openScreen(R"({"data":[]})");
+    ASSERT_TRUE(click(named<BusyButton>(u"addAccountButton"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    struct Case {
+        const char* kind;
+        QString label; // empty: the field is hidden
+    };
+    const std::vector<Case> cases = {{"instapay", u"عنوان إنستاباي"_s},
+                                     {"wallet", u"رقم المحفظة"_s},
+                                     {"bank", u"رقم الحساب / IBAN"_s},
+                                     {"cash", {}}};
+    QWidget* account = findByName<QWidget>(dialog, u"account"_s);
+    ASSERT_NE(account, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        dialog->kindBox()->setCurrentIndex(
+            dialog->kindBox()->findData(QString::fromLatin1(c.kind)));
+        EXPECT_EQ(account->isVisibleTo(dialog), !c.label.isEmpty());
+        if (!c.label.isEmpty()) {
+            EXPECT_EQ(findByName<QLabel>(account, u"label"_s)->text(), c.label);
+        }
+    }
+    dialog->reject();
+}
+
+TEST_F(PaymentAccountsTest, AFailedSaveShowsTheServersWordsAndReloadsNothing) {
+    openScreen(R"({"data":[]})");
+    server().on(post, accountsPath, Answer::json(json(R"({"message":"الحساب مكرر"})"), 422));
+    ASSERT_TRUE(click(named<BusyButton>(u"addAccountButton"_s)));
+    auto* dialog = qobject_cast<payment_accounts::AccountDialog*>(openDialog(view.get()));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(typeText(input(dialog, u"account"_s), u"me@pay"_s));
+    ASSERT_TRUE(click(dialog->saveButton()));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"الحساب مكرر"_s; }));
+    EXPECT_EQ(count(post, accountsPath), 1);
+    EXPECT_EQ(count(get, accountsPath), 1);
+    EXPECT_EQ(count(get, facilityPath), 1);
+}
+
 TEST_F(PaymentAccountsTest, ARefusedAccountSendsNothingAndADeletionAsksFirst) {
     openScreen(R"({"data":[{"id":3,"kind":"wallet","label":"محفظة","account":"0100"}]})");
     ASSERT_TRUE(click(named<BusyButton>(u"addAccountButton"_s)));

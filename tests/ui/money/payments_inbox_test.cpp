@@ -3,10 +3,13 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/money/payments_inbox_screen.h"
 
+#include <QtCore/QSet>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace zuvo::test {
@@ -165,6 +168,111 @@ TEST_F(PaymentsInboxTest, AConfirmIsSentOnceAndEveryStatusReloads) {
     ASSERT_TRUE(waitUntil([&] { return pendingLoads() == 2; }));
     EXPECT_EQ(count(post, paymentsPath + u"/7/confirm"_s), 1);
     EXPECT_EQ(count(post, paymentsPath + u"/7/reject"_s), 0);
+}
+
+TEST_F(PaymentsInboxTest, EachActionAsksItsQuestionAndIsSentOnceHoweverOftenPressed) {
+    struct Case {
+        const char* verb;
+        int row;
+        QString title, text, label, success;
+    };
+    const std::vector<Case> cases = {
+        {"confirm", 0, u"استلمت "_s + Fmt::money(250) + u"؟"_s,
+         u"تأكد من وصول المبلغ إلى حسابك فعلًا قبل التأكيد. صورة التحويل وحدها لا تكفي."_s,
+         u"أيوه، وصل"_s, u"تأكد الاستلام وأُبلغ المريض."_s},
+        {"reject", 0, u"المبلغ لم يصل"_s, u"السبب (يصل إلى المريض)"_s, u"رفض"_s,
+         u"رُفضت الدفعة وأُبلغ المريض."_s},
+        {"refund", 1, u"رجّعت المبلغ للمريض؟"_s,
+         u"سجّلها بعد إرجاع المبلغ فعلًا. التطبيق لا يحوِّل الأموال."_s, u"اترّد"_s,
+         u"سُجِّل الاسترداد."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.verb);
+        openScreen(true);
+        const IncomingPayment payment = list()->payments()->record(c.row);
+        const QString path =
+            paymentsPath + u"/%1/"_s.arg(*payment.id) + QString::fromLatin1(c.verb);
+        server().on(post, path, Answer::json(json("{}")).after(300ms));
+        const auto button = [&] {
+            const CardParts at = parts(c.row);
+            return c.verb == std::string("confirm")  ? at.confirm
+                   : c.verb == std::string("reject") ? at.reject
+                                                     : at.refund;
+        };
+        const QRect pressed = button();
+        ASSERT_FALSE(pressed.isEmpty());
+        press(pressed);
+        QDialog* question = openDialog(view.get());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(dialogTitle(question), c.title);
+        if (auto* reason = question->findChild<QPlainTextEdit*>())
+            EXPECT_EQ(reason->placeholderText(), c.text);
+        else
+            EXPECT_NE(findByText(question, c.text), nullptr);
+        // Pressed again during the question, and during the request.
+        press(pressed);
+        press(pressed);
+        auto* yes = findByText<QPushButton>(question, c.label);
+        ASSERT_NE(yes, nullptr);
+        ASSERT_TRUE(click(yes));
+        ASSERT_TRUE(waitUntil([&] { return count(post, path) == 1; }));
+        press(pressed);
+        EXPECT_EQ(openDialog(view.get(), 100ms), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return message() == c.success; }));
+        EXPECT_EQ(count(post, path), 1);
+        restart();
+    }
+}
+
+TEST_F(PaymentsInboxTest, OfTwoThousandPaymentsOnlyTheProofsInViewAreFetched) {
+    std::string rows;
+    for (int id = 1; id <= 2000; ++id) {
+        rows += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) +
+                R"(,"status":"pending","amount":10,"kind":"cash","payable_id":1)" +
+                (id <= 100 ? R"(,"proof_id":)" + std::to_string(5000 + id) : std::string()) + "}";
+    }
+    const std::string answer = R"({"data":[)" + rows + "]}";
+    openScreen(false, answer.c_str());
+    ASSERT_EQ(list()->model()->rowCount(), 2000);
+    const QString base = server().baseUrl() + u"/attachments/"_s;
+    // The proofs that a request went out for, by attachment id, each checked whole.
+    const auto fetched = [&] {
+        QSet<int> ids;
+        for (const kit::FakeImageLoader::Request& r : images->requests()) {
+            const QString url = r.url.toString();
+            EXPECT_TRUE(url.startsWith(base)) << url.toStdString();
+            EXPECT_EQ(r.headers, (kit::RequestHeaders{{"Authorization", "Bearer tok"}}));
+            ids.insert(url.mid(base.size()).toInt());
+        }
+        return ids;
+    };
+    ASSERT_TRUE(waitUntil([&] { return !images->requests().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return fetched().size() == list()->proofs().size(); }));
+    const QSet<int> first = fetched();
+    EXPECT_LT(first.size(), 20);
+    EXPECT_TRUE(first.contains(5001));
+
+    // A page further down, the next ones load.
+    QScrollBar* bar = list()->verticalScrollBar();
+    bar->setValue(bar->value() + list()->viewport()->height());
+    ASSERT_TRUE(waitUntil([&] { return fetched().size() > first.size(); }));
+    const QSet<int> both = fetched();
+    EXPECT_LT(both.size(), 40);
+    for (const int id : both)
+        EXPECT_TRUE(id > 5000 && id <= 5100) << id;
+
+    // Far down, the proofs scrolled away have their downloads stopped; those in view do not.
+    bar->setValue(bar->value() + 3 * list()->viewport()->height());
+    const auto stopped = [&](int attachment) {
+        for (const kit::FakeImageLoader::Request& r : images->requests())
+            if (r.url.toString() == base + QString::number(attachment))
+                return r.stop.stop_requested();
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return stopped(5001); }));
+    ASSERT_TRUE(waitUntil([&] { return !list()->proofs().isEmpty(); }));
+    for (const qint64 shown : list()->proofs().keys())
+        EXPECT_FALSE(stopped(int(5000 + shown))) << shown;
 }
 
 TEST_F(PaymentsInboxTest, TheReasonGoesAsTypedAndNothingTypedSendsAnEmptyObject) {

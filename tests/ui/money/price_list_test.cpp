@@ -7,6 +7,7 @@
 
 #include <QtWidgets/QToolButton>
 
+#include <chrono>
 #include <vector>
 
 namespace zuvo::test {
@@ -37,6 +38,7 @@ TEST_F(PriceListTest, ThePriceMustReadAndTheNameHaveTwoLetters) {
         {"كشف", "-5", ""},
         {"كشف", "", ""},
         {"ك", "10", ""},
+        {" دم ", "10", R"({"kind":"procedure","name":"دم","price":10.0})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.price);
@@ -66,9 +68,12 @@ TEST_F(PriceListTest, CardsShowTheKindAndThePrice) {
 
 TEST_F(PriceListTest, ASwitchSendsOnlyItsStateAndTheListReloads) {
     openScreen(R"({"data":[{"id":1,"kind":"visit","name":"كشف","price":"150","is_active":true}]})");
-    server().on(patch, servicesPath + u"/1"_s, Answer::json(json("{}")));
+    server().on(patch, servicesPath + u"/1"_s,
+                Answer::json(json("{}")).after(std::chrono::milliseconds(200)));
     ASSERT_TRUE(click(named<Switch>(u"serviceSwitch"_s)));
     ASSERT_TRUE(waitUntil([&] { return count(patch, servicesPath + u"/1"_s) == 1; }));
+    // The switch shows the stored state until the list has reloaded.
+    EXPECT_TRUE(named<Switch>(u"serviceSwitch"_s)->isChecked());
     EXPECT_EQ(lastBody(patch, servicesPath + u"/1"_s), QByteArray(R"({"is_active":false})"));
     ASSERT_TRUE(waitUntil([&] { return count(get, servicesPath) == 2; }));
 }

@@ -23,6 +23,7 @@
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
 #include <utility>
 
 namespace zuvo {
@@ -32,9 +33,10 @@ using namespace accounting_screen;
 
 namespace {
 
-const QList<LedgerColumn> chartColumns = {{LedgerColumn::Kind::Date, {}, 64},
+// The code and the balance in bold around the name.
+const QList<LedgerColumn> chartColumns = {{LedgerColumn::Kind::Date, {}, 64, true},
                                           {LedgerColumn::Kind::Text},
-                                          {LedgerColumn::Kind::Amount, {}, 130}};
+                                          {LedgerColumn::Kind::Amount, {}, 130, true}};
 const QList<LedgerColumn> ledgerColumns = {{LedgerColumn::Kind::Text},
                                            {LedgerColumn::Kind::Amount, {}, 150},
                                            {LedgerColumn::Kind::Amount, {}, 140}};
@@ -275,8 +277,9 @@ LedgerRow AccountsJournalsTab::journalRow(const JournalEntry& listed, qint64 id)
         entry.status = JournalEntry::Status::reversed;
     LedgerRow row{id, {ltr(entry.entryNo) + u" · "_s + entry.description}, journalSubtitle(entry)};
     if (expanded_.contains(id)) {
+        // Each line as a title with its debit and credit under it.
         for (const JournalLine& line : entry.lines)
-            row.detail += u'\n' + codeAndName(line.accountCode, line.accountName) + u" — "_s +
+            row.detail += u'\n' + codeAndName(line.accountCode, line.accountName) + u'\n' +
                           debitCreditText(line.debit, line.credit);
         if (offersReversal(entry, canManage_))
             row.cells.append(reversing_.contains(id) ? u"جارٍ العكس…"_s : u"↶ عكس القيد"_s);
@@ -312,6 +315,8 @@ QWidget* AccountsJournalsTab::buildJournals(const QList<JournalEntry>& entries) 
     entries_ = entries;
     auto* list = new LedgerList(journalColumns);
     list->setObjectName(u"journalList"_s);
+    // An expanded entry shows every one of its lines.
+    list->setDetailLines(std::numeric_limits<int>::max());
     list->view()->setTappable(true);
     journalList_ = list;
     connect(list->view(), &RecordListView::recordActivated, this, [this](const QModelIndex& index) {

@@ -85,7 +85,8 @@ QList<QRect> ledgerCells(const QList<LedgerColumn>& columns, const QRect& row,
 }
 
 LedgerDelegate::LedgerDelegate(RecordListView* view, QList<LedgerColumn> columns)
-    : RecordDelegate(view, Column{QWIDGETSIZE_MAX, 0, 0}), columns_(std::move(columns)) {}
+    : RecordDelegate(view, Column{QWIDGETSIZE_MAX, 0, 0}), columns_(std::move(columns)),
+      detailLines_(kDetailLines) {}
 
 int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width) const {
     int content = QFontMetrics(sized(font, 14, QFont::DemiBold)).height();
@@ -101,7 +102,7 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
                              QFontMetricsF(small).horizontalAdvance(row.detail) < room - 2;
         const auto lines = oneLine
                                ? qsizetype(1)
-                               : qsizetype(linesOf(row.detail, small, room, kDetailLines).size());
+                               : qsizetype(linesOf(row.detail, small, room, detailLines_).size());
         content += int(lines) * QFontMetrics(small).height() + (lines > 0 ? 2 : 0);
         if (!row.icon.isEmpty())
             content = qMax(content, kIcon);
@@ -159,7 +160,7 @@ void LedgerDelegate::paintRow(QPainter* painter, const QRect& rect, const Ledger
         const QString text = cellOf(row, i);
         painter->setPen(palette.color(QPalette::WindowText));
         if (columns_[i].kind != LedgerColumn::Kind::Text) {
-            painter->setFont(plain);
+            painter->setFont(columns_[i].bold ? strong : plain);
             drawCell(painter, QRect(cell.left(), rect.top() + kTop, cell.width(), line), text, dir,
                      columns_[i].kind == LedgerColumn::Kind::Amount);
             continue;
@@ -182,7 +183,7 @@ void LedgerDelegate::paintRow(QPainter* painter, const QRect& rect, const Ledger
         painter->setFont(small);
         painter->setPen(palette.color(QPalette::PlaceholderText));
         int y = rect.top() + kTop + line + 2;
-        for (const QString& detail : linesOf(row.detail, small, box.width(), kDetailLines)) {
+        for (const QString& detail : linesOf(row.detail, small, box.width(), detailLines_)) {
             drawCell(painter, QRect(box.left(), y, box.width(), smallLine), detail, dir, false);
             y += smallLine;
         }
@@ -290,6 +291,10 @@ void LedgerList::setTotals(std::optional<QStringList> totals) {
 
 void LedgerList::setFitsContents(bool fits) {
     view_->setFitsContents(fits);
+}
+
+void LedgerList::setDetailLines(int lines) {
+    delegate_->setDetailLines(lines);
 }
 
 } // namespace zuvo

@@ -29,6 +29,8 @@ struct LedgerColumn {
     QString title = {};
     // For dates and amounts; 0 takes the kind's own width.
     int width = 0;
+    // A date or amount painted in bold (a text column's title always is).
+    bool bold = false;
 };
 
 struct LedgerRow {
@@ -61,6 +63,7 @@ public:
     void paintRow(QPainter* painter, const QRect& rect, const LedgerRow& row, const QFont& font,
                   const QPalette& palette, bool bold) const;
     int rowHeight(const LedgerRow& row, const QFont& font, int width) const;
+    void setDetailLines(int lines) { detailLines_ = lines; }
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;
@@ -69,6 +72,7 @@ protected:
 
 private:
     QList<LedgerColumn> columns_;
+    int detailLines_;
 };
 
 // The list with its header and totals. setFitsContents(true) for a list inside a scrolling page.
@@ -90,6 +94,9 @@ public:
     // Cells in the columns' order; absent: no totals row.
     void setTotals(std::optional<QStringList> totals);
     void setFitsContents(bool fits);
+    // The most detail lines a row shows, the last cut with an ellipsis; six unless set. Set it
+    // before the rows.
+    void setDetailLines(int lines);
 
     const QList<LedgerColumn>& columns() const { return columns_; }
     const LedgerModel& model() const { return *model_; }

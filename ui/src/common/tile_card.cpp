@@ -33,7 +33,11 @@ TileCard::TileCard(const TileFace& tile, std::function<void()> action, QWidget* 
     row->addLayout(texts, 1);
 
     // Forward in a right-to-left layout.
-    row->addWidget(iconLabel(QStringLiteral("chevron_left"), mutedColor(this), 24, this));
+    if (tile.chevron) {
+        QLabel* chevron = iconLabel(QStringLiteral("chevron_left"), mutedColor(this), 24, this);
+        chevron->setObjectName(QStringLiteral("tileChevron"));
+        row->addWidget(chevron);
+    }
     for (QLabel* label : findChildren<QLabel*>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 

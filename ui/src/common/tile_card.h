@@ -10,12 +10,14 @@
 namespace zuvo {
 
 // A tile of a settings group: a raised card with a leading icon, the title with the subtitle
-// under it and a chevron pointing forward; a click anywhere runs the action.
+// under it and (unless the face says otherwise) a chevron pointing forward; a click anywhere runs
+// the action.
 struct TileFace {
     QString icon;     // Material icon name
     QColor iconColor; // invalid: the theme's muted colour
     QString title;
     QString subtitle;
+    bool chevron = true; // false for a tile that acts where it is rather than opening a page
 };
 
 class TileCard : public TapCard {

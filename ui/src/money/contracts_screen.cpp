@@ -17,6 +17,7 @@
 #include "ui/src/common/switch.h"
 #include "ui/src/common/tap_card.h"
 
+#include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QTextCursor>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -220,17 +221,21 @@ void ContractForm::removeGrade(QWidget* row) {
 
 void ContractForm::limitTerms() {
     const QString text = terms_->toPlainText();
-    if (text.size() > kTermsMaxLength) {
-        qsizetype keep = kTermsMaxLength;
-        if (text.at(keep - 1).isHighSurrogate())
-            --keep;
+    // Characters as the reader sees them: a letter with its marks, or an emoji, counts once.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    qsizetype keep = text.size();
+    while (characters.toNextBoundary() != -1)
+        if (++count == kTermsMaxLength)
+            keep = characters.position();
+    if (count > kTermsMaxLength) {
         QTextCursor cursor(terms_->document());
         cursor.setPosition(int(keep));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         return; // the removal comes back here through textChanged
     }
-    termsCounter_->setText(u"%1/%2"_s.arg(text.size()).arg(kTermsMaxLength));
+    termsCounter_->setText(u"%1/%2"_s.arg(count).arg(kTermsMaxLength));
 }
 
 ContractInput ContractForm::input() const {

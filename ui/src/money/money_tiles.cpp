@@ -58,10 +58,12 @@ void LocationTile::showStored(bool stored) {
     if (card_ && stored == stored_)
         return;
     stored_ = stored;
-    const TileFace face{u"my_location"_s, stored ? Colors::success : Colors::warning,
-                        u"موقع المكان على الخريطة"_s,
-                        stored ? u"مسجَّل. اضغط وأنت في المكان إن أردت تحديثه"_s
-                               : u"اضغط وأنت في المكان لتظهر في «الأقرب إليّ»"_s};
+    const TileFace face{.icon = u"my_location"_s,
+                        .iconColor = stored ? Colors::success : Colors::warning,
+                        .title = u"موقع المكان على الخريطة"_s,
+                        .subtitle = stored ? u"مسجَّل. اضغط وأنت في المكان إن أردت تحديثه"_s
+                                           : u"اضغط وأنت في المكان لتظهر في «الأقرب إليّ»"_s,
+                        .chevron = false};
     auto* next = new TileCard(
         face, [this] { tap(); }, this);
     next->setObjectName(u"locationCard"_s);

@@ -65,22 +65,28 @@ AuthImage::AuthImage(kit::ProviderContainer& container, qint64 attachmentId, int
     setObjectName(u"authImage"_s);
     setFixedSize(side, side);
     setCursor(Qt::PointingHandCursor);
-    load(this, container.read(imageLoaderProvider), container.read(tokenStorageProvider), url_);
+    load(this, container.read(imageLoaderProvider), container.read(tokenStorageProvider), url_,
+         download_.get_token());
+}
+
+AuthImage::~AuthImage() {
+    download_.request_stop();
 }
 
 QCoro::Task<> AuthImage::load(QPointer<AuthImage> self, std::shared_ptr<kit::ImageLoader> loader,
-                              std::shared_ptr<TokenStorage> tokens, QUrl url) {
+                              std::shared_ptr<TokenStorage> tokens, QUrl url,
+                              std::stop_token stop) {
     std::optional<QString> token;
     try {
         token = co_await tokens->read();
     } catch (...) {
         // An unreadable store counts as no token: the grey square stays.
     }
-    if (!self || !token)
+    if (!self || !token || stop.stop_requested())
         co_return;
     self->token_ = token;
-    const QImage image = co_await loader->load(url, bearer(*token));
-    if (!self)
+    const QImage image = co_await loader->load(url, bearer(*token), stop);
+    if (!self || stop.stop_requested())
         co_return;
     self->image_ = image;
     self->state_ = image.isNull() ? State::failed : State::shown;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace zuvo {
 
@@ -32,6 +33,8 @@ public:
 
     AuthImage(kit::ProviderContainer& container, qint64 attachmentId, int side,
               QWidget* parent = nullptr);
+    // A download still running stops: nobody will see the image.
+    ~AuthImage() override;
 
     State state() const { return state_; }
     const QImage& image() const { return image_; }
@@ -49,7 +52,7 @@ protected:
 
 private:
     static QCoro::Task<> load(QPointer<AuthImage> self, std::shared_ptr<kit::ImageLoader> loader,
-                              std::shared_ptr<TokenStorage> tokens, QUrl url);
+                              std::shared_ptr<TokenStorage> tokens, QUrl url, std::stop_token stop);
     void openViewer();
 
     QPointer<kit::ProviderContainer> container_;
@@ -58,6 +61,7 @@ private:
     State state_ = State::waiting;
     QImage image_;
     std::optional<QString> token_;
+    std::stop_source download_;
 };
 
 // The enlarged image of an attachment in a popup above context's window that closes with a
