@@ -146,6 +146,30 @@ TEST_F(StaffScreenTest, CardsWordTheMembers) {
     EXPECT_TRUE(addButton()->isVisible());
 }
 
+// The row's menu opens under its ⋮ with its logical end on the row's end, into the row, and
+// reads in the list's direction.
+TEST_F(StaffScreenTest, TheRowMenuOpensFromTheRowsEndIntoTheRow) {
+    const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        openAs(u"owner"_s);
+        QMenu* menu = openMenu(4);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+        EXPECT_EQ(menu->layoutDirection(), direction);
+        const QRect at = list()->buttonRect(4, u"menu"_s);
+        const QRect button(list()->viewport()->mapToGlobal(at.topLeft()), at.size());
+        const QRect shown = menu->geometry();
+        EXPECT_EQ(shown.top(), button.bottom() + 1);
+        if (direction == Qt::RightToLeft)
+            EXPECT_EQ(shown.left(), button.left());
+        else
+            EXPECT_EQ(shown.right(), button.right());
+        menu->close();
+    }
+}
+
 TEST_F(StaffScreenTest, RowMenuOffersAndSendsOneChangeEach) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });

@@ -11,10 +11,12 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
@@ -525,6 +527,26 @@ QList<QModelIndex> RecordListView::shownRows() const {
             rows.append(index);
     }
     return rows;
+}
+
+void RecordListView::popupRowMenu(QMenu* menu, const QRect& at) {
+    menu->setLayoutDirection(layoutDirection());
+    const QRect action(viewport()->mapToGlobal(at.topLeft()), at.size());
+    const QSize size = menu->sizeHint();
+    QPoint corner(layoutDirection() == Qt::RightToLeft ? action.left()
+                                                       : action.right() + 1 - size.width(),
+                  action.bottom() + 1);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        corner.setX(
+            qBound(room.left(), corner.x(), qMax(room.left(), room.right() + 1 - size.width())));
+        if (corner.y() + size.height() > room.bottom() + 1)
+            corner.setY(qMax(room.top(), action.top() - size.height()));
+    }
+    menu->popup(corner);
+    // A right-to-left menu is placed from its other corner: put it where it was meant to go.
+    if (menu->pos() != corner)
+        menu->move(corner);
 }
 
 void RecordListView::updateRowActions() {

@@ -220,8 +220,7 @@ void StaffScreen::openMenu(qint64 key) {
         connect(action, &QAction::triggered, this, [this, key, value] { choose(key, value); });
     }
     menu_ = menu;
-    const QRect at = list_->buttonRect(key, u"menu"_s);
-    menu->popup(list_->viewport()->mapToGlobal(at.isEmpty() ? QPoint() : at.bottomLeft()));
+    list_->popupRowMenu(menu, list_->buttonRect(key, u"menu"_s));
 }
 
 void StaffScreen::choose(qint64 key, const QString& value) {
