@@ -381,6 +381,27 @@ TEST_F(PayrollScreenTest, APaymentReloadsTheMonthWhereTheOwnerScrolledTo) {
     EXPECT_EQ(texts(u"payrollPaid"_s), QStringList{u"صُرف "_s + Fmt::money(3000)});
 }
 
+// The retry after a failed load reloads every month held, not only the one shown.
+TEST_F(PayrollScreenTest, TheRetryLoadsEveryMonthAgain) {
+    serve("2025-12", Json::array({member(1, "منى")}));
+    const QString january = kPayroll + u"?month=2026-01"_s;
+    server().on(get, january, Answer::json(Json{{"message", "تعذّر"}}, 500));
+    server().on(get, kHints + u"?month=2026-01"_s, Answer::json(Json{{"data", Json::array()}}));
+    // Another screen still holds December.
+    const kit::Subscription december = container().listen(
+        payroll_screen::payrollProvider({kFacility, u"2025-12"_s}), view.get(),
+        [](const kit::AsyncValue<PayrollMonth>&) {}, true);
+    openScreen();
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"errorRetry"_s) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return monthsAsked(kPayroll).contains(u"2025-12"_s); }));
+    const qsizetype decembers = monthsAsked(kPayroll).count(u"2025-12"_s);
+    serve("2026-01", Json::array({member(3, "سها")}));
+    ASSERT_TRUE(click(named<QAbstractButton>(u"retryButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return list() && list()->model()->rowCount() >= 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return monthsAsked(kPayroll).count(u"2025-12"_s) == decembers + 1; }));
+}
+
 TEST_F(PayrollScreenTest, AMonthWithoutRowsSaysSoAndFailedHintsAreNone) {
     server().on(get, kPayroll + u"?month=2026-01"_s,
                 Answer::json(Json{{"total", 0}, {"paid", 0}, {"data", Json::array()}}));
