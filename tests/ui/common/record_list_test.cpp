@@ -372,14 +372,18 @@ TEST_F(RecordListViewTest, PaintedActionsAreButtonsOfEveryShownRowForAssistiveTe
     ASSERT_NE(window, nullptr);
 
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view.get());
-    ASSERT_GE(list->childCount(), 5);
-    for (int i = 0; i < list->childCount(); ++i) {
+    ASSERT_EQ(list->childCount(), 2000);
+    const QList<QModelIndex> shown = view->shownRows();
+    ASSERT_GE(shown.size(), 5);
+    for (int i = 0; i < shown.size(); ++i) {
+        ASSERT_EQ(shown[i].row(), i);
         QAccessibleInterface* row = list->child(i);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->role(), QAccessible::ListItem);
         EXPECT_EQ(row->parent(), list);
         EXPECT_EQ(list->indexOfChild(row), i);
         EXPECT_EQ(row->childCount(), i % 2) << "row " << i;
+        EXPECT_FALSE(row->state().offscreen);
         if (row->childCount() == 1) {
             EXPECT_EQ(row->child(0)->parent(), row);
             EXPECT_EQ(row->indexOfChild(row->child(0)), 0);
@@ -404,12 +408,13 @@ TEST_F(RecordListViewTest, PaintedActionsAreButtonsOfEveryShownRowForAssistiveTe
     off->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(triggered, QList<int>{5});
 
-    // Scrolled on, the rows in view are others.
+    // Scrolled on, the rows in view are others: those left behind say they are off screen.
     view->verticalScrollBar()->setValue(72 * 1000);
-    ASSERT_TRUE(waitUntil([&] {
-        return list->child(0) && list->child(0)->text(QAccessible::Name) != u"صف 1، صف 1"_s;
-    }));
-    EXPECT_EQ(findAccessible(window, QAccessible::Button, u"حذف صف 6"_s), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return list->child(5)->state().offscreen; }));
+    EXPECT_TRUE(bin->state().offscreen);
+    const QModelIndex now = view->shownRows().value(1);
+    ASSERT_TRUE(now.isValid());
+    EXPECT_FALSE(list->child(now.row())->state().offscreen);
     EXPECT_FALSE(bin->rect().intersects(
         QRect(view->viewport()->mapToGlobal(QPoint(0, 0)), view->viewport()->size())));
 }

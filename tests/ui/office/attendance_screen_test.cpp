@@ -2,6 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
+#include "core/src/theme/colors.h"
 #include "kit/platform/clock.h"
 #include "kit/platform/file_picker.h"
 #include "tests/support/widgets/widget_helpers.h"
@@ -557,6 +558,191 @@ TEST_F(AttendanceScreenTest, AReloadDuringTheBindDialogBindsThePunchItWasOpenedF
               R"({"member_id":4,"bind_biometric":true})");
     EXPECT_EQ(count(patch, kBase + u"/punches/33"_s), 0);
     EXPECT_FALSE(punchList()->isBusy(32, u"bind"_s));
+}
+
+} // namespace
+} // namespace zuvo::test
+
+namespace zuvo::test {
+namespace {
+
+// Each kind of summary row shows its texts; the day's status its label and colour.
+TEST(AttendanceSummaryRows, EachEntryShowsItsTextsAndEachStatusItsColour) {
+    using Kind = attendance_screen::SummaryItem::Kind;
+    EmployeeAttendance mona;
+    mona.name = u"منى"_s;
+    mona.presentDays = 20;
+    mona.absentDays = 2;
+    mona.lateMinutes = 45;
+    mona.overtimeMinutes = 30;
+    mona.workedHours = 160.5;
+    mona.biometricCode = u"101"_s;
+    EmployeeAttendance sami = mona;
+    sami.name = u"سامي"_s;
+    sami.biometricCode.reset();
+    const auto day = [](DayStatus status, const QString& text, bool clocked) {
+        AttendanceDay d;
+        d.name = u"منى"_s;
+        d.date = u"2025-03-09"_s;
+        if (clocked) {
+            d.firstIn = u"08:55"_s;
+            d.lastOut = u"17:02"_s;
+        }
+        d.status = status;
+        d.statusText = text;
+        return attendance_screen::SummaryItem{.kind = Kind::Day, .day = d};
+    };
+    const QString counts = u"حضور: "_s + Fmt::n(20) + u" يوم · غياب: "_s + Fmt::n(2) +
+                           u" · تأخير: "_s + Fmt::n(45) + u" د · إضافي: "_s + Fmt::n(30) + u" د"_s;
+    const QString dayTitle = rtl(u"منى"_s) + u" · "_s + ltr(u"2025-03-09"_s);
+    const QString clocked = u"دخول: "_s + ltr(u"08:55"_s) + u" · خروج: "_s + ltr(u"17:02"_s);
+    const QString unclocked = u"دخول: "_s + ltr(u"—"_s) + u" · خروج: "_s + ltr(u"—"_s);
+    struct Case {
+        const char* name;
+        attendance_screen::SummaryItem item;
+        QString title;
+        QStringList lines;
+        QString trailing;
+        QColor colour;
+    };
+    const std::vector<Case> cases = {
+        {"empty",
+         {Kind::Empty, u"لا توجد حركات حضور في هذه الفترة."_s},
+         u"لا توجد حركات حضور في هذه الفترة."_s,
+         {},
+         {},
+         {}},
+        {"employee with a code",
+         {.kind = Kind::Employee, .employee = mona},
+         rtl(u"منى"_s),
+         {counts + u" · بصمة "_s + ltr(u"101"_s)},
+         Fmt::n(160.5) + u" س"_s,
+         {}},
+        {"employee without a code",
+         {.kind = Kind::Employee, .employee = sami},
+         rtl(u"سامي"_s),
+         {counts},
+         Fmt::n(160.5) + u" س"_s,
+         {}},
+        {"present",
+         day(DayStatus::present, u"present"_s, true),
+         dayTitle,
+         {clocked},
+         u"حاضر"_s,
+         Colors::success},
+        {"late",
+         day(DayStatus::late, u"late"_s, true),
+         dayTitle,
+         {clocked},
+         u"متأخر"_s,
+         Colors::warning},
+        {"no check-out",
+         day(DayStatus::incomplete, u"incomplete"_s, false),
+         dayTitle,
+         {unclocked},
+         u"بلا انصراف"_s,
+         Colors::warning},
+        {"absent",
+         day(DayStatus::absent, u"absent"_s, false),
+         dayTitle,
+         {unclocked},
+         u"غائب"_s,
+         Colors::error},
+        {"another status",
+         day(DayStatus::other, u"holiday"_s, false),
+         dayTitle,
+         {unclocked},
+         rtl(u"holiday"_s),
+         QColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OfficeRow row = attendance_screen::summaryRow(c.item, 7);
+        EXPECT_EQ(row.title, c.title);
+        EXPECT_EQ(row.lines, c.lines);
+        EXPECT_EQ(row.trailing, c.trailing);
+        EXPECT_EQ(row.trailingColor, c.colour);
+        EXPECT_EQ(row.trailingBold, !c.trailing.isEmpty());
+        EXPECT_EQ(row.compact, c.item.kind == Kind::Day);
+    }
+}
+
+// The source of a punch in its wording; one it does not know shows as sent.
+TEST(AttendancePunchRows, EachSourceHasItsWording) {
+    const std::pair<PunchSource, QString> cases[] = {
+        {PunchSource::app, u"تطبيق"_s},
+        {PunchSource::manual, u"يدوي"_s},
+        {PunchSource::biometricAdms, u"بصمة (مباشر)"_s},
+        {PunchSource::biometricAgent, u"جهاز البصمة"_s},
+        {PunchSource::csv, u"ملف CSV"_s},
+        {PunchSource::other, rtl(u"kiosk"_s)},
+    };
+    for (const auto& [source, wording] : cases) {
+        Punch punch;
+        punch.source = source;
+        punch.sourceText = u"kiosk"_s;
+        EXPECT_EQ(attendance_screen::sourceWording(punch), wording);
+    }
+}
+
+TEST_F(AttendanceScreenTest, AnEmptyPunchLogSaysSo) {
+    openAs(std::nullopt);
+    server().on(get, kLogs, Answer::json(json(R"({"data":[]})")));
+    OfficeRowList* punches = openPunches();
+    ASSERT_NE(punches, nullptr);
+    ASSERT_EQ(punches->rows()->rowCount(), 1);
+    EXPECT_EQ(punches->rows()->record(0).title, u"لا توجد حركات مسجّلة."_s);
+    EXPECT_TRUE(punches->rows()->record(0).buttons.isEmpty());
+}
+
+// What the device and shift cards show, and the empty shift list.
+TEST_F(AttendanceScreenTest, DeviceAndShiftCardsShowTheirLines) {
+    openAs(std::nullopt);
+    server().on(get, kDevices, Answer::json(json(R"({"data":[
+        {"id":3,"name":"الباب","vendor":"zkteco","serial_number":"A1B2","token_prefix":"zk7f",
+         "last_sync_at":"2025-03-10 08:00"},
+        {"id":4,"name":"المخزن","vendor":"zkteco","token_prefix":"zk80"}]})")));
+    struct Case {
+        const char* shifts;
+        QStringList titles;
+        QStringList lines;
+        bool none;
+    };
+    const std::vector<Case> cases = {
+        {R"({"data":[{"id":5,"name":"صباحي","is_default":true,"starts_at":"09:00",
+             "ends_at":"17:00","grace_minutes":"15"},
+            {"id":6,"name":"مسائي","is_default":"true","starts_at":"14:00","ends_at":"22:00",
+             "grace_minutes":7.5}]})",
+         {rtl(u"صباحي"_s) + u" (افتراضية)"_s, rtl(u"مسائي"_s)},
+         {ltr(u"09:00"_s) + u" - "_s + ltr(u"17:00"_s) + u" · سماح تأخير "_s + Fmt::n(15) + u" د"_s,
+          ltr(u"14:00"_s) + u" - "_s + ltr(u"22:00"_s) + u" · سماح تأخير "_s + Fmt::n(7.5) +
+              u" د"_s},
+         false},
+        {R"({"data":[]})", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shifts);
+        server().on(get, kShifts, Answer::json(json(c.shifts)));
+        container().invalidate(attendance_screen::shiftsProvider);
+        screen()->showTab(AttendanceScreen::DevicesTab);
+        ASSERT_TRUE(waitUntil([&] {
+            return texts(u"deviceCardTitle"_s).size() == 2 &&
+                   (c.none ? named<QWidget>(u"noShifts"_s) != nullptr
+                           : texts(u"shiftCardTitle"_s) == c.titles);
+        }));
+        EXPECT_EQ(texts(u"shiftCardLine"_s), c.lines);
+        if (c.none) {
+            EXPECT_EQ(texts(u"noShiftsText"_s), QStringList{u"لم تُعرَّف ورديات بعد."_s});
+        }
+    }
+    EXPECT_EQ(texts(u"deviceCardTitle"_s),
+              (QStringList{rtl(u"الباب"_s) + u" ("_s + ltr(u"zkteco"_s) + u")"_s,
+                           rtl(u"المخزن"_s) + u" ("_s + ltr(u"zkteco"_s) + u")"_s}));
+    EXPECT_EQ(
+        texts(u"deviceCardLine"_s),
+        (QStringList{ltr(u"SN:"_s) + u" "_s + ltr(u"A1B2"_s) + u" · "_s + ltr(u"zk7f"_s) + u"…"_s,
+                     u"آخر مزامنة: "_s + ltr(u"2025-03-10 08:00"_s),
+                     ltr(u"SN:"_s) + u" "_s + ltr(u"—"_s) + u" · "_s + ltr(u"zk80"_s) + u"…"_s}));
 }
 
 } // namespace

@@ -45,8 +45,15 @@ protected:
         }));
     }
     PayrollList* list() { return page() ? page()->findChild<PayrollList*>() : nullptr; }
-    QString rowText(int row) {
-        return list()->model()->index(row, 0).data(Qt::AccessibleTextRole).toString();
+    // The list's first card holds the totals; the members' rows follow it.
+    QModelIndex memberIndex(int row) { return list()->model()->index(row + 1, 0); }
+    QString rowText(int row) { return memberIndex(row).data(Qt::AccessibleTextRole).toString(); }
+    int memberCount() { return list()->model()->rowCount() - 1; }
+    QString totals() {
+        return list()->model()->index(0, 0).data(Qt::AccessibleTextRole).toString();
+    }
+    static QString totalsOf(double total, double paid) {
+        return u"الإجمالي "_s + Fmt::money(total) + u"، صُرف "_s + Fmt::money(paid);
     }
     QStringList monthsAsked(const QString& path) {
         QStringList months;
@@ -57,7 +64,7 @@ protected:
     // Opens the dialog of a row: its "صرف" (pay) or a click on the row.
     QDialog* openEdit(int row, bool pay) {
         PayrollList* rows = list();
-        const QModelIndex index = rows->model()->index(row, 0);
+        const QModelIndex index = memberIndex(row);
         const QPoint at = pay ? rows->payRect(index).center() : rows->visualRect(index).center();
         QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, at);
         return openDialog(view.get());
@@ -126,8 +133,7 @@ TEST_F(PayrollScreenTest, ALateAnswerOfAMonthLeftStaysWithThatMonth) {
     ASSERT_TRUE(click(findByName<QAbstractButton>(bar, u"monthBarForward"_s)));
     const QString march = u"سها، لم يُحدَّد بعد، البصمة: حضور ٢١ يوم · تأخير ٠ د · غياب ٠"_s;
     const auto showsMarch = [&] {
-        return list() && list()->model()->rowCount() == 1 && rowText(0) == march &&
-               texts(u"payrollTotal"_s) == QStringList{u"الإجمالي "_s + Fmt::money(3)};
+        return list() && memberCount() == 1 && rowText(0) == march && totals() == totalsOf(3, 0);
     };
     ASSERT_TRUE(waitUntil(showsMarch));
     // February's answers come late and go to February.
@@ -152,17 +158,16 @@ TEST_F(PayrollScreenTest, RowsShowWhatTheServerSentWithTheAttendanceHints) {
                                                                          {"late_minutes", 45},
                                                                          {"absent_days", "x"}}}));
     openScreen();
-    EXPECT_EQ(texts(u"payrollTotal"_s), QStringList{u"الإجمالي "_s + Fmt::money(12500.5)});
-    EXPECT_EQ(texts(u"payrollPaid"_s), QStringList{u"صُرف "_s + Fmt::money(3000)});
+    EXPECT_EQ(totals(), totalsOf(12500.5, 3000));
     EXPECT_EQ(rowText(0), u"منى، لم يُحدَّد بعد"_s);
     EXPECT_EQ(rowText(1), u"أحمد، الصافي 850.00 · صُرف"_s);
     EXPECT_TRUE(waitUntil([&] {
         return rowText(2) == u"سها، الأساسي 3000، البصمة: حضور ٢٠ يوم · تأخير ٤٥ د · غياب ٠"_s;
     })) << rowText(2).toStdString();
     // A paid row has no "صرف" and ignores clicks.
-    EXPECT_TRUE(list()->payRect(list()->model()->index(1, 0)).isEmpty());
+    EXPECT_TRUE(list()->payRect(memberIndex(1)).isEmpty());
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualRect(list()->model()->index(1, 0)).center());
+                      list()->visualRect(memberIndex(1)).center());
     EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(300)), nullptr);
 }
 
@@ -332,7 +337,7 @@ TEST_F(PayrollScreenTest, AChangeStillSavingInTheMonthLeftHoldsUpNothingInTheMon
     ASSERT_TRUE(click(findByName<QAbstractButton>(page(), u"monthBarForward"_s)));
     ASSERT_TRUE(waitUntil([&] {
         return monthsAsked(kPayroll).endsWith(u"2026-02"_s) && list() && !list()->isBusy(1) &&
-               list()->model()->rowCount() == 1;
+               memberCount() == 1;
     }));
     // February's pay of the same member goes while January's save still runs.
     dialog = openEdit(0, true);
@@ -370,7 +375,7 @@ TEST_F(PayrollScreenTest, APaymentReloadsTheMonthWhereTheOwnerScrolledTo) {
     openScreen();
     view->resize(800, 600);
     ASSERT_TRUE(waitUntil([&] { return list()->verticalScrollBar()->maximum() > 0; }));
-    list()->scrollTo(list()->model()->index(29, 0), QAbstractItemView::PositionAtCenter);
+    list()->scrollTo(memberIndex(29), QAbstractItemView::PositionAtCenter);
     const int scrolled = list()->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
     QDialog* dialog = openEdit(29, true);
@@ -378,7 +383,31 @@ TEST_F(PayrollScreenTest, APaymentReloadsTheMonthWhereTheOwnerScrolledTo) {
     ASSERT_TRUE(confirm(dialog, {{u"base"_s, u"3000"_s}}));
     ASSERT_TRUE(waitUntil([&] { return rowText(29) == u"موظف 30، الصافي 3000.00 · صُرف"_s; }));
     EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
-    EXPECT_EQ(texts(u"payrollPaid"_s), QStringList{u"صُرف "_s + Fmt::money(3000)});
+    EXPECT_EQ(totals(), totalsOf(1, 3000));
+    // The totals are the list's first card and scroll away with it.
+    EXPECT_LT(list()->visualRect(list()->model()->index(0, 0)).bottom(), 0);
+    EXPECT_EQ(named<QWidget>(u"payrollTotals"_s), nullptr);
+}
+
+// The retry after a failed load reloads every month held, not only the one shown.
+TEST_F(PayrollScreenTest, TheRetryLoadsEveryMonthAgain) {
+    serve("2025-12", Json::array({member(1, "منى")}));
+    const QString january = kPayroll + u"?month=2026-01"_s;
+    server().on(get, january, Answer::json(Json{{"message", "تعذّر"}}, 500));
+    server().on(get, kHints + u"?month=2026-01"_s, Answer::json(Json{{"data", Json::array()}}));
+    // Another screen still holds December.
+    const kit::Subscription december = container().listen(
+        payroll_screen::payrollProvider({kFacility, u"2025-12"_s}), view.get(),
+        [](const kit::AsyncValue<PayrollMonth>&) {}, true);
+    openScreen();
+    ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"errorRetry"_s) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return monthsAsked(kPayroll).contains(u"2025-12"_s); }));
+    const qsizetype decembers = monthsAsked(kPayroll).count(u"2025-12"_s);
+    serve("2026-01", Json::array({member(3, "سها")}));
+    ASSERT_TRUE(click(named<QAbstractButton>(u"retryButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return list() && list()->model()->rowCount() >= 1; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return monthsAsked(kPayroll).count(u"2025-12"_s) == decembers + 1; }));
 }
 
 TEST_F(PayrollScreenTest, AMonthWithoutRowsSaysSoAndFailedHintsAreNone) {
@@ -386,11 +415,11 @@ TEST_F(PayrollScreenTest, AMonthWithoutRowsSaysSoAndFailedHintsAreNone) {
                 Answer::json(Json{{"total", 0}, {"paid", 0}, {"data", Json::array()}}));
     server().on(get, kHints + u"?month=2026-01"_s, Answer::json(Json{{"message", "x"}}, 500));
     openScreen();
-    ASSERT_TRUE(waitUntil([&] { return !texts(u"payrollEmpty"_s).isEmpty(); }));
-    EXPECT_EQ(
-        texts(u"payrollEmpty"_s),
-        QStringList{
-            u"لا يوجد موظفون ولا رواتب مسجَّلة لهذا الشهر. أضف الفريق من شاشة الموظفين أولًا."_s});
+    ASSERT_TRUE(waitUntil([&] { return list() && memberCount() == 1; }));
+    EXPECT_EQ(totals(), totalsOf(0, 0));
+    EXPECT_EQ(rowText(0),
+              u"لا يوجد موظفون ولا رواتب مسجَّلة لهذا الشهر. أضف الفريق من شاشة الموظفين أولًا."_s);
+    EXPECT_TRUE(list()->payRect(memberIndex(0)).isEmpty());
     EXPECT_EQ(named<QWidget>(u"errorRetry"_s), nullptr);
 }
 

@@ -146,6 +146,30 @@ TEST_F(StaffScreenTest, CardsWordTheMembers) {
     EXPECT_TRUE(addButton()->isVisible());
 }
 
+// The row's menu opens under its ⋮ with its logical end on the row's end, into the row, and
+// reads in the list's direction.
+TEST_F(StaffScreenTest, TheRowMenuOpensFromTheRowsEndIntoTheRow) {
+    const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        QApplication::setLayoutDirection(direction);
+        openAs(u"owner"_s);
+        QMenu* menu = openMenu(4);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+        EXPECT_EQ(menu->layoutDirection(), direction);
+        const QRect at = list()->buttonRect(4, u"menu"_s);
+        const QRect button(list()->viewport()->mapToGlobal(at.topLeft()), at.size());
+        const QRect shown = menu->geometry();
+        EXPECT_EQ(shown.top(), button.bottom() + 1);
+        if (direction == Qt::RightToLeft)
+            EXPECT_EQ(shown.left(), button.left());
+        else
+            EXPECT_EQ(shown.right(), button.right());
+        menu->close();
+    }
+}
+
 TEST_F(StaffScreenTest, RowMenuOffersAndSendsOneChangeEach) {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     const auto leftToRight = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
@@ -420,6 +444,63 @@ TEST_F(StaffScreenTest, AReloadDuringTheRowMenuOrTheEditorKeepsItsMember) {
               R"({"role":"technician","is_active":true,"permissions":["results.enter",)"
               R"("attendance.view"],"biometric_code":"101","shift_id":2,"salary":4000.0})");
     EXPECT_EQ(count(patch, memberPath(6)), 0);
+}
+
+} // namespace
+} // namespace zuvo::test
+
+namespace zuvo::test {
+namespace {
+
+// An owner, a doctor linked to a listed record and a doctor linked to a record no longer listed.
+const char* kDoctors = R"({
+    "data":[
+      {"id":1,"name":"أحمد","role":"owner","is_active":true},
+      {"id":7,"name":"سامي","role":"doctor","is_active":true,"doctor_id":8},
+      {"id":10,"name":"رامي","role":"doctor","is_active":true,"doctor_id":77}],
+    "roles":["manager","doctor"],
+    "doctors":[{"id":8,"name":"سامي"},{"id":9,"name":"نادر"}],
+    "permissions_catalog":[{"key":"reports.view"}]})";
+
+TEST_F(StaffScreenTest, LinkedDoctorsOwnerCardAndCancelBehaveAsShown) {
+    openAs(u"owner"_s, kDoctors);
+    ASSERT_NE(list(), nullptr);
+
+    // A linked doctor is offered the other records, not his own.
+    const std::pair<qint64, QStringList> links[] = {
+        {7, {u"ربط بـ"_s + rtl(u"نادر"_s)}},
+        {10, {u"ربط بـ"_s + rtl(u"سامي"_s), u"ربط بـ"_s + rtl(u"نادر"_s)}},
+    };
+    for (const auto& [member, offered] : links) {
+        QMenu* menu = openMenu(member);
+        ASSERT_NE(menu, nullptr);
+        QStringList shown;
+        for (const QString& text : menuTexts(menu))
+            if (text.startsWith(u"ربط بـ"_s))
+                shown.append(text);
+        EXPECT_EQ(shown, offered) << member;
+        menu->close();
+    }
+
+    // The owner's card does nothing on tap: no menu, no editor.
+    EXPECT_FALSE(hasRowButton(list(), 1, u"menu"_s));
+    const int owner = list()->rows()->rowOf(1);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                      list()->visualRect(list()->rows()->index(owner)).center());
+    EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(300)), nullptr);
+
+    // A record no longer listed shows under its number; cancel reloads nothing.
+    const qsizetype loads = count(get, kStaff);
+    StaffEditorDialog* editor = openEditor(10);
+    ASSERT_NE(editor, nullptr);
+    auto* doctor = findByName<QComboBox>(editor, u"doctorChoice"_s);
+    ASSERT_NE(doctor, nullptr);
+    EXPECT_EQ(doctor->currentText(), u"طبيب رقم 77"_s);
+    EXPECT_EQ(doctor->currentData().toLongLong(), 77);
+    ASSERT_TRUE(click(findByName<QPushButton>(editor, u"backButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !editor->isVisible(); }));
+    EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(300)), nullptr);
+    EXPECT_EQ(count(get, kStaff), loads);
 }
 
 } // namespace

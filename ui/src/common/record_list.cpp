@@ -11,10 +11,12 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QScreen>
 #include <QtGui/QTextLayout>
 #include <QtGui/QTextOption>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAccessibleWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
@@ -122,6 +124,7 @@ public:
         }
         const RowAction& action = view_->rowAction(action_);
         state.disabled = action.enabled && !action.enabled(index());
+        state.offscreen = !view_->shownRows().contains(index());
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -173,6 +176,7 @@ public:
         state.selectable = true;
         state.focusable = true;
         state.focused = row.isValid() && view_->hasFocus() && view_->currentIndex() == row;
+        state.offscreen = row.isValid() && !view_->shownRows().contains(row);
         return state;
     }
     qint64 id() const { return id_; }
@@ -200,20 +204,20 @@ public:
 
     RecordListView* view() const { return static_cast<RecordListView*>(widget()); }
 
-    int childCount() const override { return int(view()->shownRows().size()); }
+    // Children are the model's rows, as the view numbers them in its accessibility events; a
+    // row out of view says it is off screen.
+    int childCount() const override {
+        const QAbstractItemModel* model = view()->model();
+        return model ? model->rowCount(view()->rootIndex()) : 0;
+    }
     QAccessibleInterface* child(int i) const override {
-        const QList<QModelIndex> rows = view()->shownRows();
-        return i >= 0 && i < rows.size() ? rowOf(idOf(rows.at(i))) : nullptr;
+        const QAbstractItemModel* model = view()->model();
+        const QModelIndex row = model ? model->index(i, 0, view()->rootIndex()) : QModelIndex();
+        return row.isValid() ? rowOf(idOf(row)) : nullptr;
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         const auto* row = dynamic_cast<const RowAccessible*>(child);
-        if (!row)
-            return -1;
-        const QList<QModelIndex> rows = view()->shownRows();
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            if (idOf(rows.at(i)) == row->id())
-                return int(i);
-        return -1;
+        return row ? rowOfId(view(), row->id()).row() : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QModelIndex row = view()->indexAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
@@ -525,6 +529,26 @@ QList<QModelIndex> RecordListView::shownRows() const {
             rows.append(index);
     }
     return rows;
+}
+
+void RecordListView::popupRowMenu(QMenu* menu, const QRect& at) {
+    menu->setLayoutDirection(layoutDirection());
+    const QRect action(viewport()->mapToGlobal(at.topLeft()), at.size());
+    const QSize size = menu->sizeHint();
+    QPoint corner(layoutDirection() == Qt::RightToLeft ? action.left()
+                                                       : action.right() + 1 - size.width(),
+                  action.bottom() + 1);
+    if (const QScreen* shown = screen()) {
+        const QRect room = shown->availableGeometry();
+        corner.setX(
+            qBound(room.left(), corner.x(), qMax(room.left(), room.right() + 1 - size.width())));
+        if (corner.y() + size.height() > room.bottom() + 1)
+            corner.setY(qMax(room.top(), action.top() - size.height()));
+    }
+    menu->popup(corner);
+    // A right-to-left menu is placed from its other corner: put it where it was meant to go.
+    if (menu->pos() != corner)
+        menu->move(corner);
 }
 
 void RecordListView::updateRowActions() {

@@ -26,6 +26,7 @@
 #include <utility>
 
 class QAbstractButton;
+class QMenu;
 class QTextOption;
 
 namespace zuvo {
@@ -213,8 +214,13 @@ public:
     // Presses the action on that row as a click inside its rect does, when it is there and
     // enabled; true when it was pressed.
     bool pressRowAction(qsizetype action, const QModelIndex& index);
-    // The rows that show at least in part, top to bottom (what assistive technology lists).
+    // The rows that show at least in part, top to bottom (assistive technology reads the others
+    // as off screen).
     QList<QModelIndex> shownRows() const;
+    // Opens the menu of a row's action under its rect (in the viewport's coordinates): the
+    // menu's logical end on the action's, so that it opens into the row, reading in the list's
+    // direction; kept on the screen.
+    void popupRowMenu(QMenu* menu, const QRect& at);
 
 Q_SIGNALS:
     void recordActivated(const QModelIndex& index);

@@ -22,6 +22,8 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
+#include <limits>
+
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -111,6 +113,19 @@ QString firstLine(const PayrollRow& row) {
     return u"الصافي "_s + *row.net + (row.paid ? u" · صُرف"_s : QString());
 }
 
+const QString kNoOne =
+    QStringLiteral(u"لا يوجد موظفون ولا رواتب مسجَّلة لهذا الشهر. أضف الفريق من شاشة الموظفين أولًا.");
+constexpr qint64 kTotalsKey = std::numeric_limits<qint64>::min();
+constexpr qint64 kNoOneKey = kTotalsKey + 1;
+
+QString totalLine(const PayrollLine& line) {
+    return u"الإجمالي "_s + Fmt::money(line.total);
+}
+
+QString paidLine(const PayrollLine& line) {
+    return u"صُرف "_s + Fmt::money(line.paid);
+}
+
 QString hintLine(const PayrollHint& hint) {
     return u"البصمة: حضور "_s + Fmt::n(hint.presentDays) + u" يوم · تأخير "_s +
            Fmt::n(hint.lateMinutes) + u" د · غياب "_s + Fmt::n(hint.absentDays);
@@ -122,8 +137,19 @@ public:
         : RecordDelegate(list, Column{.maxWidth = 700, .margin = 16, .spacing = 8}), list_(list) {}
 
 protected:
-    int cardHeight(const QModelIndex& index, int) const override {
+    int cardHeight(const QModelIndex& index, int width) const override {
         const PayrollLine& line = list_->lines()->record(index);
+        switch (line.kind) {
+        case PayrollLine::Kind::totals:
+            return 2 * kPadding - 4 + kTitleHeight + 4 + kLineHeight;
+        case PayrollLine::Kind::none:
+            return 2 * kPadding - 4 +
+                   kLineHeight *
+                       int(linesOf(kNoOne, sized(list_->font(), 14), width - 2 * kPadding, 4)
+                               .size());
+        case PayrollLine::Kind::member:
+            break;
+        }
         return 2 * kPadding - 8 + kTitleHeight + kLineHeight * (line.hint ? 2 : 1) + 8;
     }
 
@@ -131,6 +157,10 @@ protected:
                    const QStyleOptionViewItem& option) const override {
         const PayrollLine& line = list_->lines()->record(index);
         const Qt::LayoutDirection dir = list_->layoutDirection();
+        if (!line.isMember()) {
+            paintTotalsOrNone(painter, card, line, option, dir);
+            return;
+        }
         const auto place = [&](const QRect& logical) {
             return QStyle::visualRect(dir, card, logical);
         };
@@ -170,12 +200,48 @@ protected:
     }
 
 private:
+    void paintTotalsOrNone(QPainter* painter, const QRect& card, const PayrollLine& line,
+                           const QStyleOptionViewItem& option, Qt::LayoutDirection dir) const {
+        const QRect inner = card.adjusted(kPadding, kPadding - 4, -kPadding, -(kPadding - 4));
+        painter->setPen(option.palette.color(QPalette::WindowText));
+        if (line.kind == PayrollLine::Kind::none) {
+            const QFont font = sized(option.font, 14);
+            painter->setFont(font);
+            int y = inner.top();
+            for (const QString& text : linesOf(kNoOne, font, inner.width(), 4)) {
+                drawLine(painter, QRect(inner.left(), y, inner.width(), kLineHeight), text, dir);
+                y += kLineHeight;
+            }
+            return;
+        }
+        painter->setFont(sized(option.font, 16, QFont::Bold));
+        drawLine(painter, QRect(inner.left(), inner.top(), inner.width(), kTitleHeight),
+                 totalLine(line), dir);
+        painter->setFont(sized(option.font, 14));
+        drawLine(painter,
+                 QRect(inner.left(), inner.top() + kTitleHeight + 4, inner.width(), kLineHeight),
+                 paidLine(line), dir);
+    }
+
     PayrollList* list_;
 };
 
 QList<PayrollLine> linesOf(const PayrollMonth& month, const QHash<qint64, PayrollHint>& hints) {
     QList<PayrollLine> lines;
-    lines.reserve(month.rows.size());
+    lines.reserve(month.rows.size() + 2);
+    // The totals scroll with the rows, as their first card.
+    PayrollLine totals;
+    totals.kind = PayrollLine::Kind::totals;
+    totals.key = kTotalsKey;
+    totals.total = month.total;
+    totals.paid = month.paid;
+    lines.append(std::move(totals));
+    if (month.rows.isEmpty()) {
+        PayrollLine none;
+        none.kind = PayrollLine::Kind::none;
+        none.key = kNoOneKey;
+        lines.append(std::move(none));
+    }
     qint64 standIn = 0;
     for (const PayrollRow& row : month.rows) {
         PayrollLine line;
@@ -194,9 +260,24 @@ QList<PayrollLine> linesOf(const PayrollMonth& month, const QHash<qint64, Payrol
 PayrollList::PayrollList(QWidget* parent)
     : RecordListView(parent), model_(new RecordListModel<PayrollLine>(
                                   {.id = [](const PayrollLine& l) { return l.key; },
-                                   .display = [](const PayrollLine& l) { return l.row.name; },
+                                   .display =
+                                       [](const PayrollLine& l) {
+                                           switch (l.kind) {
+                                           case PayrollLine::Kind::totals:
+                                               return totalLine(l);
+                                           case PayrollLine::Kind::none:
+                                               return kNoOne;
+                                           case PayrollLine::Kind::member:
+                                               break;
+                                           }
+                                           return l.row.name;
+                                       },
                                    .accessible =
                                        [](const PayrollLine& l) {
+                                           if (l.kind == PayrollLine::Kind::totals)
+                                               return totalLine(l) + u"، "_s + paidLine(l);
+                                           if (l.kind == PayrollLine::Kind::none)
+                                               return kNoOne;
                                            QString text = l.row.name + u"، "_s + firstLine(l.row);
                                            if (l.hint)
                                                text += u"، "_s + hintLine(*l.hint);
@@ -208,7 +289,7 @@ PayrollList::PayrollList(QWidget* parent)
     setItemDelegate(new PayrollDelegate(this));
     connect(this, &RecordListView::recordActivated, this, [this](const QModelIndex& index) {
         const PayrollLine& line = model_->record(index);
-        if (!line.row.paid && line.row.memberId && !busy_.contains(line.key))
+        if (line.isMember() && !line.row.paid && line.row.memberId && !busy_.contains(line.key))
             Q_EMIT editRequested(line, false);
     });
     addRowAction({.objectName = u"payrollPay"_s,
@@ -220,7 +301,8 @@ PayrollList::PayrollList(QWidget* parent)
                   .trigger =
                       [this](const QModelIndex& index) {
                           const PayrollLine& line = model_->record(index);
-                          if (!line.row.paid && line.row.memberId && !busy_.contains(line.key))
+                          if (line.isMember() && !line.row.paid && line.row.memberId &&
+                              !busy_.contains(line.key))
                               Q_EMIT editRequested(line, true);
                       },
                   .enabled =
@@ -253,7 +335,8 @@ QRect PayrollList::payRect(const QRect& card, Qt::LayoutDirection direction) {
 
 QRect PayrollList::payRect(const QModelIndex& index) const {
     auto* cards = qobject_cast<RecordDelegate*>(itemDelegate());
-    if (!index.isValid() || !cards || model_->record(index).row.paid)
+    if (!index.isValid() || !cards || !model_->record(index).isMember() ||
+        model_->record(index).row.paid)
         return {};
     return payRect(cards->cardRect(visualRect(index), index), layoutDirection());
 }
@@ -320,26 +403,6 @@ QWidget* PayrollScreen::build(const PayrollMonth& month) {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(8);
-    auto* totals = card(u"payrollTotals"_s, content);
-    auto* totalLines = new QVBoxLayout(totals);
-    totalLines->setContentsMargins(16, 12, 16, 12);
-    totalLines->addWidget(textLabel({}, u"payrollTotal"_s, totals, {16, QFont::Bold}));
-    totalLines->addWidget(textLabel({}, u"payrollPaid"_s, totals));
-    auto* totalsRow = new QVBoxLayout;
-    totalsRow->setContentsMargins(16, 0, 16, 0);
-    totalsRow->addWidget(totals);
-    column->addLayout(totalsRow);
-    auto* none =
-        textLabel(u"لا يوجد موظفون ولا رواتب مسجَّلة لهذا الشهر. أضف الفريق من شاشة الموظفين أولًا."_s,
-                  u"payrollEmpty"_s, content);
-    auto* noneCard = card(u"payrollEmptyCard"_s, content);
-    auto* noneLines = new QVBoxLayout(noneCard);
-    noneLines->setContentsMargins(16, 14, 16, 14);
-    noneLines->addWidget(none);
-    auto* noneRow = new QVBoxLayout;
-    noneRow->setContentsMargins(16, 0, 16, 0);
-    noneRow->addWidget(noneCard);
-    column->addLayout(noneRow);
     auto* list = new PayrollList(content);
     column->addWidget(list, 1);
     list_ = list;
@@ -357,9 +420,6 @@ bool PayrollScreen::update(QWidget* shown, const PayrollMonth& month) {
     if (!list)
         return false;
     shown_ = month;
-    shown->findChild<QLabel*>(u"payrollTotal"_s)->setText(u"الإجمالي "_s + Fmt::money(month.total));
-    shown->findChild<QLabel*>(u"payrollPaid"_s)->setText(u"صُرف "_s + Fmt::money(month.paid));
-    shown->findChild<QFrame*>(u"payrollEmptyCard"_s)->setVisible(month.rows.isEmpty());
     list->setLines(month, hints_);
     return true;
 }

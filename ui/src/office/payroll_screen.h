@@ -51,17 +51,26 @@ std::variant<PayrollEntry, QString> entryOf(const QString& month, const OrderedT
 
 } // namespace payroll_screen
 
-// One member's row of the month: the payroll row with its attendance hint.
+// One row of the month's list: first the totals card, then one member's row (the payroll row
+// with its attendance hint) per member, or the card saying there is none.
 struct PayrollLine {
+    enum class Kind { member, totals, none };
+    Kind kind = Kind::member;
     qint64 key = 0; // the member id; a row without one gets a negative stand-in
     PayrollRow row;
     std::optional<PayrollHint> hint;
+    double total = 0; // of the totals card
+    double paid = 0;
     bool operator==(const PayrollLine&) const = default;
+
+    bool isMember() const { return kind == Kind::member; }
 };
 
-// The month's rows as painted cards ("payrollList"): name, base or net, the attendance line when
-// there is a hint; "صرف" ("payrollPay", a row action) or the green paid mark at the end. A click
-// on an unpaid row asks to edit it; a row whose change runs is busy and ignores clicks.
+// The month's rows as painted cards ("payrollList"), scrolling together: the totals card
+// ("الإجمالي …", "صُرف …"), then per member its name, base or net, the attendance line when
+// there is a hint; "صرف" ("payrollPay", a row action) or the green paid mark at the end; or the
+// card saying the month has no one. A click on an unpaid row asks to edit it; a row whose change
+// runs is busy and ignores clicks.
 class PayrollList : public RecordListView {
     Q_OBJECT
 

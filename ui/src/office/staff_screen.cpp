@@ -256,8 +256,7 @@ void StaffScreen::openMenu(qint64 key) {
             [self, id = *member->id, changes = *changes] { return change(self, id, changes); });
     }
     menu_ = menu;
-    const QRect at = list_->buttonRect(key, u"menu"_s);
-    menu->popup(list_->viewport()->mapToGlobal(at.isEmpty() ? QPoint() : at.bottomLeft()));
+    list_->popupRowMenu(menu, list_->buttonRect(key, u"menu"_s));
 }
 
 void StaffScreen::showChanging(const QString& actionKey, bool running) {
