@@ -10,6 +10,8 @@ inline constexpr qint64 kFacility = 12;
 // stand-in server.
 class MarketFixture : public PageFixture {
 protected:
+    using PageFixture::PageFixture;
+
     void open(kit::PageBuilder build) {
         start();
         push(std::move(build));

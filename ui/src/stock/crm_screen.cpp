@@ -317,10 +317,10 @@ QCoro::Task<> sendContact(auto repo, auto id, OrderedTexts values) {
 } // namespace
 
 QCoro::Task<> CrmScreen::leadSheet(QPointer<CrmScreen> self, CrmLead lead) {
-    QString heading = lead.name() + u"\n"_s + ltr(lead.phone()) + u" · "_s +
-                      crm_screen::statusLabel(lead.status());
-    if (const std::optional<QString> notes = lead.notes(); notes && !notes->isEmpty())
-        heading += u"\n"_s + *notes;
+    ChoiceHeading heading{.title = lead.name(),
+                          .subtitle = ltr(lead.phone()),
+                          .end = crm_screen::statusLabel(lead.status()),
+                          .note = lead.notes().value_or(QString())};
     QList<ChoiceRow> rows = {{u"logContactAction"_s, u"تسجيل تواصل الآن"_s, u"call"_s, {}},
                              {u"changeStatusAction"_s, u"تغيير الحالة"_s, u"swap_vert"_s, {}}};
     if (self->canDelete_)
@@ -433,10 +433,11 @@ QCoro::Task<> CrmScreen::importLeads(QPointer<CrmScreen> self) {
     request.extensions = {u"csv"_s, u"txt"_s};
     request.tooLargeText = u"الملف كبير جدًا."_s;
     const stock_data::Leads repo = self->repo_;
-    co_await sendPickedFile(self->container_, self, std::move(request),
-                            [self, repo, source](UploadFile file) {
-                                return sendLeadFile(self, repo, source, std::move(file));
-                            });
+    // Named: a lambda with captures inside co_await is destroyed twice by this compiler.
+    FileSender send = [self, repo, source](UploadFile file) {
+        return sendLeadFile(self, repo, source, std::move(file));
+    };
+    co_await sendPickedFile(self->container_, self, std::move(request), std::move(send));
 }
 
 } // namespace zuvo
