@@ -137,7 +137,9 @@ QCoro::Task<> changePassword(QWidget* context, kit::ProviderContainer* container
     const QPointer<QWidget> guard(context);
     auto* dialog = new market_tiles::PasswordDialog(context);
     market_tiles::PasswordChange change;
-    if (!co_await runForm(dialog, [dialog, &change] { change = dialog->value(); }))
+    // Named: a lambda with captures inside co_await is destroyed twice by this compiler.
+    std::function<void()> copyOut = [dialog, &change] { change = dialog->value(); };
+    if (!co_await runForm(dialog, std::move(copyOut)))
         co_return;
     std::exception_ptr failure;
     try {

@@ -195,7 +195,9 @@ NewPanel NewPanelDialog::value() const {
 QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<LabTest> tests) {
     auto* dialog = new NewPanelDialog(tests, context);
     std::optional<NewPanel> result;
-    co_await runForm(dialog, [dialog, &result] { result = dialog->value(); });
+    // Named: a lambda with captures inside co_await is destroyed twice by this compiler.
+    std::function<void()> copyOut = [dialog, &result] { result = dialog->value(); };
+    co_await runForm(dialog, std::move(copyOut));
     co_return result;
 }
 
