@@ -386,6 +386,60 @@ TEST_F(StockScreensTest, ALeadNeedsANameAndAPhone) {
     ASSERT_TRUE(waitUntil([&] { return count(get, leadsPath) == 2; }));
 }
 
+// The window the profile gives shows in the all-clear line; a new one is refused outside 1 to 365
+// and, once saved, the profile and the report reload and the message names it.
+TEST_F(StockScreensTest, TheAlertWindowTakesOneToAYear) {
+    const QString profilePath = u"/provider/12"_s;
+    server().on(get, profilePath,
+                Answer::json(json(R"({"data":{"id":12,"supply_alert_days":14}})")));
+    server().on(patch, profilePath,
+                Answer::json(json(R"({"data":{"id":12,"supply_alert_days":30}})")));
+    openSupplies();
+    auto* screen = qobject_cast<SuppliesScreen*>(page());
+    ASSERT_TRUE(waitUntil([&] { return screen->alertWindow() == 14; }));
+    screen->showTab(1);
+    ASSERT_TRUE(waitUntil([&] {
+        return findByText<QLabel>(page(), u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s +
+                                              Fmt::n(14) + u" يوم."_s) != nullptr;
+    }));
+    ASSERT_TRUE(click(named<QToolButton>(u"alertWindowButton"_s)));
+    QDialog* form = openDialog(view.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(dialogTitle(form), u"التحذير قبل انتهاء الصلاحية بكام يوم؟"_s);
+    EXPECT_EQ(input(form, u"days"_s)->text(), u"14"_s);
+    for (const QString& days : {u"0"_s, u"366"_s, u"شهر"_s, u" "_s}) {
+        SCOPED_TRACE(days.toStdString());
+        ASSERT_TRUE(fill(form, {{u"days"_s, days}}));
+        EXPECT_EQ(refusal(form), u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
+    }
+    EXPECT_EQ(count(patch, profilePath), 0);
+    const int reports = count(get, suppliesPath + u"/report"_s);
+    ASSERT_TRUE(fill(form, {{u"days"_s, u"٣٠"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, profilePath) == 1; }));
+    EXPECT_EQ(lastBody(patch, profilePath), QByteArray(R"({"supply_alert_days":30})"));
+    ASSERT_TRUE(waitUntil([&] {
+        return message() ==
+               u"التنبيه اليومي هيعرض التشغيلات اللي تنتهي خلال "_s + Fmt::n(30) + u" يوم."_s;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, profilePath) == 2 &&
+               count(get, suppliesPath + u"/report"_s) == reports + 1;
+    }));
+}
+
+// Without the edit and alert rights the stock only shows: no add, no alert window, and the sheet
+// has no buttons.
+TEST_F(StockScreensTest, WithoutTheRightsTheStockOnlyShows) {
+    openSupplies(false);
+    EXPECT_EQ(named(u"addSupplyButton"_s), nullptr);
+    EXPECT_EQ(named(u"alertWindowButton"_s), nullptr);
+    ASSERT_TRUE(openSheet());
+    for (const QString& button :
+         {u"receiveButton"_s, u"consumeButton"_s, u"editSupplyButton"_s, u"deleteSupplyButton"_s})
+        EXPECT_EQ(findByName<QPushButton>(sheet(), button), nullptr) << button.toStdString();
+    EXPECT_TRUE(sheet()->findChildren<QToolButton*>(u"writeOffButton"_s).isEmpty());
+}
+
 // The doubles exist before the harness that is built with them.
 struct LeadDoubles {
     std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
