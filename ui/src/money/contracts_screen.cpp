@@ -25,6 +25,8 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
@@ -218,19 +220,35 @@ void ContractForm::removeGrade(QWidget* row) {
     }
 }
 
+namespace {
+
+// The UTF-16 units of the first limit characters of text (a character beyond the basic plane
+// is one, though two units), and how many characters that is.
+std::pair<qsizetype, qsizetype> firstCharacters(QStringView text, qsizetype limit) {
+    qsizetype units = 0;
+    qsizetype characters = 0;
+    while (units < text.size() && characters < limit) {
+        const bool pair = text[units].isHighSurrogate() && units + 1 < text.size() &&
+                          text[units + 1].isLowSurrogate();
+        units += pair ? 2 : 1;
+        ++characters;
+    }
+    return {units, characters};
+}
+
+} // namespace
+
 void ContractForm::limitTerms() {
     const QString text = terms_->toPlainText();
-    if (text.size() > kTermsMaxLength) {
-        qsizetype keep = kTermsMaxLength;
-        if (text.at(keep - 1).isHighSurrogate())
-            --keep;
+    const auto [keep, characters] = firstCharacters(text, kTermsMaxLength);
+    if (keep < text.size()) {
         QTextCursor cursor(terms_->document());
         cursor.setPosition(int(keep));
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
         return; // the removal comes back here through textChanged
     }
-    termsCounter_->setText(u"%1/%2"_s.arg(text.size()).arg(kTermsMaxLength));
+    termsCounter_->setText(u"%1/%2"_s.arg(characters).arg(kTermsMaxLength));
 }
 
 ContractInput ContractForm::input() const {
