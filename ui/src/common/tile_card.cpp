@@ -32,8 +32,12 @@ TileCard::TileCard(const TileFace& tile, std::function<void()> action, QWidget* 
     texts->addWidget(subtitle);
     row->addLayout(texts, 1);
 
-    // Forward in a right-to-left layout.
-    row->addWidget(iconLabel(QStringLiteral("chevron_left"), mutedColor(this), 24, this));
+    if (tile.chevron) {
+        // Forward in a right-to-left layout.
+        QLabel* chevron = iconLabel(QStringLiteral("chevron_left"), mutedColor(this), 24, this);
+        chevron->setObjectName(QStringLiteral("tileChevron"));
+        row->addWidget(chevron);
+    }
     for (QLabel* label : findChildren<QLabel*>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 

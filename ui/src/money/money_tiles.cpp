@@ -61,7 +61,9 @@ void LocationTile::showStored(bool stored) {
     const TileFace face{u"my_location"_s, stored ? Colors::success : Colors::warning,
                         u"موقع المكان على الخريطة"_s,
                         stored ? u"مسجَّل. اضغط وأنت في المكان إن أردت تحديثه"_s
-                               : u"اضغط وأنت في المكان لتظهر في «الأقرب إليّ»"_s};
+                               : u"اضغط وأنت في المكان لتظهر في «الأقرب إليّ»"_s,
+                        // A tap stores the position here; no page follows.
+                        false};
     auto* next = new TileCard(
         face, [this] { tap(); }, this);
     next->setObjectName(u"locationCard"_s);
