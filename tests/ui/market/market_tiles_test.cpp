@@ -123,5 +123,17 @@ TEST_F(MarketTilesTest, ThePasswordGoesAsTypedAndTheResultShows) {
             R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})"));
 }
 
+TEST_F(MarketTilesTest, ThePasswordsHideBehindDots) {
+    tilesFor(StaffRole::none);
+    ASSERT_TRUE(click(named(u"passwordTile"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    for (const QString& key : {u"current"_s, u"password"_s, u"repeated"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(typeText(input(dialog, key), u"abc"_s));
+        EXPECT_EQ(input(dialog, key)->displayText(), u"\u2022\u2022\u2022"_s);
+    }
+}
+
 } // namespace
 } // namespace zuvo::test
