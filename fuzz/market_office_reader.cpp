@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (readsOrRefuses([&] { sets = dataSetsOf(*input); }))
         checkCopyEqual(*sets);
     std::optional<ImportReview> review;
-    if (readsOrRefuses([&] { review = importReviewOf(*input); }))
+    if (readsOrRefuses([&] { review = importReviewOf(*input); })) {
         checkCopyEqual(*review);
+        (void)review->saved();
+    }
     return 0;
 }

@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)supply.stock();
             FUZZ_CHECK(!supply.unit() || !supply.unit()->isEmpty());
             (void)supply.note();
+            (void)supply.unitText();
         }
     }
     std::optional<QList<SupplyBatch>> batches;
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const ReportBatch& batch : report->expired)
             FUZZ_CHECK(!batch.expiresOn() || batch.expiresOn()->isValid());
         for (const LowSupply& low : report->lowStock)
-            (void)(low.stock() + low.minQty());
+            (void)addedCounts(low.stock(), low.minQty());
     }
     readsOrRefuses([&] { (void)newRecordId(*input); });
     std::optional<QList<CrmLead>> leads;
@@ -50,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const CrmLead& lead : *leads)
             FUZZ_CHECK(!lead.campaign() || !lead.campaign()->isEmpty());
     std::optional<CrmStats> stats;
-    if (readsOrRefuses([&] { stats = crmStatsOf(*input); }))
+    if (readsOrRefuses([&] { stats = crmStatsOf(*input); })) {
         checkCopyEqual(*stats);
+        (void)stats->booked();
+    }
     std::optional<LeadImport> imported;
     if (readsOrRefuses([&] { imported = leadImportOf(*input); }))
         checkCopyEqual(*imported);

@@ -123,5 +123,33 @@ TEST_F(MarketTilesTest, ThePasswordGoesAsTypedAndTheResultShows) {
             R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})"));
 }
 
+// A refused change shows the server's message.
+TEST_F(MarketTilesTest, ARefusedPasswordShowsTheServersMessage) {
+    server().on(post, u"/me/password"_s,
+                Answer::json(json(R"({"message":"كلمة السر الحالية غير صحيحة"})"), 422));
+    tilesFor(StaffRole::none);
+    ASSERT_TRUE(click(named(u"passwordTile"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    for (const QString& key : {u"current"_s, u"password"_s, u"repeated"_s})
+        ASSERT_TRUE(typeText(input(dialog, key), u"12345678"_s));
+    ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"saveButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
+    EXPECT_EQ(message(), u"كلمة السر الحالية غير صحيحة"_s);
+    EXPECT_EQ(count(post, u"/me/password"_s), 1);
+}
+
+TEST_F(MarketTilesTest, ThePasswordsHideBehindDots) {
+    tilesFor(StaffRole::none);
+    ASSERT_TRUE(click(named(u"passwordTile"_s)));
+    QDialog* dialog = openDialog(view.get());
+    ASSERT_NE(dialog, nullptr);
+    for (const QString& key : {u"current"_s, u"password"_s, u"repeated"_s}) {
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_TRUE(typeText(input(dialog, key), u"abc"_s));
+        EXPECT_EQ(input(dialog, key)->displayText(), u"\u2022\u2022\u2022"_s);
+    }
+}
+
 } // namespace
 } // namespace zuvo::test

@@ -303,6 +303,18 @@ TEST_F(ZonesScreenTest, ASwitchSendsTheNewStateAndReloads) {
     ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
 }
 
+// A refused change shows the server's message and the list still reloads.
+TEST_F(ZonesScreenTest, ARefusedChangeShowsTheMessageAndReloads) {
+    server().on(patch, zonesPath + u"/5"_s,
+                Answer::json(json(R"({"message":"المنطقة مستخدمة"})"), 422));
+    openScreen(true);
+    ASSERT_TRUE(click(page()->findChildren<Switch*>(u"zoneSwitch"_s).front()));
+    ASSERT_TRUE(waitUntil([&] { return message() == u"المنطقة مستخدمة"_s; }));
+    ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+    EXPECT_TRUE(page()->findChildren<Switch*>(u"zoneSwitch"_s).front()->isChecked())
+        << "the stored state after the reload";
+}
+
 TEST_F(ZonesScreenTest, AZoneIsDeletedOnlyOnceConfirmed) {
     server().on(del, zonesPath + u"/5"_s, Answer::json(json("{}")));
     openScreen(true);

@@ -1,8 +1,11 @@
 #include "core/src/fmt/day_month_year.h"
 #include "core/src/fmt/fmt.h"
 #include "core/src/providers_stock.h"
+#include "kit/platform/file_picker.h"
+#include "kit/widgets/bottom_sheet.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/file_picker_provider.h"
 #include "ui/src/stock/crm_screen.h"
 #include "ui/src/stock/icon_rows.h"
 #include "ui/src/stock/stock_data.h"
@@ -25,6 +28,8 @@ const char* supplies = R"({"data":[
 
 class StockScreensTest : public MarketFixture {
 protected:
+    using MarketFixture::MarketFixture;
+
     void openSupplies(bool canEdit = true, const char* report = R"({"data":{}})") {
         server().on(get, suppliesPath, Answer::json(json(supplies)));
         server().on(get, suppliesPath + u"/report"_s, Answer::json(json(report)));
@@ -58,7 +63,7 @@ protected:
         waitUntil([&] { return line && line->isVisible(); });
         return line && line->isVisible() ? line->text() : QString();
     }
-    QDialog* sheet() { return findByName<QDialog>(view.get()->window(), u"supplySheet"_s); }
+    QWidget* sheet() { return findByName<QWidget>(view.get()->window(), u"supplySheet"_s); }
     // The visible form that the sheet's button opened.
     QDialog* sheetForm(const QString& button) {
         if (!click(findByName<QPushButton>(sheet(), button)))
@@ -287,6 +292,7 @@ TEST_F(StockScreensTest, TheSupplyEditAndUseForms) {
     server().on(post, suppliesPath + u"/4/use"_s, Answer::json(json("{}")));
     openSupplies();
     ASSERT_TRUE(openSheet());
+    EXPECT_NE(findByName<kit::BottomSheet>(view->window(), u"supplyBottomSheet"_s), nullptr);
     QDialog* form = sheetForm(u"editSupplyButton"_s);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(dialogTitle(form), u"تعديل شرائط سكر"_s);
@@ -381,6 +387,226 @@ TEST_F(StockScreensTest, ALeadNeedsANameAndAPhone) {
     EXPECT_EQ(lastBody(post, leadsPath),
               QByteArray(R"({"name":"منى","phone":"٠١٠","source":"facebook"})"));
     ASSERT_TRUE(waitUntil([&] { return count(get, leadsPath) == 2; }));
+}
+
+// The window the profile gives shows in the all-clear line; a new one is refused outside 1 to 365
+// and, once saved, the profile and the report reload and the message names it.
+TEST_F(StockScreensTest, TheAlertWindowTakesOneToAYear) {
+    const QString profilePath = u"/provider/12"_s;
+    server().on(get, profilePath,
+                Answer::json(json(R"({"data":{"id":12,"supply_alert_days":14}})")));
+    server().on(patch, profilePath,
+                Answer::json(json(R"({"data":{"id":12,"supply_alert_days":30}})")));
+    openSupplies();
+    auto* screen = qobject_cast<SuppliesScreen*>(page());
+    ASSERT_TRUE(waitUntil([&] { return screen->alertWindow() == 14; }));
+    screen->showTab(1);
+    ASSERT_TRUE(waitUntil([&] {
+        return findByText<QLabel>(page(), u"كل شيء سليم: لا نواقص ولا تشغيلات تنتهي خلال "_s +
+                                              Fmt::n(14) + u" يوم."_s) != nullptr;
+    }));
+    ASSERT_TRUE(click(named<QToolButton>(u"alertWindowButton"_s)));
+    QDialog* form = openDialog(view.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(dialogTitle(form), u"التحذير قبل انتهاء الصلاحية بكام يوم؟"_s);
+    EXPECT_EQ(input(form, u"days"_s)->text(), u"14"_s);
+    for (const QString& days : {u"0"_s, u"366"_s, u"شهر"_s, u" "_s}) {
+        SCOPED_TRACE(days.toStdString());
+        ASSERT_TRUE(fill(form, {{u"days"_s, days}}));
+        EXPECT_EQ(refusal(form), u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
+    }
+    EXPECT_EQ(count(patch, profilePath), 0);
+    const int reports = count(get, suppliesPath + u"/report"_s);
+    ASSERT_TRUE(fill(form, {{u"days"_s, u"٣٠"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, profilePath) == 1; }));
+    EXPECT_EQ(lastBody(patch, profilePath), QByteArray(R"({"supply_alert_days":30})"));
+    ASSERT_TRUE(waitUntil([&] {
+        return message() ==
+               u"التنبيه اليومي هيعرض التشغيلات اللي تنتهي خلال "_s + Fmt::n(30) + u" يوم."_s;
+    }));
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, profilePath) == 2 &&
+               count(get, suppliesPath + u"/report"_s) == reports + 1;
+    }));
+}
+
+// Without the edit and alert rights the stock only shows: no add, no alert window, and the sheet
+// has no buttons.
+TEST_F(StockScreensTest, WithoutTheRightsTheStockOnlyShows) {
+    openSupplies(false);
+    EXPECT_EQ(named(u"addSupplyButton"_s), nullptr);
+    EXPECT_EQ(named(u"alertWindowButton"_s), nullptr);
+    ASSERT_TRUE(openSheet());
+    for (const QString& button :
+         {u"receiveButton"_s, u"consumeButton"_s, u"editSupplyButton"_s, u"deleteSupplyButton"_s})
+        EXPECT_EQ(findByName<QPushButton>(sheet(), button), nullptr) << button.toStdString();
+    EXPECT_TRUE(sheet()->findChildren<QToolButton*>(u"writeOffButton"_s).isEmpty());
+}
+
+// The doubles exist before the harness that is built with them.
+struct LeadDoubles {
+    std::shared_ptr<kit::FakeFilePicker> picker = std::make_shared<kit::FakeFilePicker>();
+};
+
+// The leads screen with one lead; canDelete as the role gives it.
+class LeadSheetTest : protected LeadDoubles, public StockScreensTest {
+protected:
+    LeadSheetTest() : StockScreensTest(doubles()) {}
+    std::vector<kit::Override> doubles() {
+        return {filePickerProvider.overrideWithValue(std::shared_ptr<kit::FilePicker>(picker))};
+    }
+    void openLeads(bool canDelete) {
+        server().on(get, leadsPath, Answer::json(json(R"({"data":[{"id":1,"name":"منى",
+            "phone":"010","status":"contacted","notes":"تتصل بعد الظهر"}]})")));
+        server().on(get, u"/provider/12/crm/stats"_s, Answer::json(json(R"({"data":{}})")));
+        open([this, canDelete](const kit::PageContext& page) {
+            return new CrmScreen(container(), kFacility, canDelete, page);
+        });
+        ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s)->count() == 1; }));
+    }
+    // The choice sheet once it has come to rest.
+    kit::BottomSheet* choiceSheet() {
+        kit::BottomSheet* sheet = nullptr;
+        waitUntil([&] {
+            sheet = nullptr;
+            for (auto* s : view->window()->findChildren<kit::BottomSheet*>(u"choiceSheet"_s))
+                if (s->isOpen() && s->isSettled())
+                    sheet = s;
+            return sheet != nullptr;
+        });
+        return sheet;
+    }
+    kit::BottomSheet* leadSheet() {
+        clickRow(list(u"leadsList"_s), 0);
+        return choiceSheet();
+    }
+    int leadReloads() { return count(get, leadsPath) - 1; }
+};
+
+TEST_F(LeadSheetTest, TheSheetShowsTheLeadAndItsActions) {
+    for (const bool canDelete : {true, false}) {
+        SCOPED_TRACE(canDelete);
+        openLeads(canDelete);
+        kit::BottomSheet* sheet = leadSheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(texts(sheet, u"choiceHeadingTitle"_s), QStringList{u"منى"_s});
+        EXPECT_EQ(texts(sheet, u"choiceHeadingSubtitle"_s), QStringList{u"\u2066010\u2069"_s});
+        EXPECT_EQ(texts(sheet, u"choiceHeadingEnd"_s), QStringList{u"تم التواصل"_s});
+        EXPECT_EQ(texts(sheet, u"choiceHeadingNote"_s), QStringList{u"تتصل بعد الظهر"_s});
+        QStringList actions;
+        for (QLabel* label : sheet->findChildren<QLabel*>(u"choiceTitle"_s))
+            actions.append(label->text());
+        QStringList expected{u"تسجيل تواصل الآن"_s, u"تغيير الحالة"_s};
+        if (canDelete)
+            expected.append(u"حذف العميل"_s);
+        EXPECT_EQ(actions, expected);
+        TearDown();
+        app.emplace();
+    }
+}
+
+TEST_F(LeadSheetTest, EachActionSendsOnceAndReloads) {
+    const QString leadPath = leadsPath + u"/1"_s;
+    server().on(post, leadPath + u"/contact"_s, Answer::json(json("{}")));
+    server().on(patch, leadPath, Answer::json(json("{}")));
+    server().on(del, leadPath, Answer::json(json("{}")));
+    openLeads(true);
+
+    // A contact, with its note.
+    kit::BottomSheet* sheet = leadSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(sheet, u"logContactAction"_s)));
+    QDialog* form = openDialog(view.get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(dialogTitle(form), u"تسجيل تواصل مع منى"_s);
+    ASSERT_TRUE(fill(form, {{u"note"_s, u"ستحجز غدًا"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return count(post, leadPath + u"/contact"_s) == 1; }));
+    EXPECT_EQ(lastBody(post, leadPath + u"/contact"_s), QByteArray(R"({"note":"ستحجز غدًا"})"));
+    ASSERT_TRUE(waitUntil([&] { return leadReloads() == 1; }));
+
+    // The status, sent though it is the current one.
+    sheet = leadSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(sheet, u"changeStatusAction"_s)));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->isOpen(); }));
+    kit::BottomSheet* statuses = choiceSheet();
+    ASSERT_NE(statuses, nullptr);
+    EXPECT_EQ(texts(statuses, u"choiceHeadingTitle"_s), QStringList{u"تغيير الحالة"_s});
+    EXPECT_EQ(statuses->findChildren<QLabel*>(u"choiceTitle"_s).size(), 5);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(statuses, u"status_contacted"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, leadPath) == 1; }));
+    EXPECT_EQ(lastBody(patch, leadPath), QByteArray(R"({"status":"contacted"})"));
+    ASSERT_TRUE(waitUntil([&] { return leadReloads() == 2; }));
+
+    // The delete asks first: "رجوع" sends nothing.
+    for (const bool confirm : {false, true}) {
+        sheet = leadSheet();
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(click(findByName<QAbstractButton>(sheet, u"deleteLeadAction"_s)));
+        QDialog* question = openDialog(view.get());
+        ASSERT_NE(question, nullptr);
+        EXPECT_EQ(dialogTitle(question), u"حذف منى؟"_s);
+        EXPECT_TRUE(findByText<QLabel>(question, u"سيُحذف العميل من قائمة المتابعة نهائيًا."_s));
+        ASSERT_TRUE(click(
+            findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
+        ASSERT_TRUE(waitUntil([&] { return !question->isVisible(); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return count(del, leadPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return leadReloads() == 3; }));
+    EXPECT_EQ(count(del, leadPath), 1);
+}
+
+// The first row leaves the source to the file; the result names what was added and skipped.
+TEST_F(LeadSheetTest, AnImportLeavesTheSourceToTheFileAndTellsItsResult) {
+    struct Case {
+        const char* name;
+        QString row;
+        std::optional<QString> source;
+        const char* answer;
+        QString title;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {"source in the file", u"sourceInFile"_s, std::nullopt, R"({"data":{"imported":3}})",
+         u"أُضيف "_s + Fmt::n(3) + u" عميل"_s, u"كل الصفوف في الملف أُضيفت."_s},
+        {"a chosen source", u"importSource_google"_s, u"google"_s,
+         R"({"data":{"imported":1,"skipped":["سطر 2","سطر 5"]}})",
+         u"أُضيف "_s + Fmt::n(1) + u" عميل"_s, Fmt::n(2) + u" صف لم يُضف:\n• سطر 2\n• سطر 5"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        picker->script({{u"leads.csv"_s, QByteArray("name,phone\n010\n")}});
+        server().on(post, leadsPath + u"/import"_s, Answer::json(json(c.answer)));
+        openLeads(true);
+        ASSERT_TRUE(click(named(u"importLeadsButton"_s)));
+        kit::BottomSheet* sources = choiceSheet();
+        ASSERT_NE(sources, nullptr);
+        EXPECT_EQ(texts(sources, u"choiceHeadingTitle"_s),
+                  QStringList{u"استيراد عملاء من ملف — من أي منصة؟"_s});
+        ASSERT_TRUE(click(findByName<QAbstractButton>(sources, c.row)));
+        QDialog* result = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            result = findByName<QDialog>(view->window(), u"importResult"_s);
+            return result && result->isVisible();
+        }));
+        ASSERT_TRUE(waitUntil([&] { return leadReloads() == 1; }));
+        EXPECT_EQ(dialogTitle(result), c.title);
+        EXPECT_EQ(texts(result, u"importSkipped"_s), QStringList{c.text});
+        const RecordedRequest sent = server().requestsTo(post, leadsPath + u"/import"_s).front();
+        QStringList parts;
+        for (const RecordedPart& part : sent.parts)
+            parts.append(part.name);
+        const QStringList expected =
+            c.source ? QStringList{u"source"_s, u"file"_s} : QStringList{u"file"_s};
+        EXPECT_EQ(parts, expected);
+        if (c.source) {
+            EXPECT_EQ(sent.parts.front().bytes, c.source->toUtf8());
+        }
+        ASSERT_TRUE(click(findByName<QPushButton>(result, u"okButton"_s)));
+        TearDown();
+        app.emplace(doubles());
+    }
 }
 
 } // namespace

@@ -97,8 +97,11 @@ FormField::FormField(FieldOptions options, QWidget* parent)
         input_->setInputMethodHints(Qt::ImhDigitsOnly);
     if (options_.amount)
         input_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    if (options_.obscured)
+    if (options_.obscured) {
         input_->setEchoMode(QLineEdit::Password);
+        // Hidden behind "•" (U+2022), not whatever mark the style prefers.
+        input_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
+    }
 
     // The icons keep their places in the window's direction even when the text runs
     // left to right: the icon at the start of the row, the eye at its end.

@@ -19,8 +19,20 @@ struct ChoiceRow {
     QString subtitle; // a muted line under the title; none when empty
 };
 
-// A modal list of rows under a heading: the index of the row chosen, absent when it was left
-// (Escape or the window's close) or context went away.
+// What a choice sheet shows above its rows: a title, a muted line under it, a label at its end
+// and a paragraph under them; each but the title none when empty.
+struct ChoiceHeading {
+    QString title;
+    QString subtitle;
+    QString end;
+    QString note;
+};
+
+// A modal bottom sheet with a drag handle: the heading, then the rows. The index of the row
+// chosen, absent when it was left (Escape, a tap on the scrim, a drag down) or context went
+// away.
+QCoro::Task<std::optional<int>> chooseRow(QWidget* context, ChoiceHeading heading,
+                                          QList<ChoiceRow> rows);
 QCoro::Task<std::optional<int>> chooseRow(QWidget* context, QString heading, QList<ChoiceRow> rows);
 
 } // namespace zuvo

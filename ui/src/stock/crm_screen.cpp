@@ -317,10 +317,10 @@ QCoro::Task<> sendContact(auto repo, auto id, OrderedTexts values) {
 } // namespace
 
 QCoro::Task<> CrmScreen::leadSheet(QPointer<CrmScreen> self, CrmLead lead) {
-    QString heading = lead.name() + u"\n"_s + ltr(lead.phone()) + u" · "_s +
-                      crm_screen::statusLabel(lead.status());
-    if (const std::optional<QString> notes = lead.notes(); notes && !notes->isEmpty())
-        heading += u"\n"_s + *notes;
+    ChoiceHeading heading{.title = lead.name(),
+                          .subtitle = ltr(lead.phone()),
+                          .end = crm_screen::statusLabel(lead.status()),
+                          .note = lead.notes().value_or(QString())};
     QList<ChoiceRow> rows = {{u"logContactAction"_s, u"تسجيل تواصل الآن"_s, u"call"_s, {}},
                              {u"changeStatusAction"_s, u"تغيير الحالة"_s, u"swap_vert"_s, {}}};
     if (self->canDelete_)

@@ -11,6 +11,7 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
+#include "kit/widgets/bottom_sheet.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
@@ -18,7 +19,6 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/modal.h"
 #include "ui/src/common/tile_card.h"
 #include "ui/src/provider_orders/order_data.h"
 #include "ui/src/stock/crm_screen.h"
@@ -26,7 +26,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -236,9 +235,15 @@ void SuppliesScreen::openSheet(qint64 supplyId) {
     for (const Supply& supply : *value.value()) {
         if (supply.id() != supplyId)
             continue;
-        auto* sheet =
-            new supplies_screen::SupplySheet(container_, supplies_, supply, canEdit_, this);
-        kit::detach([](QDialog* dialog) -> QCoro::Task<> { co_await runModal(dialog); }(sheet));
+        // A modal sheet that may take the whole window's height.
+        auto* sheet = new kit::BottomSheet(
+            this, kit::BottomSheet::Options{.fullHeight = true, .dragHandle = true});
+        sheet->setObjectName(u"supplyBottomSheet"_s);
+        sheet->setContent(
+            new supplies_screen::SupplySheet(sheet, container_, supplies_, supply, canEdit_));
+        kit::detach([](kit::BottomSheet* opened) -> QCoro::Task<> {
+            co_await kit::runSheet(opened);
+        }(sheet));
         return;
     }
 }
@@ -415,20 +420,15 @@ std::optional<std::optional<QDate>> typedExpiry(const QString& text) {
     return std::optional<QDate>(when->date());
 }
 
-SupplySheet::SupplySheet(kit::ProviderContainer& container, stock_data::Supplies repo,
-                         Supply supply, bool canEdit, QWidget* parent)
-    : QDialog(parent), container_(container), repo_(std::move(repo)), supply_(std::move(supply)),
-      canEdit_(canEdit) {
+SupplySheet::SupplySheet(kit::BottomSheet* sheet, kit::ProviderContainer& container,
+                         stock_data::Supplies repo, Supply supply, bool canEdit, QWidget* parent)
+    : QWidget(parent), sheet_(sheet), container_(container), repo_(std::move(repo)),
+      supply_(std::move(supply)), canEdit_(canEdit) {
     setObjectName(u"supplySheet"_s);
-    setMinimumWidth(520);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget(scroll);
+    // The bottom sheet scrolls it when it is taller than the window.
+    QWidget* content = this;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 16, 20, 16);
+    column->setContentsMargins(20, 4, 20, 16);
     column->setSpacing(8);
     header_ = textLabel({}, u"supplyHeader"_s, content, {18, QFont::DemiBold});
     column->addWidget(header_);
@@ -461,8 +461,6 @@ SupplySheet::SupplySheet(kit::ProviderContainer& container, stock_data::Supplies
         container_, stock_data::batchesProvider({repo_, supply_.id()}),
         [this](const QList<SupplyBatch>& batches) { return batchRows(batches); }, content));
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
     showSupply(supply_);
     // The row of the list with this id, once the list holds one.
     list_ = container_.listen(
@@ -667,7 +665,8 @@ QCoro::Task<> SupplySheet::remove(QPointer<SupplySheet> self) {
     }
     if (!self)
         co_return;
-    self->accept();
+    if (self->sheet_)
+        self->sheet_->done(1);
     // The supply is gone, and with it its batches: they are not asked for again.
     self->container_.invalidate(stock_data::suppliesProvider(repo));
     self->container_.invalidate(stock_data::suppliesReportProvider(repo));

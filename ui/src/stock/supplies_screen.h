@@ -6,13 +6,13 @@
 #ifndef Q_MOC_RUN
 #include "core/src/models/access.h"
 #include "kit/state/provider_container.h"
+#include "kit/widgets/bottom_sheet.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/stock/icon_rows.h"
 #include "ui/src/stock/stock_data.h"
 #endif
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QDialog>
 
 #include <functional>
 #include <optional>
@@ -90,14 +90,15 @@ std::optional<qint64> typedQuantity(const QString& text);
 // not one, the inner when nothing was typed.
 std::optional<std::optional<QDate>> typedExpiry(const QString& text);
 
-// One supply with its batches ("supplySheet"): receiving, using, editing and deleting it, and
-// writing off part of a batch, for editors. What it shows follows the supplies list.
-class SupplySheet : public QDialog {
+// One supply with its batches ("supplySheet"), the content of its bottom sheet: receiving,
+// using, editing and deleting it, and writing off part of a batch, for editors. What it shows
+// follows the supplies list; a delete closes the sheet.
+class SupplySheet : public QWidget {
     Q_OBJECT
 
 public:
-    SupplySheet(kit::ProviderContainer& container, stock_data::Supplies repo, Supply supply,
-                bool canEdit, QWidget* parent = nullptr);
+    SupplySheet(kit::BottomSheet* sheet, kit::ProviderContainer& container,
+                stock_data::Supplies repo, Supply supply, bool canEdit, QWidget* parent = nullptr);
 
     const Supply& supply() const { return supply_; }
 
@@ -113,6 +114,7 @@ private:
     static QCoro::Task<> remove(QPointer<SupplySheet> self);
     static QCoro::Task<> writeOff(QPointer<SupplySheet> self, SupplyBatch batch);
 
+    QPointer<kit::BottomSheet> sheet_;
     kit::ProviderContainer& container_;
     stock_data::Supplies repo_;
     Supply supply_;
