@@ -551,6 +551,8 @@ TEST_F(LeadSheetTest, EachActionSendsOnceAndReloads) {
         ASSERT_TRUE(click(
             findByName<QPushButton>(question, confirm ? u"confirmButton"_s : u"backButton"_s)));
         ASSERT_TRUE(waitUntil([&] { return !question->isVisible(); }));
+        // The sheet's action ends once the question's answer has come back to it.
+        ASSERT_TRUE(settled());
     }
     ASSERT_TRUE(waitUntil([&] { return count(del, leadPath) == 1; }));
     ASSERT_TRUE(waitUntil([&] { return leadReloads() == 3; }));
