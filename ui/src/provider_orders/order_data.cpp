@@ -11,15 +11,21 @@ QList<Order> shownOf(const OrderGroup& group, Paged<Order> page) {
     return std::move(page.items);
 }
 
+// What a page's first orders give the value early; built outside the coroutine, as lambdas are.
+std::function<void(Paged<Order>)> firstOf(std::function<void(QList<Order>)> early,
+                                          OrderGroup group) {
+    if (!early)
+        return {};
+    return [early = std::move(early), group](Paged<Order> page) {
+        early(shownOf(group, std::move(page)));
+    };
+}
+
 // The key by value: the family's own copy may go while the list loads. A long page's first
 // orders show while the rest arrives (kit::early).
 QCoro::Task<QList<Order>> loadOrders(OrdersKey key, std::function<void(QList<Order>)> early) {
-    std::function<void(Paged<Order>)> first;
-    if (early)
-        first = [early, group = key.group](Paged<Order> page) {
-            early(shownOf(group, std::move(page)));
-        };
-    QCoro::Task<Paged<Order>> loading = key.repo->list(key.group.statuses(), std::move(first));
+    QCoro::Task<Paged<Order>> loading =
+        key.repo->list(key.group.statuses(), firstOf(std::move(early), key.group));
     co_return shownOf(key.group, co_await std::move(loading));
 }
 
