@@ -1,5 +1,9 @@
 // The attendance and staff answers: the summary, the punch log, the devices, the shifts, a new
-// device's connection data, a punch file's counts and the staff answer.
+// device's connection data, a punch file's counts and the staff answer. The first rows of a
+// summary or a log read from the start of the text (listStart, headAnswer), as a long answer
+// shows them first, are the first rows of the whole read.
+#include "core/src/json/json_list.h"
+#include "core/src/json/record_reader.h"
 #include "core/src/models/attendance_records.h"
 #include "core/src/models/staff_records.h"
 #include "core/src/models/taken_list.h"
@@ -16,12 +20,43 @@ bool isFinite(double value) {
     return std::isfinite(value);
 }
 
+// The answer that the first count elements of the list at path make alone, when the start of
+// text gives them and the whole text is taken apart as they are.
+std::optional<Json> headOf(QByteArrayView text, const ListPath& path, std::size_t count) {
+    const ListStart start = listStart(text, path, count);
+    if (start.state != ListStart::Found || !findList(text, path))
+        return std::nullopt;
+    return headAnswer(start.elements, path);
+}
+
+void checkFirstRows(QByteArrayView text, const Json& input) {
+    for (const std::size_t count : {std::size_t(1), std::size_t(40)}) {
+        if (const std::optional<Json> head = headOf(text, {"data", "employees"}, count)) {
+            const AttendanceSummary first =
+                AttendanceSummary::fromJson(requireObject(*head, "data"));
+            const AttendanceSummary whole =
+                AttendanceSummary::fromJson(requireObject(input, "data"));
+            FUZZ_CHECK(first.daily.isEmpty() && first.employees.size() <= whole.employees.size());
+            FUZZ_CHECK(first.employees == whole.employees.first(first.employees.size()));
+        }
+        if (const std::optional<Json> head = headOf(text, "data", count)) {
+            QList<Punch> whole;
+            if (!readsOrRefuses([&] { whole = punchesOf(objectList(input, "data")); }))
+                continue; // a bad row after the first: the whole read's error follows them
+            QList<Punch> first;
+            FUZZ_CHECK(readsOrRefuses([&] { first = punchesOf(objectList(*head, "data")); }));
+            FUZZ_CHECK(first.size() <= whole.size() && first == whole.first(first.size()));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<Json> input = jsonOf(data, size);
     if (!input)
         return 0;
+    checkFirstRows(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)), *input);
     // The summary never refuses a map: lists of another shape read as none.
     const AttendanceSummary summary = AttendanceSummary::fromJson(*input);
     checkCopyEqual(summary);

@@ -81,6 +81,15 @@ public:
 
     void release() override { value_ = AsyncValue<T>(); }
 
+    // The first rows of the load of build, while it runs; a refresh keeps its earlier data.
+    void showEarly(std::uint64_t build, T data) {
+        if (this->disposed || build != this->buildId || !value_.isLoading() ||
+            value_.isRefreshing())
+            return;
+        value_ = AsyncValue<T>::early(std::move(data));
+        this->graph->changed(*this);
+    }
+
     // The outcome of the load now running, or of the last one when none runs.
     static QCoro::Task<T> settled(std::shared_ptr<AsyncNode> node) {
         auto wake = std::make_shared<Wake>();
@@ -163,6 +172,20 @@ template <class T> struct AsyncKind {
 };
 
 } // namespace detail
+
+// For the load of an async provider of T, taken from its Ref before the first co_await: gives
+// the value the first rows of a long answer while the load goes on (AsyncValue::isEarly).
+// Ignored once that build is replaced or its load has ended, and during a refresh, whose earlier
+// data stay on screen.
+template <class T> std::function<void(T)> early(const Ref& ref) {
+    return [node = ref.node_, build = ref.build_](T data) {
+        const std::shared_ptr<detail::NodeBase> base = node.lock();
+        auto* async = dynamic_cast<detail::AsyncNode<T>*>(base.get());
+        if (!async || base->disposed)
+            return;
+        base->graph->run([&] { async->showEarly(build, std::move(data)); });
+    };
+}
 
 // A value loaded by a coroutine QCoro::Task<T>(Ref&), read as AsyncValue<T>. Auto-dispose
 // unless declared otherwise. Use the Ref before the first co_await, or check ref.mounted()

@@ -42,23 +42,37 @@ public:
     bool isRefreshing() const { return loading_ && kind_ == Kind::Refresh; }
     // Loading again because a watched provider changed, with earlier data or error kept.
     bool isReloading() const { return loading_ && kind_ == Kind::Reload; }
+    // Loading, with the first rows of the load now running as its data (a long list shown
+    // while the rest of it arrives); its outcome replaces them, an error too.
+    bool isEarly() const { return early_; }
 
     // The same value loading again after an invalidation.
     AsyncValue refreshing() const { return again(Kind::Refresh); }
     // The same value loading again after a watched provider changed.
     AsyncValue reloading() const { return again(Kind::Reload); }
-    // The outcome of a failed load: the error, beside the data of an earlier load.
+    // The outcome of a failed load: the error, beside the data of an earlier load (not the
+    // first rows of this one).
     AsyncValue failed(std::exception_ptr error) const {
         AsyncValue v = *this;
         v.loading_ = false;
         v.kind_ = Kind::None;
         v.error_ = std::move(error);
+        if (v.early_)
+            v.value_.reset();
+        v.early_ = false;
+        return v;
+    }
+    // A load showing its first rows: they take the place of what was kept.
+    static AsyncValue early(T value) {
+        AsyncValue v;
+        v.early_ = true;
+        v.value_.emplace(std::move(value));
         return v;
     }
 
     bool operator==(const AsyncValue& other) const {
-        if (loading_ != other.loading_ || kind_ != other.kind_ || error_ != other.error_ ||
-            value_.has_value() != other.value_.has_value())
+        if (loading_ != other.loading_ || kind_ != other.kind_ || early_ != other.early_ ||
+            error_ != other.error_ || value_.has_value() != other.value_.has_value())
             return false;
         if (!value_)
             return true;
@@ -74,6 +88,10 @@ private:
     AsyncValue again(Kind kind) const {
         AsyncValue v = *this;
         v.loading_ = true;
+        // Another load: the first rows of the one before were never its data.
+        if (v.early_)
+            v.value_.reset();
+        v.early_ = false;
         // A refresh asked for while a reload runs is still that reload: its earlier data belong
         // to what the provider watched before, so screens keep the spinner.
         if (loading_ && kind_ == Kind::Reload)
@@ -83,6 +101,7 @@ private:
     }
 
     bool loading_ = true;
+    bool early_ = false;
     Kind kind_ = Kind::None;
     std::optional<T> value_;
     std::exception_ptr error_;

@@ -12,6 +12,8 @@
 namespace kit {
 
 class ProviderContainer;
+class Ref;
+template <class T> std::function<void(T)> early(const Ref& ref);
 
 // What a builder gets: access to other providers, and the life of its own build.
 //
@@ -43,6 +45,7 @@ public:
 
 private:
     friend class detail::NodeBase;
+    template <class T> friend std::function<void(T)> early(const Ref& ref);
     Ref(std::weak_ptr<detail::NodeBase> node, std::uint64_t build)
         : node_(std::move(node)), build_(build) {}
     detail::NodeBase& self() const;

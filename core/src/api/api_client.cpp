@@ -113,9 +113,9 @@ public:
     // With read, the start of a long JSON answer's list is read on the pool as soon as count of
     // its elements are in, and what that gives runs on the UI thread unless ended is set by then.
     AnswerCap(QNetworkReply* reply, std::size_t count, HeadRead read,
-              std::shared_ptr<const bool> ended)
+              std::shared_ptr<const bool> ended, ListPath path = "data")
         : QObject(reply), reply_(reply), headCount_(count), headRead_(std::move(read)),
-          ended_(std::move(ended)) {
+          ended_(std::move(ended)), headPath_(std::move(path)) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             check();
@@ -165,7 +165,7 @@ private:
             headRead_ = nullptr;
             return;
         }
-        const ListStart start = listStart(body_, "data", headCount_);
+        const ListStart start = listStart(body_, headPath_, headCount_);
         if (start.state == ListStart::More && body_.size() <= kMaxHeadBytes)
             return;
         HeadRead read = std::move(headRead_);
@@ -202,6 +202,7 @@ private:
     std::size_t headCount_;
     HeadRead headRead_;
     std::shared_ptr<const bool> ended_;
+    ListPath headPath_;
 };
 
 // Deletes the reply (and with it its body and timers) once the request is over.
@@ -392,8 +393,11 @@ QCoro::Task<Json> ApiClient::del(QString path, std::optional<Json> data) {
 
 QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<Json> query,
                                   Body body) {
-    const Received received =
-        co_await transfer(std::move(verb), std::move(path), std::move(query), std::move(body));
+    // The task is named before it is awaited: GCC 12 destroys the temporaries of a co_await
+    // expression twice, default arguments included.
+    QCoro::Task<Received> receiving =
+        transfer(std::move(verb), std::move(path), std::move(query), std::move(body));
+    const Received received = co_await std::move(receiving);
     if (!received.succeeded())
         fail(received);
     co_return answerOf(received);
@@ -408,21 +412,23 @@ Json ApiClient::answerOf(const Received& received) {
 
 QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
                                     std::function<void(Json)> read,
-                                    std::function<bool(QByteArrayView)> readList, HeadRead head) {
+                                    std::function<bool(QByteArrayView)> readList, HeadRead head,
+                                    ListPath sliced) {
     // Once this read has ended, whatever its outcome, the start of its answer is not shown.
     struct Ending {
         std::shared_ptr<bool> ended = std::make_shared<bool>(false);
         ~Ending() { *ended = true; }
     } const ending;
-    Received received = co_await transfer("GET", std::move(path), std::move(query), {},
-                                          std::move(head), ending.ended);
+    QCoro::Task<Received> receiving =
+        transfer("GET", std::move(path), std::move(query), {}, std::move(head), ending.ended);
+    Received received = co_await std::move(receiving);
     if (!received.succeeded())
         fail(received); // error bodies are small: read here, as get() does
     // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
     // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.
-    const QFuture<std::exception_ptr> done =
-        QtConcurrent::run([received = std::move(received), read = std::move(read),
-                           readList = std::move(readList)]() -> std::exception_ptr {
+    const QFuture<std::exception_ptr> done = QtConcurrent::run(
+        [received = std::move(received), read = std::move(read), readList = std::move(readList),
+         sliced = std::move(sliced)]() -> std::exception_ptr {
             try {
                 // A long list is parsed a slice at a time on the pool: the same answer, sooner.
                 if (received.bytes.size() >= kSlicedAnswerBytes &&
@@ -433,7 +439,7 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
                         if (readList(received.bytes))
                             return nullptr;
                     } else if (std::optional<Json> answer =
-                                   parseListInSlices(received.bytes, "data")) {
+                                   parseListInSlices(received.bytes, sliced)) {
                         read(std::move(*answer));
                         return nullptr;
                     }
@@ -508,7 +514,8 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
     new ReplyTimeouts(reply, timeouts_, hasBody);
     // A long answer comes in pieces of at most this much per event of the UI thread.
     reply->setReadBufferSize(1024 * 1024);
-    auto* cap = new AnswerCap(reply, head.count, std::move(head.read), std::move(ended));
+    auto* cap = new AnswerCap(reply, head.count, std::move(head.read), std::move(ended),
+                              std::move(head.path));
 
     co_await reply;
 

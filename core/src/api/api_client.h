@@ -47,15 +47,31 @@ struct ApiTimeouts {
     std::chrono::milliseconds receive{30'000};
 };
 
-// The first elements of a long answer's list ("data"), shown before the rest is read: once
-// count of them have arrived (or the whole list, when shorter), they are read on the pool, and
-// shown gets on the UI thread what finish makes of them as if they were the whole list (its
-// rest left null), unless one of them fails to parse or read, or the request has ended by then.
-// What the request gives stays what the whole read gives, messages or error.
+// The first elements of a long answer's list (at path: "data", or a list nested in objects
+// there), shown before the rest is read: once count of them have arrived (or the whole list, when
+// shorter), they are read on the pool, and shown gets on the UI thread what the read makes of
+// them as if they were the whole list (the answer holding nothing else), unless one of them fails
+// to parse or read, or the request has ended by then. What the request gives stays what the
+// whole read gives, records or error.
 template <class T> struct ListHead {
     std::size_t count = 0;
     std::function<void(T)> shown;
+    ListPath path = "data";
 };
+
+// How many rows of a long list are shown before the rest of it arrives: a screenful and more.
+inline constexpr std::size_t kFirstRows = 40;
+
+// The head that gives shown the first kFirstRows rows of the list at path; none without shown.
+template <class T> ListHead<T> firstRows(std::function<void(T)> shown, ListPath path = "data") {
+    ListHead<T> head;
+    if (shown) {
+        head.count = kFirstRows;
+        head.shown = std::move(shown);
+    }
+    head.path = std::move(path);
+    return head;
+}
 
 namespace detail {
 // A ListHead without its types: the elements' texts read on the pool into what then runs on the
@@ -63,6 +79,7 @@ namespace detail {
 struct HeadRead {
     std::size_t count = 0;
     std::function<std::function<void()>(const std::vector<QByteArrayView>&)> read;
+    ListPath path = "data";
 };
 } // namespace detail
 
@@ -100,14 +117,33 @@ public:
     // A GET whose answer is decoded and handed to read on Qt's global thread pool, so that a
     // large answer does not hold up the UI thread. read gets what get() would return; it must be
     // pure (no QObject, provider or client state). Failures arrive as from get(), read not
-    // called; whatever read throws reaches the caller unchanged.
+    // called; whatever read throws reaches the caller unchanged. A long answer's list at sliced
+    // is parsed a slice at a time. With head, read also gets an answer made of the first
+    // elements of its list alone (headAnswer) while the rest arrives (ListHead).
     template <class T>
-    QCoro::Task<T> getRead(QString path, std::optional<Json> query, std::function<T(Json)> read) {
+    QCoro::Task<T> getRead(QString path, std::optional<Json> query, std::function<T(Json)> read,
+                           ListHead<T> head = {}, ListPath sliced = "data") {
         auto result = std::make_shared<std::optional<T>>();
+        HeadRead early;
+        if (head.shown) {
+            early.count = head.count;
+            early.path = head.path;
+            early.read = [read, path = head.path, shown = std::move(head.shown)](
+                             const std::vector<QByteArrayView>& elements) {
+                std::optional<Json> answer = headAnswer(elements, path);
+                return answer
+                           ? shownOf(shown, [&read, &answer] { return read(std::move(*answer)); })
+                           : std::function<void()>();
+            };
+        }
         std::function<void(Json)> sink = [read = std::move(read), result](Json answer) {
             result->emplace(read(std::move(answer)));
         };
-        co_await readInPool(std::move(path), std::move(query), std::move(sink));
+        // Named before it is awaited, as every call here: GCC 12 destroys the temporaries of a
+        // co_await expression twice.
+        QCoro::Task<> reading = readInPool(std::move(path), std::move(query), std::move(sink), {},
+                                           std::move(early), std::move(sliced));
+        co_await std::move(reading);
         co_return std::move(**result);
     }
 
@@ -116,7 +152,7 @@ public:
     // time, and finish makes the result from what was read (readListInSlices). A short answer, or
     // one whose list cannot be told apart safely, is read whole by read, as getRead reads it;
     // finish must give what read gives for the same answer. With head, the list's first elements
-    // of a long answer are read while the rest arrives (ListHead).
+    // of a long answer are read while the rest arrives (ListHead); the list is head's path.
     template <class T, class Item>
     QCoro::Task<T> getListRead(QString path, std::optional<Json> query, std::function<T(Json)> read,
                                std::function<Item(Json)> readItem,
@@ -125,34 +161,30 @@ public:
         HeadRead early;
         if (head.shown) {
             early.count = head.count;
+            early.path = head.path;
             early.read = [readItem, finish, shown = std::move(head.shown)](
                              const std::vector<QByteArrayView>& elements) -> std::function<void()> {
                 std::optional<ListRead<Item>> items = readElements<Item>(elements, readItem);
-                if (!items)
-                    return {};
-                std::shared_ptr<T> value;
-                try {
-                    value = std::make_shared<T>(finish(std::move(*items)));
-                } catch (...) {
-                    return {}; // the whole read will tell
-                }
-                return [value, shown] { shown(std::move(*value)); };
+                return items
+                           ? shownOf(shown, [&finish, &items] { return finish(std::move(*items)); })
+                           : std::function<void()>();
             };
         }
         std::function<void(Json)> sink = [read = std::move(read), result](Json answer) {
             result->emplace(read(std::move(answer)));
         };
         std::function<bool(QByteArrayView)> list = [readItem = std::move(readItem),
-                                                    finish = std::move(finish),
-                                                    result](QByteArrayView text) {
-            std::optional<ListRead<Item>> items = readListInSlices<Item>(text, "data", readItem);
+                                                    finish = std::move(finish), result,
+                                                    at = head.path](QByteArrayView text) {
+            std::optional<ListRead<Item>> items = readListInSlices<Item>(text, at, readItem);
             if (!items)
                 return false;
             result->emplace(finish(std::move(*items)));
             return true;
         };
-        co_await readInPool(std::move(path), std::move(query), std::move(sink), std::move(list),
-                            std::move(early));
+        QCoro::Task<> reading = readInPool(std::move(path), std::move(query), std::move(sink),
+                                           std::move(list), std::move(early));
+        co_await std::move(reading);
         co_return std::move(**result);
     }
 
@@ -164,10 +196,24 @@ private:
     struct Received;
     using HeadRead = detail::HeadRead;
     QCoro::Task<Json> send(QByteArray verb, QString path, std::optional<Json> query, Body body);
-    // readList, when given, reads a long answer's text first; false sends it on to read.
+    // readList, when given, reads a long answer's text first; false sends it on to read, which
+    // gets it parsed with its list at sliced a slice at a time when that list can be told apart.
     QCoro::Task<> readInPool(QString path, std::optional<Json> query,
                              std::function<void(Json)> read,
-                             std::function<bool(QByteArrayView)> readList = {}, HeadRead head = {});
+                             std::function<bool(QByteArrayView)> readList = {}, HeadRead head = {},
+                             ListPath sliced = "data");
+    // What runs on the UI thread to show what make gives; nothing when it throws (the whole read
+    // will tell).
+    template <class T, class Make>
+    static std::function<void()> shownOf(const std::function<void(T)>& shown, Make make) {
+        std::shared_ptr<T> value;
+        try {
+            value = std::make_shared<T>(make());
+        } catch (...) {
+            return {};
+        }
+        return [value, shown] { shown(std::move(*value)); };
+    }
     // The status and body of the answer; throws when none arrived. head reads the start of a
     // long answer while it arrives, until ended is set.
     QCoro::Task<Received> transfer(QByteArray verb, QString path, std::optional<Json> query,

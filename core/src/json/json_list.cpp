@@ -135,45 +135,80 @@ constexpr std::size_t kSlice = 100;
 
 } // namespace
 
-std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
-    // The whole text is refused as its parse would refuse it. The parser reads a NUL byte as the
-    // end of its input, so an element cut at one would parse where the whole text does not: such
-    // a text is left to the whole parse.
-    if (nestsTooDeep(text) || text.contains('\0'))
-        return std::nullopt;
-    const qsizetype size = text.size();
-    qsizetype i = skipSpace(text, 0);
-    if (i >= size || text[i] != '{')
-        return std::nullopt;
-    qsizetype open = -1;  // the list's '['
-    qsizetype close = -1; // its ']'
-    const QByteArrayView wanted(key.data(), qsizetype(key.size()));
-    for (++i;;) {
+namespace {
+
+// The members of the object whose '{' is at open, up to its '}' (closeAt): where the value of
+// the member named key starts and ends (-1 when there is none). False when the object cannot be
+// taken apart so, or names key twice.
+bool memberOf(QByteArrayView text, qsizetype open, QByteArrayView key, qsizetype& found,
+              qsizetype& foundEnd, qsizetype& closeAt) {
+    found = foundEnd = -1;
+    for (qsizetype i = open + 1;;) {
         QByteArrayView name;
         if (memberStart(text, i, name) != Scan::Found)
-            return std::nullopt;
+            return false;
         const qsizetype end = valueEnd(text, i);
         if (end < 0)
-            return std::nullopt;
-        if (name == wanted) {
-            if (open >= 0 || text[i] != '[' || text[end - 1] != ']')
-                return std::nullopt;
-            open = i;
-            close = end - 1;
+            return false;
+        if (name == key) {
+            if (found >= 0)
+                return false;
+            found = i;
+            foundEnd = end;
         }
         i = skipSpace(text, end);
-        if (i >= size)
-            return std::nullopt;
+        if (i >= text.size())
+            return false;
         if (text[i] == ',') {
             ++i;
             continue;
         }
         if (text[i] != '}')
-            return std::nullopt;
-        break;
+            return false;
+        closeAt = i;
+        return true;
     }
-    if (open < 0 || skipSpace(text, i + 1) != size)
+}
+
+QByteArrayView viewOf(std::string_view key) {
+    return {key.data(), qsizetype(key.size())};
+}
+
+} // namespace
+
+std::optional<ListInText> findList(QByteArrayView text, const ListPath& path) {
+    // The whole text is refused as its parse would refuse it. The parser reads a NUL byte as the
+    // end of its input, so an element cut at one would parse where the whole text does not: such
+    // a text is left to the whole parse.
+    if (nestsTooDeep(text) || text.contains('\0') || path.keys().empty())
         return std::nullopt;
+    const qsizetype size = text.size();
+    qsizetype at = skipSpace(text, 0);
+    if (at >= size || text[at] != '{')
+        return std::nullopt;
+    qsizetype open = -1;  // the list's '['
+    qsizetype close = -1; // its ']'
+    qsizetype objectEnd = -1;
+    for (std::size_t level = 0; level < path.keys().size(); ++level) {
+        const bool last = level + 1 == path.keys().size();
+        qsizetype found = -1;
+        qsizetype foundEnd = -1;
+        qsizetype closeAt = -1;
+        if (!memberOf(text, at, viewOf(path.keys()[level]), found, foundEnd, closeAt) || found < 0)
+            return std::nullopt;
+        // The top object ends the text; an object on the path ends where its value does.
+        if (level == 0 ? skipSpace(text, closeAt + 1) != size : closeAt != objectEnd - 1)
+            return std::nullopt;
+        if (text[found] != (last ? '[' : '{') || text[foundEnd - 1] != (last ? ']' : '}'))
+            return std::nullopt;
+        if (last) {
+            open = found;
+            close = foundEnd - 1;
+        } else {
+            at = found;
+            objectEnd = foundEnd;
+        }
+    }
 
     ListInText found;
     qsizetype closeAt = -1;
@@ -193,23 +228,34 @@ std::optional<ListInText> findList(QByteArrayView text, std::string_view key) {
     return found;
 }
 
-ListStart listStart(QByteArrayView head, std::string_view key, std::size_t count) {
+ListStart listStart(QByteArrayView head, const ListPath& path, std::size_t count) {
     ListStart start;
+    const std::span<const std::string_view> keys = path.keys();
     qsizetype i = skipSpace(head, 0);
     if (i >= head.size())
         return start;
-    if (head[i] != '{') {
+    if (head[i] != '{' || keys.empty()) {
         start.state = ListStart::Never;
         return start;
     }
-    const QByteArrayView wanted(key.data(), qsizetype(key.size()));
+    std::size_t level = 0; // the key of the path looked for in the object being read
     Scan scan = Scan::Found;
     for (++i;;) {
         QByteArrayView name;
         scan = memberStart(head, i, name);
         if (scan != Scan::Found)
             break;
-        if (name == wanted) {
+        if (name == viewOf(keys[level])) {
+            if (level + 1 < keys.size()) {
+                // Into the object on the path: its members next.
+                if (head[i] != '{') {
+                    scan = Scan::Bad;
+                    break;
+                }
+                ++level;
+                ++i;
+                continue;
+            }
             if (head[i] != '[') {
                 scan = Scan::Bad;
                 break;
@@ -253,10 +299,10 @@ ListStart listStart(QByteArrayView head, std::string_view key, std::size_t count
 }
 
 std::optional<Json>
-forEachInList(QByteArrayView text, std::string_view key,
+forEachInList(QByteArrayView text, const ListPath& path,
               const std::function<void(std::size_t slices)>& sliced,
               const std::function<void(std::size_t, std::size_t, Json&&)>& take) {
-    std::optional<ListInText> list = findList(text, key);
+    std::optional<ListInText> list = findList(text, path);
     if (!list)
         return std::nullopt;
     struct Slice {
@@ -288,20 +334,39 @@ forEachInList(QByteArrayView text, std::string_view key,
     return std::move(list->rest);
 }
 
-std::optional<Json> parseListInSlices(QByteArrayView text, std::string_view key) {
+std::optional<Json> parseListInSlices(QByteArrayView text, const ListPath& path) {
     std::vector<std::vector<Json>> slices;
     std::optional<Json> rest = forEachInList(
-        text, key, [&slices](std::size_t count) { slices.resize(count); },
+        text, path, [&slices](std::size_t count) { slices.resize(count); },
         [&slices](std::size_t slice, std::size_t, Json&& value) {
             slices[slice].push_back(std::move(value));
         });
     if (!rest)
         return std::nullopt;
-    Json& values = (*rest)[std::string(key)];
+    Json* values = &*rest;
+    for (const std::string_view key : path.keys())
+        values = &(*values)[std::string(key)];
     for (std::vector<Json>& slice : slices)
         for (Json& value : slice)
-            values.push_back(std::move(value));
+            values->push_back(std::move(value));
     return rest;
+}
+
+std::optional<Json> headAnswer(const std::vector<QByteArrayView>& elements, const ListPath& path) {
+    Json answer = Json::array();
+    for (const QByteArrayView element : elements) {
+        std::optional<Json> value = parseJson(element);
+        if (!value)
+            return std::nullopt;
+        answer.push_back(std::move(*value));
+    }
+    const std::span<const std::string_view> keys = path.keys();
+    for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+        Json object = Json::object();
+        object[std::string(*key)] = std::move(answer);
+        answer = std::move(object);
+    }
+    return answer;
 }
 
 } // namespace zuvo

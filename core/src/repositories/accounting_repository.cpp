@@ -42,10 +42,12 @@ QCoro::Task<QList<Account>> AccountingRepository::accountRecords() const {
         [](Json answer) { return chartAccountsOf(takeObjectList(std::move(answer), "data")); });
 }
 
-QCoro::Task<QList<JournalEntry>> AccountingRepository::journalRecords() const {
+QCoro::Task<QList<JournalEntry>>
+AccountingRepository::journalRecords(std::function<void(QList<JournalEntry>)> first) const {
     return api_->getRead<QList<JournalEntry>>(
         path(QStringLiteral("/journals")), std::nullopt,
-        [](Json answer) { return journalsOf(takeObjectList(std::move(answer), "data")); });
+        [](Json answer) { return journalsOf(takeObjectList(std::move(answer), "data")); },
+        firstRows(std::move(first)));
 }
 
 QCoro::Task<QList<LedgerLine>> AccountingRepository::ledgerLines(qint64 accountId) const {

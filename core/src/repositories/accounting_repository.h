@@ -8,6 +8,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -55,7 +56,10 @@ public:
     // entries and an account's ledger, from the same requests as accounts(), journals() and
     // accountLedger().
     QCoro::Task<QList<Account>> accountRecords() const;
-    QCoro::Task<QList<JournalEntry>> journalRecords() const;
+    // With first, a long answer's first entries go to it while the rest arrives (ApiClient's
+    // ListHead); the entries returned, or the failure, are those of the whole answer.
+    QCoro::Task<QList<JournalEntry>>
+    journalRecords(std::function<void(QList<JournalEntry>)> first = {}) const;
     QCoro::Task<QList<LedgerLine>> ledgerLines(qint64 accountId) const;
     QCoro::Task<std::vector<Json>> accounts() const;
     QCoro::Task<Json> saveAccount(QString code, QString nameAr, QString type) const;

@@ -53,11 +53,16 @@ QCoro::Task<Json> AttendanceRepository::summary(QString from, QString to) const 
     });
 }
 
-QCoro::Task<AttendanceSummary> AttendanceRepository::summaryRecord(QString from, QString to) const {
+QCoro::Task<AttendanceSummary>
+AttendanceRepository::summaryRecord(QString from, QString to,
+                                    std::function<void(AttendanceSummary)> first) const {
+    // The employees come first and are few; the daily rows, thousands, are parsed in slices.
     return api_->getRead<AttendanceSummary>(
-        base_ + u"/summary"_s, period(from, to), [](Json answer) {
+        base_ + u"/summary"_s, period(from, to),
+        [](Json answer) {
             return AttendanceSummary::fromJson(requireObject(std::move(answer), "data"));
-        });
+        },
+        firstRows(std::move(first), {"data", "employees"}), {"data", "daily"});
 }
 
 QCoro::Task<std::vector<Json>> AttendanceRepository::logs(QString from, QString to,
@@ -68,11 +73,13 @@ QCoro::Task<std::vector<Json>> AttendanceRepository::logs(QString from, QString 
         [](Json answer) { return takeObjectList(std::move(answer), "data"); });
 }
 
-QCoro::Task<QList<Punch>> AttendanceRepository::logRecords(QString from, QString to,
-                                                           bool unmatchedOnly) const {
+QCoro::Task<QList<Punch>>
+AttendanceRepository::logRecords(QString from, QString to, bool unmatchedOnly,
+                                 std::function<void(QList<Punch>)> first) const {
     return api_->getRead<QList<Punch>>(
         base_ + u"/logs"_s, logsQuery(from, to, unmatchedOnly),
-        [](Json answer) { return punchesOf(takeObjectList(std::move(answer), "data")); });
+        [](Json answer) { return punchesOf(takeObjectList(std::move(answer), "data")); },
+        firstRows(std::move(first)));
 }
 
 QCoro::Task<Json> AttendanceRepository::bindPunch(qint64 punchId, qint64 memberId) const {

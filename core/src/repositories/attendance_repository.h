@@ -9,6 +9,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,12 +47,18 @@ public:
     QCoro::Task<Json> checkOut() const;
     // Object: employees and daily rows.
     QCoro::Task<Json> summary(QString from, QString to) const;
-    // The summary as records: requested as summary(), decoded and read off the UI thread.
-    QCoro::Task<AttendanceSummary> summaryRecord(QString from, QString to) const;
+    // The summary as records: requested as summary(), decoded and read off the UI thread. With
+    // first, a long answer's first employees go to it while the rest arrives (ApiClient's
+    // ListHead); the summary returned, or the failure, is that of the whole answer.
+    QCoro::Task<AttendanceSummary>
+    summaryRecord(QString from, QString to,
+                  std::function<void(AttendanceSummary)> first = {}) const;
     // Rows, read off the UI thread; unmatched=1 only when unmatchedOnly is set.
     QCoro::Task<std::vector<Json>> logs(QString from, QString to, bool unmatchedOnly) const;
-    // The same punches as records, read off the UI thread in the same step as the decoding.
-    QCoro::Task<QList<Punch>> logRecords(QString from, QString to, bool unmatchedOnly) const;
+    // The same punches as records, read off the UI thread in the same step as the decoding;
+    // first, as for summaryRecord, gets a long log's first punches.
+    QCoro::Task<QList<Punch>> logRecords(QString from, QString to, bool unmatchedOnly,
+                                         std::function<void(QList<Punch>)> first = {}) const;
     // Binds the punch to the member and stores its code on the member; whole.
     QCoro::Task<Json> bindPunch(qint64 punchId, qint64 memberId) const;
     QCoro::Task<Json> deletePunch(qint64 punchId) const;

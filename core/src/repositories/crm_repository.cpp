@@ -26,7 +26,8 @@ QString CrmRepository::leadsPath() const {
     return base_ + QStringLiteral("/crm/leads");
 }
 
-QCoro::Task<QList<CrmLead>> CrmRepository::leads(QString source, QString status) const {
+QCoro::Task<QList<CrmLead>> CrmRepository::leads(QString source, QString status,
+                                                 std::function<void(QList<CrmLead>)> first) const {
     std::optional<Json> query;
     if (!status.isEmpty() || !source.isEmpty()) {
         query = Json::object();
@@ -35,8 +36,9 @@ QCoro::Task<QList<CrmLead>> CrmRepository::leads(QString source, QString status)
         if (!source.isEmpty())
             (*query)["source"] = toStd(source);
     }
-    return api_->getRead<QList<CrmLead>>(leadsPath(), std::move(query),
-                                         [](Json answer) { return crmLeadsOf(std::move(answer)); });
+    return api_->getRead<QList<CrmLead>>(
+        leadsPath(), std::move(query), [](Json answer) { return crmLeadsOf(std::move(answer)); },
+        firstRows(std::move(first)));
 }
 
 QCoro::Task<qint64> CrmRepository::addLead(NewLead lead) const {

@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +34,10 @@ public:
     qint64 facilityId() const { return facilityId_; }
 
     // The query carries status, then source, each only when not empty; read off the UI thread.
-    QCoro::Task<QList<CrmLead>> leads(QString source = {}, QString status = {}) const;
+    // With first, a long answer's first leads go to it while the rest arrives (ApiClient's
+    // ListHead); the leads returned, or the failure, are those of the whole answer.
+    QCoro::Task<QList<CrmLead>> leads(QString source = {}, QString status = {},
+                                      std::function<void(QList<CrmLead>)> first = {}) const;
     // The new lead's id.
     QCoro::Task<qint64> addLead(NewLead lead) const;
     QCoro::Task<> updateLead(qint64 leadId, QString status) const;

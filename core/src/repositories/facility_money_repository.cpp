@@ -43,13 +43,15 @@ FacilityMoneyRepository::payments(std::optional<QString> status) const {
 }
 
 QCoro::Task<QList<IncomingPayment>>
-FacilityMoneyRepository::paymentRecords(std::optional<QString> status) const {
+FacilityMoneyRepository::paymentRecords(std::optional<QString> status,
+                                        std::function<void(QList<IncomingPayment>)> first) const {
     std::optional<Json> query;
     if (status && !status->isEmpty())
         query = Json{{"status", toStd(*status)}};
     return api_->getRead<QList<IncomingPayment>>(
         base_ + u"/payments"_s, std::move(query),
-        [](Json answer) { return paymentsOf(takeObjectList(std::move(answer), "data")); });
+        [](Json answer) { return paymentsOf(takeObjectList(std::move(answer), "data")); },
+        firstRows(std::move(first)));
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::confirm(qint64 paymentId) const {

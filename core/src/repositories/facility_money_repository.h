@@ -8,6 +8,7 @@
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,8 +30,11 @@ public:
     QCoro::Task<std::vector<Json>> payments(std::optional<QString> status = std::nullopt) const;
     // The same request, its answer decoded and read into records off the UI thread: an inbox
     // runs to thousands of payments.
+    // With first, a long answer's first payments go to it while the rest arrives (ApiClient's
+    // ListHead); the payments returned, or the failure, are those of the whole answer.
     QCoro::Task<QList<IncomingPayment>>
-    paymentRecords(std::optional<QString> status = std::nullopt) const;
+    paymentRecords(std::optional<QString> status = std::nullopt,
+                   std::function<void(QList<IncomingPayment>)> first = {}) const;
     QCoro::Task<Json> confirm(qint64 paymentId) const;
     // {"reason": reason} when one is given, else {}.
     QCoro::Task<Json> reject(qint64 paymentId, std::optional<QString> reason = std::nullopt) const;

@@ -29,7 +29,8 @@ QString ProviderOrderRepository::orderPath(qint64 orderId) const {
     return base_ + u'/' + QString::number(orderId);
 }
 
-QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) const {
+QCoro::Task<Paged<Order>>
+ProviderOrderRepository::list(QStringList statuses, std::function<void(Paged<Order>)> first) const {
     const auto api = api_;
     Json query = Json::object();
     if (!statuses.isEmpty())
@@ -43,7 +44,8 @@ QCoro::Task<Paged<Order>> ProviderOrderRepository::list(QStringList statuses) co
         UnsettledOrder::fromJson,
         [](ListRead<UnsettledOrder> orders) {
             return Paged<Order>::fromList(settled(std::move(orders)));
-        });
+        },
+        firstRows(std::move(first)));
 }
 
 QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {

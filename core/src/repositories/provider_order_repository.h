@@ -27,8 +27,11 @@ public:
     // "/provider/{id}/orders"
     const QString& base() const { return base_; }
 
-    // The first page of the orders in the given statuses (all when none is given).
-    QCoro::Task<Paged<Order>> list(QStringList statuses) const;
+    // The first page of the orders in the given statuses (all when none is given). With first,
+    // a long page's first orders go to it while the rest arrives (ApiClient's ListHead); the
+    // page returned, or the failure, is that of the whole answer.
+    QCoro::Task<Paged<Order>> list(QStringList statuses,
+                                   std::function<void(Paged<Order>)> first = {}) const;
     QCoro::Task<Order> show(qint64 orderId) const;
     // contract: the decision on a pending contract; deliveryFee: only for orders with a fee.
     QCoro::Task<Order> quote(qint64 orderId, QList<QuoteLine> lines, std::optional<Json> contract,

@@ -36,9 +36,11 @@ QString SuppliesRepository::dayText(const QDate& day) {
         .arg(day.day(), 2, 10, QLatin1Char('0'));
 }
 
-QCoro::Task<QList<Supply>> SuppliesRepository::list() const {
-    return api_->getRead<QList<Supply>>(base_, std::nullopt,
-                                        [](Json answer) { return suppliesOf(std::move(answer)); });
+QCoro::Task<QList<Supply>>
+SuppliesRepository::list(std::function<void(QList<Supply>)> first) const {
+    return api_->getRead<QList<Supply>>(
+        base_, std::nullopt, [](Json answer) { return suppliesOf(std::move(answer)); },
+        firstRows(std::move(first)));
 }
 
 QCoro::Task<qint64> SuppliesRepository::add(NewSupply supply) const {

@@ -10,6 +10,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -47,8 +48,10 @@ public:
 
     qint64 facilityId() const { return facilityId_; }
 
-    // Read off the UI thread: the list can be long.
-    QCoro::Task<QList<Supply>> list() const;
+    // Read off the UI thread: the list can be long. With first, a long answer's first supplies
+    // go to it while the rest arrives (ApiClient's ListHead); the supplies returned, or the
+    // failure, are those of the whole answer.
+    QCoro::Task<QList<Supply>> list(std::function<void(QList<Supply>)> first = {}) const;
     // The new supply's id.
     QCoro::Task<qint64> add(NewSupply supply) const;
     QCoro::Task<> update(qint64 supplyId, SupplyChanges changes) const;

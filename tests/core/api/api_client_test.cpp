@@ -1,4 +1,5 @@
 #include "tests/core/api/api_fixture.h"
+#include "tests/core/api/split_server.h"
 
 #include "core/src/json/record_reader.h"
 
@@ -6,6 +7,7 @@
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
+#include <QtNetwork/QTcpSocket>
 #include <QtTest/QTest>
 
 #include <atomic>
@@ -544,4 +546,96 @@ TEST(ZuvoConfig, Endpoints) {
     EXPECT_EQ(ZuvoConfig::attachmentUrl(42),
               ZuvoConfig::apiBaseUrl() + QStringLiteral("/attachments/42"));
     EXPECT_EQ(ZuvoConfig::realtimeUrl(), QStringLiteral("ws://127.0.0.1:8080"));
+}
+
+namespace {
+
+// How many records call gives, or how it fails.
+template <class Call> std::string countOf(Call call) {
+    try {
+        return outcomeOf([&] { return Json(call().size()); });
+    } catch (const std::exception& e) {
+        return std::string("error ") + e.what();
+    }
+}
+
+// The names of the employees of a summary's answer, in order; throws when one is no text.
+std::vector<std::string> namesOf(Json answer) {
+    std::vector<std::string> names;
+    for (const Json& row : answer.at("data").at("employees"))
+        names.push_back(row.at("name").get<std::string>());
+    return names;
+}
+
+} // namespace
+
+TEST_F(ApiClientTest, ALongListNestedInTheAnswerShowsItsFirstRowsBeforeTheRestArrives) {
+    Json employees = Json::array();
+    for (int i = 0; i < 3000; ++i)
+        employees.push_back({{"name", "موظف " + std::to_string(i)}, {"present_days", i % 30}});
+    Json daily = Json::array();
+    for (int i = 0; i < 500; ++i)
+        daily.push_back({{"name", "موظف"}, {"date", "2026-03-01"}});
+    struct Case {
+        const char* name;
+        int bad;     // the employee whose name is no text; -1: none
+        bool broken; // that employee's text does not parse either
+        bool early;
+    };
+    const std::vector<Case> cases = {
+        {"every row reads", -1, false, true},
+        {"a row that does not read, deep in the list: the first rows, then its error", 2500, false,
+         true},
+        {"a row that does not parse, deep in the list: the first rows, then its error", 2500, true,
+         true},
+        {"a row that does not read among the first: nothing early", 3, false, false},
+        {"a row that does not parse among the first: nothing early", 3, true, false},
+    };
+    constexpr std::size_t kFirst = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Json answer = {{"data", {{"employees", employees}, {"daily", daily}}}, {"meta", {}}};
+        if (c.bad >= 0)
+            answer["data"]["employees"][c.bad]["name"] = 5;
+        QByteArray body = dumpJson(answer);
+        if (c.broken) {
+            const QByteArray bad = R"({"name":5,)";
+            const qsizetype at = body.indexOf(bad);
+            ASSERT_GE(at, 0);
+            body.replace(at, bad.size(), R"({"name":5,,)");
+        }
+        // Without the first rows the answer goes whole at once.
+        SplitServer split(body, c.early ? 16 * 1024 : body.size());
+        ApiClient held(tokens, split.baseUrl());
+        std::optional<std::vector<std::string>> first;
+        ListHead<std::vector<std::string>> head;
+        head.count = kFirst;
+        head.path = {"data", "employees"};
+        head.shown = [&](std::vector<std::string> names) {
+            EXPECT_FALSE(first) << "given once";
+            first = std::move(names);
+            split.send();
+        };
+        const std::string outcome = countOf([&] {
+            return runTask(held.getRead<std::vector<std::string>>(
+                QStringLiteral("/summary"), std::nullopt, namesOf, head, {"data", "daily"}));
+        });
+        // As the whole answer reads when it comes at once.
+        server.on(QStringLiteral("GET"), QStringLiteral("/summary"),
+                  Answer::raw(200, body, "application/json"));
+        const std::string whole = countOf([&] {
+            return runTask(client().getRead<std::vector<std::string>>(QStringLiteral("/summary"),
+                                                                      std::nullopt, namesOf));
+        });
+        if (c.bad < 0) {
+            EXPECT_EQ(outcome, "answer 3000");
+        }
+        EXPECT_EQ(outcome, whole);
+        ASSERT_EQ(first.has_value(), c.early);
+        if (first) {
+            const std::vector<std::string> all =
+                namesOf(Json{{"data", {{"employees", employees}}}});
+            EXPECT_EQ(*first, std::vector<std::string>(all.begin(), all.begin() + kFirst));
+        }
+    }
 }

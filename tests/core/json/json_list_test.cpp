@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,81 @@ TEST(JsonListTest, ALongListParsedInSlicesIsTheWholeParse) {
     text.replace(text.find(R"({"id":777,)"), 9, R"({"id":77 7,)");
     EXPECT_FALSE(parseJson(QByteArrayView(text)));
     EXPECT_FALSE(parseListInSlices(QByteArrayView(text), "data"));
+}
+
+TEST(JsonListTest, AListNestedInTheAnswerIsFoundInsideItsObjects) {
+    const char* summary =
+        R"({"meta":{"a":[1]},"data":{"from":"x}","employees":[{"n":"]"}, 2],"daily":[3]},"z":1})";
+    struct Case {
+        const char* name;
+        ListPath path;
+        std::vector<std::string> elements;
+        const char* rest;
+    };
+    const std::vector<Case> cases = {
+        {"the first list of the object",
+         {"data", "employees"},
+         {R"({"n":"]"})", "2"},
+         R"({"meta":{"a":[1]},"data":{"from":"x}","employees":[],"daily":[3]},"z":1})"},
+        {"the last one",
+         {"data", "daily"},
+         {"3"},
+         R"({"meta":{"a":[1]},"data":{"from":"x}","employees":[{"n":"]"},2],"daily":[]},"z":1})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ListInText> list = findList(QByteArrayView(summary), c.path);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(texts(*list), c.elements);
+        EXPECT_EQ(list->rest, *parseJson(QByteArrayView(c.rest)));
+        EXPECT_EQ(parseListInSlices(QByteArrayView(summary), c.path),
+                  parseJson(QByteArrayView(summary)));
+        // Cut anywhere, the start waits for more or gives the first elements.
+        bool found = false;
+        for (qsizetype cut = 0; cut <= qsizetype(std::strlen(summary)); ++cut) {
+            const ListStart start = listStart(QByteArrayView(summary).first(cut), c.path, 1);
+            ASSERT_NE(start.state, ListStart::Never) << cut;
+            if (start.state == ListStart::Found) {
+                ASSERT_EQ(texts(start.elements),
+                          std::vector<std::string>(c.elements.begin(), c.elements.begin() + 1))
+                    << cut;
+            } else {
+                ASSERT_FALSE(found) << "found stays found: " << cut;
+            }
+            found = start.state == ListStart::Found;
+        }
+        EXPECT_TRUE(found);
+    }
+    const ListPath path = {"data", "employees"};
+    for (const char* text : {
+             R"({"data":[1]})",                                        // no object on the path
+             R"({"data":{}})",                                         // an empty one
+             R"({"data":{"employees":{}}})",                           // no list at its end
+             R"({"data":{"x":[1]}})",                                  // no list under the key
+             R"({"data":{"employees":[1],"employees":[2]}})",          // the key twice inside
+             R"({"data":{"employees":[1]},"data":{"employees":[2]}})", // the object twice
+             R"({"data":{"empl\u006fyees":[1],"employees":[2]}})",     // an escaped name
+             R"({"data":{"employees":[1],}})",                         // a comma before its end
+             R"({"data":{"employees":[1]} x})",                        // text after it
+         }) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(findList(QByteArrayView(text), path));
+        EXPECT_FALSE(parseListInSlices(QByteArrayView(text), path));
+    }
+    for (const char* text : {R"({"data":[1])", R"({"data":{})", R"({"data":{"employees":{})",
+                             R"({"data":{"empl\u006fyees":[1],)"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(listStart(QByteArrayView(text), path, 1).state, ListStart::Never);
+    }
+}
+
+TEST(JsonListTest, TheFirstElementsMakeAnAnswerOfTheirOwn) {
+    const std::vector<QByteArrayView> elements = {R"({"id":1})", "2"};
+    EXPECT_EQ(headAnswer(elements, {"data", "employees"}),
+              parseJson(QByteArrayView(R"({"data":{"employees":[{"id":1},2]}})")));
+    EXPECT_EQ(headAnswer(elements, "data"), parseJson(QByteArrayView(R"({"data":[{"id":1},2]})")));
+    EXPECT_EQ(headAnswer({}, "data"), parseJson(QByteArrayView(R"({"data":[]})")));
+    EXPECT_FALSE(headAnswer({R"({"id":1})", R"({"id":1,})"}, "data")) << "one does not parse";
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,6 +31,7 @@ struct Probe {
     int disposed = 0;
     std::vector<int> sourcesSeen;
     std::vector<bool> mountedAfterLoad;
+    std::vector<std::function<void(int)>> early; // of each build, in order
 };
 Probe probe;
 
@@ -50,6 +52,12 @@ const kit::AsyncProvider<int> lateWatchProvider{[](kit::Ref& ref) -> QCoro::Task
     const int loaded = co_await probe.loads->next();
     probe.mountedAfterLoad.push_back(ref.mounted());
     co_return loaded + ref.watch(sourceProvider);
+}};
+
+// Gives its first rows early through the last function in probe.early.
+const kit::AsyncProvider<int> earlyProvider{[](kit::Ref& ref) {
+    probe.early.push_back(kit::early<int>(ref));
+    return probe.loads->next();
 }};
 
 class AsyncProviderTest : public ::testing::Test {
@@ -301,3 +309,55 @@ TEST_F(AsyncProviderTest, FutureKeepsAnUnwatchedProviderAliveAndFailsOnDisposal)
 }
 
 } // namespace
+
+TEST_F(AsyncProviderTest, TheFirstRowsOfALoadShowUntilItsOutcomeReplacesThem) {
+    const auto value = [&] { return container->read(earlyProvider); };
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "success" : "failure");
+        container = std::make_unique<kit::ProviderContainer>();
+        std::vector<kit::AsyncValue<int>> seen;
+        auto s = container->listen(earlyProvider, nullptr,
+                                   [&](const kit::AsyncValue<int>& v) { seen.push_back(v); });
+        const int index = loads().started() - 1;
+        probe.early.back()(3);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(value().isLoading());
+        EXPECT_TRUE(value().isEarly());
+        ASSERT_TRUE(value().hasValue());
+        EXPECT_EQ(*value().value(), 3);
+
+        if (succeeds)
+            loads().succeed(index, 5);
+        else
+            loads().fail(index, "boom");
+        ASSERT_TRUE(waitUntil([&] { return !value().isLoading(); }));
+        EXPECT_FALSE(value().isEarly());
+        EXPECT_EQ(value().hasValue(), succeeds) << "an error clears the first rows";
+        if (succeeds) {
+            EXPECT_EQ(*value().value(), 5);
+        }
+        const std::size_t settled = seen.size();
+        probe.early.back()(4);
+        EXPECT_EQ(seen.size(), settled) << "an ended load shows no more first rows";
+    }
+}
+
+TEST_F(AsyncProviderTest, FirstRowsNeitherReplaceARefreshsDataNorComeFromAnEarlierBuild) {
+    const auto value = [&] { return container->read(earlyProvider); };
+    auto s = container->listen(earlyProvider, nullptr, [] {});
+    probe.early.back()(3);
+    container->invalidate(earlyProvider); // during the first load: a new build
+    ASSERT_EQ(probe.early.size(), 2u);
+    EXPECT_FALSE(value().hasValue()) << "the first rows of a replaced build are no data";
+    probe.early.front()(7);
+    EXPECT_FALSE(value().hasValue());
+    loads().succeed(1, 5);
+    ASSERT_TRUE(waitUntil([&] { return !value().isLoading(); }));
+
+    container->invalidate(earlyProvider);
+    ASSERT_TRUE(value().isRefreshing());
+    probe.early.back()(8);
+    EXPECT_TRUE(value().isRefreshing());
+    EXPECT_FALSE(value().isEarly());
+    EXPECT_EQ(*value().value(), 5) << "a refresh keeps its earlier data on screen";
+}

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -45,6 +46,13 @@ const kit::AsyncProvider<QStringList> filteredProvider{[](kit::Ref& ref) {
 
 const kit::AsyncProviderFamily<QStringList, int> listOfFacility{
     [](kit::Ref&, const int&) { return loads->next(); }};
+
+// The first rows of the load now running, given through early.
+std::function<void(QStringList)> early;
+const kit::AsyncProvider<QStringList> earlyProvider{[](kit::Ref& ref) {
+    early = kit::early<QStringList>(ref);
+    return loads->next();
+}};
 
 // What the view shows: the spinner, the data label, or the error block.
 enum class Shows { Spinner, Data, Error, Other };
@@ -125,6 +133,29 @@ TEST_F(AsyncViewTest, ShowsACentredSpinnerUntilTheDataArrive) {
     ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Data; }));
     EXPECT_EQ(dataLabel()->text(), u"أ,ب"_s);
     EXPECT_EQ(builds, 1);
+}
+
+TEST_F(AsyncViewTest, TheFirstRowsShowUntilTheWholeListOrItsErrorReplacesThem) {
+    for (const bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds ? "success" : "failure");
+        delete view;
+        container = std::make_unique<kit::ProviderContainer>();
+        watch(earlyProvider);
+        EXPECT_EQ(shows(), Shows::Spinner);
+        early(QStringList{u"أ"_s});
+        ASSERT_EQ(shows(), Shows::Data);
+        EXPECT_EQ(dataLabel()->text(), u"أ"_s);
+        if (succeeds) {
+            loads->succeedLast(QStringList{u"أ"_s, u"ب"_s});
+            ASSERT_TRUE(waitUntil([&] { return !view->value().isLoading(); }));
+            ASSERT_EQ(shows(), Shows::Data);
+            EXPECT_EQ(dataLabel()->text(), u"أ,ب"_s);
+        } else {
+            loads->failLast(std::make_exception_ptr(ApiException(u"انقطع الاتصال"_s)));
+            ASSERT_TRUE(waitUntil([&] { return shows() == Shows::Error; }));
+            EXPECT_EQ(errorText(), u"انقطع الاتصال"_s);
+        }
+    }
 }
 
 TEST_F(AsyncViewTest, KeepsTheDataOnScreenThroughARefresh) {

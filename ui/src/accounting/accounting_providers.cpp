@@ -23,8 +23,10 @@ QCoro::Task<QList<Treasury>> loadTreasuries(Books books) {
 QCoro::Task<QList<Expense>> loadExpenses(Books books) {
     co_return co_await books->expenseRecords();
 }
-QCoro::Task<QList<JournalEntry>> loadJournals(Books books) {
-    co_return co_await books->journalRecords();
+// A long journal's first entries show while the rest arrives (kit::early).
+QCoro::Task<QList<JournalEntry>> loadJournals(Books books,
+                                              std::function<void(QList<JournalEntry>)> first) {
+    co_return co_await books->journalRecords(std::move(first));
 }
 QCoro::Task<QList<DayClosing>> loadClosings(Books books) {
     co_return closingsOf(co_await books->dayClosings());
@@ -53,7 +55,11 @@ const kit::AsyncProviderFamily<AccountingSummary, qint64> accSummaryProvider{fro
 const kit::AsyncProviderFamily<QList<Account>, qint64> accountsProvider{from(&loadAccounts)};
 const kit::AsyncProviderFamily<QList<Treasury>, qint64> treasuriesProvider{from(&loadTreasuries)};
 const kit::AsyncProviderFamily<QList<Expense>, qint64> expensesProvider{from(&loadExpenses)};
-const kit::AsyncProviderFamily<QList<JournalEntry>, qint64> journalsProvider{from(&loadJournals)};
+const kit::AsyncProviderFamily<QList<JournalEntry>, qint64> journalsProvider{
+    [](kit::Ref& ref, const qint64& facilityId) {
+        return loadJournals(ref.watch(accountingRepositoryProvider(facilityId)),
+                            kit::early<QList<JournalEntry>>(ref));
+    }};
 const kit::AsyncProviderFamily<QList<DayClosing>, qint64> closingsProvider{from(&loadClosings)};
 const kit::AsyncProviderFamily<IncomeStatement, qint64> pnlProvider{from(&loadPnl)};
 const kit::AsyncProviderFamily<TrialBalance, qint64> tbProvider{from(&loadTb)};

@@ -97,12 +97,14 @@ private:
 // its data; otherwise ErrorRetry with errorMessage() of the error and the retry, also when
 // building the data widget fails.
 //
-// A refresh (the value was invalidated) keeps the earlier data or error on screen, and the data
-// widget is built again only when different data arrive (for types with operator==; otherwise
-// whenever data arrive), so the periodic refresh of a screen neither flashes nor loses what
-// the user scrolled or typed. Two long lists (QList, kComparedInPool entries or more) of the same
-// length that share no data are compared on Qt's thread pool; the widget changes once that is
-// done, unless something else reached the view meanwhile.
+// While a long list loads, the first rows it gives (AsyncValue::isEarly) show as its data until
+// its outcome replaces them. A refresh (the value was invalidated) keeps the earlier data or
+// error on screen, and the data widget is built again only when different data arrive (for
+// types with operator==; otherwise whenever data arrive), so the periodic refresh of a screen
+// neither flashes nor loses what the user scrolled or typed. Two long lists (QList,
+// kComparedInPool entries or more) of the same length that share no data are compared on Qt's
+// thread pool; the widget changes once that is done, unless something else reached the view
+// meanwhile.
 template <class T> class AsyncView : public detail::AsyncViewBase {
 public:
     using Builder = std::function<QWidget*(const T& data)>;
@@ -166,10 +168,11 @@ private:
         setComparing(false);
         const kit::AsyncValue<T>& v = value_;
         // A load that showed the spinner keeps it until it ends, also when it turns into a
-        // refresh meanwhile: the data kept then belong to what the value watched before.
+        // refresh meanwhile: the data kept then belong to what the value watched before. The
+        // first rows of a load are its own: they show, and its outcome replaces them.
         const bool spinnerLoad = v.isLoading() && showing() == Showing::Spinner;
-        if ((v.isLoading() && !v.isRefreshing()) || spinnerLoad ||
-            (!v.hasError() && !v.hasValue())) {
+        if (!v.isEarly() && ((v.isLoading() && !v.isRefreshing()) || spinnerLoad ||
+                             (!v.hasError() && !v.hasValue()))) {
             shown_.reset();
             if (showing() != Showing::Spinner)
                 showSpinner();

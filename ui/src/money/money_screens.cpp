@@ -22,9 +22,12 @@ QCoro::Task<QList<PricedService>> servicesFrom(std::shared_ptr<FacilityMoneyRepo
     co_return servicesOf(co_await std::move(loading));
 }
 
-QCoro::Task<QList<IncomingPayment>> paymentsFrom(std::shared_ptr<FacilityMoneyRepository> money,
-                                                 QString status) {
-    QCoro::Task<QList<IncomingPayment>> loading = money->paymentRecords(std::move(status));
+// A long inbox's first payments show while the rest arrives (kit::early).
+QCoro::Task<QList<IncomingPayment>>
+paymentsFrom(std::shared_ptr<FacilityMoneyRepository> money, QString status,
+             std::function<void(QList<IncomingPayment>)> first) {
+    QCoro::Task<QList<IncomingPayment>> loading =
+        money->paymentRecords(std::move(status), std::move(first));
     co_return co_await std::move(loading);
 }
 
@@ -52,7 +55,8 @@ const kit::AsyncProviderFamily<QList<PricedService>, qint64> servicesProvider{
 
 const kit::AsyncProviderFamily<QList<IncomingPayment>, PaymentsKey> paymentsProvider{
     [](kit::Ref& ref, const PaymentsKey& key) {
-        return paymentsFrom(ref.watch(facilityMoneyProvider(key.facilityId)), key.status);
+        return paymentsFrom(ref.watch(facilityMoneyProvider(key.facilityId)), key.status,
+                            kit::early<QList<IncomingPayment>>(ref));
     }};
 
 QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,

@@ -16,13 +16,16 @@ namespace {
 
 // The loads take their values, never a reference: a coroutine outlives its caller's frame.
 // Thousands of daily rows or punches: read off the UI thread in the step that decodes them.
+// A long answer's first rows show while the rest arrives (kit::early).
 QCoro::Task<AttendanceSummary> loadSummary(std::shared_ptr<AttendanceRepository> attendance,
-                                           RangeKey key) {
-    co_return co_await attendance->summaryRecord(key.from, key.to);
+                                           RangeKey key,
+                                           std::function<void(AttendanceSummary)> first) {
+    co_return co_await attendance->summaryRecord(key.from, key.to, std::move(first));
 }
 
-QCoro::Task<QList<Punch>> loadLogs(std::shared_ptr<AttendanceRepository> attendance, LogsKey key) {
-    co_return co_await attendance->logRecords(key.from, key.to, key.unmatched);
+QCoro::Task<QList<Punch>> loadLogs(std::shared_ptr<AttendanceRepository> attendance, LogsKey key,
+                                   std::function<void(QList<Punch>)> first) {
+    co_return co_await attendance->logRecords(key.from, key.to, key.unmatched, std::move(first));
 }
 
 QCoro::Task<QList<PunchDevice>> loadDevices(std::shared_ptr<AttendanceRepository> attendance) {
@@ -39,12 +42,14 @@ QCoro::Task<QList<WorkShift>> loadShifts(std::shared_ptr<AttendanceRepository> a
 
 const kit::AsyncProviderFamily<AttendanceSummary, RangeKey> summaryProvider{
     [](kit::Ref& ref, const RangeKey& key) {
-        return loadSummary(ref.watch(attendanceRepositoryProvider(key.id)), key);
+        return loadSummary(ref.watch(attendanceRepositoryProvider(key.id)), key,
+                           kit::early<AttendanceSummary>(ref));
     }};
 
 const kit::AsyncProviderFamily<QList<Punch>, LogsKey> logsProvider{
     [](kit::Ref& ref, const LogsKey& key) {
-        return loadLogs(ref.watch(attendanceRepositoryProvider(key.id)), key);
+        return loadLogs(ref.watch(attendanceRepositoryProvider(key.id)), key,
+                        kit::early<QList<Punch>>(ref));
     }};
 
 const kit::AsyncProviderFamily<QList<PunchDevice>, qint64> devicesProvider{

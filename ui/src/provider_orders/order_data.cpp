@@ -4,18 +4,37 @@ namespace zuvo {
 
 namespace {
 
-// The key by value: the family's own copy may go while the list loads.
-QCoro::Task<QList<Order>> loadOrders(OrdersKey key) {
-    Paged<Order> page = co_await key.repo->list(key.group.statuses());
-    if (key.group == OrderGroup::fresh)
-        co_return withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
-    co_return std::move(page.items);
+// The orders of the group that a page shows.
+QList<Order> shownOf(const OrderGroup& group, Paged<Order> page) {
+    if (group == OrderGroup::fresh)
+        return withinReplyDeadline(std::move(page.items), QDateTime::currentDateTime());
+    return std::move(page.items);
+}
+
+// What a page's first orders give the value early; built outside the coroutine, as lambdas are.
+std::function<void(Paged<Order>)> firstOf(std::function<void(QList<Order>)> early,
+                                          OrderGroup group) {
+    if (!early)
+        return {};
+    return [early = std::move(early), group](Paged<Order> page) {
+        early(shownOf(group, std::move(page)));
+    };
+}
+
+// The key by value: the family's own copy may go while the list loads. A long page's first
+// orders show while the rest arrives (kit::early).
+QCoro::Task<QList<Order>> loadOrders(OrdersKey key, std::function<void(QList<Order>)> early) {
+    QCoro::Task<Paged<Order>> loading =
+        key.repo->list(key.group.statuses(), firstOf(std::move(early), key.group));
+    co_return shownOf(key.group, co_await std::move(loading));
 }
 
 } // namespace
 
 const kit::AsyncProviderFamily<QList<Order>, OrdersKey> providerOrdersProvider{
-    [](kit::Ref&, const OrdersKey& key) { return loadOrders(key); }};
+    [](kit::Ref& ref, const OrdersKey& key) {
+        return loadOrders(key, kit::early<QList<Order>>(ref));
+    }};
 
 const kit::AsyncProviderFamily<Order, OrderKey> providerOrderProvider{
     [](kit::Ref&, const OrderKey& key) { return key.repo->show(key.id); }};
