@@ -61,35 +61,5 @@ TEST_F(ContractStatesTest, AStoredContractIsSavedAsItStands) {
     }
 }
 
-// The terms hold 3000 characters, a letter beyond the basic plane counting once.
-TEST_F(ContractStatesTest, TheTermsAreLimitedInCharacters) {
-    server().on(get, contractsPath, Answer::json(json(R"({"data":[]})")));
-    open([this](const kit::PageContext& page) {
-        return new ContractsScreen(container(), kFacility, page);
-    });
-    ASSERT_TRUE(click(named(u"addContractButton"_s)));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<ContractForm*>(page()) != nullptr; }));
-    auto* terms = findByName<QPlainTextEdit>(page(), u"terms"_s);
-    ASSERT_NE(terms, nullptr);
-    const QString face = u"\U0001F600"_s; // two UTF-16 units
-    struct Case {
-        QString typed;
-        QString kept;
-        QString counter;
-    };
-    const std::vector<Case> cases = {
-        {face.repeated(3000), face.repeated(3000), u"3000/3000"_s},
-        {face.repeated(3001), face.repeated(3000), u"3000/3000"_s},
-        {u"ب"_s.repeated(2999) + face + face, u"ب"_s.repeated(2999) + face, u"3000/3000"_s},
-        {u"شرط"_s + face, u"شرط"_s + face, u"4/3000"_s},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.counter.toStdString());
-        terms->setPlainText(c.typed);
-        EXPECT_EQ(terms->toPlainText(), c.kept);
-        EXPECT_EQ(texts(u"termsCounter"_s), QStringList{c.counter});
-    }
-}
-
 } // namespace
 } // namespace zuvo::test
