@@ -281,7 +281,7 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
 
     const std::vector<RequestCase> cases = {
         {"staff",
-         dropping<Json>([&] { return office.staff(); }),
+         dropping<StaffAnswer>([&] { return office.staff(); }),
          get,
          QStringLiteral("/provider/12/staff"),
          std::nullopt,
