@@ -5,6 +5,11 @@
 #include "tests/core/repositories/repository_fixture.h"
 #include "tests/support/core/app_harness.h"
 
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -317,6 +322,36 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
          R"({"data":{"orders":3}})"},
     };
     runCases(cases);
+}
+
+TEST_F(OfficeRepositoriesTest, AStaffListOfThousandsIsReadWhileTheUiThreadTurns) {
+    constexpr int count = 60'000;
+    QByteArray text = R"({"data":[)";
+    for (int i = 0; i < count; ++i)
+        text += (i ? R"(,{"id":)" : R"({"id":)") + QByteArray::number(i + 1) +
+                R"(,"name":"منى أحمد","email":"m)" + QByteArray::number(i) +
+                R"(@lab.eg","role":"technician","is_active":true,)"
+                R"("permissions":["attendance.view","orders.view"],"biometric_code":"17"})";
+    text += R"(],"roles":["manager","technician"],"shifts":[]})";
+    server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/staff"),
+              Answer::raw(200, text, "application/json"));
+    // The longest time between two turns of the UI thread's event loop while the list is read.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    clock.start();
+    ticker.start(0);
+    const StaffAnswer staff = runTask(office.staff(), std::chrono::seconds(60));
+    ticker.stop();
+    EXPECT_EQ(staff.members.size(), count);
+    EXPECT_EQ(staff.members.back().email, QStringLiteral("m%1@lab.eg").arg(count - 1));
+    EXPECT_LT(longest, scaledTimeout(std::chrono::milliseconds(300)).count())
+        << "the list was read on the UI thread";
 }
 
 TEST_F(OfficeRepositoriesTest, AnswersAreReadAsRowsObjectsOrWhole) {
