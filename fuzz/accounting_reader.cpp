@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkCopyEqual(ledgerOf(*input));
     FUZZ_CHECK(ledgerOf(*input).size() <= lengthOf(*input, "data"));
 
+    // A transfer's answer: its treasuries' rows, or a refusal.
+    readsOrRefuses([&] { checkCopyEqual(treasuriesOf(treasuryRowsOf(*input))); });
+
     // The row readers take the rows the repository has read: objects only.
     std::vector<Json> rows;
     try {
