@@ -5,11 +5,11 @@
 #include "tests/core/repositories/repository_fixture.h"
 #include "tests/support/core/app_harness.h"
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -335,23 +335,27 @@ TEST_F(OfficeRepositoriesTest, AStaffListOfThousandsIsReadWhileTheUiThreadTurns)
     text += R"(],"roles":["manager","technician"],"shifts":[]})";
     server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/staff"),
               Answer::raw(200, text, "application/json"));
-    // The longest time between two turns of the UI thread's event loop while the list is read.
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
+    // The most CPU time the UI thread spends between two turns of its event loop while the list
+    // is read: on a busy machine, waiting for a core is not work that holds the window.
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    double last = cpuMs();
+    double longest = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.elapsed() - last);
-        last = clock.elapsed();
+        const double now = cpuMs();
+        longest = std::max(longest, now - last);
+        last = now;
     });
-    clock.start();
     ticker.start(0);
     const StaffAnswer staff = runTask(office.staff(), std::chrono::seconds(60));
     ticker.stop();
     EXPECT_EQ(staff.members.size(), count);
     EXPECT_EQ(staff.members.back().email, QStringLiteral("m%1@lab.eg").arg(count - 1));
-    EXPECT_LT(longest, scaledTimeout(std::chrono::milliseconds(300)).count())
-        << "the list was read on the UI thread";
+    EXPECT_LT(longest, 300) << "the list was read on the UI thread";
 }
 
 TEST_F(OfficeRepositoriesTest, AnswersAreReadAsRowsObjectsOrWhole) {

@@ -1,11 +1,9 @@
 #include "ui/src/common/record_list.h"
 
-#include "tests/support/core/time_scale.h"
 #include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
@@ -18,6 +16,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -148,6 +147,13 @@ TEST(RecordListModel, ReloadsChangeOnlyTheRowsThatChanged) {
     }
 }
 
+// The CPU time this thread has used, in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
 TEST(RecordListModel, ALongListReorderedTakesLittleTime) {
     // A reload moves at most a few rows one by one; a list mostly reordered starts afresh.
     constexpr qint64 count = 20'000;
@@ -176,11 +182,10 @@ TEST(RecordListModel, ALongListReorderedTakesLittleTime) {
         auto model = makeModel();
         model->setRecords(rows(ids));
         const QList<Row> next = rows(c.after);
-        QElapsedTimer clock;
-        clock.start();
+        const double start = threadCpuMs();
         model->setRecords(next);
-        EXPECT_LT(clock.elapsed(),
-                  zuvo::test::scaledTimeout(std::chrono::milliseconds(100)).count());
+        // The time of the UI thread itself: on a busy machine, waiting for a core is not work.
+        EXPECT_LT(threadCpuMs() - start, 100);
         EXPECT_EQ(idsOf(*model), c.after);
         // And back, under the model tester's eye.
         QAbstractItemModelTester tester(model.get(),

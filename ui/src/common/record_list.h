@@ -125,8 +125,9 @@ private:
     void settle(QList<T> next) {
         records_ = std::move(next);
         rows_.resize(records_.size());
-        for (qsizetype i = 0; i < records_.size(); ++i)
-            rows_[i] = &records_.at(i);
+        const T** row = rows_.data();
+        for (const T& record : std::as_const(records_))
+            *row++ = &record;
     }
 
     // unchanged: the ids whose record is the same in next as in records_, when known.
@@ -430,22 +431,22 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
     QList<const T*> rowAt(next.size(), nullptr);
     qsizetype removedRuns = 0;
     for (qsizetype row = 0; row < rows_.size(); ++row) {
-        place[row] = target.value(reading_.id(*rows_[row]), -1);
-        if (place[row] >= 0)
-            rowAt[place[row]] = rows_[row];
-        else if (row == 0 || place[row - 1] >= 0)
+        place[row] = target.value(reading_.id(*rows_.at(row)), -1);
+        if (place.at(row) >= 0)
+            rowAt[place.at(row)] = rows_.at(row);
+        else if (row == 0 || place.at(row - 1) >= 0)
             ++removedRuns;
     }
     qsizetype insertedRuns = 0;
     for (qsizetype i = 0; i < next.size(); ++i)
-        if (!rowAt[i] && (i == 0 || rowAt[i - 1]))
+        if (!rowAt.at(i) && (i == 0 || rowAt.at(i - 1)))
             ++insertedRuns;
     // The rows already in their order among the others stay; the rest move.
     const QList<bool> staying = record_list_detail::longestRising(place);
     QSet<const T*> moves;
     for (qsizetype row = 0; row < rows_.size(); ++row)
-        if (place[row] >= 0 && !staying[row])
-            moves.insert(rows_[row]);
+        if (place.at(row) >= 0 && !staying.at(row))
+            moves.insert(rows_.at(row));
     const qsizetype steps = removedRuns + insertedRuns + moves.size();
     if (steps > 1 &&
         steps * std::max(rows_.size(), next.size()) > record_list_detail::kReloadStepBudget) {
@@ -454,12 +455,12 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
     }
     // The rows whose record is gone, from the last so that the rows before keep their place.
     for (qsizetype row = rows_.size() - 1; row >= 0;) {
-        if (place[row] >= 0) {
+        if (place.at(row) >= 0) {
             --row;
             continue;
         }
         qsizetype first = row;
-        while (first > 0 && place[first - 1] < 0)
+        while (first > 0 && place.at(first - 1) < 0)
             --first;
         beginRemoveRows({}, int(first), int(row));
         rows_.remove(first, row - first + 1);
@@ -471,10 +472,10 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
     // goes at once.
     const T* last = nullptr; // the row last put in its place, in the new order
     for (qsizetype i = 0; !moves.isEmpty() && i < next.size(); ++i) {
-        if (!rowAt[i])
+        if (!rowAt.at(i))
             continue;
-        if (!moves.contains(rowAt[i])) {
-            last = rowAt[i];
+        if (!moves.contains(rowAt.at(i))) {
+            last = rowAt.at(i);
             continue;
         }
         const qsizetype from = record_list_detail::placeOf(rows_, rowAt[i]);
@@ -505,9 +506,9 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
     QList<int> changed;
     for (qsizetype i = 0; i < next.size(); ++i) {
         const T& wanted = next.at(i);
-        if (!rowAt[i]) {
+        if (!rowAt.at(i)) {
             qsizetype last = i;
-            while (last + 1 < next.size() && !rowAt[last + 1])
+            while (last + 1 < next.size() && !rowAt.at(last + 1))
                 ++last;
             beginInsertRows({}, int(i), int(last));
             rows_.insert(i, last - i + 1, nullptr);
@@ -517,14 +518,14 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
             i = last;
             continue;
         }
-        if (rows_[i] != rowAt[i]) { // not reached: the rows are in order by now
+        if (rows_.at(i) != rowAt.at(i)) { // not reached: the rows are in order by now
             beginResetModel();
             settle(next);
             endResetModel();
             return;
         }
         const qint64 id = reading_.id(wanted);
-        const bool same = unchanged ? unchanged->contains(id) : *rows_[i] == wanted;
+        const bool same = unchanged ? unchanged->contains(id) : *rows_.at(i) == wanted;
         rows_[i] = &wanted;
         if (!same)
             changed.append(int(i));
