@@ -40,6 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!trial.balanced || isExactlyTrue(*input, "balanced"));
     checkCopyEqual(BalanceSheet::fromData(*input));
 
+    // A transfer's answer: its treasuries' rows, or a refusal.
+    readsOrRefuses([&] { checkCopyEqual(treasuriesOf(treasuryRowsOf(*input))); });
+
     // The row readers take the rows the repository has read: objects only.
     std::vector<Json> rows;
     try {

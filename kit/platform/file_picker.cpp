@@ -33,9 +33,10 @@ QByteArray readRegularFile(const QString& path, qint64 limit) {
         throw FilePickerError("not a regular file");
     if (file.size() > limit)
         throw FileTooLargeError("the file is over the limit");
+    const qint64 size = file.size();
     constexpr qint64 step = 1024 * 1024;
     QByteArray bytes;
-    bytes.reserve(qsizetype(std::min(file.size(), limit)));
+    bytes.reserve(qsizetype(std::min(size, limit)));
     for (;;) {
         const QByteArray chunk = file.read(std::min(step, limit + 1 - bytes.size()));
         if (file.error() != QFileDevice::NoError)
@@ -46,6 +47,9 @@ QByteArray readRegularFile(const QString& path, qint64 limit) {
         if (bytes.size() > limit)
             throw FileTooLargeError("the file grew over the limit");
     }
+    // Changed while it was read (cut short, or written to): what was read is not the file.
+    if (bytes.size() != size)
+        throw FilePickerError("the file cannot be read");
     return bytes;
 }
 

@@ -17,7 +17,7 @@ class Fetch final : public QObject {
 
 public:
     Fetch(const QUrl& url, const RequestHeaders& headers, qint64 maxBody,
-          std::chrono::milliseconds silence)
+          std::chrono::milliseconds silence, std::chrono::milliseconds deadline)
         : reader_(maxBody), silenceMs_(int(silence.count())) {
         QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
         if (target.isEmpty())
@@ -38,6 +38,10 @@ public:
 
         silence_.setSingleShot(true);
         connect(&silence_, &QTimer::timeout, this, [this] { end(false); });
+        // Each byte restarts the silence; nothing restarts this.
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] { end(false); });
+        deadline_.start(deadline);
         connect(&socket_, &QSslSocket::readyRead, this, [this] {
             silence_.start(silenceMs_);
             if (reader_.feed(socket_.readAll()) != HttpAnswerReader::State::reading)
@@ -97,6 +101,7 @@ private:
         over_ = true;
         succeeded_ = answered;
         silence_.stop();
+        deadline_.stop();
         socket_.abort();
         Q_EMIT finished();
     }
@@ -104,6 +109,7 @@ private:
     QByteArray request_;
     QSslSocket socket_;
     QTimer silence_;
+    QTimer deadline_;
     HttpAnswerReader reader_;
     int silenceMs_;
     bool sent_ = false;
@@ -120,11 +126,13 @@ struct LaterDeleter {
 QCoro::Task<std::optional<HttpAnswerReader>> httpGet(QUrl url, RequestHeaders headers,
                                                      qint64 maxBody,
                                                      std::chrono::milliseconds silence,
+                                                     std::chrono::milliseconds deadline,
                                                      std::stop_token stop) {
     if (stop.stop_requested())
         co_return std::nullopt;
     // finished comes from inside the socket's own signals: the fetch goes later.
-    const std::unique_ptr<Fetch, LaterDeleter> fetch(new Fetch(url, headers, maxBody, silence));
+    const std::unique_ptr<Fetch, LaterDeleter> fetch(
+        new Fetch(url, headers, maxBody, silence, deadline));
     Fetch* const running = fetch.get();
     const std::stop_callback onStop(stop, [running] { running->cancel(); });
     if (!fetch->over()) {

@@ -41,7 +41,7 @@ public:
             if (at.scheme() != u"http" && at.scheme() != u"https")
                 co_return QImage();
             const std::optional<HttpAnswerReader> fetched =
-                co_await httpGet(at, sent, kMaxImageBytes, kSilence, stop);
+                co_await httpGet(at, sent, kMaxImageBytes, kSilence, kFetchDeadline, stop);
             if (!fetched || stop.stop_requested())
                 co_return QImage();
             const HttpAnswerReader& answer = *fetched;

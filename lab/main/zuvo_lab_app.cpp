@@ -1,5 +1,6 @@
 #include "lab/main/zuvo_lab_app.h"
 
+#include "core/src/models/push_target.h"
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
 #include "kit/widgets/router_view.h"
@@ -43,33 +44,13 @@ kit::ColorScheme ZuvoLabApp::colorScheme() const {
     return scheme_->current();
 }
 
-namespace {
-
-// The value as text: a string as it stands, anything else as the JSON writes it.
-QString textOf(const Json& value) {
-    if (value.is_string())
-        return toQString(value.get<std::string>());
-    return toQString(value.dump());
-}
-
-// The non-null value under key, when the data is a map holding one.
-const Json* present(const Json& data, const char* key) {
-    if (!data.is_object())
-        return nullptr;
-    const auto found = data.find(key);
-    if (found == data.end() || found->is_null())
-        return nullptr;
-    return &*found;
-}
-
-} // namespace
-
 void ZuvoLabApp::openFromPush(const Json& data) {
     QString location = QStringLiteral("/");
-    if (const Json* order = present(data, "order_id"))
-        location = QStringLiteral("/orders/") + textOf(*order);
-    else if (const Json* conversation = present(data, "conversation_id"))
-        location = QStringLiteral("/chat/") + textOf(*conversation);
+    const PushTarget target = pushTargetOf(data);
+    if (target.kind == PushTarget::Kind::order)
+        location = QStringLiteral("/orders/") + QString::number(target.id);
+    else if (target.kind == PushTarget::Kind::conversation)
+        location = QStringLiteral("/chat/") + QString::number(target.id);
     container_.read(routerProvider)->go(location);
 }
 

@@ -31,15 +31,18 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
-// Aborts a reply that takes too long to connect, or that stays silent too long while its answer
-// is awaited. Nothing limits the time spent sending a body, so a large upload is never cut.
-// (requestSent comes once the head is out, long before a large body is.)
+// Aborts a reply that takes too long to connect, that stays silent too long while its answer is
+// awaited, or whose answer takes too long as a whole. Nothing limits the time spent sending a
+// body, so a large upload is never cut. (requestSent comes once the head is out, long before a
+// large body is.)
 class ReplyTimeouts final : public QObject {
 public:
     ReplyTimeouts(QNetworkReply* reply, ApiTimeouts timeouts, bool hasBody)
-        : QObject(reply), receive_(timeouts.receive), hasBody_(hasBody) {
+        : QObject(reply), receive_(timeouts.receive), answer_(timeouts.answer), hasBody_(hasBody) {
         timer_.setSingleShot(true);
+        deadline_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, reply, &QNetworkReply::abort);
+        connect(&deadline_, &QTimer::timeout, reply, &QNetworkReply::abort);
         connect(reply, &QNetworkReply::requestSent, this, &ReplyTimeouts::connected);
         connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
             if (total > 0 && sent == total)
@@ -67,39 +70,35 @@ private:
         timer_.stop();
     }
 
-    // Every sign of the answer restarts the silence limit.
+    // Every sign of the answer restarts the silence limit; the first starts the deadline.
     void awaitAnswer() {
+        if (phase_ != Phase::Receiving)
+            deadline_.start(answer_);
         phase_ = Phase::Receiving;
         timer_.start(receive_);
     }
 
     std::chrono::milliseconds receive_;
+    std::chrono::milliseconds answer_;
     bool hasBody_;
     Phase phase_ = Phase::Connecting;
     QTimer timer_;
+    QTimer deadline_;
 };
-
-bool isJsonMediaType(const QByteArray& contentType) {
-    const auto type = parseMediaType(QString::fromLatin1(contentType));
-    if (!type)
-        return false;
-    const qsizetype semicolon = type->indexOf(';');
-    const QByteArray essence = semicolon < 0 ? *type : type->first(semicolon);
-    return essence == "application/json" || essence == "text/json" || essence.endsWith("+json");
-}
-
-// Answers this long have their "data" list parsed in slices.
-constexpr qsizetype kSlicedAnswerBytes = 64 * 1024;
-
-// The start of a long answer's list looked for while it arrives: past this much, the elements
-// wanted are too long to be worth showing first.
-constexpr qsizetype kMaxHeadBytes = 1024 * 1024;
 
 // Runs what the start of an answer read into, unless the request has ended meanwhile.
 QCoro::Task<> showHead(QFuture<std::function<void()>> reading, std::shared_ptr<const bool> ended) {
     const std::function<void()> show = co_await reading;
     if (show && !*ended)
         show();
+}
+
+// The length a reply's head announces, when it does.
+std::optional<qint64> announcedLength(const QNetworkReply* reply) {
+    bool announced = false;
+    const qint64 length =
+        reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
+    return announced ? std::optional<qint64>(length) : std::nullopt;
 }
 
 // Aborts a reply whose answer grows past kMaxAnswerBytes: as announced by Content-Length, as
@@ -114,13 +113,13 @@ public:
     // its elements are in, and what that gives runs on the UI thread unless ended is set by then.
     AnswerCap(QNetworkReply* reply, std::size_t count, HeadRead read,
               std::shared_ptr<const bool> ended, ListPath path = "data")
-        : QObject(reply), reply_(reply), headCount_(count), headRead_(std::move(read)),
-          ended_(std::move(ended)), headPath_(std::move(path)) {
+        : QObject(reply), reply_(reply), intake_(read ? count : 0, path), headRead_(std::move(read)),
+          ended_(std::move(ended)) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             check();
-            if (!exceeded_) {
-                body_.append(reply_->readAll());
+            if (!intake_.exceeded()) {
+                intake_.append(reply_->readAll());
                 readHead();
             }
         });
@@ -135,55 +134,30 @@ public:
     bool exceeded() const { return exceeded_; }
     // The body received, with what is still waiting to be read.
     QByteArray takeBody() {
-        body_.append(reply_->readAll());
-        return std::move(body_);
+        intake_.append(reply_->readAll());
+        return intake_.take();
     }
 
 private:
     void check() {
-        bool announced = false;
-        const qint64 length =
-            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        if ((announced && length > kMaxAnswerBytes) ||
-            body_.size() + reply_->bytesAvailable() > kMaxAnswerBytes) {
+        if (!intake_.fits(announcedLength(reply_), reply_->bytesAvailable()))
             refuse();
-            return;
-        }
-        if (announced && length > body_.capacity())
-            body_.reserve(length);
     }
     void readHead() {
         if (!headRead_)
             return;
-        bool announced = false;
-        const qint64 length =
-            reply_->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announced);
-        const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // A short answer is read whole as soon as it is in.
-        if (status < 200 || status > 299 || (announced && length < kSlicedAnswerBytes) ||
-            !isJsonMediaType(reply_->rawHeader("Content-Type"))) {
-            headRead_ = nullptr;
-            return;
-        }
-        const ListStart start = listStart(body_, headPath_, headCount_);
-        if (start.state == ListStart::More && body_.size() <= kMaxHeadBytes)
+        std::optional<AnswerIntake::Head> head =
+            intake_.head(reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                         announcedLength(reply_), reply_->rawHeader("Content-Type"));
+        if (!head)
             return;
         HeadRead read = std::move(headRead_);
         headRead_ = nullptr;
-        if (start.state != ListStart::Found || start.elements.empty())
-            return;
-        // The bytes up to the last element wanted, and where each element stands in them.
-        std::vector<std::pair<qsizetype, qsizetype>> spans;
-        spans.reserve(start.elements.size());
-        for (const QByteArrayView element : start.elements)
-            spans.emplace_back(element.data() - body_.constData(), element.size());
-        QByteArray head = body_.first(spans.back().first + spans.back().second);
-        kit::detach(showHead(QtConcurrent::run([head = std::move(head), spans = std::move(spans),
-                                                read = std::move(read)] {
+        kit::detach(showHead(QtConcurrent::run([head = std::move(*head), read = std::move(read)] {
                                  std::vector<QByteArrayView> elements;
-                                 elements.reserve(spans.size());
-                                 for (const auto& [at, size] : spans)
-                                     elements.push_back(QByteArrayView(head).sliced(at, size));
+                                 elements.reserve(head.spans.size());
+                                 for (const auto& [at, size] : head.spans)
+                                     elements.push_back(QByteArrayView(head.text).sliced(at, size));
                                  return read(elements);
                              }),
                              ended_));
@@ -198,11 +172,9 @@ private:
 
     QNetworkReply* reply_;
     bool exceeded_ = false;
-    QByteArray body_;
-    std::size_t headCount_;
+    AnswerIntake intake_;
     HeadRead headRead_;
     std::shared_ptr<const bool> ended_;
-    ListPath headPath_;
 };
 
 // Deletes the reply (and with it its body and timers) once the request is over.
@@ -239,27 +211,6 @@ bool isConnectionFailure(QNetworkReply::NetworkError error) {
     default:
         return false;
     }
-}
-
-// A JSON answer is decoded; any other body, or JSON that does not parse, stays text. Absent for
-// JSON nested deeper than kMaxJsonDepth: no reader could take it apart safely.
-std::optional<Json> decodeBody(const QByteArray& bytes, const QByteArray& contentType) {
-    if (!bytes.isEmpty() && isJsonMediaType(contentType)) {
-        if (auto value = parseJson(bytes))
-            return std::move(*value);
-        if (nestsTooDeep(bytes))
-            return std::nullopt;
-    }
-    return Json(QString::fromUtf8(bytes).toStdString());
-}
-
-// A 2xx answer as the caller sees it: an object as it is, any other body under "data".
-Json successAnswer(Json answer) {
-    if (answer.is_object())
-        return answer;
-    Json wrapped = Json::object();
-    wrapped["data"] = std::move(answer);
-    return wrapped;
 }
 
 QString formatQueryValue(const Json& value) {
@@ -348,18 +299,6 @@ void callHook(const std::function<void()>& hook) {
 
 } // namespace
 
-// Mapped as an answer whose body is no JSON: the generic message, or the 401 one.
-AnswerTooLarge::AnswerTooLarge(int status)
-    : ApiException(ApiException::fromTransportError({status, Json()})) {}
-
-struct ApiClient::Received {
-    int status = 0;
-    QByteArray bytes;
-    QByteArray contentType;
-
-    bool succeeded() const { return status >= 200 && status <= 299; }
-};
-
 ApiClient::ApiClient(std::shared_ptr<TokenStorage> tokens, QString baseUrl, ApiTimeouts timeouts)
     : tokens_(std::move(tokens)), baseUrl_(std::move(baseUrl)), timeouts_(timeouts) {}
 
@@ -403,13 +342,6 @@ QCoro::Task<Json> ApiClient::send(QByteArray verb, QString path, std::optional<J
     co_return answerOf(received);
 }
 
-Json ApiClient::answerOf(const Received& received) {
-    std::optional<Json> body = decodeBody(received.bytes, received.contentType);
-    if (!body)
-        throw ApiException(ApiException::genericMessage(), received.status, std::nullopt, {});
-    return successAnswer(std::move(*body));
-}
-
 QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
                                     std::function<void(Json)> read,
                                     std::function<bool(QByteArrayView)> readList, HeadRead head,
@@ -428,27 +360,7 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
     // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.
     const QFuture<std::exception_ptr> done = QtConcurrent::run(
         [received = std::move(received), read = std::move(read), readList = std::move(readList),
-         sliced = std::move(sliced)]() -> std::exception_ptr {
-            try {
-                // A long list is parsed a slice at a time on the pool: the same answer, sooner.
-                if (received.bytes.size() >= kSlicedAnswerBytes &&
-                    isJsonMediaType(received.contentType)) {
-                    // The list's records read as they are parsed; a text that readList cannot take
-                    // apart would not parse in slices either.
-                    if (readList) {
-                        if (readList(received.bytes))
-                            return nullptr;
-                    } else if (std::optional<Json> answer =
-                                   parseListInSlices(received.bytes, sliced)) {
-                        read(std::move(*answer));
-                        return nullptr;
-                    }
-                }
-                read(answerOf(received));
-                return nullptr;
-            } catch (...) {
-                return std::current_exception();
-            }
+         sliced = std::move(sliced)] { return readAnswer(received, read, readList, sliced); });
         });
     if (const std::exception_ptr error = co_await done)
         std::rethrow_exception(error);
@@ -528,6 +440,11 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
         throw AnswerTooLarge(status.toInt());
     }
     if (!status.isValid() || isConnectionFailure(reply->error()))
+        throw ApiException::fromTransportError({std::nullopt, nullptr});
+    // Qt gives a 2xx status no error of its own: any error then means the body did not arrive
+    // whole, such as a compressed body that does not decompress. What did arrive is no answer.
+    const bool success = status.toInt() >= 200 && status.toInt() <= 299;
+    if (success && reply->error() != QNetworkReply::NoError)
         throw ApiException::fromTransportError({std::nullopt, nullptr});
 
     co_return Received{status.toInt(), cap->takeBody(), reply->rawHeader("Content-Type")};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/api/answer_reading.h"
 #include "core/src/api/api_exception.h"
 #include "core/src/api/form_data.h"
 #include "core/src/api/token_storage.h"
@@ -23,21 +24,8 @@ class QNetworkAccessManager;
 
 namespace zuvo {
 
-// The most bytes of one answer that the client reads. Answers of the web API are a few MB at
-// most; anything larger is refused before it is read in full.
-inline constexpr qint64 kMaxAnswerBytes = 32 * 1024 * 1024;
-
 // Same-origin redirects followed for one request before it fails.
 inline constexpr int kMaxRedirects = 5;
-
-// An answer refused for its size (announced or received beyond kMaxAnswerBytes), mapped as an
-// answer whose body is no JSON: the generic message (the 401 one and the hook for a 401);
-// statusCode is the status of the refused answer.
-class AnswerTooLarge : public ApiException {
-public:
-    explicit AnswerTooLarge(int status);
-    const char* what() const noexcept override { return "answer larger than kMaxAnswerBytes"; }
-};
 
 struct ApiTimeouts {
     // Until the connection carries the request (first bytes sent).
@@ -45,6 +33,9 @@ struct ApiTimeouts {
     // Silence while waiting for the answer and between its bytes. Sending has no limit, so a
     // large upload is never cut.
     std::chrono::milliseconds receive{30'000};
+    // The whole answer, from the moment it is awaited to its last byte: a server that trickles
+    // its bytes never runs into the silence limit. Ends the request as a silent server does.
+    std::chrono::milliseconds answer{120'000};
 };
 
 // The first elements of a long answer's list (at path: "data", or a list nested in objects
@@ -90,7 +81,8 @@ struct HeadRead {
 // secure storage) arrive unchanged. Must outlive the requests it runs.
 // The token goes to the base URL's own scheme, host and port only: a redirect is followed (up to
 // kMaxRedirects) only within that origin; one elsewhere, or from https to http, fails the request
-// as no answer does. An answer over kMaxAnswerBytes fails with AnswerTooLarge; a JSON answer
+// as no answer does. An answer over kMaxAnswerBytes (or a list read apart of more than
+// kMaxListElements elements) fails with AnswerTooLarge; a JSON answer
 // nested deeper than kMaxJsonDepth fails with the generic message (as an error answer whose body
 // is no JSON does).
 class ApiClient {
@@ -193,7 +185,7 @@ public:
 
 private:
     using Body = std::variant<std::monostate, Json, FormData>;
-    struct Received;
+    using Received = ReceivedAnswer;
     using HeadRead = detail::HeadRead;
     QCoro::Task<Json> send(QByteArray verb, QString path, std::optional<Json> query, Body body);
     // readList, when given, reads a long answer's text first; false sends it on to read, which
@@ -221,8 +213,6 @@ private:
                                    std::shared_ptr<const bool> ended = {});
     // Throws the ApiException of an answer outside 2xx, after the 401 hook.
     [[noreturn]] void fail(const Received& received);
-    // What a 2xx answer gives the caller; throws for a body that cannot be taken apart.
-    static Json answerOf(const Received& received);
 
     std::shared_ptr<TokenStorage> tokens_;
     QString baseUrl_;

@@ -212,9 +212,11 @@ std::optional<ListInText> findList(QByteArrayView text, const ListPath& path) {
 
     ListInText found;
     qsizetype closeAt = -1;
-    if (listElements(text, open, std::numeric_limits<std::size_t>::max(), found.elements,
-                     closeAt) != Scan::Found ||
-        closeAt != close)
+    if (listElements(text, open, kMaxListElements + 1, found.elements, closeAt) != Scan::Found)
+        return std::nullopt;
+    if (found.elements.size() > kMaxListElements)
+        throw ListTooLong();
+    if (closeAt != close)
         return std::nullopt;
     // The rest, its list empty, is parsed as it is: everything around the list is checked so.
     QByteArray rest;

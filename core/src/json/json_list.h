@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -46,11 +47,24 @@ private:
     std::size_t size_ = 0;
 };
 
+// The list at path in a JSON object's text: each element's text, and the object itself with that
+// list left empty. Parsing the whole text gives that object with the elements' values in the list.
+// Absent when the text is no such object or the list cannot be told apart safely (no list at path,
+// a key twice or written with escapes, text after the object, a text that does not parse): the
+// caller then reads the whole text. A list longer than kMaxListElements throws ListTooLong.
 struct ListInText {
     Json rest;
     std::vector<QByteArrayView> elements; // into the text given
 };
 std::optional<ListInText> findList(QByteArrayView text, const ListPath& path);
+
+// The most elements of one list read apart: far more than any facility's list holds, and far
+// fewer than the near-empty elements that fit in an answer (each of which costs a record).
+inline constexpr std::size_t kMaxListElements = 100'000;
+class ListTooLong : public std::runtime_error {
+public:
+    ListTooLong() : std::runtime_error("list longer than kMaxListElements") {}
+};
 
 // The first elements of the list at path in a JSON object's text, from the start of that text
 // while the rest is still to come: Found with the first count elements (all of

@@ -203,6 +203,10 @@ Treasury Treasury::fromJson(const Json& value) {
     return treasury;
 }
 
+std::vector<Json> treasuryRowsOf(Json answer) {
+    return takeObjectList(std::move(answer), "treasuries");
+}
+
 QList<Treasury> treasuriesOf(const std::vector<Json>& rows) {
     QList<Treasury> treasuries;
     for (const Json& row : rows)

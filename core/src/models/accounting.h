@@ -161,6 +161,8 @@ struct Treasury {
     bool operator==(const Treasury&) const = default;
 };
 QList<Treasury> treasuriesOf(const std::vector<Json>& rows);
+// The treasuries' rows of a transfer's answer (`treasuries`, read as takeObjectList reads it).
+std::vector<Json> treasuryRowsOf(Json answer);
 
 struct DayClosing {
     QString treasuryName;

@@ -25,16 +25,9 @@ namespace zuvo {
 
 namespace {
 
-constexpr QStringView privatePrefix = u"private-";
-
 // The wire name of a caller's channel: every channel is private.
 QString wireName(const QString& name) {
-    return privatePrefix.toString() + name;
-}
-
-// Pusher Channels' own events; never handed to listeners.
-bool isProtocolEvent(const QString& event) {
-    return event.startsWith(u"pusher:") || event.startsWith(u"pusher_internal:");
+    return kPrivateChannelPrefix.toString() + name;
 }
 
 // Built outside the coroutines: GCC 12 miscompiles braced JSON lists inside them.
@@ -45,13 +38,6 @@ Json authBody(const QString& socketId, const QString& channel) {
 Json subscribeMessage(const QString& auth, const QString& channel) {
     return Json{{"event", "pusher:subscribe"},
                 {"data", Json{{"auth", toStd(auth)}, {"channel", toStd(channel)}}}};
-}
-
-std::optional<QString> textAt(const Json& obj, std::string_view key) {
-    const Json* value = field(obj, key);
-    if (!value || !value->is_string())
-        return std::nullopt;
-    return toQString(value->get_ref<const std::string&>());
 }
 
 } // namespace
@@ -189,7 +175,7 @@ QCoro::Task<> RealtimeClient::authoriseAndSubscribe(QPointer<RealtimeClient> sel
     std::optional<QString> auth;
     try {
         const Json answer = co_await api->post(path, body);
-        auth = textAt(answer, "auth");
+        auth = realtimeAuthOf(answer);
     } catch (...) {
         auth.reset();
     }
@@ -232,9 +218,9 @@ void RealtimeClient::subscriptionFailed(const std::weak_ptr<detail::ChannelState
 }
 
 void RealtimeClient::subscriptionConfirmed(const QString& wireChannel) {
-    if (!wireChannel.startsWith(privatePrefix))
+    if (!wireChannel.startsWith(kPrivateChannelPrefix))
         return;
-    const auto it = channels_.find(wireChannel.mid(privatePrefix.size()));
+    const auto it = channels_.find(wireChannel.mid(kPrivateChannelPrefix.size()));
     if (it == channels_.end() || it->second->subscribed)
         return;
     it->second->subscribed = true;
@@ -272,19 +258,16 @@ void RealtimeClient::received(QWebSocket* socket, const QString& text) {
         return;
     pongTimer_.stop();
     restartActivityTimer();
-    const std::optional<RealtimeMessage> message = readRealtimeMessage(text.toUtf8());
-    if (!message)
+    RealtimeStep step = realtimeStepOf(text.toUtf8());
+    switch (step.kind) {
+    case RealtimeStep::Kind::none:
         return;
-    const QString& event = message->event;
-    if (event == u"pusher:connection_established") {
-        const std::optional<QString> id = textAt(message->data, "socket_id");
-        if (!id)
-            return;
+    case RealtimeStep::Kind::established: {
         handshakeTimer_.stop();
-        if (const std::optional<qint64> seconds = lenientInt(message->data, "activity_timeout"))
-            activityTimer_.setInterval(std::chrono::seconds(std::clamp<qint64>(*seconds, 1, 120)));
+        if (step.activitySeconds)
+            activityTimer_.setInterval(std::chrono::seconds(*step.activitySeconds));
         reconnectAttempts_ = 0;
-        setSocketId(*id);
+        setSocketId(step.socketId);
         restartActivityTimer();
         std::vector<QString> names;
         for (const auto& [name, channel] : channels_)
@@ -294,30 +277,25 @@ void RealtimeClient::received(QWebSocket* socket, const QString& text) {
             subscribe(name);
         return;
     }
-    if (event == u"pusher:ping") {
+    case RealtimeStep::Kind::ping:
         send(Json{{"event", "pusher:pong"}, {"data", Json::object()}});
         return;
-    }
-    if (event == u"pusher_internal:subscription_succeeded") {
-        subscriptionConfirmed(message->channel);
+    case RealtimeStep::Kind::subscribed:
+        subscriptionConfirmed(wireName(step.channel));
         return;
-    }
-    if (event == u"pusher:subscription_error") {
-        const auto it = channels_.find(message->channel.mid(privatePrefix.size()));
-        if (message->channel.startsWith(privatePrefix) && it != channels_.end())
+    case RealtimeStep::Kind::refused:
+        if (const auto it = channels_.find(step.channel); it != channels_.end())
             subscriptionFailed(it->second, it->second->attempt);
         return;
+    case RealtimeStep::Kind::event: {
+        const auto it = channels_.find(step.channel);
+        if (it == channels_.end())
+            return;
+        const auto channel = it->second; // kept while its listeners run
+        channel->deliver(RealtimeEvent{step.event, step.channel, std::move(step.data)});
+        return;
     }
-    if (isProtocolEvent(event))
-        return;
-    if (!message->channel.startsWith(privatePrefix))
-        return;
-    const QString name = message->channel.mid(privatePrefix.size());
-    const auto it = channels_.find(name);
-    if (it == channels_.end())
-        return;
-    const auto channel = it->second; // kept while its listeners run
-    channel->deliver(RealtimeEvent{event, name, message->data});
+    }
 }
 
 void RealtimeClient::socketGone(QWebSocket* socket) {

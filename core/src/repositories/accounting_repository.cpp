@@ -14,8 +14,7 @@ namespace {
 
 QCoro::Task<std::vector<Json>> treasuryRowsFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                                                 QCoro::Task<Json> call) {
-    Json answer = co_await std::move(call);
-    co_return takeObjectList(std::move(answer), "treasuries");
+    co_return treasuryRowsOf(co_await std::move(call));
 }
 
 // A closing's answer: the counted balance less the expected one, absent when not sent.

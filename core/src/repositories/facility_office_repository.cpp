@@ -22,6 +22,12 @@ Json idOrNull(const std::optional<qint64>& id) {
     return id ? Json(*id) : Json(nullptr);
 }
 
+// Holds the client until the read ends.
+QCoro::Task<StaffAnswer> staffFrom(std::shared_ptr<ApiClient> api, QString path) {
+    co_return co_await api->getRead<StaffAnswer>(
+        std::move(path), std::nullopt, [](Json answer) { return StaffAnswer::fromJson(answer); });
+}
+
 } // namespace
 
 FacilityOfficeRepository::FacilityOfficeRepository(std::shared_ptr<ApiClient> api,
@@ -29,8 +35,8 @@ FacilityOfficeRepository::FacilityOfficeRepository(std::shared_ptr<ApiClient> ap
     : api_(std::move(api)), facilityId_(facilityId),
       base_(QStringLiteral("/provider/") + QString::number(facilityId)) {}
 
-QCoro::Task<Json> FacilityOfficeRepository::staff() const {
-    return wholeFrom(api_, api_->get(base_ + QStringLiteral("/staff")));
+QCoro::Task<StaffAnswer> FacilityOfficeRepository::staff() const {
+    return staffFrom(api_, base_ + QStringLiteral("/staff"));
 }
 
 QCoro::Task<Json> FacilityOfficeRepository::addStaff(NewStaffMember member) const {

@@ -2,6 +2,7 @@
 
 #include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
+#include "core/src/models/staff_records.h"
 
 #include <QCoro/QCoroTask>
 
@@ -50,8 +51,9 @@ public:
 
     qint64 facilityId() const { return facilityId_; }
 
-    // The whole answer: members, roles, shifts, doctors, permission catalogue, role defaults.
-    QCoro::Task<Json> staff() const;
+    // Members, roles, shifts, doctors, permission catalogue, role defaults; read off the UI
+    // thread, as a facility's staff may run to thousands.
+    QCoro::Task<StaffAnswer> staff() const;
     QCoro::Task<Json> addStaff(NewStaffMember member) const;
     QCoro::Task<Json> updateStaff(qint64 memberId, StaffChanges changes) const;
     // from and to go as the caller wrote them; the object under data.

@@ -1,6 +1,7 @@
 #include "core/src/repositories/lab_office_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/action_answers.h"
 #include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
@@ -73,20 +74,11 @@ QCoro::Task<Worklist> worklistFrom(std::shared_ptr<ApiClient> api, QString path)
 }
 
 QCoro::Task<QSet<qint64>> idsFrom(std::shared_ptr<ApiClient> api, QString path) {
-    const Json answer = co_await api->get(std::move(path));
-    QSet<qint64> ids;
-    const Json* data = field(answer, "data");
-    if (data && data->is_array())
-        for (const Json& id : *data)
-            if (const std::optional<qint64> n = lenientInt(id))
-                ids.insert(*n);
-    co_return ids;
+    co_return idsOfAnswer(co_await api->get(std::move(path)));
 }
 
 QCoro::Task<QString> addedFrom(std::shared_ptr<ApiClient> api, QString path) {
-    const Json answer = co_await api->post(std::move(path));
-    const Json* added = field(answer, "added");
-    co_return added ? textForm(*added) : u"0"_s;
+    co_return addedCountOf(co_await api->post(std::move(path)));
 }
 
 QCoro::Task<DeskCatalog> catalogFrom(std::shared_ptr<ApiClient> api, QString path) {
@@ -114,14 +106,11 @@ QCoro::Task<qint64> sampleOrderFrom(std::shared_ptr<ApiClient> api, QString path
 }
 
 QCoro::Task<QString> codeFrom(std::shared_ptr<ApiClient> api, QString path) {
-    const Json answer = co_await api->post(std::move(path));
-    const Json* data = field(answer, "data");
-    co_return data ? textOf(*data, "code") : QString();
+    co_return codeOfAnswer(co_await api->post(std::move(path)));
 }
 
 QCoro::Task<QString> urlFrom(std::shared_ptr<ApiClient> api, QString path) {
-    const Json answer = co_await api->post(std::move(path));
-    co_return textOf(answer, "url");
+    co_return urlOfAnswer(co_await api->post(std::move(path)));
 }
 
 } // namespace

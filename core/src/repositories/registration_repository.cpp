@@ -1,6 +1,7 @@
 #include "core/src/repositories/registration_repository.h"
 
 #include "core/src/json/record_reader.h"
+#include "core/src/models/action_answers.h"
 
 namespace zuvo {
 
@@ -15,11 +16,7 @@ void addDocuments(FormData& form, QList<UploadFile>& documents) {
 // gives the fixed text rather than a failure.
 QCoro::Task<QString> messageOf(std::shared_ptr<ApiClient> api, QString path, FormData form,
                                QString fallback) {
-    const Json answer = co_await api->post(std::move(path), std::move(form));
-    const Json* message = field(answer, "message");
-    if (message && message->is_string() && !message->get_ref<const std::string&>().empty())
-        co_return toQString(message->get_ref<const std::string&>());
-    co_return fallback;
+    co_return messageOrFallback(co_await api->post(std::move(path), std::move(form)), fallback);
 }
 
 } // namespace

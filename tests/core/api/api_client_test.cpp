@@ -11,6 +11,7 @@
 #include <QtTest/QTest>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 using namespace zuvo;
@@ -366,6 +367,49 @@ template <class Call> std::string outcomeOf(Call call) {
 
 } // namespace
 
+TEST_F(ApiClientTest, ASuccessWhoseBodyDoesNotDecompressIsNoAnswer) {
+    // The raw deflate stream of a JSON answer: its first half, then bytes that are no stream.
+    const QByteArray whole = qCompress(QByteArray(R"({"data":")") + QByteArray(4000, 'a') +
+                                       QByteArray(4000, 'b') + R"("})")
+                                 .mid(4); // qCompress puts the length first
+    const QByteArray cut = whole.first(whole.size() / 2) + QByteArray(64, '\xff');
+    struct Case {
+        const char* name;
+        QByteArray body;
+        std::function<QCoro::Task<Json>(ApiClient&)> call;
+    };
+    const auto get = [](ApiClient& api) { return api.get(QStringLiteral("/answer")); };
+    const auto post = [](ApiClient& api) {
+        return api.post(QStringLiteral("/answer"), parsedJson(R"({"x":1})"));
+    };
+    const auto read = [](ApiClient& api) {
+        return api.getRead<Json>(QStringLiteral("/answer"), std::nullopt,
+                                 [](Json answer) { return answer; });
+    };
+    const std::vector<Case> cases = {
+        {"GET, cut", cut, get},
+        {"POST, cut", cut, post},
+        {"read in the pool, cut", cut, read},
+        {"GET, no stream at all", QByteArray(200, '\xff'), get},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer =
+            Answer::raw(200, c.body, "application/json").withHeader("Content-Encoding", "deflate");
+        server.on(QStringLiteral("GET"), QStringLiteral("/answer"), answer);
+        server.on(QStringLiteral("POST"), QStringLiteral("/answer"), answer);
+        const ApiException error = failure(c.call(client()));
+        EXPECT_EQ(error.message(), noConnection);
+        EXPECT_EQ(error.statusCode(), std::nullopt);
+    }
+    // The whole stream still reads.
+    server.on(
+        QStringLiteral("GET"), QStringLiteral("/answer"),
+        Answer::raw(200, whole, "application/json").withHeader("Content-Encoding", "deflate"));
+    EXPECT_EQ(runTask(client().get(QStringLiteral("/answer")))["data"].get<std::string>().size(),
+              8000U);
+}
+
 TEST_F(ApiClientTest, ReadingInThePoolSeesWhatGetSeesAndFailsAsGetFails) {
     struct Case {
         const char* name;
@@ -464,6 +508,51 @@ TEST_F(ShortTimeoutsTest, AnswerSlowerThanTheConnectTimeoutStillArrives) {
     server.on(QStringLiteral("GET"), QStringLiteral("/slow"),
               Answer::json(parsedJson(R"({"ok":1})")).after(700ms));
     EXPECT_EQ(runTask(client().get(QStringLiteral("/slow"))), parsedJson(R"({"ok":1})"));
+}
+
+namespace {
+
+// A deadline for the whole answer well under what a trickling answer takes, and a silence limit
+// that a byte a second never reaches.
+class AnswerDeadlineTest : public ApiFixture {
+protected:
+    AnswerDeadlineTest() : ApiFixture(ApiTimeouts{2000ms, 2000ms, 3000ms}) {}
+};
+
+} // namespace
+
+TEST_F(AnswerDeadlineTest, ATricklingAnswerEndsAtTheDeadlineAsASilentServerDoes) {
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<Json>(ApiClient&)> call;
+    };
+    const std::vector<Case> cases = {
+        {"GET", [](ApiClient& api) { return api.get(QStringLiteral("/slow")); }},
+        {"POST with a body",
+         [](ApiClient& api) { return api.post(QStringLiteral("/slow"), Json::object()); }},
+        {"read in the pool",
+         [](ApiClient& api) {
+             return api.getRead<Json>(QStringLiteral("/slow"), std::nullopt,
+                                      [](Json answer) { return answer; });
+         }},
+    };
+    // 60 bytes at a byte a second: a minute, were nothing to bound it.
+    const Answer trickling =
+        Answer::raw(200, QByteArray(R"({"data":")") + QByteArray(49, 'x') + R"("})",
+                    "application/json")
+            .trickled(1s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on(QStringLiteral("GET"), QStringLiteral("/slow"), trickling);
+        server.on(QStringLiteral("POST"), QStringLiteral("/slow"), trickling);
+        QElapsedTimer clock;
+        clock.start();
+        const ApiException error = failure(c.call(client()));
+        EXPECT_EQ(error.message(), noConnection);
+        EXPECT_EQ(error.statusCode(), std::nullopt);
+        EXPECT_GE(clock.elapsed(), 2850) << "coarse timers may fire 5% early, no more";
+        EXPECT_LT(clock.elapsed(), 9000);
+    }
 }
 
 namespace {

@@ -5,7 +5,9 @@
 #include "core/src/models/order.h"
 #include "core/src/models/paged.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace zuvo;
 using namespace zuvo::test;
@@ -158,6 +160,48 @@ TEST_F(HostileAnswerTest, NestingAtTheLimitIsReadAsUsual) {
     ASSERT_EQ(page.items.size(), 1);
     EXPECT_EQ(page.items.front().id, 5);
     ASSERT_TRUE(page.items.front().address);
+}
+
+TEST_F(HostileAnswerTest, AListOfTooManyElementsIsRefusedAsTooLarge) {
+    const auto listOf = [](std::size_t count) {
+        QByteArray text = R"({"data":[)";
+        for (std::size_t i = 0; i < count; ++i)
+            text += i == 0 ? "{}" : ",{}";
+        return Answer::raw(200, text + "]}", "application/json");
+    };
+    const std::function<qint64(Json)> whole = [](Json answer) {
+        return qint64(answer["data"].size());
+    };
+    const std::function<qint64(Json)> item = [](Json) { return qint64(1); };
+    const std::function<qint64(ListRead<qint64>)> finish = [](ListRead<qint64> list) {
+        return qint64(list.records.size());
+    };
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<qint64>()> read;
+    };
+    const std::vector<Case> cases = {
+        {"read whole",
+         [&] { return client().getRead<qint64>(QStringLiteral("/orders"), std::nullopt, whole); }},
+        {"read element by element",
+         [&] {
+             return client().getListRead<qint64, qint64>(QStringLiteral("/orders"), std::nullopt,
+                                                         whole, item, finish);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.on(QStringLiteral("GET"), QStringLiteral("/orders"), listOf(kMaxListElements + 1));
+        try {
+            runTask(c.read());
+            ADD_FAILURE() << "expected AnswerTooLarge";
+        } catch (const AnswerTooLarge& error) {
+            EXPECT_EQ(error.message(), ApiException::genericMessage());
+            EXPECT_EQ(error.statusCode(), 200);
+        }
+        server.on(QStringLiteral("GET"), QStringLiteral("/orders"), listOf(kMaxListElements));
+        EXPECT_EQ(runTask(c.read()), qint64(kMaxListElements));
+    }
 }
 
 TEST_F(HostileAnswerTest, AnswersOverTheCapFailClearly) {

@@ -5,6 +5,11 @@
 #include "tests/core/repositories/repository_fixture.h"
 #include "tests/support/core/app_harness.h"
 
+#include <QtCore/QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -281,7 +286,7 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
 
     const std::vector<RequestCase> cases = {
         {"staff",
-         dropping<Json>([&] { return office.staff(); }),
+         dropping<StaffAnswer>([&] { return office.staff(); }),
          get,
          QStringLiteral("/provider/12/staff"),
          std::nullopt,
@@ -317,6 +322,40 @@ TEST_F(OfficeRepositoriesTest, FacilityOfficeCallsSendTheirRequests) {
          R"({"data":{"orders":3}})"},
     };
     runCases(cases);
+}
+
+TEST_F(OfficeRepositoriesTest, AStaffListOfThousandsIsReadWhileTheUiThreadTurns) {
+    constexpr int count = 60'000;
+    QByteArray text = R"({"data":[)";
+    for (int i = 0; i < count; ++i)
+        text += (i ? R"(,{"id":)" : R"({"id":)") + QByteArray::number(i + 1) +
+                R"(,"name":"منى أحمد","email":"m)" + QByteArray::number(i) +
+                R"(@lab.eg","role":"technician","is_active":true,)"
+                R"("permissions":["attendance.view","orders.view"],"biometric_code":"17"})";
+    text += R"(],"roles":["manager","technician"],"shifts":[]})";
+    server.on(QStringLiteral("GET"), QStringLiteral("/provider/12/staff"),
+              Answer::raw(200, text, "application/json"));
+    // The most CPU time the UI thread spends between two turns of its event loop while the list
+    // is read: on a busy machine, waiting for a core is not work that holds the window.
+    const auto cpuMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+    };
+    double last = cpuMs();
+    double longest = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double now = cpuMs();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start(0);
+    const StaffAnswer staff = runTask(office.staff(), std::chrono::seconds(60));
+    ticker.stop();
+    EXPECT_EQ(staff.members.size(), count);
+    EXPECT_EQ(staff.members.back().email, QStringLiteral("m%1@lab.eg").arg(count - 1));
+    EXPECT_LT(longest, 300) << "the list was read on the UI thread";
 }
 
 TEST_F(OfficeRepositoriesTest, AnswersAreReadAsRowsObjectsOrWhole) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -73,6 +76,28 @@ TEST(PickedFileTest, AFileOnDiskIsReadOnlyWithinTheLimitAndOnlyWhenRegular) {
     }
     EXPECT_EQ(PickedFile::atPath(files.file(QStringLiteral("f.pdf"), content)).name(),
               QStringLiteral("f.pdf"));
+}
+
+TEST(PickedFileTest, AFileThatGivesFewerBytesThanItsSizeIsRefused) {
+    // A kernel's status file: the file system gives it a size of a page, its content is a line,
+    // as a file cut short while it is read gives less than the size that was checked.
+    QString shorter;
+    for (const char* path : {"/sys/kernel/mm/transparent_hugepage/enabled",
+                             "/sys/devices/system/cpu/online", "/sys/kernel/uevent_seqnum"}) {
+        const QFileInfo info(QString::fromLatin1(path));
+        if (info.isFile() && info.size() > 64) {
+            shorter = info.filePath();
+            break;
+        }
+    }
+    if (shorter.isEmpty())
+        GTEST_SKIP() << "no file here gives less than its size";
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(QFile::link(shorter, link));
+    const PickedFile picked = PickedFile::atPath(link);
+    ASSERT_TRUE(picked.size().has_value());
+    EXPECT_EQ(outcomeOf(picked, 1024 * 1024), Outcome::refused);
 }
 
 TEST(PickedFileTest, ContentThatOutgrowsItsSizeIsCutAtTheLimitPlusOne) {

@@ -40,6 +40,14 @@ TEST_F(PushRoutingTest, TheMessageNamesTheOrderElseTheConversationElseHome) {
         {R"({"order_id":"15"})", u"/orders/15"_s},
         {R"({"conversation_id":null})", u"/"_s},
         {R"({"title":"x"})", u"/"_s},
+        // An id that is no whole number counts as absent.
+        {R"({"order_id":"12/quote","conversation_id":7})", u"/chat/7"_s},
+        {R"({"order_id":"../settings"})", u"/"_s},
+        {R"({"conversation_id":"7?x=1"})", u"/"_s},
+        {R"({"order_id":1.5})", u"/"_s},
+        {R"({"order_id":-4})", u"/"_s},
+        {R"({"order_id":{"id":3}})", u"/"_s},
+        {R"([12])", u"/"_s},
     };
     signedInAs(namedUser({labMember(4, "owner")}));
     open();

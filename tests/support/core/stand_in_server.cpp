@@ -11,6 +11,8 @@
 #include <QtHttpServer/QHttpServerRequest>
 #include <QtNetwork/QTcpSocket>
 
+#include <memory>
+
 #include <stdexcept>
 
 namespace zuvo::test {
@@ -175,7 +177,21 @@ void writeAnswer(QTcpSocket* socket, const Answer& answer) {
         return;
     }
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
-    socket->write(head + answer.body);
+    if (answer.trickle.count() <= 0) {
+        socket->write(head + answer.body);
+        return;
+    }
+    socket->write(head);
+    auto* drip = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = answer.body] {
+        if (*sent >= body.size()) {
+            drip->deleteLater();
+            return;
+        }
+        socket->write(body.sliced((*sent)++, 1));
+    });
+    drip->start(answer.trickle);
 }
 
 } // namespace
@@ -216,6 +232,12 @@ Answer Answer::withHeader(QByteArray name, QByteArray value) const {
 Answer Answer::withoutLength() const {
     Answer answer = *this;
     answer.unsized = true;
+    return answer;
+}
+
+Answer Answer::trickled(std::chrono::milliseconds every) const {
+    Answer answer = *this;
+    answer.trickle = every;
     return answer;
 }
 

@@ -29,6 +29,7 @@ struct Answer {
     bool drop = false;                            // close the connection without answering
     QList<QPair<QByteArray, QByteArray>> headers; // further answer headers
     bool unsized = false; // no Content-Length: the body ends when the connection closes
+    std::chrono::milliseconds trickle{0}; // when set, the body goes a byte at a time this often
 
     static Answer json(const Json& body, int status = 200);
     static Answer raw(int status, QByteArray body, QByteArray contentType);
@@ -38,6 +39,8 @@ struct Answer {
     Answer after(std::chrono::milliseconds wait) const;
     Answer withHeader(QByteArray name, QByteArray value) const;
     Answer withoutLength() const;
+    // The head at once, then the body one byte every `every`.
+    Answer trickled(std::chrono::milliseconds every) const;
     // A redirect to location (absolute or relative), with an empty body.
     static Answer redirect(int status, QByteArray location);
 };

@@ -650,6 +650,9 @@ TEST(PickedImageTest, NamesTypesAndSizes) {
     const QByteArray small = pngBytes(300, 100);
     EXPECT_EQ(chat_screens::pickedImage(u"small.png"_s, small).bytes, small) << "kept as it is";
     EXPECT_THROW(chat_screens::pickedImage(u"a.png"_s, QByteArray("not an image")), std::exception);
+    const QByteArray jpeg = chat_screens::pickedImage(u"photo.jpg"_s, pngBytes(300, 200)).bytes;
+    EXPECT_THROW(chat_screens::pickedImage(u"cut.jpg"_s, jpeg.first(jpeg.size() / 2)),
+                 std::exception);
 }
 
 TEST_F(ChatThreadTest, OnlyTheImagesInViewAreFetched) {

@@ -15,6 +15,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -83,6 +85,19 @@ TEST(RecordListModel, ReloadsChangeOnlyTheRowsThatChanged) {
          -1,
          0},
         {"repeated ids start afresh", {1, 2}, {1, 1, 2}, {}, {}, 0, 0, 0, 1},
+        {"the first to the end", {1, 2, 3, 4, 5}, {2, 3, 4, 5, 1}, {}, {}, 0, 0, 1, 0},
+        {"a run to the top", {1, 2, 3, 4, 5, 6}, {4, 5, 6, 1, 2, 3}, {}, {}, 0, 0, 1, 0},
+        {"two swapped", {1, 2, 3, 4, 5}, {1, 4, 3, 2, 5}, {}, {}, 0, 0, 2, 0},
+        {"reversed", {1, 2, 3, 4}, {4, 3, 2, 1}, {}, {}, 0, 0, 3, 0},
+        {"moved, gone and new at once",
+         {1, 2, 3, 4, 5, 6, 7},
+         {7, 8, 2, 4, 3, 9, 1},
+         {4},
+         {4},
+         2,
+         1,
+         -1,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,6 +144,54 @@ TEST(RecordListModel, ReloadsChangeOnlyTheRowsThatChanged) {
                 }
             }
         }
+    }
+}
+
+// The CPU time this thread has used, in ms.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
+}
+
+TEST(RecordListModel, ALongListReorderedTakesLittleTime) {
+    // A reload moves at most a few rows one by one; a list mostly reordered starts afresh.
+    constexpr qint64 count = 20'000;
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= count; ++id)
+        ids.append(id);
+    QList<qint64> reversed = ids;
+    std::reverse(reversed.begin(), reversed.end());
+    const auto swappedEvery = [&ids](qsizetype step) { // rows swapped with their neighbour
+        QList<qint64> swapped = ids;
+        for (qsizetype i = 0; i + 1 < swapped.size(); i += step)
+            std::swap(swapped[i], swapped[i + 1]);
+        return swapped;
+    };
+    QList<qint64> lastToTop = ids;
+    lastToTop.prepend(lastToTop.takeLast());
+    struct Case {
+        const char* name;
+        QList<qint64> after;
+    };
+    for (const Case& c :
+         {Case{"reversed", reversed}, Case{"every 100th swapped", swappedEvery(100)},
+          Case{"every 1000th swapped", swappedEvery(1000)},
+          Case{"the last to the top", lastToTop}}) {
+        SCOPED_TRACE(c.name);
+        auto model = makeModel();
+        model->setRecords(rows(ids));
+        const QList<Row> next = rows(c.after);
+        const double start = threadCpuMs();
+        model->setRecords(next);
+        // The time of the UI thread itself: on a busy machine, waiting for a core is not work.
+        EXPECT_LT(threadCpuMs() - start, 100);
+        EXPECT_EQ(idsOf(*model), c.after);
+        // And back, under the model tester's eye.
+        QAbstractItemModelTester tester(model.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model->setRecords(rows(ids));
+        EXPECT_EQ(idsOf(*model), ids);
     }
 }
 

@@ -412,6 +412,8 @@ TEST(RegistrationPhotos, NamesTypesAndBytes) {
     EXPECT_EQ(renamed.mime, u"image/jpeg"_s);
     EXPECT_EQ(formatOf(renamed.bytes), "jpeg");
     EXPECT_THROW(prepared(u"x.jpg"_s, "no image"), kit::FilePickerError);
+    const QByteArray scan = imageBytes(300, 200, "JPEG");
+    EXPECT_THROW(prepared(u"cut.jpg"_s, scan.first(scan.size() / 2)), kit::FilePickerError);
 }
 
 } // namespace

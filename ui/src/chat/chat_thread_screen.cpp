@@ -5,6 +5,7 @@
 #include "core/src/repositories/chat_repository.h"
 #include "kit/async/detach.h"
 #include "kit/platform/file_picker.h"
+#include "kit/platform/image_read.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/file_picker_provider.h"
@@ -20,7 +21,6 @@
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QImageReader>
 #include <QtGui/QImageWriter>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -183,11 +183,9 @@ UploadFile pickedImage(const QString& picked, const QByteArray& bytes) {
     const QByteArray format = lower.endsWith(u".png"_s)    ? QByteArrayLiteral("png")
                               : lower.endsWith(u".webp"_s) ? QByteArrayLiteral("webp")
                                                            : QByteArrayLiteral("jpeg");
-    QBuffer source;
-    source.setData(bytes);
-    QImageReader reader(&source);
-    const QByteArray actual = reader.format();
-    QImage image = reader.read();
+    kit::ReadImage read = kit::readWholeImage(bytes);
+    const QByteArray actual = read.format;
+    QImage image = std::move(read.image);
     if (image.isNull())
         throw std::runtime_error("the picked file is no image");
     QByteArray sent = bytes;

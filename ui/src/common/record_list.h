@@ -19,6 +19,7 @@
 #include <QtWidgets/QListView>
 #include <QtWidgets/QStyledItemDelegate>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -125,8 +126,9 @@ private:
     void settle(QList<T> next) {
         records_ = std::move(next);
         rows_.resize(records_.size());
-        for (qsizetype i = 0; i < records_.size(); ++i)
-            rows_[i] = &records_.at(i);
+        const T** row = rows_.data();
+        for (const T& record : std::as_const(records_))
+            *row++ = &record;
     }
 
     // unchanged: the ids whose record is the same in next as in records_, when known.
@@ -365,6 +367,48 @@ template <class T> void RecordListModel<T>::setRecordsInPool(QList<T> next) {
     });
 }
 
+namespace record_list_detail {
+
+// Marks the entries of a longest strictly rising sequence (not necessarily adjacent) among the
+// entries that are not negative.
+inline QList<bool> longestRising(const QList<qsizetype>& values) {
+    QList<qsizetype> tails; // for each length, where the smallest last value of one stands
+    QList<qsizetype> previous(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (values[i] < 0)
+            continue;
+        const auto found = std::lower_bound(
+            tails.cbegin(), tails.cend(), values[i],
+            [&values](qsizetype at, qsizetype value) { return values[at] < value; });
+        const qsizetype length = found - tails.cbegin();
+        if (length > 0)
+            previous[i] = tails[length - 1];
+        if (length == tails.size())
+            tails.append(i);
+        else
+            tails[length] = i;
+    }
+    QList<bool> marked(values.size(), false);
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.back(); i >= 0; i = previous[i])
+        marked[i] = true;
+    return marked;
+}
+
+// Each step of a reload (a run removed or inserted, a row moved) may cost a pass over the rows:
+// past this many row visits in all, the rows start afresh instead.
+inline constexpr qsizetype kReloadStepBudget = 1024 * 1024;
+
+// Where row stands in rows; -1 when it is not there.
+template <class T> qsizetype placeOf(const QList<const T*>& rows, const T* row) {
+    const T* const* data = rows.constData();
+    for (qsizetype i = 0, size = rows.size(); i < size; ++i)
+        if (data[i] == row)
+            return i;
+    return -1;
+}
+
+} // namespace record_list_detail
+
 template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qint64>* unchanged) {
     // Read through const access only: a write would copy every record of a shared list.
     const QList<T> next = std::move(given);
@@ -373,12 +417,7 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
         QList<T> list;
         ~Kept() { releaseLater(std::move(list)); }
     } const before{records_};
-    QSet<qint64> ids;
-    ids.reserve(next.size());
-    for (const T& r : next)
-        ids.insert(reading_.id(r));
-    // Ids repeated in the new list cannot be matched row for row: the rows start afresh.
-    if (ids.size() != next.size() || rows_.isEmpty()) {
+    const auto afresh = [this, &next] {
         if (rows_.isEmpty() && !next.isEmpty()) {
             beginInsertRows({}, 0, int(next.size()) - 1);
             settle(next);
@@ -390,56 +429,116 @@ template <class T> void RecordListModel<T>::apply(QList<T> given, const QSet<qin
         } else {
             settle(next);
         }
+    };
+    QHash<qint64, qsizetype> target; // where each id stands in the new list
+    target.reserve(next.size());
+    for (qsizetype i = 0; i < next.size(); ++i)
+        target.insert(reading_.id(next.at(i)), i);
+    // Ids repeated in the new list cannot be matched row for row: the rows start afresh.
+    if (target.size() != next.size() || rows_.isEmpty()) {
+        afresh();
+        return;
+    }
+    // Each row's place in the new list (-1: its record is gone), and the row at each place.
+    QList<qsizetype> place(rows_.size());
+    QList<const T*> rowAt(next.size(), nullptr);
+    qsizetype removedRuns = 0;
+    for (qsizetype row = 0; row < rows_.size(); ++row) {
+        place[row] = target.value(reading_.id(*rows_.at(row)), -1);
+        if (place.at(row) >= 0)
+            rowAt[place.at(row)] = rows_.at(row);
+        else if (row == 0 || place.at(row - 1) >= 0)
+            ++removedRuns;
+    }
+    qsizetype insertedRuns = 0;
+    for (qsizetype i = 0; i < next.size(); ++i)
+        if (!rowAt.at(i) && (i == 0 || rowAt.at(i - 1)))
+            ++insertedRuns;
+    // The rows already in their order among the others stay; the rest move.
+    const QList<bool> staying = record_list_detail::longestRising(place);
+    QSet<const T*> moves;
+    for (qsizetype row = 0; row < rows_.size(); ++row)
+        if (place.at(row) >= 0 && !staying.at(row))
+            moves.insert(rows_.at(row));
+    const qsizetype steps = removedRuns + insertedRuns + moves.size();
+    if (steps > 1 &&
+        steps * std::max(rows_.size(), next.size()) > record_list_detail::kReloadStepBudget) {
+        afresh();
         return;
     }
     // The rows whose record is gone, from the last so that the rows before keep their place.
     for (qsizetype row = rows_.size() - 1; row >= 0;) {
-        if (ids.contains(reading_.id(*rows_[row]))) {
+        if (place.at(row) >= 0) {
             --row;
             continue;
         }
         qsizetype first = row;
-        while (first > 0 && !ids.contains(reading_.id(*rows_[first - 1])))
+        while (first > 0 && place.at(first - 1) < 0)
             --first;
         beginRemoveRows({}, int(first), int(row));
         rows_.remove(first, row - first + 1);
         endRemoveRows();
         row = first - 1;
     }
-    // Row by row, the one that belongs there: moved up from below, or inserted.
-    QSet<qint64> present;
-    present.reserve(rows_.size());
-    for (const T* r : std::as_const(rows_))
-        present.insert(reading_.id(*r));
+    // The rows that move, in their new order, each put after the row that comes before it there
+    // (one that stays, or one moved already); a run of them that stands together in both orders
+    // goes at once.
+    const T* last = nullptr; // the row last put in its place, in the new order
+    for (qsizetype i = 0; !moves.isEmpty() && i < next.size(); ++i) {
+        if (!rowAt.at(i))
+            continue;
+        if (!moves.contains(rowAt.at(i))) {
+            last = rowAt.at(i);
+            continue;
+        }
+        const qsizetype from = record_list_detail::placeOf(rows_, rowAt[i]);
+        qsizetype end = from;
+        for (;;) {
+            qsizetype following = i + 1;
+            while (following < next.size() && !rowAt[following])
+                ++following;
+            if (end + 1 >= rows_.size() || following >= next.size() ||
+                rows_[end + 1] != rowAt[following] || !moves.contains(rowAt[following]))
+                break;
+            ++end;
+            i = following;
+        }
+        const qsizetype to = // before this row, as they stand
+            last ? record_list_detail::placeOf(rows_, last) + 1 : 0;
+        if (to != from) {
+            beginMoveRows({}, int(from), int(end), {}, int(to));
+            if (to < from)
+                std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + end + 1);
+            else
+                std::rotate(rows_.begin() + from, rows_.begin() + end + 1, rows_.begin() + to);
+            endMoveRows();
+        }
+        last = rowAt[i];
+    }
+    // Row by row: runs of new records inserted, the others taking their new record.
     QList<int> changed;
     for (qsizetype i = 0; i < next.size(); ++i) {
         const T& wanted = next.at(i);
-        const qint64 id = reading_.id(wanted);
-        if (i >= rows_.size() || reading_.id(*rows_[i]) != id) {
-            qsizetype from = -1;
-            for (qsizetype j = i + 1; j < rows_.size(); ++j) {
-                if (reading_.id(*rows_[j]) == id) {
-                    from = j;
-                    break;
-                }
-            }
-            if (from < 0) {
-                // A run of new records goes in at once.
-                qsizetype last = i;
-                while (last + 1 < next.size() && !present.contains(reading_.id(next.at(last + 1))))
-                    ++last;
-                beginInsertRows({}, int(i), int(last));
-                for (qsizetype k = i; k <= last; ++k)
-                    rows_.insert(k, &next.at(k));
-                endInsertRows();
-                i = last;
-                continue;
-            }
-            beginMoveRows({}, int(from), int(from), {}, int(i));
-            rows_.move(from, i);
-            endMoveRows();
+        if (!rowAt.at(i)) {
+            qsizetype last = i;
+            while (last + 1 < next.size() && !rowAt.at(last + 1))
+                ++last;
+            beginInsertRows({}, int(i), int(last));
+            rows_.insert(i, last - i + 1, nullptr);
+            for (qsizetype k = i; k <= last; ++k)
+                rows_[k] = &next.at(k);
+            endInsertRows();
+            i = last;
+            continue;
         }
-        const bool same = unchanged ? unchanged->contains(id) : *rows_[i] == wanted;
+        if (rows_.at(i) != rowAt.at(i)) { // not reached: the rows are in order by now
+            beginResetModel();
+            settle(next);
+            endResetModel();
+            return;
+        }
+        const qint64 id = reading_.id(wanted);
+        const bool same = unchanged ? unchanged->contains(id) : *rows_.at(i) == wanted;
         rows_[i] = &wanted;
         if (!same)
             changed.append(int(i));

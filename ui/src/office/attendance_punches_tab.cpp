@@ -213,7 +213,7 @@ QCoro::Task<> AttendancePunchesTab::bind(QPointer<AttendancePunchesTab> self, Pu
     try {
         // Loaded on every press: the staff may have changed since.
         const auto office = container->read(facilityOfficeProvider(facilityId));
-        const StaffAnswer staff = StaffAnswer::fromJson(co_await office->staff());
+        const StaffAnswer staff = co_await office->staff();
         QList<QPair<qint64, QString>> entries;
         for (const StaffMember& member : staff.members)
             if (member.id)

@@ -27,8 +27,7 @@ namespace office_screens {
 namespace {
 
 QCoro::Task<StaffAnswer> loadStaff(std::shared_ptr<FacilityOfficeRepository> office) {
-    const Json answer = co_await office->staff();
-    co_return StaffAnswer::fromJson(answer);
+    co_return co_await office->staff();
 }
 
 } // namespace

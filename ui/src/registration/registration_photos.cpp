@@ -1,9 +1,10 @@
 #include "ui/src/registration/registration_photos.h"
 
+#include "kit/platform/image_read.h"
+
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QImage>
-#include <QtGui/QImageReader>
 #include <QtGui/QPainter>
 
 using namespace Qt::StringLiterals;
@@ -27,11 +28,9 @@ UploadFile preparePhoto(const QString& picked, QByteArray bytes) {
     const QString name = photoName(picked);
     const QString mediaType = photoMediaType(name);
 
-    QBuffer source(&bytes);
-    source.open(QIODevice::ReadOnly);
-    QImageReader reader(&source);
-    const QByteArray format = reader.format().toLower();
-    QImage image = reader.read();
+    kit::ReadImage read = kit::readWholeImage(bytes);
+    const QByteArray format = read.format;
+    QImage image = std::move(read.image);
     if (image.isNull())
         throw kit::FilePickerError("not an image");
 
