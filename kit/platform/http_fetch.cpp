@@ -123,11 +123,9 @@ struct LaterDeleter {
 
 } // namespace
 
-QCoro::Task<std::optional<HttpAnswerReader>> httpGet(QUrl url, RequestHeaders headers,
-                                                     qint64 maxBody,
-                                                     std::chrono::milliseconds silence,
-                                                     std::chrono::milliseconds deadline,
-                                                     std::stop_token stop) {
+QCoro::Task<std::optional<HttpAnswerReader>>
+httpGet(QUrl url, RequestHeaders headers, qint64 maxBody, std::chrono::milliseconds silence,
+        std::chrono::milliseconds deadline, std::stop_token stop) {
     if (stop.stop_requested())
         co_return std::nullopt;
     // finished comes from inside the socket's own signals: the fetch goes later.

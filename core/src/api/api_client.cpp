@@ -113,8 +113,8 @@ public:
     // its elements are in, and what that gives runs on the UI thread unless ended is set by then.
     AnswerCap(QNetworkReply* reply, std::size_t count, HeadRead read,
               std::shared_ptr<const bool> ended, ListPath path = "data")
-        : QObject(reply), reply_(reply), intake_(read ? count : 0, path), headRead_(std::move(read)),
-          ended_(std::move(ended)) {
+        : QObject(reply), reply_(reply), intake_(read ? count : 0, path),
+          headRead_(std::move(read)), ended_(std::move(ended)) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             check();
@@ -361,7 +361,6 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
     const QFuture<std::exception_ptr> done = QtConcurrent::run(
         [received = std::move(received), read = std::move(read), readList = std::move(readList),
          sliced = std::move(sliced)] { return readAnswer(received, read, readList, sliced); });
-        });
     if (const std::exception_ptr error = co_await done)
         std::rethrow_exception(error);
 }
