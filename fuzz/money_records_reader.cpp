@@ -25,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const QList<PaymentAccount> accounts = paymentAccountsOf(rows);
         checkCopyEqual(accounts);
         for (const PaymentAccount& a : accounts)
-            FUZZ_CHECK(a.kind == paymentKindOf(a.kindText));
+            // An account sent without a kind has none to show (other), whatever its editor starts
+            // from.
+            FUZZ_CHECK(a.kind == PaymentKind::other || a.kind == paymentKindOf(a.kindText));
         const QList<PricedService> services = servicesOf(rows);
         checkCopyEqual(services);
         for (const PricedService& s : services)

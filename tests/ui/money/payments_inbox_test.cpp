@@ -233,7 +233,8 @@ TEST_F(PaymentsInboxTest, OfTwoThousandPaymentsOnlyTheProofsInViewAreFetched) {
     }
     const std::string answer = R"({"data":[)" + rows + "]}";
     openScreen(false, answer.c_str());
-    ASSERT_EQ(list()->model()->rowCount(), 2000);
+    // The first rows show before the whole list; the proofs are judged on the whole one.
+    ASSERT_TRUE(waitUntil([&] { return list()->model()->rowCount() == 2000; }));
     const QString base = server().baseUrl() + u"/attachments/"_s;
     // The proofs that a request went out for, by attachment id, each checked whole.
     const auto fetched = [&] {
