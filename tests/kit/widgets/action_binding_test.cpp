@@ -1,5 +1,6 @@
 #include "kit/widgets/action_binding.h"
 
+#include "tests/support/core/gate.h"
 #include "tests/support/core/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -18,20 +19,13 @@ namespace kit {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using zuvo::test::Gate;
 using zuvo::test::waitUntil;
 
 class Page : public QWidget {
     Q_OBJECT
 };
 
-// Holds the actions it starts until it is opened.
-class Gate : public QObject {
-    Q_OBJECT
-public:
-    void open() { Q_EMIT opened(); }
-Q_SIGNALS:
-    void opened();
-};
 
 QCoro::Task<> counted(int* count) {
     ++*count;
