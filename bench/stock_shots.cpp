@@ -6,6 +6,7 @@
 
 #include "bench/shots.h"
 #include "kit/platform/file_picker.h"
+#include "kit/widgets/bottom_sheet.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/market/data_transfer_screen.h"
@@ -145,9 +146,12 @@ int main(int argc, char** argv) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(first).center());
             shots.settle();
-            if (QDialog* sheet = openDialog())
-                shots.save(sheet, u"stock-supply-sheet"_s);
-            closeDialogs();
+            // The supply sheet rises over the page; it is closed before the next picture.
+            for (auto* sheet : view.window()->findChildren<kit::BottomSheet*>())
+                if (sheet->isOpen()) {
+                    shots.save(view.window(), u"stock-supply-sheet"_s);
+                    sheet->done(0);
+                }
             shots.settle(300);
         }
         screen->showTab(1);

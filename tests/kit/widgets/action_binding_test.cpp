@@ -26,7 +26,6 @@ class Page : public QWidget {
     Q_OBJECT
 };
 
-
 QCoro::Task<> counted(int* count) {
     ++*count;
     co_return;
