@@ -1,5 +1,5 @@
 // Pictures of the owner's connect screen on the stand-in server, to look at after a change: its
-// keys and webhooks, and a new key shown once.
+// keys and webhooks, a new key shown once, and a webhook whose test is still running.
 //
 //   owner_shots <folder>   writes <folder>/owner-<picture>.png
 
@@ -9,9 +9,11 @@
 #include "ui/src/common/secret_once_dialog.h"
 #include "ui/src/office/connect_screen.h"
 
+#include <QtGui/QAction>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLineEdit>
 
+#include <chrono>
 #include <cstdio>
 
 using namespace Qt::Literals::StringLiterals;
@@ -57,6 +59,19 @@ int main(int argc, char** argv) {
         if (qobject_cast<zuvo::SecretOnceDialog*>(top) && top->isVisible())
             shots.save(top, u"owner-key-shown-once"_s);
     shots.save(&view, u"owner-connect-behind-the-key"_s);
+
+    // A webhook's test that the server holds: its menu waits while the test runs.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<zuvo::SecretOnceDialog*>(top) && top->isVisible())
+            top->close();
+    harness.server().on(
+        u"POST"_s, routes.webhook(2) + u"/test"_s,
+        zuvo::test::Answer::json(zuvo::Json::object()).after(std::chrono::seconds(30)));
+    shots.settle(300);
+    if (auto* test = view.currentPage()->findChild<QAction*>(u"webhookTest"_s))
+        test->trigger();
+    shots.settle(600);
+    shots.save(&view, u"owner-connect-webhook-testing"_s);
     std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }
