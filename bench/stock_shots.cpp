@@ -1,6 +1,7 @@
 // Pictures of the market and stock screens on the stand-in server, to look at after a change: the
 // zone form, the data transfer screen with a dry run's errors, the supplies list and its report,
-// a supply sheet, and the leads.
+// a supply sheet, and the leads, with the zone form refusing a mistyped minimum, the export sheet
+// and a lead's sheet.
 //
 //   stock_shots <folder>   writes <folder>/stock-<picture>.png
 
@@ -18,6 +19,8 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <cstdio>
 
@@ -115,8 +118,25 @@ int main(int argc, char** argv) {
 
     open([c](const kit::PageContext& page) { return new zuvo::ZonesScreen(*c, 12, true, page); },
          u"zones"_s);
-    if (press(u"addZoneButton"_s))
+    if (press(u"addZoneButton"_s)) {
         shots.save(&view, u"stock-zone-form"_s);
+        // A minimum order that is no number is refused in the form.
+        QWidget* form = view.currentPage();
+        const auto type = [form](const QString& key, const QString& text) {
+            if (auto* field = form->findChild<QWidget*>(key))
+                if (auto* input = field->findChild<QLineEdit*>(u"input"_s))
+                    input->setText(text);
+        };
+        type(u"fee"_s, u"30"_s);
+        type(u"min_order"_s, u"abc"_s);
+        for (auto* button : form->findChildren<QPushButton*>())
+            if (button->text() == u"حفظ"_s && button->isVisible()) {
+                button->click();
+                break;
+            }
+        shots.settle();
+        shots.save(&view, u"stock-zone-form-mistyped"_s);
+    }
     router.pop();
     shots.settle(300);
     router.pop();
@@ -124,6 +144,14 @@ int main(int argc, char** argv) {
 
     open([c](const kit::PageContext& page) { return new zuvo::DataTransferScreen(*c, 12, page); },
          u"data-transfer"_s);
+    // The export sheet of the first set, then closed.
+    if (press(u"exportButton"_s)) {
+        shots.save(view.window(), u"stock-export-sheet"_s);
+        for (auto* sheet : view.window()->findChildren<kit::BottomSheet*>())
+            if (sheet->isOpen())
+                sheet->done(0);
+        shots.settle(300);
+    }
     picker->script({{u"التحاليل.xlsx"_s, QByteArray("PK-bytes")}});
     if (press(u"importButton"_s)) {
         if (QDialog* review = openDialog())
@@ -163,6 +191,13 @@ int main(int argc, char** argv) {
 
     open([c](const kit::PageContext& page) { return new zuvo::CrmScreen(*c, 12, true, page); },
          u"leads"_s);
+    // The first lead's sheet.
+    if (auto* leads = view.currentPage()->findChild<zuvo::IconRowList*>(u"leadsList"_s)) {
+        QTest::mouseClick(leads->viewport(), Qt::LeftButton, {},
+                          leads->visualRect(leads->model()->index(0, 0)).center());
+        shots.settle();
+        shots.save(view.window(), u"stock-lead-sheet"_s);
+    }
     std::printf("written to %s\n", qPrintable(shots.folder));
     return 0;
 }
