@@ -25,6 +25,8 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_tile.h"
 
+#include <QtCore/QPointer>
+
 #include <QtWidgets/QWidget>
 
 #include <cmath>
@@ -166,10 +168,20 @@ int main(int argc, char** argv) {
                     longOpen.add(opening);
             }
             if (n == kLong && run >= 0) {
+                // The first paint may show the list's first rows; the whole list replaces them.
+                const auto whole = [&] {
+                    auto* list = screen->findChild<zuvo::OrderTileList*>();
+                    return list && list->records()->rowCount() == kLong;
+                };
+                if (!runUntil(whole, std::chrono::seconds(120))) {
+                    std::fprintf(stderr, "the whole list of %d orders did not show\n", n);
+                    return 1;
+                }
                 runFor(std::chrono::milliseconds(300));
                 heldPerOrder.push_back((heldBytes() - heldBefore) / kLong);
                 // A reload that brings 20 changed orders.
-                auto* tiles = screen->findChild<zuvo::OrderTileList*>();
+                const QPointer<zuvo::OrderTileList> tiles =
+                    screen->findChild<zuvo::OrderTileList*>();
                 int changedRows = 0;
                 const auto counting =
                     tiles ? QObject::connect(tiles->records(), &QAbstractItemModel::dataChanged,
