@@ -1,5 +1,6 @@
 #include "tests/core/api/api_fixture.h"
 #include "tests/core/api/split_server.h"
+#include "tests/support/core/locked_storage.h"
 
 #include "core/src/json/record_reader.h"
 
@@ -310,16 +311,7 @@ TEST(MediaType, ParsesAndNormalises) {
 
 TEST_F(ApiClientTest, StorageFailureReachesTheCallerUnchanged) {
     // A secure storage that cannot be read: the request is never sent.
-    class BrokenStorage final : public kit::SecureStorage {
-    public:
-        QCoro::Task<std::optional<QString>> read(QString) override {
-            throw kit::SecureStorageError("locked");
-            co_return std::nullopt;
-        }
-        QCoro::Task<> write(QString, QString) override { co_return; }
-        QCoro::Task<> remove(QString) override { co_return; }
-    };
-    ApiClient broken(std::make_shared<TokenStorage>(std::make_shared<BrokenStorage>()),
+    ApiClient broken(std::make_shared<TokenStorage>(std::make_shared<LockedStorage>()),
                      server.baseUrl());
     EXPECT_THROW(runTask(broken.get(QStringLiteral("/me"))), kit::SecureStorageError);
     EXPECT_TRUE(server.requests().isEmpty());

@@ -2,6 +2,7 @@
 #include "kit/platform/color_scheme.h"
 #include "lab/main/zuvo_lab_app.h"
 #include "tests/lab/session/session_fixture.h"
+#include "tests/support/core/locked_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,6 @@ using namespace zuvo;
 using namespace zuvo::test;
 
 namespace {
-
-// A keychain that cannot be read (locked, no Secret Service).
-class LockedStorage final : public kit::SecureStorage {
-public:
-    QCoro::Task<std::optional<QString>> read(QString) override {
-        throw kit::SecureStorageError("locked");
-        co_return std::nullopt;
-    }
-    QCoro::Task<> write(QString, QString) override { co_return; }
-    QCoro::Task<> remove(QString) override { co_return; }
-};
 
 enum class Stored { nothing, acceptedToken, refusedToken, lockedKeychain };
 
