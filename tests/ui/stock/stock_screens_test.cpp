@@ -559,6 +559,28 @@ TEST_F(LeadSheetTest, EachActionSendsOnceAndReloads) {
     EXPECT_EQ(count(del, leadPath), 1);
 }
 
+// A reload while the delete question is open leaves the question; what is confirmed is still sent,
+// once, for the lead the question was asked about.
+TEST_F(LeadSheetTest, AReloadDuringTheDeleteQuestionKeepsItsLead) {
+    const QString leadPath = leadsPath + u"/1"_s;
+    server().on(del, leadPath, Answer::json(json("{}")));
+    openLeads(true);
+    kit::BottomSheet* sheet = leadSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(click(findByName<QAbstractButton>(sheet, u"deleteLeadAction"_s)));
+    QDialog* question = openDialog(view.get());
+    ASSERT_NE(question, nullptr);
+    const int gets = count(get, leadsPath);
+    qobject_cast<CrmScreen*>(page())->refresh();
+    ASSERT_TRUE(waitUntil([&] { return count(get, leadsPath) == gets + 1; }));
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(question->isVisible());
+    ASSERT_TRUE(click(findByName<QPushButton>(question, u"confirmButton"_s)));
+    ASSERT_TRUE(waitUntil([&] { return count(del, leadPath) == 1; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(count(del, leadPath), 1);
+}
+
 // The first row leaves the source to the file; the result names what was added and skipped.
 TEST_F(LeadSheetTest, AnImportLeavesTheSourceToTheFileAndTellsItsResult) {
     struct Case {
