@@ -212,7 +212,8 @@ QWidget* DeskScreen::buildShortcuts() {
         labEntries(container_) + marketEntries(container_, access_.facilityId, member, {});
     for (const QString& name :
          {u"labTestsTile"_s, u"labQcTile"_s, u"companiesTile"_s, u"panelsTile"_s, u"shiftTile"_s})
-        entries.append(entryNamed(shared, name));
+        if (const std::optional<TileEntry> entry = entryNamed(shared, name))
+            entries.append(*entry);
     const TileOpen open{[self](kit::PageBuilder build) {
                             if (self)
                                 self->openPage(std::move(build));

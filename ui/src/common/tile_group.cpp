@@ -27,11 +27,11 @@ QStringList entryNames(const QList<TileEntry>& entries, const Membership& member
     return names;
 }
 
-TileEntry entryNamed(const QList<TileEntry>& entries, const QString& name) {
+std::optional<TileEntry> entryNamed(const QList<TileEntry>& entries, const QString& name) {
     for (const TileEntry& entry : entries)
         if (entry.name == name)
             return entry;
-    return {};
+    return std::nullopt;
 }
 
 void openEntry(const TileEntry& entry, const TileOpen& open, QWidget* context) {

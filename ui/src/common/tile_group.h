@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 
@@ -51,8 +52,8 @@ struct TileOpen {
 QList<TileEntry> shownEntries(const QList<TileEntry>& entries, const Membership& member);
 // Their names, in their order.
 QStringList entryNames(const QList<TileEntry>& entries, const Membership& member);
-// The entry of that name; an empty entry when there is none.
-TileEntry entryNamed(const QList<TileEntry>& entries, const QString& name);
+// The entry of that name; none when there is none.
+std::optional<TileEntry> entryNamed(const QList<TileEntry>& entries, const QString& name);
 
 // Runs what a tap on entry does; context is the tapped widget.
 void openEntry(const TileEntry& entry, const TileOpen& open, QWidget* context);

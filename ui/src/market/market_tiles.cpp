@@ -14,6 +14,7 @@
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace zuvo {
 
