@@ -10,7 +10,8 @@ tree="$work/tree"
 mkdir -p "$tree/scripts" "$tree/ui/src/money" "$tree/lab/main" "$tree/core/src"
 cp "$here/../../scripts/static-check" "$tree/scripts/"
 
-# Each line of keys.cpp holds one key; the line of each is the finding expected.
+# Each line of keys.cpp holds one key, the last one on the line after its call; the line of each
+# is the finding expected.
 cat >"$tree/ui/src/money/keys.cpp" <<'CPP'
 Json body = Json::object();
 body["deposit_percent"] = share;
@@ -22,6 +23,8 @@ const Json* message = field(answer, "message");
 const Amount difference = bookAmount(row.json(), "difference");
 for (const auto& [key, value] : extras.items())
 if (value.is_number()) total += value.get<double>();
+const std::optional<qint64> id = lenientInt(row,
+                                            "id");
 CPP
 cat >"$tree/lab/main/push.cpp" <<'CPP'
 const QString kind = textOf(data, "type");
@@ -43,7 +46,7 @@ status=0
 fail() { echo "$1" >&2; cat "$work/out" >&2; exit 1; }
 [ "$status" = 1 ] || fail "expected the check to fail, got status $status"
 grep -q 'build the body and read the answer in core' "$work/out" || fail "the JSON key rule did not refuse"
-for row in 1 2 3 4 5 6 7 8 9 10; do
+for row in 1 2 3 4 5 6 7 8 9 10 12; do
   grep -q "^ui/src/money/keys.cpp:$row: " "$work/out" || fail "the key on line $row is not found"
 done
 grep -q '^lab/main/push.cpp:1: ' "$work/out" || fail "a key read under lab/ is not found"
