@@ -20,6 +20,10 @@ void checkValue(const Json& value) {
     }
     if (value.is_string() || value.is_number())
         FUZZ_CHECK(lenientInt(Json{{"k", value}}, "k") == lenientInt(value));
+    // A text read once out of its value gives the same date as the value.
+    if (value.is_string())
+        FUZZ_CHECK(lenientDate(toQString(value.get_ref<const std::string&>())) ==
+                   lenientDate(value));
 }
 
 } // namespace

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int share = depositShare(*input);
     const QList<int> choices = depositChoices(share);
     FUZZ_CHECK(choices.contains(share) && std::is_sorted(choices.begin(), choices.end()));
-    hasPosition(*input);
+    const FacilityMoneyProfile profile = moneyProfileOf(*input);
+    FUZZ_CHECK(profile.depositShare == share && profile.hasPosition == hasPosition(*input));
     std::optional<QList<Contract>> contracts;
     if (readsOrRefuses([&] { contracts = contractsOf(*input); })) {
         checkCopyEqual(*contracts);

@@ -3,6 +3,7 @@
 // first frames can be compared, the payment accounts, the price list and the contracts.
 
 #include "bench/sweep/sweep_rows.h"
+#include "core/src/providers_office.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/money/contracts_screen.h"
 #include "ui/src/money/money_screens.h"
@@ -99,10 +100,8 @@ const Rows moneyRows{{
              s.get(u"/provider/12/lab-companies"_s, Answer::json(Json{{"data", rows}}));
          },
      .shows = u"contractsList"_s,
-     .reload =
-         [](QWidget*, kit::ProviderContainer& c) {
-             c.invalidate(zuvo::contracts_screen::contractsProvider(kLab));
-         }},
+     .reload = [](QWidget*,
+                  kit::ProviderContainer& c) { c.invalidate(zuvo::contractsProvider(kLab)); }},
 }};
 
 } // namespace

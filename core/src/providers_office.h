@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/models/contract.h"
 #include "core/src/providers.h"
 #include "core/src/repositories/attendance_repository.h"
 #include "core/src/repositories/facility_office_repository.h"
@@ -16,5 +17,9 @@ extern const kit::ProviderFamily<std::shared_ptr<FacilityOfficeRepository>, qint
     facilityOfficeProvider;
 extern const kit::ProviderFamily<std::shared_ptr<AttendanceRepository>, qint64>
     attendanceRepositoryProvider;
+
+// The laboratory's contracts, dropped when no screen watches them. An answer without a data
+// list fails the load.
+extern const kit::AsyncProviderFamily<QList<Contract>, qint64> contractsProvider;
 
 } // namespace zuvo

@@ -381,4 +381,9 @@ std::optional<QDateTime> lenientDate(const Json& obj, std::string_view key) {
     return value ? lenientDate(*value) : std::nullopt;
 }
 
+std::optional<QDateTime> lenientDate(QStringView text) {
+    const QStringView trimmed = text.trimmed();
+    return isoDate(Cursor<char16_t>(trimmed.utf16(), trimmed.utf16() + trimmed.size()));
+}
+
 } // namespace zuvo

@@ -74,5 +74,7 @@ std::optional<double> lenientDouble(const Json& obj, std::string_view key);
 // with "Z", "+02:00", "+0200", "+02" or no zone (local). A space may stand for the "T".
 std::optional<QDateTime> lenientDate(const Json& value);
 std::optional<QDateTime> lenientDate(const Json& obj, std::string_view key);
+// The same of a text the server sent, once taken out of its JSON value.
+std::optional<QDateTime> lenientDate(QStringView text);
 
 } // namespace zuvo

@@ -38,4 +38,23 @@ QList<Contract> contractsOf(const Json& answer) {
     return contracts;
 }
 
+Json bodyOf(const ContractFields& fields) {
+    Json grades = Json::array();
+    for (const ContractFields::Grade& grade : fields.grades) {
+        Json row = Json::object();
+        row["name"] = toStd(grade.name);
+        row["cover_percent"] = grade.cover;
+        grades.push_back(std::move(row));
+    }
+    Json body = Json::object();
+    body["name"] = toStd(fields.name);
+    body["discount_percent"] = fields.discount;
+    body["cover_percent"] = fields.cover;
+    body["terms"] = fields.terms ? Json(toStd(*fields.terms)) : Json(nullptr);
+    body["requires_letter"] = fields.requiresLetter;
+    body["is_active"] = fields.active;
+    body["grades"] = std::move(grades);
+    return body;
+}
+
 } // namespace zuvo

@@ -36,6 +36,24 @@ struct Contract {
     bool operator==(const Contract&) const = default;
 };
 
+// A contract as its form saves it, the keys in this order: name, discount_percent,
+// cover_percent, terms (null when absent), requires_letter, is_active and grades (each its name
+// and cover_percent; an empty list when there is none).
+struct ContractFields {
+    struct Grade {
+        QString name;
+        double cover = 0;
+    };
+    QString name;
+    double discount = 0;
+    double cover = 0;
+    std::optional<QString> terms;
+    bool requiresLetter = false;
+    bool active = true;
+    QList<Grade> grades;
+};
+Json bodyOf(const ContractFields& fields);
+
 // The contracts under data, in the server's order. An answer without a data list fails with
 // RecordError, and so does a row that is not an object.
 QList<Contract> contractsOf(const Json& answer);

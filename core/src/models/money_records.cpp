@@ -242,6 +242,10 @@ int depositShare(const Json& profile) {
     return int(*share);
 }
 
+FacilityMoneyProfile moneyProfileOf(const Json& profile) {
+    return {depositShare(profile), hasPosition(profile)};
+}
+
 QList<int> depositChoices(int current) {
     QList<int> choices{0, 10, 20, 25, 30, 50, 100};
     if (!choices.contains(current)) {

@@ -98,6 +98,14 @@ QList<PricedService> servicesOf(const std::vector<Json>& rows);
 // The deposit share of the facility's record: `deposit_percent` as text read as an integer; 0
 // when it is absent, null or not an integer text (12.5).
 int depositShare(const Json& profile);
+// What the money screens show of the facility's record: the deposit share (as depositShare) and
+// whether a position is stored (as hasPosition).
+struct FacilityMoneyProfile {
+    int depositShare = 0;
+    bool hasPosition = false;
+    bool operator==(const FacilityMoneyProfile&) const = default;
+};
+FacilityMoneyProfile moneyProfileOf(const Json& profile);
 // 0, 10, 20, 25, 30, 50 and 100 with current among them, ascending, each once.
 QList<int> depositChoices(int current);
 // Whether the record holds the facility's position: `lat` present and not null (0 counts).

@@ -79,13 +79,20 @@ QCoro::Task<std::vector<Json>> AccountingRepository::journals() const {
     return rowsFrom(api_, api_->get(path(QStringLiteral("/journals"))));
 }
 
+Json bodyOf(const PostedLine& line) {
+    Json body = Json::object();
+    body["account_id"] = line.accountId;
+    body[line.side == PostedLine::Side::debit ? "debit" : "credit"] = line.amount;
+    return body;
+}
+
 QCoro::Task<Json> AccountingRepository::postJournal(QString description,
-                                                    std::vector<Json> lines) const {
+                                                    std::vector<PostedLine> lines) const {
     Json body = Json::object();
     body["description"] = toStd(description);
     Json list = Json::array();
-    for (Json& line : lines)
-        list.push_back(std::move(line));
+    for (const PostedLine& line : lines)
+        list.push_back(bodyOf(line));
     body["lines"] = std::move(list);
     return wholeFrom(api_, api_->post(path(QStringLiteral("/journals")), std::move(body)));
 }

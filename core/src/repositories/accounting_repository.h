@@ -42,6 +42,15 @@ struct DayClose {
     std::optional<QString> note; // sent only when given
 };
 
+// One line of a manual journal entry: the account, then its amount as the debit or the credit.
+struct PostedLine {
+    enum class Side { debit, credit };
+    qint64 accountId = 0;
+    Side side = Side::debit;
+    double amount = 0;
+};
+Json bodyOf(const PostedLine& line);
+
 // The facility's books on the server: the chart, ledgers, journal entries, treasuries,
 // transfers, expenses, day closings and the reports. The server posts every entry; this only
 // builds the requests. Objects are the map under data, rows the maps of the list under data.
@@ -67,7 +76,7 @@ public:
     QCoro::Task<Json> accountLedger(qint64 accountId) const;
     QCoro::Task<std::vector<Json>> journals() const;
     // lines: the line objects in their order (a manual entry's debit first).
-    QCoro::Task<Json> postJournal(QString description, std::vector<Json> lines) const;
+    QCoro::Task<Json> postJournal(QString description, std::vector<PostedLine> lines) const;
     QCoro::Task<Json> reverseJournal(qint64 journalId) const;
     QCoro::Task<std::vector<Json>> treasuries() const;
     // The updated treasuries.

@@ -29,7 +29,35 @@ QString number(qint64 id) {
     return QString::number(id);
 }
 
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(toStd(*text)) : Json(nullptr);
+}
+
+Json activeBody(bool active) {
+    Json body = Json::object();
+    body["is_active"] = active;
+    return body;
+}
+
 } // namespace
+
+Json bodyOf(const PaymentAccountFields& fields) {
+    Json body = Json::object();
+    body["kind"] = toStd(fields.kind);
+    body["label"] = toStd(fields.label);
+    body["account"] = textOrNull(fields.account);
+    body["holder"] = textOrNull(fields.holder);
+    body["instructions"] = textOrNull(fields.instructions);
+    return body;
+}
+
+Json bodyOf(const ServiceFields& fields) {
+    Json body = Json::object();
+    body["kind"] = toStd(fields.kind);
+    body["name"] = toStd(fields.name);
+    body["price"] = fields.price;
+    return body;
+}
 
 FacilityMoneyRepository::FacilityMoneyRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
     : api_(std::move(api)), facilityId_(facilityId), base_(u"/provider/"_s + number(facilityId)) {}
@@ -75,10 +103,17 @@ QCoro::Task<std::vector<Json>> FacilityMoneyRepository::accounts() const {
     return rows(api_, api_->get(base_ + u"/payment-accounts"_s));
 }
 
-QCoro::Task<Json> FacilityMoneyRepository::saveAccount(Json body, std::optional<qint64> id) const {
+QCoro::Task<Json> FacilityMoneyRepository::saveAccount(PaymentAccountFields fields,
+                                                       std::optional<qint64> id) const {
+    Json body = bodyOf(fields);
     if (!id)
         return whole(api_, api_->post(base_ + u"/payment-accounts"_s, std::move(body)));
     return whole(api_, api_->patch(base_ + u"/payment-accounts/"_s + number(*id), std::move(body)));
+}
+
+QCoro::Task<Json> FacilityMoneyRepository::setAccountActive(qint64 accountId, bool active) const {
+    return whole(
+        api_, api_->patch(base_ + u"/payment-accounts/"_s + number(accountId), activeBody(active)));
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::deleteAccount(qint64 accountId) const {
@@ -89,10 +124,17 @@ QCoro::Task<std::vector<Json>> FacilityMoneyRepository::services() const {
     return rows(api_, api_->get(base_ + u"/services"_s));
 }
 
-QCoro::Task<Json> FacilityMoneyRepository::saveService(Json body, std::optional<qint64> id) const {
+QCoro::Task<Json> FacilityMoneyRepository::saveService(ServiceFields fields,
+                                                       std::optional<qint64> id) const {
+    Json body = bodyOf(fields);
     if (!id)
         return whole(api_, api_->post(base_ + u"/services"_s, std::move(body)));
     return whole(api_, api_->patch(base_ + u"/services/"_s + number(*id), std::move(body)));
+}
+
+QCoro::Task<Json> FacilityMoneyRepository::setServiceActive(qint64 serviceId, bool active) const {
+    return whole(api_,
+                 api_->patch(base_ + u"/services/"_s + number(serviceId), activeBody(active)));
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::deleteService(qint64 serviceId) const {
@@ -103,7 +145,16 @@ QCoro::Task<Json> FacilityMoneyRepository::profile() const {
     return object(api_, api_->get(base_));
 }
 
-QCoro::Task<Json> FacilityMoneyRepository::updateProfile(Json body) const {
+QCoro::Task<Json> FacilityMoneyRepository::setDepositPercent(int percent) const {
+    Json body = Json::object();
+    body["deposit_percent"] = percent;
+    return whole(api_, api_->patch(base_, std::move(body)));
+}
+
+QCoro::Task<Json> FacilityMoneyRepository::setPosition(double lat, double lng) const {
+    Json body = Json::object();
+    body["lat"] = lat;
+    body["lng"] = lng;
     return whole(api_, api_->patch(base_, std::move(body)));
 }
 

@@ -53,12 +53,17 @@ QCoro::Task<Order> ProviderOrderRepository::show(qint64 orderId) const {
 }
 
 QCoro::Task<Order> ProviderOrderRepository::quote(qint64 orderId, QList<QuoteLine> lines,
-                                                  std::optional<Json> contract,
+                                                  std::optional<ContractReply> contract,
                                                   std::optional<double> deliveryFee,
                                                   QString note) const {
     Json body = Json::object();
-    if (contract)
-        body["contract"] = std::move(*contract);
+    if (contract) {
+        Json reply = Json::object();
+        reply["decision"] = toStd(wireName(contract->decision));
+        if (!contract->note.isEmpty())
+            reply["note"] = toStd(contract->note);
+        body["contract"] = std::move(reply);
+    }
     Json items = Json::array();
     for (const QuoteLine& line : lines)
         items.push_back(line.toJson());

@@ -18,6 +18,13 @@
 
 namespace zuvo {
 
+// The decision on an order's pending contract, sent with the quote: decision, then the note
+// only when not empty.
+struct ContractReply {
+    ContractDecision decision = ContractDecision::accept;
+    QString note;
+};
+
 // The order inbox of one facility: /provider/{id}/orders. Failures reach the caller unchanged.
 class ProviderOrderRepository {
 public:
@@ -34,7 +41,8 @@ public:
                                    std::function<void(Paged<Order>)> first = {}) const;
     QCoro::Task<Order> show(qint64 orderId) const;
     // contract: the decision on a pending contract; deliveryFee: only for orders with a fee.
-    QCoro::Task<Order> quote(qint64 orderId, QList<QuoteLine> lines, std::optional<Json> contract,
+    QCoro::Task<Order> quote(qint64 orderId, QList<QuoteLine> lines,
+                             std::optional<ContractReply> contract,
                              std::optional<double> deliveryFee, QString note) const;
     // A blank reason sends no body.
     QCoro::Task<Order> reject(qint64 orderId, QString reason) const;

@@ -13,7 +13,32 @@ QCoro::Task<ProviderProfile> profileFrom([[maybe_unused]] std::shared_ptr<ApiCli
     co_return ProviderProfile::fromJson(requireObject(answer, "data"));
 }
 
+void putUnlessEmpty(Json& body, const char* key, const QString& text) {
+    if (!text.isEmpty())
+        body[key] = toStd(text);
+}
+
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(toStd(*text)) : Json(nullptr);
+}
+
 } // namespace
+
+Json bodyOf(const ServiceTerms& terms) {
+    Json body = Json::object();
+    putUnlessEmpty(body, "name_ar", terms.nameAr);
+    body["name_en"] = textOrNull(terms.nameEn);
+    body["whatsapp"] = textOrNull(terms.whatsapp);
+    body["min_order"] = terms.minOrder;
+    putUnlessEmpty(body, "phone", terms.phone);
+    putUnlessEmpty(body, "address", terms.address);
+    putUnlessEmpty(body, "about", terms.about);
+    body["delivers"] = terms.delivers;
+    body["delivery_fee"] = terms.deliveryFee;
+    body["is_24h"] = terms.is24h;
+    body["response_minutes"] = terms.responseMinutes;
+    return body;
+}
 
 ProviderRepository::ProviderRepository(std::shared_ptr<ApiClient> api, qint64 facilityId)
     : api_(std::move(api)), facilityId_(facilityId),
@@ -29,8 +54,14 @@ QCoro::Task<ProviderProfile> ProviderRepository::profile() const {
     return profileFrom(api_, api_->get(base_));
 }
 
-QCoro::Task<ProviderProfile> ProviderRepository::update(Json changes) const {
-    return profileFrom(api_, api_->patch(base_, std::move(changes)));
+QCoro::Task<ProviderProfile> ProviderRepository::update(ServiceTerms terms) const {
+    return profileFrom(api_, api_->patch(base_, bodyOf(terms)));
+}
+
+QCoro::Task<ProviderProfile> ProviderRepository::setSupplyAlertDays(qint64 days) const {
+    Json body = Json::object();
+    body["supply_alert_days"] = days;
+    return profileFrom(api_, api_->patch(base_, std::move(body)));
 }
 
 } // namespace zuvo

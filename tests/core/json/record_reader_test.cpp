@@ -253,6 +253,10 @@ TEST(RecordReader, LenientDateReadsIsoTextsIntoLocalTime) {
          }) {
         const auto date = lenientDate(parsed(c.json));
         ASSERT_EQ(date.has_value(), c.epochMs.has_value()) << c.json;
+        // A text taken out of its value reads as the value does.
+        if (const Json value = parsed(c.json); value.is_string()) {
+            EXPECT_EQ(lenientDate(toQString(value.get_ref<const std::string&>())), date) << c.json;
+        }
         if (!date)
             continue;
         EXPECT_EQ(date->toMSecsSinceEpoch(), *c.epochMs) << c.json;

@@ -92,6 +92,10 @@ TEST(MoneyRecordsTest, APositionIsStoredWhenLatIsPresentEvenAtZero) {
     EXPECT_TRUE(hasPosition(parsed(R"({"lat":"30.1","lng":null})")));
     EXPECT_FALSE(hasPosition(parsed(R"({"lat":null,"lng":31})")));
     EXPECT_FALSE(hasPosition(parsed(R"({"lng":31})")));
+    // The record the money screens hold reads both alike.
+    EXPECT_EQ(moneyProfileOf(parsed(R"({"deposit_percent":"15","lat":0})")),
+              (FacilityMoneyProfile{15, true}));
+    EXPECT_EQ(moneyProfileOf(parsed(R"({"deposit_percent":12.5})")), (FacilityMoneyProfile{}));
 }
 
 TEST(MoneyRecordsTest, AContractReadsItsStateOnceForTheListAndTheForm) {

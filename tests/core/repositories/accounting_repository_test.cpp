@@ -73,8 +73,8 @@ TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
          std::nullopt,
          {}},
         {"manual entry", dropping<Json>([&] {
-             return books.postJournal(q("تسوية"), {parsed(R"({"account_id":1,"debit":100.0})"),
-                                                   parsed(R"({"account_id":2,"credit":100.0})")});
+             return books.postJournal(q("تسوية"), {{1, PostedLine::Side::debit, 100.0},
+                                                   {2, PostedLine::Side::credit, 100.0}});
          }),
          post, a + q("/journals"), std::nullopt,
          R"({"description":"تسوية","lines":[{"account_id":1,"debit":100.0},{"account_id":2,"credit":100.0}]})"},

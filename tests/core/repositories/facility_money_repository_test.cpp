@@ -31,8 +31,8 @@ protected:
 } // namespace
 
 TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged) {
-    const Json account = parsed(R"({"kind":"cash","label":"نقدًا","account":null,"holder":null,
-                                    "instructions":null})");
+    const PaymentAccountFields account{q("cash"), q("نقدًا"), std::nullopt, std::nullopt,
+                                       std::nullopt};
     const std::vector<RequestCase> cases = {
         {"pending payments",
          [&] { return droppedRows(money.payments(q("pending"))); },
@@ -86,6 +86,8 @@ TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged)
         {"changed account", [&] { return dropped(money.saveAccount(account, 3)); }, patch,
          q("/provider/12/payment-accounts/3"), std::nullopt,
          R"({"kind":"cash","label":"نقدًا","account":null,"holder":null,"instructions":null})"},
+        {"account switched off", [&] { return dropped(money.setAccountActive(3, false)); }, patch,
+         q("/provider/12/payment-accounts/3"), std::nullopt, R"({"is_active":false})"},
         {"delete account",
          [&] { return dropped(money.deleteAccount(3)); },
          del,
@@ -99,10 +101,12 @@ TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged)
          std::nullopt,
          {}},
         {"new service",
-         [&] { return dropped(money.saveService(parsed(R"({"kind":"visit","price":0})"))); }, post,
-         q("/provider/12/services"), std::nullopt, R"({"kind":"visit","price":0})"},
-        {"changed service",
-         [&] { return dropped(money.saveService(parsed(R"({"is_active":false})"), 4)); }, patch,
+         [&] {
+             return dropped(money.saveService({q("visit"), q("كشف"), 0}));
+         },
+         post, q("/provider/12/services"), std::nullopt,
+         R"({"kind":"visit","name":"كشف","price":0.0})"},
+        {"changed service", [&] { return dropped(money.setServiceActive(4, false)); }, patch,
          q("/provider/12/services/4"), std::nullopt, R"({"is_active":false})"},
         {"delete service",
          [&] { return dropped(money.deleteService(4)); },
@@ -117,9 +121,10 @@ TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged)
          std::nullopt,
          {},
          R"({"data":{}})"},
-        {"update profile",
-         [&] { return dropped(money.updateProfile(parsed(R"({"lat":30.5,"lng":31.25})"))); }, patch,
+        {"update profile", [&] { return dropped(money.setPosition(30.5, 31.25)); }, patch,
          q("/provider/12"), std::nullopt, R"({"lat":30.5,"lng":31.25})"},
+        {"deposit share", [&] { return dropped(money.setDepositPercent(15)); }, patch,
+         q("/provider/12"), std::nullopt, R"({"deposit_percent":15})"},
     };
     runCases(cases);
 }

@@ -109,12 +109,16 @@ TEST_F(ProviderOrderRepositoryTest, OrderCallsSendTheirPathsAndBodies) {
          QStringLiteral("/provider/12/orders/5/quote"), R"({"items":)" + items + "}"},
         {"quote with everything",
          [&] {
-             return repo.quote(5, lines, parsed(R"({"decision":"accept","share":30})"), 25,
+             return repo.quote(5, lines, ContractReply{ContractDecision::reject, q("منتهي")}, 25,
                                q(" جاهز غدًا "));
          },
          post, QStringLiteral("/provider/12/orders/5/quote"),
-         R"({"contract":{"decision":"accept","share":30},"items":)" + items +
+         R"({"contract":{"decision":"reject","note":"منتهي"},"items":)" + items +
              R"(,"delivery_fee":25.0,"note":"جاهز غدًا"})"},
+        {"quote accepting a contract without a note",
+         [&] { return repo.quote(5, {}, ContractReply{}, std::nullopt, QString()); }, post,
+         QStringLiteral("/provider/12/orders/5/quote"),
+         R"({"contract":{"decision":"accept"},"items":[]})"},
         {"quote with a fee of 0", [&] { return repo.quote(5, {}, std::nullopt, 0, QString()); },
          post, QStringLiteral("/provider/12/orders/5/quote"), R"({"items":[],"delivery_fee":0.0})"},
     };
@@ -216,12 +220,22 @@ TEST_F(ProviderRepositoryTest, DashboardProfileAndUpdate) {
     server.on(QStringLiteral("PATCH"), QStringLiteral("/provider/12"),
               Answer::json(parsed(R"({"data":{"id":12,"response_minutes":15}})")));
     server.clearRequests();
-    const ProviderProfile updated =
-        runTask(repo.update(parsed(R"({"response_minutes":15,"delivers":true,"about":null})")));
+    ServiceTerms terms;
+    terms.whatsapp = QStringLiteral("0100");
+    terms.delivers = true;
+    terms.deliveryFee = 25.5;
+    terms.responseMinutes = 15;
+    const ProviderProfile updated = runTask(repo.update(terms));
     EXPECT_EQ(updated.responseMinutes, 15);
     const RecordedRequest request = onlyRequest();
     EXPECT_EQ(request.method, QStringLiteral("PATCH"));
-    EXPECT_EQ(request.body, QByteArray(R"({"response_minutes":15,"delivers":true,"about":null})"));
+    // Empty texts of the keys sent only when given are left out; the others go as null.
+    EXPECT_EQ(request.body, QByteArray(R"({"name_en":null,"whatsapp":"0100","min_order":0.0,)"
+                                       R"("delivers":true,"delivery_fee":25.5,"is_24h":false,)"
+                                       R"("response_minutes":15})"));
+    server.clearRequests();
+    runTask(repo.setSupplyAlertDays(45));
+    EXPECT_EQ(onlyRequest().body, QByteArray(R"({"supply_alert_days":45})"));
 
     server.on(get, QStringLiteral("/provider/12/dashboard"), Answer::json(parsed(R"({"data":3})")));
     EXPECT_THROW(runTask(repo.dashboard()), RecordError);

@@ -96,8 +96,8 @@ TEST_F(AccountsTabTest, AManualEntryPassesItsChecksInOrder) {
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->description, u"قيد"_s);
     ASSERT_EQ(entry->lines.size(), 2U);
-    EXPECT_EQ(entry->lines[0].dump(), R"({"account_id":4,"debit":2.5})");
-    EXPECT_EQ(entry->lines[1].dump(), R"({"account_id":4,"credit":2.5})");
+    EXPECT_EQ(bodyOf(entry->lines[0]).dump(), R"({"account_id":4,"debit":2.5})");
+    EXPECT_EQ(bodyOf(entry->lines[1]).dump(), R"({"account_id":4,"credit":2.5})");
 }
 
 TEST_F(AccountsTabTest, AManualEntryIsPostedOnceDebitFirstAndReloadsTheScreen) {

@@ -160,12 +160,12 @@ TEST_F(ContractsScreenTest, TheFormRefusesWhatDoesNotPass) {
         SCOPED_TRACE(c.name);
         const contracts_screen::ContractBody checked = contracts_screen::contractBody(c.input);
         EXPECT_EQ(checked.refusal, QString::fromUtf8(c.refusal));
-        EXPECT_EQ(checked.body.has_value(), checked.refusal.isEmpty());
+        EXPECT_EQ(checked.fields.has_value(), checked.refusal.isEmpty());
     }
     const contracts_screen::ContractBody arabic =
         contracts_screen::contractBody(with(u" شق "_s, u"١٠"_s, u"0"_s));
-    ASSERT_TRUE(arabic.body);
-    EXPECT_EQ(dumpJson(*arabic.body),
+    ASSERT_TRUE(arabic.fields);
+    EXPECT_EQ(dumpJson(bodyOf(*arabic.fields)),
               QByteArray(R"({"name":"شق","discount_percent":10.0,"cover_percent":0.0,"terms":null,)"
                          R"("requires_letter":false,"is_active":true,"grades":[]})"));
 }

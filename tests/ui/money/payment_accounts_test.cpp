@@ -82,10 +82,10 @@ TEST_F(PaymentAccountsTest, TheBodyHasItsFiveKeysInOrder) {
         const payment_accounts::AccountBody checked = payment_accounts::accountBody(c.input);
         if (QByteArray(c.body).isEmpty()) {
             EXPECT_EQ(checked.refusal, u"اكتب رقم أو عنوان الحساب."_s);
-            EXPECT_FALSE(checked.body);
+            EXPECT_FALSE(checked.fields);
         } else {
-            ASSERT_TRUE(checked.body);
-            EXPECT_EQ(dumpJson(*checked.body), QByteArray(c.body));
+            ASSERT_TRUE(checked.fields);
+            EXPECT_EQ(dumpJson(bodyOf(*checked.fields)), QByteArray(c.body));
         }
     }
 }

@@ -45,11 +45,11 @@ TEST_F(PriceListTest, ThePriceMustReadAndTheNameHaveTwoLetters) {
         const price_list::ServiceBody checked = price_list::serviceBody(
             {u"procedure"_s, QString::fromUtf8(c.name), QString::fromUtf8(c.price)});
         if (QByteArray(c.body).isEmpty()) {
-            EXPECT_FALSE(checked.body);
+            EXPECT_FALSE(checked.fields);
             EXPECT_EQ(checked.refusal, u"اكتب اسم وسعر صحيح."_s);
         } else {
-            ASSERT_TRUE(checked.body);
-            EXPECT_EQ(dumpJson(*checked.body), QByteArray(c.body));
+            ASSERT_TRUE(checked.fields);
+            EXPECT_EQ(dumpJson(bodyOf(*checked.fields)), QByteArray(c.body));
         }
     }
 }

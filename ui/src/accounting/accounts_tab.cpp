@@ -125,13 +125,9 @@ std::optional<ManualEntry> manualEntryOf(const QString& description, const QStri
     const QString text = description.trimmed();
     if (text.size() < 3 || !amount || *amount <= 0)
         return std::nullopt;
-    Json debit = Json::object();
-    debit["account_id"] = debitAccount;
-    debit["debit"] = *amount;
-    Json credit = Json::object();
-    credit["account_id"] = creditAccount;
-    credit["credit"] = *amount;
-    return ManualEntry{text, {std::move(debit), std::move(credit)}};
+    return ManualEntry{text,
+                       {{debitAccount, PostedLine::Side::debit, *amount},
+                        {creditAccount, PostedLine::Side::credit, *amount}}};
 }
 
 ManualJournalDialog::ManualJournalDialog(const QList<Account>& accounts, QWidget* parent)

@@ -11,6 +11,7 @@
 
 #ifndef Q_MOC_RUN
 #include "core/src/models/accounting.h"
+#include "core/src/repositories/accounting_repository.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #endif
@@ -89,7 +90,7 @@ QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent);
 // What a manual entry posts: its description and the two lines, the debit first.
 struct ManualEntry {
     QString description;
-    std::vector<Json> lines;
+    std::vector<PostedLine> lines;
 };
 
 // The checks of the manual entry in their order; absent while the dialog must stay open: the

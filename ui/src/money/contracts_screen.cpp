@@ -3,7 +3,6 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
-#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
@@ -39,12 +38,6 @@ namespace {
 constexpr int kMargin = 16;
 constexpr int kTermsMaxLength = 3000;
 
-QCoro::Task<QList<Contract>> loadContracts(std::shared_ptr<ApiReads> reads, QString path) {
-    QCoro::Task<Json> loading = reads->get(std::move(path));
-    const Json answer = co_await std::move(loading);
-    co_return contractsOf(answer);
-}
-
 // The contract's second line: discount, cover or grades, letter and balance, those that apply.
 QString contractDetail(const Contract& c) {
     QStringList parts;
@@ -71,12 +64,6 @@ FieldOptions percentField(const QString& key, const QString& label) {
 
 } // namespace
 
-const kit::AsyncProviderFamily<QList<Contract>, qint64> contractsProvider{
-    [](kit::Ref& ref, const qint64& facilityId) {
-        const QString path = ref.read(labOfficeProvider(facilityId))->companiesPath();
-        return loadContracts(ref.watch(apiReadsProvider), path);
-    }};
-
 ContractBody contractBody(const ContractInput& input) {
     const QString name = input.name.trimmed();
     if (name.size() < 2)
@@ -86,26 +73,18 @@ ContractBody contractBody(const ContractInput& input) {
     const std::optional<double> cover = percentNumber(input.cover);
     if (!discount || !cover)
         return {std::nullopt, badPercent};
-    Json grades = Json::array();
+    ContractFields fields{name, *discount, *cover};
     for (const ContractGrade& grade : input.grades) {
         const std::optional<double> gradeCover = percentNumber(grade.cover);
         if (grade.name.trimmed().isEmpty() || !gradeCover)
             return {std::nullopt, badPercent};
-        Json row = Json::object();
-        row["name"] = toStd(grade.name.trimmed());
-        row["cover_percent"] = *gradeCover;
-        grades.push_back(std::move(row));
+        fields.grades.append({grade.name.trimmed(), *gradeCover});
     }
-    Json body = Json::object();
-    body["name"] = toStd(name);
-    body["discount_percent"] = *discount;
-    body["cover_percent"] = *cover;
-    const QString terms = input.terms.trimmed();
-    body["terms"] = terms.isEmpty() ? Json(nullptr) : Json(toStd(terms));
-    body["requires_letter"] = input.requiresLetter;
-    body["is_active"] = input.active;
-    body["grades"] = std::move(grades);
-    return {std::move(body), {}};
+    if (const QString terms = input.terms.trimmed(); !terms.isEmpty())
+        fields.terms = terms;
+    fields.requiresLetter = input.requiresLetter;
+    fields.active = input.active;
+    return {std::move(fields), {}};
 }
 
 ContractForm::ContractForm(kit::ProviderContainer& container, qint64 facilityId,
@@ -255,13 +234,13 @@ ContractInput ContractForm::input() const {
 
 QCoro::Task<> ContractForm::save(QPointer<ContractForm> self) {
     ContractBody checked = contractBody(self->input());
-    if (!checked.body) {
+    if (!checked.fields) {
         showInfo(self, checked.refusal);
         co_return;
     }
     const auto office = self->container_.read(labOfficeProvider(self->facilityId_));
     try {
-        QCoro::Task<> sending = office->saveCompany(std::move(*checked.body), self->id_);
+        QCoro::Task<> sending = office->saveCompany(bodyOf(*checked.fields), self->id_);
         co_await std::move(sending);
     } catch (...) {
         if (self)
@@ -280,8 +259,6 @@ kit::PageBuilder formPage(kit::ProviderContainer* container, qint64 facilityId,
 }
 
 } // namespace contracts_screen
-
-using contracts_screen::contractsProvider;
 
 ContractsScreen::ContractsScreen(kit::ProviderContainer& container, qint64 facilityId,
                                  const kit::PageContext& page, QWidget* parent)

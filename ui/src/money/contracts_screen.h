@@ -26,10 +26,6 @@ class Switch;
 
 namespace contracts_screen {
 
-// The laboratory's contracts, dropped when no screen watches them. An answer without a data
-// list fails the load.
-extern const kit::AsyncProviderFamily<QList<Contract>, qint64> contractsProvider;
-
 // What the form holds when it is saved.
 struct ContractInput {
     QString name, discount, cover, terms;
@@ -41,7 +37,7 @@ struct ContractInput {
 // The body of the save, or the message that refuses it: the name trimmed and at least two
 // characters long; every percentage (Arabic-Indic digits too) from 0 to 100; every grade named.
 struct ContractBody {
-    std::optional<Json> body;
+    std::optional<ContractFields> fields;
     QString refusal;
 };
 ContractBody contractBody(const ContractInput& input);

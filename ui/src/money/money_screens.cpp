@@ -31,14 +31,14 @@ paymentsFrom(std::shared_ptr<FacilityMoneyRepository> money, QString status,
     co_return co_await std::move(loading);
 }
 
-QCoro::Task<Json> profileFrom(std::shared_ptr<FacilityMoneyRepository> money) {
+QCoro::Task<FacilityMoneyProfile> profileFrom(std::shared_ptr<FacilityMoneyRepository> money) {
     QCoro::Task<Json> loading = money->profile();
-    co_return co_await std::move(loading);
+    co_return moneyProfileOf(co_await std::move(loading));
 }
 
 } // namespace
 
-const kit::AsyncProviderFamily<Json, qint64> profileProvider{
+const kit::AsyncProviderFamily<FacilityMoneyProfile, qint64> profileProvider{
     [](kit::Ref& ref, const qint64& facilityId) {
         return profileFrom(ref.watch(facilityMoneyProvider(facilityId)));
     }};
@@ -106,24 +106,22 @@ QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QSt
     co_await std::move(change);
 }
 
-QCoro::Task<> editThenSave(QPointer<QWidget> screen, FormDialog* dialog,
-                           std::function<CheckedBody()> check,
-                           std::function<QCoro::Task<Json>(Json)> send,
-                           std::function<void()> reload) {
+QCoro::Task<> editThenSend(QPointer<QWidget> screen, FormDialog* dialog,
+                           std::function<CheckedSend()> check, std::function<void()> reload) {
     if (!screen)
         co_return;
-    CheckedBody checked;
+    CheckedSend checked;
     // Read while the dialog is there: it is gone once the form has closed.
     QCoro::Task<bool> asking = runForm(dialog, [&checked, check] { checked = check(); });
     const bool saved = co_await std::move(asking);
     if (!saved || !screen)
         co_return;
-    if (!checked.body) {
+    if (!checked.send) {
         showInfo(screen, checked.refusal);
         co_return;
     }
     try {
-        QCoro::Task<Json> sending = send(std::move(*checked.body));
+        QCoro::Task<Json> sending = checked.send();
         co_await std::move(sending);
     } catch (...) {
         if (screen)

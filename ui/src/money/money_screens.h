@@ -25,9 +25,8 @@ class FormDialog;
 // step that runs a change and then reloads.
 namespace zuvo::money_screens {
 
-// The facility's own record (the map under data), shared by the deposit card and the location
-// tile.
-extern const kit::AsyncProviderFamily<Json, qint64> profileProvider;
+// What the deposit card and the location tile show of the facility's own record.
+extern const kit::AsyncProviderFamily<FacilityMoneyProfile, qint64> profileProvider;
 extern const kit::AsyncProviderFamily<QList<PaymentAccount>, qint64> accountsProvider;
 extern const kit::AsyncProviderFamily<QList<PricedService>, qint64> servicesProvider;
 
@@ -55,9 +54,9 @@ void startChange(kit::ActionScope* scope, const QString& key, QPointer<QWidget> 
                  QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
                  std::function<void()> reload);
 
-// What an editor's input gives once checked: the body to send, or the refusal to show.
-struct CheckedBody {
-    std::optional<Json> body;
+// What an editor's input gives once checked: the fields to send, or the refusal to show.
+template <class Fields> struct Checked {
+    std::optional<Fields> fields;
     QString refusal;
 };
 
@@ -69,11 +68,27 @@ QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QSt
 
 // The editor of the accounts and the price list: dialog closes before its input is checked;
 // once saved and while screen is there, check reads and checks it (a refusal goes to showInfo
-// and nothing is sent), send sends the body, and a failure goes to showError while a success
+// and nothing is sent), send sends the fields, and a failure goes to showError while a success
 // runs reload.
-QCoro::Task<> editThenSave(QPointer<QWidget> screen, FormDialog* dialog,
-                           std::function<CheckedBody()> check,
-                           std::function<QCoro::Task<Json>(Json)> send,
-                           std::function<void()> reload);
+struct CheckedSend {
+    std::function<QCoro::Task<Json>()> send; // none: refused
+    QString refusal;
+};
+QCoro::Task<> editThenSend(QPointer<QWidget> screen, FormDialog* dialog,
+                           std::function<CheckedSend()> check, std::function<void()> reload);
+
+template <class Fields>
+QCoro::Task<>
+editThenSave(QPointer<QWidget> screen, FormDialog* dialog, std::function<Checked<Fields>()> check,
+             std::function<QCoro::Task<Json>(Fields)> send, std::function<void()> reload) {
+    std::function<CheckedSend()> checkThenBind = [check = std::move(check),
+                                                  send = std::move(send)]() -> CheckedSend {
+        Checked<Fields> checked = check();
+        if (!checked.fields)
+            return {{}, std::move(checked.refusal)};
+        return {[send, fields = std::move(*checked.fields)] { return send(fields); }, {}};
+    };
+    return editThenSend(std::move(screen), dialog, std::move(checkThenBind), std::move(reload));
+}
 
 } // namespace zuvo::money_screens

@@ -22,16 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace money_tiles {
 
-namespace {
-
-Json positionBody(const kit::GeoPoint& here) {
-    Json body = Json::object();
-    body["lat"] = here.lat;
-    body["lng"] = here.lng;
-    return body;
-}
-
-} // namespace
+namespace {} // namespace
 
 LocationTile::LocationTile(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent)
     : QWidget(parent), container_(container), facilityId_(facilityId) {
@@ -41,10 +32,10 @@ LocationTile::LocationTile(kit::ProviderContainer& container, qint64 facilityId,
     showStored(false);
     profile_ = container.listen(
         money_screens::profileProvider(facilityId), this,
-        [this](const kit::AsyncValue<Json>& value) {
+        [this](const kit::AsyncValue<FacilityMoneyProfile>& value) {
             // While loading, or failed with nothing known yet, the position counts as missing.
-            const Json* profile = value.value();
-            showStored(profile && hasPosition(*profile));
+            const FacilityMoneyProfile* profile = value.value();
+            showStored(profile && profile->hasPosition);
         },
         true);
 }
@@ -126,7 +117,7 @@ QCoro::Task<> LocationTile::store(QPointer<LocationTile> self,
         co_return;
     const auto money = container->read(facilityMoneyProvider(facilityId));
     try {
-        QCoro::Task<Json> sending = money->updateProfile(positionBody(*here));
+        QCoro::Task<Json> sending = money->setPosition(here->lat, here->lng);
         co_await std::move(sending);
     } catch (...) {
         if (self)

@@ -33,8 +33,8 @@ namespace {
 
 constexpr int kMargin = 16;
 
-Json textOrNull(const QString& text) {
-    return text.isEmpty() ? Json(nullptr) : Json(toStd(text));
+std::optional<QString> textOrNone(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
 QString subtitleOf(const PaymentAccount& a) {
@@ -67,13 +67,13 @@ AccountBody accountBody(const AccountInput& input) {
         return {std::nullopt, u"اكتب رقم أو عنوان الحساب."_s};
     const QString label = input.label.trimmed();
     QString fallback = paymentKindLabel(paymentKindOf(input.kind));
-    Json body = Json::object();
-    body["kind"] = toStd(input.kind);
-    body["label"] = toStd(label.isEmpty() ? fallback : label);
-    body["account"] = cash ? Json(nullptr) : Json(toStd(account));
-    body["holder"] = cash ? Json(nullptr) : textOrNull(input.holder.trimmed());
-    body["instructions"] = textOrNull(input.instructions.trimmed());
-    return {std::move(body), {}};
+    PaymentAccountFields fields{input.kind, label.isEmpty() ? fallback : label};
+    if (!cash) {
+        fields.account = account;
+        fields.holder = textOrNone(input.holder.trimmed());
+    }
+    fields.instructions = textOrNone(input.instructions.trimmed());
+    return {std::move(fields), {}};
 }
 
 AccountDialog::AccountDialog(const std::optional<PaymentAccount>& account, QWidget* parent)
@@ -154,8 +154,8 @@ DepositBox::DepositBox(kit::ProviderContainer& container, qint64 facilityId, QWi
     });
     profile_ = container.listen(
         money_screens::profileProvider(facilityId), this,
-        [this](const kit::AsyncValue<Json>& value) {
-            showShare(!value.hasError() && value.value() ? depositShare(*value.value()) : 0);
+        [this](const kit::AsyncValue<FacilityMoneyProfile>& value) {
+            showShare(!value.hasError() && value.value() ? value.value()->depositShare : 0);
         },
         true);
 }
@@ -229,9 +229,8 @@ QWidget* PaymentAccountsScreen::buildList(const QList<PaymentAccount>& accounts)
     money_screens::holdWhileRunning(scope_, u"deposit"_s, box->box());
     connect(box, &DepositBox::chosen, this, [this, box](int share) {
         const auto money = container_.read(facilityMoneyProvider(facilityId_));
-        change(u"deposit"_s, box->box(), [money, share] {
-            return money->updateProfile(Json{{"deposit_percent", share}});
-        });
+        change(u"deposit"_s, box->box(),
+               [money, share] { return money->setDepositPercent(share); });
     });
     depositRow->addWidget(box);
     column->addWidget(deposit);
@@ -265,9 +264,8 @@ QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidg
     const auto money = container_.read(facilityMoneyProvider(facilityId_));
     const QPointer<Switch> control(active);
     connect(active, &Switch::switchedTo, this, [this, money, key, account, control](bool on) {
-        change(key, control.data(), [money, on, id = *account.id] {
-            return money->saveAccount(Json{{"is_active", on}}, id);
-        });
+        change(key, control.data(),
+               [money, on, id = *account.id] { return money->setAccountActive(id, on); });
     });
     row->addWidget(active);
 
@@ -323,9 +321,11 @@ QCoro::Task<> PaymentAccountsScreen::edit(QPointer<PaymentAccountsScreen> self,
     const QPointer<kit::ProviderContainer> container(&self->container_);
     const qint64 facilityId = self->facilityId_;
     const std::optional<qint64> id = account ? account->id : std::nullopt;
-    QCoro::Task<> step = money_screens::editThenSave(
+    QCoro::Task<> step = money_screens::editThenSave<PaymentAccountFields>(
         self.data(), dialog, [dialog] { return payment_accounts::accountBody(dialog->value()); },
-        [money, id](Json body) { return money->saveAccount(std::move(body), id); },
+        [money, id](PaymentAccountFields fields) {
+            return money->saveAccount(std::move(fields), id);
+        },
         [container, facilityId] {
             if (container && !container->isDisposed())
                 container->invalidate(accountsProvider(facilityId));

@@ -7,6 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
 #include "core/src/models/money_records.h"
+#include "core/src/repositories/facility_money_repository.h"
 #include "kit/state/provider_container.h"
 #include "kit/state/subscription.h"
 #include "ui/src/money/money_screens.h"
@@ -37,7 +38,7 @@ struct AccountInput {
 };
 
 // The five keys of the save in order, or the refusal: a kind other than cash needs the account.
-using AccountBody = money_screens::CheckedBody;
+using AccountBody = money_screens::Checked<PaymentAccountFields>;
 AccountBody accountBody(const AccountInput& input);
 
 // "طريقة دفع جديدة" or "تعديل طريقة الدفع": the kind, the label, the account and the holder

@@ -45,11 +45,7 @@ ServiceBody serviceBody(const ServiceInput& input) {
     const std::optional<double> price = decimalNumber(input.price);
     if (name.size() < 2 || !price || *price < 0)
         return {std::nullopt, u"اكتب اسم وسعر صحيح."_s};
-    Json body = Json::object();
-    body["kind"] = toStd(input.kind);
-    body["name"] = toStd(name);
-    body["price"] = *price;
-    return {std::move(body), {}};
+    return {ServiceFields{input.kind, name, *price}, {}};
 }
 
 ServiceDialog::ServiceDialog(const std::optional<PricedService>& service, QWidget* parent)
@@ -160,9 +156,8 @@ QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* par
     const auto money = container_.read(facilityMoneyProvider(facilityId_));
     const QPointer<Switch> control(active);
     connect(active, &Switch::switchedTo, this, [this, money, key, service, control](bool on) {
-        change(key, control.data(), [money, on, id = *service.id] {
-            return money->saveService(Json{{"is_active", on}}, id);
-        });
+        change(key, control.data(),
+               [money, on, id = *service.id] { return money->setServiceActive(id, on); });
     });
     row->addWidget(active);
 
@@ -214,9 +209,9 @@ QCoro::Task<> PriceListScreen::edit(QPointer<PriceListScreen> self,
     auto* dialog = new ServiceDialog(service, self);
     const auto money = self->container_.read(facilityMoneyProvider(self->facilityId_));
     const std::optional<qint64> id = service ? service->id : std::nullopt;
-    QCoro::Task<> step = money_screens::editThenSave(
+    QCoro::Task<> step = money_screens::editThenSave<ServiceFields>(
         self.data(), dialog, [dialog] { return price_list::serviceBody(dialog->value()); },
-        [money, id](Json body) { return money->saveService(std::move(body), id); },
+        [money, id](ServiceFields fields) { return money->saveService(std::move(fields), id); },
         reloadServices(&self->container_, self->facilityId_));
     co_await std::move(step);
 }

@@ -7,6 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "core/src/json/json.h"
 #include "core/src/models/money_records.h"
+#include "core/src/repositories/facility_money_repository.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/money/money_screens.h"
 #endif
@@ -35,7 +36,7 @@ struct ServiceInput {
 
 // {"kind", "name", "price"} or the refusal: a name of two characters at least and a price that
 // reads as a plain decimal number (Arabic-Indic digits too) and is not below 0.
-using ServiceBody = money_screens::CheckedBody;
+using ServiceBody = money_screens::Checked<ServiceFields>;
 ServiceBody serviceBody(const ServiceInput& input);
 
 // "خدمة جديدة" or "تعديل الخدمة": the kind, the name and the price. A kind the list does not

@@ -412,7 +412,7 @@ namespace {
 QString recordDay(const QString& recordDate) {
     if (recordDate.isEmpty())
         return {};
-    if (const std::optional<QDateTime> at = lenientDate(Json(toStd(recordDate))))
+    if (const std::optional<QDateTime> at = lenientDate(recordDate))
         return Fmt::day(*at);
     return recordDate;
 }

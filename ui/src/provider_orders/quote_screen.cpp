@@ -382,14 +382,9 @@ QCoro::Task<> QuoteEditor::send() {
     if (withFee && feeValue_ < 0)
         return refuse(u"يجب أن تكون الرسوم رقمًا صحيحًا."_s);
 
-    std::optional<Json> contract;
-    if (contractPending_) {
-        Json entry = Json::object();
-        entry["decision"] = toStd(wireName(*decision_));
-        if (!reason.isEmpty())
-            entry["note"] = toStd(reason);
-        contract = std::move(entry);
-    }
+    std::optional<ContractReply> contract;
+    if (contractPending_)
+        contract = ContractReply{*decision_, reason};
     std::optional<double> fee;
     if (withFee)
         fee = feeValue_;
@@ -401,7 +396,7 @@ QCoro::Task<> QuoteEditor::deliver(QPointer<QuoteEditor> self,
                                    QPointer<kit::ProviderContainer> container,
                                    QPointer<kit::Router> router,
                                    std::shared_ptr<ProviderOrderRepository> repo, qint64 orderId,
-                                   QList<QuoteLine> lines, std::optional<Json> contract,
+                                   QList<QuoteLine> lines, std::optional<ContractReply> contract,
                                    std::optional<double> fee, QString note) {
     std::exception_ptr failure;
     try {

@@ -92,7 +92,7 @@ private:
                                  QPointer<kit::ProviderContainer> container,
                                  QPointer<kit::Router> router,
                                  std::shared_ptr<ProviderOrderRepository> repo, qint64 orderId,
-                                 QList<QuoteLine> lines, std::optional<Json> contract,
+                                 QList<QuoteLine> lines, std::optional<ContractReply> contract,
                                  std::optional<double> fee, QString note);
 
     QPointer<kit::ProviderContainer> container_;

@@ -1,6 +1,6 @@
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
-#include "core/src/json/json.h"
+#include "core/src/repositories/provider_repository.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/state/provider_container.h"
@@ -128,17 +128,39 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-
-    if (!canManage) {
-        QFrame* lock = card(u"lockCard"_s, this);
-        auto* row = new QHBoxLayout(lock);
-        row->setContentsMargins(16, 14, 16, 14);
-        row->setSpacing(12);
-        row->addWidget(iconLabel(u"lock"_s, mutedColor(this), 22, lock));
-        row->addWidget(textLabel(u"الإعدادات للمالك والمدير فقط"_s, u"lockText"_s, lock), 1);
-        column->addWidget(lock);
+    if (!canManage)
+        addLock(column);
+    QList<QWidget*> inputs = addTextFields(column, profile);
+    inputs += addAbout(column, profile);
+    inputs += addSwitches(column, profile);
+    inputs += addDeliveryFields(column, profile);
+    inputs += addResponseChoice(column);
+    if (canManage) {
+        save_ = new BusyButton(
+            u"حفظ الإعدادات"_s, [this] { return save(); }, std::nullopt, this);
+        save_->setObjectName(u"saveSettingsButton"_s);
+        save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        column->addWidget(save_);
+    } else {
+        for (QWidget* input : inputs)
+            input->setEnabled(false);
     }
+    status_ = hintLine({}, u"accountStatus"_s, this);
+    column->addWidget(status_);
+    setProfile(profile);
+}
 
+void Form::addLock(QVBoxLayout* column) {
+    QFrame* lock = card(u"lockCard"_s, this);
+    auto* row = new QHBoxLayout(lock);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(12);
+    row->addWidget(iconLabel(u"lock"_s, mutedColor(this), 22, lock));
+    row->addWidget(textLabel(u"الإعدادات للمالك والمدير فقط"_s, u"lockText"_s, lock), 1);
+    column->addWidget(lock);
+}
+
+QList<QWidget*> Form::addTextFields(QVBoxLayout* column, const ProviderProfile& profile) {
     const auto field = [this, column](const QString& key, const QString& label, const QString& text,
                                       auto&& configure) {
         FieldOptions options;
@@ -167,7 +189,10 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     for (FormField* dial : {phone_, whatsapp_})
         dial->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     address_ = field(u"address"_s, u"العنوان"_s, profile.address.value_or(QString()), plain);
+    return {nameAr_, nameEn_, phone_, whatsapp_, address_};
+}
 
+QList<QWidget*> Form::addAbout(QVBoxLayout* column, const ProviderProfile& profile) {
     QLabel* aboutLabel = textLabel(u"نبذة عن "_s + wording_.facility(), u"aboutLabel"_s, this);
     column->addWidget(aboutLabel);
     about_ = new QPlainTextEdit(this);
@@ -185,7 +210,10 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     connect(about_, &QPlainTextEdit::textChanged, this, &Form::limitAbout);
     limitAbout();
     column->addWidget(about_);
+    return {aboutLabel, about_};
+}
 
+QList<QWidget*> Form::addSwitches(QVBoxLayout* column, const ProviderProfile& profile) {
     is24h_ = new QCheckBox(u"شغّال 24 ساعة"_s, this);
     is24h_->setObjectName(u"is24h"_s);
     is24h_->setChecked(profile.is24h);
@@ -196,7 +224,10 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     delivers_->setChecked(profile.delivers);
     column->addWidget(delivers_, 0, Qt::AlignLeading);
     column->addWidget(hintLine(wording_.deliversHint(), u"deliversHint"_s, this));
+    return {is24h_, delivers_};
+}
 
+QList<QWidget*> Form::addDeliveryFields(QVBoxLayout* column, const ProviderProfile& profile) {
     deliveryFields_ = new QWidget(this);
     deliveryFields_->setObjectName(u"deliveryFields"_s);
     auto* delivery = new QVBoxLayout(deliveryFields_);
@@ -224,7 +255,10 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     column->addWidget(deliveryFields_);
     // Hiding keeps the texts: they are sent whether shown or not.
     connect(delivers_, &QCheckBox::toggled, deliveryFields_, &QWidget::setVisible);
+    return {fee_, minOrder_};
+}
 
+QList<QWidget*> Form::addResponseChoice(QVBoxLayout* column) {
     QLabel* responseLabel = textLabel(u"مهلة تسعير الطلب"_s, u"responseLabel"_s, this);
     column->addWidget(responseLabel);
     responseChoice_ = new QComboBox(this);
@@ -239,23 +273,7 @@ Form::Form(kit::ProviderContainer& container, OrdersContext context, const Provi
     column->addWidget(responseChoice_);
     column->addWidget(
         hintLine(u"إن لم يُسعَّر الطلب خلال هذه المدة يُلغَ تلقائيًا"_s, u"responseHint"_s, this));
-
-    if (canManage) {
-        save_ = new BusyButton(
-            u"حفظ الإعدادات"_s, [this] { return save(); }, std::nullopt, this);
-        save_->setObjectName(u"saveSettingsButton"_s);
-        save_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        column->addWidget(save_);
-    } else {
-        for (QWidget* input : std::initializer_list<QWidget*>{
-                 nameAr_, nameEn_, phone_, whatsapp_, address_, aboutLabel, about_, is24h_,
-                 delivers_, fee_, minOrder_, responseLabel, responseChoice_})
-            input->setEnabled(false);
-    }
-
-    status_ = hintLine({}, u"accountStatus"_s, this);
-    column->addWidget(status_);
-    setProfile(profile);
+    return {responseLabel, responseChoice_};
 }
 
 void Form::setProfile(const ProviderProfile& profile) {
@@ -288,35 +306,27 @@ QCoro::Task<> Form::save() {
         co_return;
     }
 
-    const auto orNull = [](const QString& text) {
-        return text.isEmpty() ? Json(nullptr) : Json(toStd(text));
+    const auto textOrNone = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
-    Json body = Json::object();
-    const QString nameAr = nameAr_->text().trimmed();
-    if (!nameAr.isEmpty())
-        body["name_ar"] = toStd(nameAr);
-    body["name_en"] = orNull(nameEn_->text().trimmed());
-    body["whatsapp"] = orNull(asciiDigits(whatsapp_->text().trimmed()));
-    body["min_order"] = *minimum;
-    const QString phone = asciiDigits(phone_->text().trimmed());
-    if (!phone.isEmpty())
-        body["phone"] = toStd(phone);
-    const QString address = address_->text().trimmed();
-    if (!address.isEmpty())
-        body["address"] = toStd(address);
-    const QString about = about_->toPlainText().trimmed();
-    if (!about.isEmpty())
-        body["about"] = toStd(about);
-    body["delivers"] = delivers_->isChecked();
-    body["delivery_fee"] = *fee;
-    body["is_24h"] = is24h_->isChecked();
-    body["response_minutes"] = response_;
+    ServiceTerms terms;
+    terms.nameAr = nameAr_->text().trimmed();
+    terms.nameEn = textOrNone(nameEn_->text().trimmed());
+    terms.whatsapp = textOrNone(asciiDigits(whatsapp_->text().trimmed()));
+    terms.minOrder = *minimum;
+    terms.phone = asciiDigits(phone_->text().trimmed());
+    terms.address = address_->text().trimmed();
+    terms.about = about_->toPlainText().trimmed();
+    terms.delivers = delivers_->isChecked();
+    terms.deliveryFee = *fee;
+    terms.is24h = is24h_->isChecked();
+    terms.responseMinutes = response_;
 
     const QPointer<Form> self(this);
     const QPointer<kit::ProviderContainer> container = container_;
     const auto repository = context_.provider;
     try {
-        co_await repository->update(std::move(body));
+        co_await repository->update(std::move(terms));
     } catch (...) {
         if (self)
             showError(this, std::current_exception());

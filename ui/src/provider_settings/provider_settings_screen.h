@@ -20,6 +20,7 @@ class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace kit {
 class ProviderContainer;
@@ -56,6 +57,14 @@ public:
     static constexpr int kAboutMaxLength = 2000;
 
 private:
+    // The form's parts, top to bottom; each gives back the inputs a reader without the manage
+    // right sees disabled.
+    void addLock(QVBoxLayout* column);
+    QList<QWidget*> addTextFields(QVBoxLayout* column, const ProviderProfile& profile);
+    QList<QWidget*> addAbout(QVBoxLayout* column, const ProviderProfile& profile);
+    QList<QWidget*> addSwitches(QVBoxLayout* column, const ProviderProfile& profile);
+    QList<QWidget*> addDeliveryFields(QVBoxLayout* column, const ProviderProfile& profile);
+    QList<QWidget*> addResponseChoice(QVBoxLayout* column);
     QCoro::Task<> save();
     void limitAbout();
 

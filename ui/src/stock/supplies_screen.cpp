@@ -242,9 +242,7 @@ QCoro::Task<> sendAlertWindow(auto profiles, auto days, OrderedTexts values) {
     const std::optional<qint64> typed = wholeNumber(values.value(u"days"_s));
     if (!typed || *typed < 1 || *typed > 365)
         refuse(u"اكتب عددًا من ١ إلى ٣٦٥ يومًا."_s);
-    Json changes = Json::object();
-    changes["supply_alert_days"] = *typed;
-    co_await repository->update(std::move(changes));
+    co_await repository->setSupplyAlertDays(*typed);
     *saved = *typed;
 }
 
