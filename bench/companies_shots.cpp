@@ -10,7 +10,7 @@
 #include "lab/data/orders_context.h"
 #include "lab/features/companies/lab_companies_screen.h"
 #include "tests/support/core/app_harness.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>

@@ -10,7 +10,7 @@
 #include "kit/widgets/router_view.h"
 #include "tests/support/core/app_harness.h"
 #include "tests/support/core/money_routes.h"
-#include "ui/src/common/tap_card.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/money/contracts_screen.h"
 #include "ui/src/money/payment_accounts_screen.h"
 #include "ui/src/money/payments_inbox_screen.h"
@@ -18,6 +18,7 @@
 #include "ui/src/provider_orders/auth_image.h"
 
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 
 #include <cstdio>
 
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
     pages.push_back(
         open([c](const kit::PageContext& page) { return new zuvo::ContractsScreen(*c, 12, page); },
              u"contracts"_s));
-    view.currentPage()->findChild<zuvo::TapCard*>(u"contractCard"_s)->click();
+    if (auto* contracts = view.currentPage()->findChild<zuvo::OfficeRowList*>(u"contractsList"_s))
+        QTest::mouseClick(contracts->viewport(), Qt::LeftButton, {},
+                          contracts->visualRect(contracts->model()->index(0, 0)).center());
     shots.settle();
     shots.save(&view, u"money-contract-form"_s);
     std::printf("written to %s\n", qPrintable(shots.folder));

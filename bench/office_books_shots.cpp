@@ -9,9 +9,9 @@
 #include "tests/support/core/accounting_routes.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/accounting/accounting_screen.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/common/segmented_choice.h"
 #include "ui/src/office/attendance_screen.h"
-#include "ui/src/office/office_rows.h"
 #include "ui/src/office/staff_screen.h"
 
 #include <QtTest/QTest>

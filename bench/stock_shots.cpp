@@ -10,10 +10,10 @@
 #include "kit/widgets/bottom_sheet.h"
 #include "tests/support/core/app_harness.h"
 #include "ui/src/common/file_picker_provider.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/market/data_transfer_screen.h"
 #include "ui/src/market/zones_screen.h"
 #include "ui/src/stock/crm_screen.h"
-#include "ui/src/stock/icon_rows.h"
 #include "ui/src/stock/supplies_screen.h"
 
 #include <QtTest/QTest>
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         },
         u"supplies"_s);
     if (auto* screen = qobject_cast<zuvo::SuppliesScreen*>(view.currentPage())) {
-        if (auto* list = screen->findChild<zuvo::IconRowList*>(u"suppliesList"_s)) {
+        if (auto* list = screen->findChild<zuvo::OfficeRowList*>(u"suppliesList"_s)) {
             const QModelIndex first = list->model()->index(0, 0);
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(first).center());
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     open([c](const kit::PageContext& page) { return new zuvo::CrmScreen(*c, 12, true, page); },
          u"leads"_s);
     // The first lead's sheet.
-    if (auto* leads = view.currentPage()->findChild<zuvo::IconRowList*>(u"leadsList"_s)) {
+    if (auto* leads = view.currentPage()->findChild<zuvo::OfficeRowList*>(u"leadsList"_s)) {
         QTest::mouseClick(leads->viewport(), Qt::LeftButton, {},
                           leads->visualRect(leads->model()->index(0, 0)).center());
         shots.settle();

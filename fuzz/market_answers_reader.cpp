@@ -1,5 +1,5 @@
-// The shift and panel answers: the open shift, the last shifts, a closing's difference and the
-// test panels.
+// The shift and panel answers: the open shift, the last shifts, a closing's difference, the
+// test panels and the catalogue's tests a new panel can hold.
 #include "core/src/models/market_answers.h"
 #include "fuzz/fuzz_support.h"
 
@@ -29,6 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkCopyEqual(*panels);
         for (const TestPanel& panel : *panels)
             FUZZ_CHECK(panel.testCount >= 0 && (!panel.price || std::isfinite(*panel.price)));
+    }
+    std::vector<LabTest> tests;
+    if (readsOrRefuses([&] { tests = labTestsOf(*input); })) {
+        const QList<PanelChoice> choices = panelChoicesOf(tests);
+        checkCopyEqual(choices);
+        FUZZ_CHECK(choices.size() <= qsizetype(tests.size()));
     }
     return 0;
 }

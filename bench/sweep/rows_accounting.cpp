@@ -1,5 +1,6 @@
-// The sweep's rows of the accounting screen: the overview with its report, the chart, the journal
-// entries and an account's ledger, long and short, so that their first frames can be compared.
+// The sweep's rows of the accounting screen: the overview with its reports, the chart, the journal
+// entries, the day closings and an account's ledger, long and short, so that their first frames
+// can be compared.
 
 #include "bench/sweep/sweep_rows.h"
 #include "core/src/models/accounting.h"
@@ -70,9 +71,49 @@ Answer accounts(int n) {
     return Answer::json(Json{{"data", list}});
 }
 
-void fillBooks(Server& s, int accountCount, int journalCount, int expenseCount = 40) {
+Answer trialBalance(int n) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back(Json{{"code", std::to_string(1000 + i)},
+                            {"name_ar", numbered("حساب", i)},
+                            {"debit", 100.5 * (i % 9)},
+                            {"credit", 40 * (i % 5)}});
+    return Answer::json(Json{{"data",
+                              {{"balanced", true},
+                               {"accounts", list},
+                               {"total_debit", 152500.5},
+                               {"total_credit", 152500.5}}}});
+}
+
+Answer balanceSheet(int n) {
+    return Answer::json(Json{{"data",
+                              {{"as_of", "2026-12-31"},
+                               {"balanced", true},
+                               {"assets", lines(n / 2, "أصل")},
+                               {"total_assets", 152500.5},
+                               {"liabilities", lines(n / 4, "التزام")},
+                               {"equity", lines(n - n / 2 - n / 4, "حق ملكية")},
+                               {"net_income", -320},
+                               {"total_liabilities_and_equity", 152500.5}}}});
+}
+
+Answer dayClosings(int n) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+        list.push_back(Json{{"treasury_name", numbered("خزينة", i % 7)},
+                            {"close_date", "2026-12-" + std::to_string(10 + i % 20)},
+                            {"expected_balance", 300 + i},
+                            {"counted_balance", 290 + i},
+                            {"difference", -10}});
+    return Answer::json(Json{{"data", list}});
+}
+
+void fillBooks(Server& s, int accountCount, int journalCount, int expenseCount = 40,
+               int statementLines = 40, int closingCount = 1) {
     s.get(books("/summary"), summary());
-    s.get(books("/reports/income-statement"), incomeStatement(40));
+    s.get(books("/reports/income-statement"), incomeStatement(statementLines));
+    s.get(books("/reports/trial-balance"), trialBalance(statementLines));
+    s.get(books("/reports/balance-sheet"), balanceSheet(statementLines));
     s.get(books("/accounts"), accounts(accountCount));
     s.get(books("/journals"), Answer::json(journalEntries(journalCount)));
     s.get(books("/treasuries"),
@@ -94,18 +135,25 @@ void fillBooks(Server& s, int accountCount, int journalCount, int expenseCount =
                                 {"treasury_name", "خزينة الاستقبال"},
                                 {"notes", i % 3 ? Json() : Json("فاتورة")}});
     s.get(books("/expenses"), Answer::json(Json{{"data", expenses}}));
-    s.get(books("/day-closings"),
-          Answer::json(Json{{"data", Json::array({Json{{"treasury_name", "خزينة الاستقبال"},
-                                                       {"close_date", "2026-12-16"},
-                                                       {"expected_balance", 300},
-                                                       {"counted_balance", 290},
-                                                       {"difference", -10}}})}}));
+    s.get(books("/day-closings"), dayClosings(closingCount));
 }
 
 QWidget* treasuriesTab(kit::ProviderContainer& c, const kit::PageContext& page) {
     auto* screen = new zuvo::AccountingScreen(c, kLab, std::nullopt, page);
     screen->showTab(1);
     return screen;
+}
+
+// The overview on the report key ("pnl", "tb" or "bs").
+PageMaker overviewOn(QString key) {
+    return [key](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+        auto* screen = new zuvo::AccountingScreen(c, kLab, std::nullopt, page);
+        screen->showTab(0);
+        if (auto* choice = screen->findChild<zuvo::SegmentedChoice*>(u"reportChoice"_s))
+            if (QPushButton* segment = choice->segment(key))
+                segment->click();
+        return screen;
+    };
 }
 
 // The accounting screen on its chart tab, showing list ("accounts" or "journals").
@@ -151,6 +199,23 @@ const Rows accountingRows{{
      .page = treasuriesTab,
      .fill = [](Server& s) { fillBooks(s, 5000, 2000); },
      .shows = u"treasuryCards"_s},
+    {.name = "accounting income statement 2000",
+     .page = overviewOn(u"pnl"_s),
+     .fill = [](Server& s) { fillBooks(s, 50, 8, 8, 2000); },
+     .shows = u"incomeStatement"_s},
+    {.name = "accounting trial balance 2000",
+     .page = overviewOn(u"tb"_s),
+     .fill = [](Server& s) { fillBooks(s, 50, 8, 8, 2000); },
+     .shows = u"trialBalance"_s},
+    {.name = "accounting balance sheet 2000",
+     .page = overviewOn(u"bs"_s),
+     .fill = [](Server& s) { fillBooks(s, 50, 8, 8, 2000); },
+     .shows = u"balanceSheet"_s},
+    {.name = "accounting day closings 2000",
+     .page = treasuriesTab,
+     // No vouchers, so that the closings stand in the first screen.
+     .fill = [](Server& s) { fillBooks(s, 50, 8, 0, 40, 2000); },
+     .shows = u"closingCards"_s},
     {.name = "accounting expenses 2000",
      .page = treasuriesTab,
      .fill = [](Server& s) { fillBooks(s, 50, 8, 2000); },

@@ -1,9 +1,15 @@
-// The sweep's rows of the stock and the leads: long painted lists, each beside a short one, so
-// that the long list's first frame can be held against the short one's.
+// The sweep's rows of the stock, the leads and the new-panel form: long painted lists, each beside
+// a short one, so that the long list's first frame can be held against the short one's.
 
 #include "bench/sweep/sweep_rows.h"
+#include "core/src/providers_office.h"
+#include "kit/async/detach.h"
+#include "ui/src/common/screen_page.h"
+#include "ui/src/market/panels_screen.h"
 #include "ui/src/stock/crm_screen.h"
 #include "ui/src/stock/supplies_screen.h"
+
+#include <QtCore/QPointer>
 
 namespace {
 
@@ -89,12 +95,43 @@ Row leadsRow(const char* name, int n) {
             .shows = u"leadsList"_s};
 }
 
+// The new-panel form over the catalogue, shown inside a page rather than over it.
+class NewPanelPage : public zuvo::ScreenPage {
+public:
+    NewPanelPage(kit::ProviderContainer& c, const kit::PageContext& page)
+        : ScreenPage(u"باقة جديدة"_s, page, Leading::Back) {
+        kit::detach(load(QPointer<NewPanelPage>(this), c.read(zuvo::labOfficeProvider(kLab))));
+    }
+
+private:
+    static QCoro::Task<> load(QPointer<NewPanelPage> self,
+                              std::shared_ptr<zuvo::LabOfficeRepository> office) {
+        const QList<zuvo::PanelChoice> tests = zuvo::panelChoicesOf(co_await office->tests());
+        if (!self)
+            co_return;
+        auto* form = new zuvo::panels_screen::NewPanelDialog(tests, self.data());
+        form->setWindowFlags(Qt::Widget);
+        self->setBody(form);
+    }
+};
+
+Row newPanelRow(const char* name, int n) {
+    return {.name = name,
+            .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+                return new NewPanelPage(c, page);
+            },
+            .fill = [n](Server& s) { s.get(u"/provider/12/lab-tests"_s, labTests(n)); },
+            .shows = u"panelTests"_s};
+}
+
 const Rows marketRows{{
     suppliesRow("supplies 8", 8),
     suppliesRow("supplies 2000", 2000),
     reportRow("supplies report 2000", 2000),
     leadsRow("leads 8", 8),
     leadsRow("leads 5000", 5000),
+    newPanelRow("new panel 8 tests", 8),
+    newPanelRow("new panel 2000 tests", 2000),
 }};
 
 } // namespace

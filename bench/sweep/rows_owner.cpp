@@ -135,6 +135,24 @@ void report(Server& s) {
                               {"critical_values", 96}}}}));
 }
 
+// A pharmacy's report of the last 90 days with n top items.
+void topItems(Server& s, int n) {
+    const QDate today = QDate::currentDate();
+    const QString from = zuvo::report_screen::periodDay(today.addDays(-89));
+    const QString to = zuvo::report_screen::periodDay(today);
+    Json items = Json::array();
+    for (int i = 0; i < n; ++i)
+        items.push_back(Json{
+            {"name", numbered("صنف", i)}, {"qty", 1 + i % 40}, {"revenue", 90.5 * (1 + i % 13)}});
+    s.get(u"/provider/12/reports/summary?from="_s + from + u"&to="_s + to,
+          Answer::json(Json{{"data",
+                             {{"type", "pharmacy"},
+                              {"sales_count", 4 * n},
+                              {"sales_total", 250000.5},
+                              {"top_items", items},
+                              {"app_orders", Json{{"quoted", 1}}}}}}));
+}
+
 const Rows ownerRows{{
     {.name = "payroll",
      .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
@@ -191,6 +209,18 @@ const Rows ownerRows{{
          return screen;
      },
      .fill = report,
+     .shows = u"reportCards"_s,
+     .reload =
+         [](QWidget*, kit::ProviderContainer& c) {
+             c.invalidate(zuvo::report_screen::reportProvider);
+         }},
+    {.name = "summary report top items 2000",
+     .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+         auto* screen = new zuvo::ReportScreen(c, kLab, page);
+         screen->showDays(90);
+         return screen;
+     },
+     .fill = [](Server& s) { topItems(s, 2000); },
      .shows = u"reportCards"_s,
      .reload =
          [](QWidget*, kit::ProviderContainer& c) {

@@ -69,4 +69,13 @@ QList<TestPanel> testPanelsOf(const Json& answer) {
     return panels;
 }
 
+QList<PanelChoice> panelChoicesOf(const std::vector<LabTest>& tests) {
+    QList<PanelChoice> choices;
+    choices.reserve(qsizetype(tests.size()));
+    for (const LabTest& test : tests)
+        if (const std::optional<qint64> id = test.id())
+            choices.append({*id, test.name()});
+    return choices;
+}
+
 } // namespace zuvo

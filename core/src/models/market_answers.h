@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -52,5 +53,15 @@ struct TestPanel {
 };
 // The rows under "data" in the server's order (dataRows' rule).
 QList<TestPanel> testPanelsOf(const Json& answer);
+
+// A catalogue test that a new panel can hold.
+struct PanelChoice {
+    qint64 id = 0;
+    QString name;
+    bool operator==(const PanelChoice&) const = default;
+};
+// The catalogue's tests in its order; a test without an id is left out, there is nothing to send
+// for it.
+QList<PanelChoice> panelChoicesOf(const std::vector<LabTest>& tests);
 
 } // namespace zuvo

@@ -1,6 +1,7 @@
 #include "lab/features/catalog/catalog_list.h"
 
 #include "lab/features/catalog/catalog_rules.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 
@@ -24,12 +25,6 @@ constexpr int kLineHeight = 18;
 
 QString unavailableText() {
     return u"غير متاح"_s;
-}
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 } // namespace

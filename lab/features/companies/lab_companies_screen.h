@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/src/common/office_rows.h"
 #include "ui/src/common/tabbed_screen.h"
-#include "ui/src/office/office_rows.h"
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN

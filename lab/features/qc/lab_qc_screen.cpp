@@ -10,6 +10,7 @@
 #include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
@@ -101,12 +102,6 @@ namespace {
 constexpr int kPadding = 16;
 constexpr int kGap = 12;
 constexpr int kCardHeight = 68;
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/src/theme/colors.h"
 #include "lab/features/results/lab_screens.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
@@ -29,12 +30,6 @@ constexpr int kGap = 12;
 // Data inside a sentence; nothing at all when there is none.
 QString isolated(const QString& text) {
     return text.isEmpty() ? QString() : ltr(text);
-}
-
-QFont sized(QFont font, int pixelSize, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
 }
 
 } // namespace

@@ -86,6 +86,14 @@ TEST(ScreenAnswersTest, ThePanels) {
     EXPECT_THROW(testPanelsOf(parsed(R"({"data":{"id":1}})")), RecordError);
 }
 
+TEST(ScreenAnswersTest, TheTestsANewPanelCanHold) {
+    const QList<PanelChoice> choices = panelChoicesOf(labTestsOf(
+        parsed(R"({"data":[{"id":"3","name":"Urea"},{"name":"بلا رقم"},{"id":1,"name":7}]})")));
+    const QList<PanelChoice> expected = {{3, q("Urea")}, {1, q("7")}};
+    EXPECT_EQ(choices, expected);
+    EXPECT_TRUE(panelChoicesOf({}).isEmpty());
+}
+
 TEST(ScreenAnswersTest, TicketsAndLinks) {
     const QList<SupportTicket> tickets = supportTicketsOf(parsed(
         R"({"data":[{"topic":"order","body":"اتأخر","reply":"وصل"},5,{"body":2,"reply":null}]})"));

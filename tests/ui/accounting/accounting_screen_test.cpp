@@ -1,6 +1,6 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/treasuries_tab.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 
 #include <QtWidgets/QToolButton>
 

@@ -3,6 +3,7 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/accounting_providers.h"
 #include "ui/src/accounting/overview_tab.h"
+#include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 
@@ -28,11 +29,13 @@ protected:
     QStringList reportLines(const QString& card) {
         QStringList lines;
         QWidget* box = named<QWidget>(card);
-        if (!box)
+        auto* painted = box ? findByName<LedgerList>(box, u"reportLines"_s) : nullptr;
+        if (!painted)
             return lines;
-        for (QWidget* row : box->findChildren<QWidget*>(u"reportLine"_s))
-            lines.append(line(findByName<QLabel>(row, u"lineLabel"_s)->text(),
-                              findByName<QLabel>(row, u"lineValue"_s)->text()));
+        // A section's title is a row of one cell.
+        for (const LedgerRow& row : painted->model().records())
+            if (row.cells.size() == 2)
+                lines.append(line(row.cells[0], row.cells[1]));
         return lines;
     }
     QString chipText() { return named<QPushButton>(u"balancedChip"_s)->text(); }

@@ -2,7 +2,7 @@
 #include "tests/ui/accounting/accounting_fixture.h"
 #include "ui/src/accounting/treasuries_tab.h"
 #include "ui/src/common/ltr.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
@@ -58,12 +58,15 @@ TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
     // Three lists load apart: wait for the last two before reading every card.
     ASSERT_TRUE(shows(u"closingCards"_s));
     ASSERT_TRUE(shows(u"expenseList"_s));
-    EXPECT_EQ(texts(u"cardTitle"_s), (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s,
-                                                  u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s)}));
-    EXPECT_EQ(texts(u"cardLine"_s),
-              (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
-                           u"الرصيد الحالي: "_s + Fmt::money(15000),
-                           u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)}));
+    EXPECT_EQ(texts(u"cardTitle"_s), (QStringList{u"خزينة الاستقبال"_s, u"البنك الأهلي"_s}));
+    EXPECT_EQ(texts(u"cardLine"_s), (QStringList{u"الرصيد الحالي: "_s + Fmt::money(250.5),
+                                                 u"الرصيد الحالي: "_s + Fmt::money(15000)}));
+    // The day closings are painted rows too.
+    const OfficeRowModel& closings = *named<OfficeRowList>(u"closingCards"_s)->rows();
+    ASSERT_EQ(closings.rowCount(), 1);
+    EXPECT_EQ(closings.record(0).title, u"خزينة الاستقبال · "_s + ltr(u"2026-12-16"_s));
+    EXPECT_EQ(closings.record(0).lines,
+              QStringList{u"المتوقع "_s + Fmt::money(300) + u" · الجرد "_s + Fmt::money(290)});
     // The vouchers are painted rows, in the order received.
     const OfficeRowModel& rows = *vouchers()->rows();
     ASSERT_EQ(rows.rowCount(), 2);
@@ -74,7 +77,7 @@ TEST_F(TreasuriesTabTest, TheCardsShowWhatTheServerSent) {
     EXPECT_EQ(rows.record(1).title, u"الرواتب · "_s + Fmt::money(4000));
     EXPECT_EQ(rows.record(1).lines,
               QStringList{ltr(u"30"_s) + u" · "_s + ltr(u"2026-12-01"_s) + u" · البنك الأهلي"_s});
-    EXPECT_EQ(texts(u"closingDifference"_s), QStringList{u"فرق: "_s + Fmt::money(-10)});
+    EXPECT_EQ(closings.record(0).trailing, u"فرق: "_s + Fmt::money(-10));
 }
 
 TEST_F(TreasuriesTabTest, ANewTreasuryTakesItsKindFromItsName) {

@@ -1,12 +1,13 @@
 #include "core/src/fmt/fmt.h"
+#include "tests/support/widgets/row_clicks.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/market/market_screens.h"
 #include "ui/src/market/panels_screen.h"
 
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -42,8 +43,12 @@ protected:
             return nullptr;
         return openDialog(view.get());
     }
-    static QCheckBox* test(QDialog* dialog, int id) {
-        return findByName<QCheckBox>(dialog, u"panelTest-"_s + QString::number(id));
+    // Presses the painted row of the catalogue test of this id, as the mouse does.
+    static bool tick(QDialog* dialog, int id) {
+        auto* tests = findByName<OfficeRowList>(dialog, u"panelTests"_s);
+        if (!tests || !waitUntil([&] { return tests->rows()->rowOf(id) >= 0; }))
+            return false;
+        return clickRow(tests, tests->rows()->rowOf(id));
     }
     static bool save(QDialog* dialog) {
         return click(findByName<QPushButton>(dialog, u"saveButton"_s));
@@ -88,7 +93,7 @@ TEST_F(PanelsScreenTest, ANewPanelSendsItsTestsInTheOrderTheyWereTicked) {
     ASSERT_TRUE(typeText(input(dialog, u"price"_s), u"١٥٠"_s));
     // C, A, B; then A unticked and ticked again: C, B, A.
     for (int id : {3, 1, 2, 1, 1})
-        ASSERT_TRUE(click(test(dialog, id)));
+        ASSERT_TRUE(tick(dialog, id));
     EXPECT_FALSE(addButton()->isEnabled()); // one dialog at a time
     ASSERT_TRUE(save(dialog));
     ASSERT_TRUE(waitUntil([&] { return count(post, panelsPath) == 1; }));
@@ -128,14 +133,14 @@ TEST_F(PanelsScreenTest, SavingWithNoTestOrGoingBackSendsNothing) {
     QDialog* dialog = startNew();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(typeText(input(dialog, u"name"_s), u"فارغة"_s));
-    ASSERT_TRUE(click(test(dialog, 2)));
-    ASSERT_TRUE(click(test(dialog, 2))); // unticked again
+    ASSERT_TRUE(tick(dialog, 2));
+    ASSERT_TRUE(tick(dialog, 2)); // unticked again
     ASSERT_TRUE(save(dialog));
     ASSERT_TRUE(idle());
 
     dialog = startNew();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(click(test(dialog, 1)));
+    ASSERT_TRUE(tick(dialog, 1));
     ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"backButton"_s)));
     ASSERT_TRUE(idle());
     EXPECT_EQ(count(post, panelsPath), 0);
@@ -162,7 +167,7 @@ TEST_F(PanelsScreenTest, FailuresAreShownAndTheListReloads) {
         if (c.opensDialog) {
             QDialog* dialog = openDialog(view.get());
             ASSERT_NE(dialog, nullptr);
-            ASSERT_TRUE(click(test(dialog, 1)));
+            ASSERT_TRUE(tick(dialog, 1));
             ASSERT_TRUE(save(dialog));
         }
         ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));

@@ -1,5 +1,7 @@
+#include "tests/support/widgets/row_clicks.h"
 #include "tests/ui/money/money_fixture.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/money/contracts_screen.h"
 
 #include <QtWidgets/QPlainTextEdit>
@@ -44,9 +46,8 @@ TEST_F(ContractStatesTest, AStoredContractIsSavedAsItStands) {
         open([this](const kit::PageContext& page) {
             return new ContractsScreen(container(), kFacility, page);
         });
-        ASSERT_TRUE(waitUntil(
-            [&] { return !page()->findChildren<QAbstractButton*>(u"contractCard"_s).isEmpty(); }));
-        ASSERT_TRUE(click(page()->findChildren<QAbstractButton*>(u"contractCard"_s).front()));
+        ASSERT_TRUE(waitUntil([&] { return named<OfficeRowList>(u"contractsList"_s) != nullptr; }));
+        ASSERT_TRUE(clickRow(named<OfficeRowList>(u"contractsList"_s), 0));
         ASSERT_TRUE(waitUntil([&] { return qobject_cast<ContractForm*>(page()) != nullptr; }));
         ContractForm* form = qobject_cast<ContractForm*>(page());
         findByName<QPlainTextEdit>(form, u"terms"_s)->setPlainText(c.terms);

@@ -1,7 +1,9 @@
 #include "core/src/fmt/fmt.h"
+#include "tests/support/widgets/row_clicks.h"
 #include "tests/ui/money/money_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/common/switch.h"
 #include "ui/src/money/contracts_screen.h"
 
@@ -31,9 +33,7 @@ protected:
     }
     // Taps the card at index and waits for the form.
     ContractForm* openCard(int index) {
-        const QList<QAbstractButton*> cards =
-            page()->findChildren<QAbstractButton*>(u"contractCard"_s);
-        if (index >= cards.size() || !click(cards[index]))
+        if (!clickRow(named<OfficeRowList>(u"contractsList"_s), index))
             return nullptr;
         waitUntil([&] { return qobject_cast<ContractForm*>(page()) != nullptr; });
         return qobject_cast<ContractForm*>(page());
@@ -50,10 +50,14 @@ TEST_F(ContractsScreenTest, CardsShowWhatApplies) {
         {"id":2,"name":"شركة النور","discount_percent":0,"cover_percent":12.5,
          "grades":[{"name":"أ","cover_percent":90},{"name":"ب","cover_percent":70}]},
         {"id":3,"name":"تأمين","is_active":false}]})");
-    EXPECT_EQ(texts(u"contractTitle"_s),
-              (QStringList{rtl(u"نقابة المهندسين"_s), rtl(u"شركة النور"_s) + u" (موقوف)"_s,
-                           rtl(u"تأمين"_s) + u" (موقوف)"_s}));
-    EXPECT_EQ(texts(u"contractDetail"_s),
+    QStringList titles, details;
+    for (const OfficeRow& row : named<OfficeRowList>(u"contractsList"_s)->rows()->records()) {
+        titles.append(row.title);
+        details.append(row.lines.value(0));
+    }
+    EXPECT_EQ(titles, (QStringList{rtl(u"نقابة المهندسين"_s), rtl(u"شركة النور"_s) + u" (موقوف)"_s,
+                                   rtl(u"تأمين"_s) + u" (موقوف)"_s}));
+    EXPECT_EQ(details,
               (QStringList{u"خصم 10% · تحمّل 80% · بجواب تحويل · مستحق "_s + Fmt::money(1500),
                            u"2 درجات"_s, u"تحمّل 0%"_s}));
     EXPECT_EQ(qobject_cast<ScreenPage*>(page())->title(), u"التعاقدات"_s);

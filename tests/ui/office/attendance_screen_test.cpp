@@ -732,7 +732,7 @@ TEST_F(AttendanceScreenTest, DeviceAndShiftCardsShowTheirLines) {
         }));
         EXPECT_EQ(texts(u"shiftCardLine"_s), c.lines);
         if (c.none) {
-            EXPECT_EQ(texts(u"noShiftsText"_s), QStringList{u"لم تُعرَّف ورديات بعد."_s});
+            EXPECT_EQ(texts(u"noShifts"_s), QStringList{u"لم تُعرَّف ورديات بعد."_s});
         }
     }
     EXPECT_EQ(texts(u"deviceCardTitle"_s),

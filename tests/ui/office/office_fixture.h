@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/ui/market/market_fixture.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>

@@ -6,6 +6,7 @@
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/date_range_dialog.h"
+#include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 #include "ui/src/common/tile_card.h"
@@ -55,6 +56,15 @@ protected:
         });
         ASSERT_TRUE(
             waitUntil([&] { return named<QWidget>(ready) || named<QWidget>(u"errorRetry"_s); }));
+    }
+    // One column of the report's painted lines, card after card.
+    QStringList reportCells(int column) const {
+        QStringList cells;
+        for (auto* lines : page()->findChildren<LedgerList*>(u"reportLines"_s))
+            for (const LedgerRow& row :
+                 lines->isVisible() ? lines->model().records() : QList<LedgerRow>{})
+                cells.append(row.cells.value(column));
+        return cells;
     }
     QList<QPair<QString, QString>> queryOf(const QString& method, const QString& path) {
         const auto sent = server().requestsTo(method, path);
@@ -315,9 +325,9 @@ TEST_F(OwnerScreensTest, ALaboratoryReportKeepsTheServersOrderOfStatuses) {
                     "samples":"40","approved_values":7.6,"critical_values":"كثير"}})")));
     openScreen<ReportScreen>(u"reportCards"_s);
     EXPECT_EQ(texts(u"reportCardTitle"_s), (QStringList{u"الطلبات"_s, u"المعمل"_s}));
-    EXPECT_EQ(texts(u"reportLabel"_s), (QStringList{u"جديد"_s, u"مكتمل"_s, u"on_hold"_s,
-                                                    u"العينات"_s, u"قيم معتمدة"_s, u"قيم حرجة"_s}));
-    EXPECT_EQ(texts(u"reportValue"_s),
+    EXPECT_EQ(reportCells(0), (QStringList{u"جديد"_s, u"مكتمل"_s, u"on_hold"_s, u"العينات"_s,
+                                           u"قيم معتمدة"_s, u"قيم حرجة"_s}));
+    EXPECT_EQ(reportCells(1),
               (QStringList{Fmt::n(3), Fmt::n(12), Fmt::n(1), Fmt::n(40), Fmt::n(8), u"كثير"_s}));
 }
 
@@ -329,8 +339,8 @@ TEST_F(OwnerScreensTest, ClinicAndPharmacyReportsReadTheirOwnShapes) {
     EXPECT_EQ(texts(u"reportCardTitle"_s),
               (QStringList{u"الإيراد"_s, u"حسب الطبيب"_s, u"الحجوزات"_s, u"حسب اليوم"_s}));
     EXPECT_EQ(texts(u"reportEmpty"_s), QStringList{u"لا توجد مدفوعات في هذه الفترة."_s});
-    EXPECT_EQ(texts(u"reportValue"_s), (QStringList{u"—"_s, Fmt::n(2)}));
-    EXPECT_EQ(texts(u"reportLabel"_s), (QStringList{u"المحصّل"_s, u"لم يحضر"_s}));
+    EXPECT_EQ(reportCells(1), (QStringList{u"—"_s, Fmt::n(2)}));
+    EXPECT_EQ(reportCells(0), (QStringList{u"المحصّل"_s, u"لم يحضر"_s}));
 
     server().on(
         get, kReport,
@@ -338,10 +348,9 @@ TEST_F(OwnerScreensTest, ClinicAndPharmacyReportsReadTheirOwnShapes) {
                     "top_items":[{"name":"بنادول","qty":"3","revenue":90}],"app_orders":{"quoted":1}}})")));
     container().invalidate(report_screen::reportProvider);
     ASSERT_TRUE(waitUntil([&] { return texts(u"reportCardTitle"_s).size() == 3; }));
-    EXPECT_EQ(texts(u"reportLabel"_s),
-              (QStringList{u"عدد العمليات"_s, u"الإجمالي"_s, rtl(u"بنادول"_s) + u" × ٣"_s,
-                           u"تم التسعير"_s}));
-    EXPECT_EQ(texts(u"reportValue"_s),
+    EXPECT_EQ(reportCells(0), (QStringList{u"عدد العمليات"_s, u"الإجمالي"_s,
+                                           rtl(u"بنادول"_s) + u" × ٣"_s, u"تم التسعير"_s}));
+    EXPECT_EQ(reportCells(1),
               (QStringList{Fmt::n(4), Fmt::money(250.5), Fmt::money(90), Fmt::n(1)}));
 }
 

@@ -6,8 +6,8 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/file_picker_provider.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/stock/crm_screen.h"
-#include "ui/src/stock/icon_rows.h"
 #include "ui/src/stock/stock_data.h"
 #include "ui/src/stock/supplies_screen.h"
 
@@ -41,8 +41,8 @@ protected:
         });
         ASSERT_TRUE(waitUntil([&] { return list(u"suppliesList"_s) != nullptr; }));
     }
-    IconRowList* list(const QString& name) { return named<IconRowList>(name); }
-    void clickRow(IconRowList* rows, int row) {
+    OfficeRowList* list(const QString& name) { return named<OfficeRowList>(name); }
+    void clickRow(OfficeRowList* rows, int row) {
         rows->scrollTo(rows->model()->index(row, 0));
         ASSERT_TRUE(waitUntil([&] {
             return rows->viewport()->rect().contains(
@@ -87,14 +87,14 @@ protected:
 
 TEST_F(StockScreensTest, TheStockRowsAndTheAllClearReport) {
     openSupplies();
-    IconRowList* supplies = list(u"suppliesList"_s);
-    ASSERT_EQ(supplies->count(), 2);
-    const QList<IconRow> rows{supplies->rowAt(0), supplies->rowAt(1)};
+    OfficeRowList* supplies = list(u"suppliesList"_s);
+    ASSERT_EQ(supplies->rows()->rowCount(), 2);
+    const QList<OfficeRow> rows{supplies->rows()->record(0), supplies->rows()->record(1)};
     EXPECT_EQ(rows[0].icon, u"warning_amber"_s);
-    EXPECT_EQ(rows[0].subtitle, u"علبة · حد الطلب "_s + Fmt::n(5) + u" · وصل لحد الطلب"_s);
+    EXPECT_EQ(rows[0].lines.value(0), u"علبة · حد الطلب "_s + Fmt::n(5) + u" · وصل لحد الطلب"_s);
     EXPECT_EQ(rows[0].trailing, Fmt::n(3));
     EXPECT_EQ(rows[1].icon, u"inventory_2"_s);
-    EXPECT_EQ(rows[1].subtitle, QString()) << "no unit, no level, not low";
+    EXPECT_EQ(rows[1].lines.value(0), QString()) << "no unit, no level, not low";
     auto* screen = qobject_cast<SuppliesScreen*>(page());
     screen->showTab(1);
     ASSERT_TRUE(waitUntil([&] { return named<QWidget>(u"reportList"_s) != nullptr; }));
@@ -111,7 +111,7 @@ TEST_F(StockScreensTest, TheReportPaintsItsSectionsAcrossTheWidth) {
     auto* screen = qobject_cast<SuppliesScreen*>(page());
     screen->showTab(1);
     ASSERT_TRUE(waitUntil([&] { return list(u"reportList"_s) != nullptr; }));
-    IconRowList* report = list(u"reportList"_s);
+    OfficeRowList* report = list(u"reportList"_s);
     struct Line {
         bool heading;
         QString icon;
@@ -130,14 +130,14 @@ TEST_F(StockScreensTest, TheReportPaintsItsSectionsAcrossTheWidth) {
         {false, u"warning_amber"_s, u"سرنجات"_s,
          u"المتبقي "_s + Fmt::n(1) + u" من حد الطلب "_s + Fmt::n(5)},
     };
-    ASSERT_EQ(report->count(), int(expected.size()));
-    for (int i = 0; i < report->count(); ++i) {
+    ASSERT_EQ(report->rows()->rowCount(), int(expected.size()));
+    for (int i = 0; i < report->rows()->rowCount(); ++i) {
         SCOPED_TRACE(i);
-        const IconRow& row = report->rowAt(i);
+        const OfficeRow& row = report->rows()->record(i);
         EXPECT_EQ(row.heading, expected[size_t(i)].heading);
         EXPECT_EQ(row.icon, expected[size_t(i)].icon);
         EXPECT_EQ(row.title, expected[size_t(i)].title);
-        EXPECT_EQ(row.subtitle, expected[size_t(i)].subtitle);
+        EXPECT_EQ(row.lines.value(0), expected[size_t(i)].subtitle);
     }
     // No centred column: the cards take the window's width but the list's margins.
     auto* cards = qobject_cast<RecordDelegate*>(report->itemDelegate());
@@ -150,9 +150,9 @@ TEST_F(StockScreensTest, TheReportPaintsItsSectionsAcrossTheWidth) {
         "low_stock":[{"id":3,"name":"سرنجات","stock":0,"min_qty":5}]}})")));
     container().invalidate(stock_data::suppliesReportProvider(
         container().read(suppliesRepositoryProvider(kFacility))));
-    ASSERT_TRUE(waitUntil([&] { return report->count() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return report->rows()->rowCount() == 2; }));
     EXPECT_EQ(list(u"reportList"_s), report);
-    EXPECT_EQ(report->rowAt(1).subtitle,
+    EXPECT_EQ(report->rows()->record(1).lines.value(0),
               u"المتبقي "_s + Fmt::n(0) + u" من حد الطلب "_s + Fmt::n(5));
 }
 
@@ -345,8 +345,8 @@ TEST_F(StockScreensTest, TheLeadFiltersGoStatusThenSource) {
     ASSERT_TRUE(waitUntil([&] { return !texts(u"leadTotals"_s).isEmpty(); }));
     EXPECT_EQ(texts(u"leadTotals"_s),
               QStringList{u"الإجمالي "_s + Fmt::n(7) + u" · حجز "_s + Fmt::n(3)});
-    const IconRow row = list(u"leadsList"_s)->rowAt(0);
-    EXPECT_EQ(row.subtitle, u"\u2066010\u2069 · أخرى"_s);
+    const OfficeRow row = list(u"leadsList"_s)->rows()->record(0);
+    EXPECT_EQ(row.lines.value(0), u"\u2066010\u2069 · أخرى"_s);
     EXPECT_EQ(row.trailing, u"جديد"_s);
     ASSERT_TRUE(click(named(u"source_google"_s)));
     ASSERT_TRUE(click(named(u"status_booked"_s)));
@@ -463,7 +463,7 @@ protected:
             return new CrmScreen(container(), kFacility, canDelete, page);
         });
         ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s) != nullptr; }));
-        ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s)->count() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return list(u"leadsList"_s)->rows()->rowCount() == 1; }));
     }
     // The choice sheet once it has come to rest.
     kit::BottomSheet* choiceSheet() {

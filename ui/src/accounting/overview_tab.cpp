@@ -4,6 +4,7 @@
 #include "ui/src/accounting/accounting_providers.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
+#include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 
@@ -47,10 +48,6 @@ QVBoxLayout* columnOf(QWidget* box) {
     return static_cast<QVBoxLayout*>(box->layout());
 }
 
-QWidget* heading(const QString& text, QColor color, QWidget* parent) {
-    return textLabel(text, u"reportHeading"_s, parent, {0, QFont::Bold, color});
-}
-
 // The title and, at its end, the chip of whether the books balance.
 QWidget* header(const QString& title, const QString& chipText, bool balanced, QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -66,14 +63,35 @@ QWidget* header(const QString& title, const QString& chipText, bool balanced, QW
     return row;
 }
 
-void addLines(QVBoxLayout* column, const QList<ReportLine>& lines, bool dropZero, QWidget* box) {
-    for (const ReportLine& line : lines) {
-        if (dropZero && numberOf(line.balance) == 0)
-            continue;
-        column->addWidget(
-            rowLine(codeAndName(line.code, line.nameAr), moneyText(line.balance), false, box));
+// A statement's lines, each a label and a value; a section's title is a row of one cell.
+class StatementLines {
+public:
+    void heading(const QString& text, QColor color) {
+        rows_.append({.id = id(), .cells = {text}, .bold = true, .color = color});
     }
-}
+    void line(const QString& label, const QString& value, bool bold = false) {
+        rows_.append(lineRow(id(), label, value, bold));
+    }
+    void accounts(const QList<ReportLine>& lines, bool dropZero) {
+        for (const ReportLine& line : lines)
+            if (!dropZero || numberOf(line.balance) != 0)
+                this->line(codeAndName(line.code, line.nameAr), moneyText(line.balance));
+    }
+    // Painted under the card's title: a statement may list hundreds of accounts.
+    QWidget* list(QWidget* box) {
+        auto* list = new LedgerList({{.kind = LedgerColumn::Kind::Text},
+                                     {.kind = LedgerColumn::Kind::Amount, .width = 220}},
+                                    box);
+        list->setObjectName(u"reportLines"_s);
+        list->setFitsContents(true);
+        list->setRows(std::move(rows_));
+        return list;
+    }
+
+private:
+    qint64 id() const { return qint64(rows_.size()); }
+    QList<LedgerRow> rows_;
+};
 
 } // namespace
 
@@ -83,19 +101,8 @@ QString codeAndName(const QString& code, const QString& nameAr) {
     return ltr(code) + u" · "_s + nameAr;
 }
 
-QWidget* rowLine(const QString& label, const QString& value, bool bold, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(u"reportLine"_s);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 2, 0, 2);
-    line->setSpacing(12);
-    line->addWidget(textLabel(label, u"lineLabel"_s, row, {0, bold ? QFont::Bold : QFont::Normal}),
-                    1);
-    QLabel* amount = textLabel(value, u"lineValue"_s, row,
-                               {0, bold ? QFont::ExtraBold : QFont::DemiBold, {}, false});
-    amount->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
-    line->addWidget(amount, 0);
-    return row;
+LedgerRow lineRow(qint64 id, const QString& label, const QString& value, bool bold) {
+    return {.id = id, .cells = {label, value}, .bold = bold};
 }
 
 QWidget* summaryCards(const AccountingSummary& s) {
@@ -125,14 +132,15 @@ QWidget* incomeStatementCard(const IncomeStatement& s) {
     column->addWidget(textLabel(u"قائمة الدخل ("_s + ltr(s.from) + u" ← "_s + ltr(s.to) + u")"_s,
                                 u"reportTitle"_s, box, {0, QFont::Bold}));
     column->addWidget(divider(box));
-    column->addWidget(heading(u"الإيرادات"_s, Colors::success, box));
-    addLines(column, s.revenues, false, box);
-    column->addWidget(rowLine(u"إجمالي الإيرادات"_s, moneyText(s.totalRevenue), true, box));
-    column->addWidget(heading(u"المصروفات"_s, Colors::error, box));
-    addLines(column, s.expenses, false, box);
-    column->addWidget(rowLine(u"إجمالي المصروفات"_s, moneyText(s.totalExpense), true, box));
-    column->addWidget(divider(box));
-    column->addWidget(rowLine(u"صافي الربح / الخسارة"_s, moneyText(s.netProfit), true, box));
+    StatementLines lines;
+    lines.heading(u"الإيرادات"_s, Colors::success);
+    lines.accounts(s.revenues, false);
+    lines.line(u"إجمالي الإيرادات"_s, moneyText(s.totalRevenue), true);
+    lines.heading(u"المصروفات"_s, Colors::error);
+    lines.accounts(s.expenses, false);
+    lines.line(u"إجمالي المصروفات"_s, moneyText(s.totalExpense), true);
+    lines.line(u"صافي الربح / الخسارة"_s, moneyText(s.netProfit), true);
+    column->addWidget(lines.list(box));
     return box;
 }
 
@@ -142,17 +150,16 @@ QWidget* trialBalanceCard(const TrialBalance& t) {
     column->addWidget(
         header(u"ميزان المراجعة"_s, t.balanced ? u"متوازن"_s : u"غير متوازن"_s, t.balanced, box));
     column->addWidget(divider(box));
+    StatementLines lines;
     for (const TrialLine& line : t.accounts) {
         if (numberOf(line.debit) == 0 && numberOf(line.credit) == 0)
             continue;
-        column->addWidget(rowLine(
-            codeAndName(line.code, line.nameAr),
-            u"م: "_s + wholeText(line.debit) + u" / د: "_s + wholeText(line.credit), false, box));
+        lines.line(codeAndName(line.code, line.nameAr),
+                   u"م: "_s + wholeText(line.debit) + u" / د: "_s + wholeText(line.credit));
     }
-    column->addWidget(divider(box));
-    column->addWidget(rowLine(
-        u"الإجمالي"_s, u"م: "_s + moneyText(t.totalDebit) + u" | د: "_s + moneyText(t.totalCredit),
-        true, box));
+    lines.line(u"الإجمالي"_s,
+               u"م: "_s + moneyText(t.totalDebit) + u" | د: "_s + moneyText(t.totalCredit), true);
+    column->addWidget(lines.list(box));
     return box;
 }
 
@@ -162,13 +169,14 @@ QWidget* balanceSheetCard(const BalanceSheet& b) {
     column->addWidget(header(u"الميزانية العمومية حتى "_s + ltr(b.asOf),
                              b.balanced ? u"متوازنة"_s : u"فرق"_s, b.balanced, box));
     column->addWidget(divider(box));
-    addLines(column, b.assets, true, box);
-    column->addWidget(rowLine(u"إجمالي الأصول"_s, moneyText(b.totalAssets), true, box));
-    addLines(column, b.liabilities, true, box);
-    addLines(column, b.equity, true, box);
-    column->addWidget(rowLine(u"صافي أرباح الفترة"_s, moneyText(b.netIncome), false, box));
-    column->addWidget(rowLine(u"إجمالي الالتزامات وحقوق الملكية"_s,
-                              moneyText(b.totalLiabilitiesAndEquity), true, box));
+    StatementLines lines;
+    lines.accounts(b.assets, true);
+    lines.line(u"إجمالي الأصول"_s, moneyText(b.totalAssets), true);
+    lines.accounts(b.liabilities, true);
+    lines.accounts(b.equity, true);
+    lines.line(u"صافي أرباح الفترة"_s, moneyText(b.netIncome));
+    lines.line(u"إجمالي الالتزامات وحقوق الملكية"_s, moneyText(b.totalLiabilitiesAndEquity), true);
+    column->addWidget(lines.list(box));
     return box;
 }
 

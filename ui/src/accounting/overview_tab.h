@@ -7,6 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "core/src/models/accounting.h"
 #include "kit/state/provider_container.h"
+#include "ui/src/common/ledger_list.h"
 #endif
 
 class QVBoxLayout;
@@ -37,9 +38,8 @@ private:
 
 namespace accounting_screen {
 
-// One line of a report: the label takes the free width, the value stands at the line's end.
-QWidget* rowLine(const QString& label, const QString& value, bool bold = false,
-                 QWidget* parent = nullptr);
+// One line of a statement: the label takes the free width, the value stands at the line's end.
+LedgerRow lineRow(qint64 id, const QString& label, const QString& value, bool bold = false);
 // The code-and-name label of a report line, the code isolated.
 QString codeAndName(const QString& code, const QString& nameAr);
 

@@ -16,7 +16,8 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
+#include "ui/src/common/row_card.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -51,24 +52,12 @@ BusyButton* headerButton(const QString& label, const QString& iconName, const QS
     return button;
 }
 
-// A card of a list: texts from the start, an optional control at the end.
-QFrame* listCard(const QString& name, const QString& iconName, const QString& title,
-                 const QStringList& lines, QWidget* parent, QHBoxLayout** row = nullptr) {
-    QFrame* box = card(name, parent);
-    auto* line = new QHBoxLayout(box);
-    line->setContentsMargins(14, 10, 14, 10);
-    line->setSpacing(12);
-    if (!iconName.isEmpty())
-        line->addWidget(iconLabel(iconName, Colors::seed, 28, box), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(textLabel(title, u"cardTitle"_s, box, {0, QFont::DemiBold}));
-    for (const QString& text : lines)
-        texts->addWidget(mutedText(text, u"cardLine"_s, box, 13));
-    line->addLayout(texts, 1);
-    if (row)
-        *row = line;
-    return box;
+OfficeRow closingRow(const DayClosing& closing) {
+    return {.title = closing.treasuryName + u" · "_s + ltr(closing.closeDate),
+            .lines = {u"المتوقع "_s + moneyText(closing.expected) + u" · الجرد "_s +
+                      moneyText(closing.counted)},
+            .trailing = u"فرق: "_s + moneyText(closing.difference),
+            .trailingBold = true};
 }
 
 constexpr char kDelete[] = "delete";
@@ -339,19 +328,21 @@ QWidget* TreasuriesExpensesTab::treasuryCards(const QList<Treasury>& treasuries)
     column->setSpacing(8);
     const QPointer<TreasuriesExpensesTab> self(this);
     kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
-    for (const Treasury& treasury : treasuries) {
-        QHBoxLayout* row = nullptr;
-        QFrame* box = listCard(
-            u"treasuryCard"_s, treasury.cash ? u"point_of_sale"_s : u"account_balance"_s,
-            treasury.name, {u"الرصيد الحالي: "_s + moneyText(treasury.balance)}, list, &row);
-        if (rights_.closeDay && treasury.id) {
-            QPushButton* close = textButton(u"إقفال اليوم"_s, u"closeDayButton"_s, box);
-            runsUnderKey(close, scope, u"close-day:"_s + QString::number(*treasury.id),
+    cardColumn<Treasury>(column, treasuries, {}, [&](const Treasury& treasury) -> QWidget* {
+        OfficeRow row{.icon = treasury.cash ? u"point_of_sale"_s : u"account_balance"_s,
+                      .iconColor = Colors::seed,
+                      .title = treasury.name,
+                      .lines = {u"الرصيد الحالي: "_s + moneyText(treasury.balance)}};
+        const bool closes = rights_.closeDay && treasury.id;
+        if (closes)
+            row.buttons = {{.id = u"closeDayButton"_s, .text = u"إقفال اليوم"_s}};
+        QFrame* box = rowCard(u"treasuryCard"_s, row, list);
+        if (closes)
+            runsUnderKey(rowCardButton(box, u"closeDayButton"_s), scope,
+                         u"close-day:"_s + QString::number(*treasury.id),
                          [self, treasury] { return closeDay(self, treasury); });
-            row->addWidget(close, 0, Qt::AlignVCenter);
-        }
-        column->addWidget(box);
-    }
+        return box;
+    });
     return list;
 }
 
@@ -413,27 +404,21 @@ void TreasuriesExpensesTab::pressExpense(qint64 key) {
 }
 
 QWidget* TreasuriesExpensesTab::closingCards(const QList<DayClosing>& closings) {
-    auto* list = new QWidget;
-    list->setObjectName(u"closingCards"_s);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    // Painted: the server does not bound how many closings it sends.
+    auto* list = new OfficeRowList(u"closingCards"_s);
+    if (auto* cards = qobject_cast<RecordDelegate*>(list->itemDelegate()))
+        cards->setColumn({.maxWidth = 820, .margin = 0, .spacing = 8});
+    list->setFitsContents(true);
     if (closings.isEmpty()) {
-        column->addWidget(listCard(u"noClosings"_s, {}, u"لا توجد إقفالات يومية بعد."_s, {}, list));
+        OfficeRow none{.title = u"لا توجد إقفالات يومية بعد."_s, .compact = true};
+        list->setRows({std::move(none)});
         return list;
     }
-    for (const DayClosing& closing : closings) {
-        QHBoxLayout* row = nullptr;
-        QFrame* box =
-            listCard(u"closingCard"_s, {}, closing.treasuryName + u" · "_s + ltr(closing.closeDate),
-                     {u"المتوقع "_s + moneyText(closing.expected) + u" · الجرد "_s +
-                      moneyText(closing.counted)},
-                     list, &row);
-        row->addWidget(textLabel(u"فرق: "_s + moneyText(closing.difference), u"closingDifference"_s,
-                                 box, {0, QFont::Bold, {}, false}),
-                       0, Qt::AlignVCenter);
-        column->addWidget(box);
-    }
+    QList<Keyed<DayClosing>> records;
+    records.reserve(closings.size());
+    for (const DayClosing& closing : closings)
+        records.append({qint64(records.size()), closing});
+    list->setRecords(std::move(records), builtBy(&closingRow, &oneLineOutline<DayClosing>));
     return list;
 }
 

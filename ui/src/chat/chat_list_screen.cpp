@@ -6,6 +6,7 @@
 #include "kit/async/detach.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
 
@@ -30,12 +31,6 @@ constexpr int kAvatar = 40;
 constexpr int kGap = 12;
 constexpr int kDot = 10;
 constexpr int kTimeWidth = 110;
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QString>
+#include <QtGui/QFont>
 
 namespace zuvo {
 
@@ -12,5 +13,12 @@ inline constexpr char16_t kIconFontFamily[] = u"Material Icons";
 // weights and the Material icon font). Runs once per process; later calls return the first
 // outcome. True when the folder held fonts and each of them loaded.
 bool loadAppFonts(const QString& dataDir);
+
+// The font at this pixel size and weight, for painted rows.
+inline QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
 
 } // namespace zuvo

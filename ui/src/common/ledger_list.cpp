@@ -1,5 +1,6 @@
 #include "ui/src/common/ledger_list.h"
 
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QPainter>
@@ -27,12 +28,6 @@ int widthOf(const LedgerColumn& column) {
     if (column.width > 0)
         return column.width;
     return column.kind == LedgerColumn::Kind::Date ? 88 : 96;
-}
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
 }
 
 // One line in box, from its logical start or (amounts) up to its logical end.
@@ -152,13 +147,15 @@ void LedgerDelegate::paintRow(QPainter* painter, const QRect& rect, const Ledger
                               const QFont& font, const QPalette& palette, bool bold) const {
     const Qt::LayoutDirection dir = view()->layoutDirection();
     const QList<QRect> cells = ledgerCells(columns_, rect, dir);
+    bold = bold || row.bold;
     const QFont strong = sized(font, 14, QFont::DemiBold);
     const QFont plain = bold ? strong : sized(font, 14);
+    const QColor ink = row.color.isValid() ? row.color : palette.color(QPalette::WindowText);
     const int line = QFontMetrics(strong).height();
     for (qsizetype i = 0; i < columns_.size(); ++i) {
         const QRect cell = cells[i];
         const QString text = cellOf(row, i);
-        painter->setPen(palette.color(QPalette::WindowText));
+        painter->setPen(ink);
         if (columns_[i].kind != LedgerColumn::Kind::Text) {
             painter->setFont(columns_[i].bold ? strong : plain);
             drawCell(painter, QRect(cell.left(), rect.top() + kTop, cell.width(), line), text, dir,

@@ -39,6 +39,9 @@ struct LedgerRow {
     QString detail = {}; // muted lines under the text column's cell ('\n' breaks a line)
     QString icon = {};   // an icon name drawn before the text column's cell; empty: none
     QColor iconColor = {};
+    // A subtotal or a section's title within a statement: bold, in color when it is valid.
+    bool bold = false;
+    QColor color = {};
 
     bool operator==(const LedgerRow&) const = default;
 };

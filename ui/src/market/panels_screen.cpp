@@ -12,9 +12,10 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/office_rows.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/market/market_screens.h"
 
-#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -53,49 +54,34 @@ QWidget* PanelsScreen::buildList(const Json& answer) {
     // Room under the last card for the floating button.
     column->setContentsMargins(kMargin, kMargin, kMargin, kFloatingRoom);
     column->setSpacing(8);
-    const QList<TestPanel> panels = testPanelsOf(answer);
-    if (panels.isEmpty()) {
-        QLabel* hint = textLabel(u"مثال: وظائف كلى = كرياتينين + يوريا + حمض يوريك."_s,
-                                 u"panelsHint"_s, list, {0, QFont::Normal, mutedColor(list)});
-        hint->setAlignment(Qt::AlignCenter);
-        column->addStretch(1);
-        column->addWidget(hint);
-        column->addStretch(1);
-        return list;
-    }
-    for (const TestPanel& panel : panels)
-        column->addWidget(panelCard(panel, list));
+    cardColumn<TestPanel>(column, testPanelsOf(answer),
+                          {u"مثال: وظائف كلى = كرياتينين + يوريا + حمض يوريك."_s, u"panelsHint"_s},
+                          [this, list](const TestPanel& panel) { return panelCard(panel, list); });
     column->addStretch(1);
     return list;
 }
 
 QWidget* PanelsScreen::panelCard(const TestPanel& panel, QWidget* parent) {
-    QFrame* box = card(u"panelCard"_s, parent);
-    auto* row = new QHBoxLayout(box);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    QLabel* title = textLabel(ltr(panel.name), u"panelName"_s, box, {0, QFont::DemiBold});
-    // Isolated data alone has no direction of its own: keep it at the line's start.
-    title->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-    texts->addWidget(title);
     QString detail = QString::number(panel.testCount) + u" تحليل"_s;
     if (panel.price)
         detail += u" · "_s + Fmt::money(*panel.price);
-    texts->addWidget(textLabel(detail, u"panelDetail"_s, box, {0, QFont::Normal, mutedColor(box)}));
-    row->addLayout(texts, 1);
-
-    auto* bin = new QToolButton(box);
-    bin->setObjectName(u"deletePanelButton"_s);
-    bin->setIcon(icon(u"delete_outline"_s, errorColor()));
-    bin->setIconSize(QSize(24, 24));
-    bin->setAutoRaise(true);
-    bin->setCursor(Qt::PointingHandCursor);
+    const OfficeRow row{.title = ltr(panel.name),
+                        .lines = {detail},
+                        .buttons = {{.id = u"deletePanelButton"_s,
+                                     .icon = u"delete_outline"_s,
+                                     .color = errorColor(),
+                                     .name = u"حذف"_s}}};
+    QFrame* box =
+        rowCard(u"panelCard"_s, row, parent, {.title = u"panelName"_s, .line = u"panelDetail"_s});
+    // Isolated data alone has no direction of its own: keep it at the line's start.
+    if (auto* title = box->findChild<QLabel*>(u"panelName"_s))
+        title->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
     const QPointer<PanelsScreen> self(this);
     // Disabled until the question and its request have ended, on this card and on the one a
     // reload builds meanwhile: one deletion per press.
     const QString key = u"deletePanel:"_s + (panel.id ? QString::number(*panel.id) : panel.name);
-    kit::bindAction<PanelsScreen>(bin, key, [self, panel] { return remove(self, panel); });
-    row->addWidget(bin, 0, Qt::AlignVCenter);
+    kit::bindAction<PanelsScreen>(rowCardButton(box, u"deletePanelButton"_s), key,
+                                  [self, panel] { return remove(self, panel); });
     return box;
 }
 
@@ -104,7 +90,7 @@ QCoro::Task<> PanelsScreen::create(QPointer<PanelsScreen> self) {
     bool sent = false;
     try {
         const auto office = self->container_.read(labOfficeProvider(self->facilityId_));
-        std::vector<LabTest> tests = co_await office->tests();
+        QList<PanelChoice> tests = panelChoicesOf(co_await office->tests());
         if (!self)
             co_return;
         const std::optional<panels_screen::NewPanel> panel =
@@ -154,7 +140,7 @@ NewTestPanel typedPanel(const NewPanel& panel) {
     return {panel.name, decimalNumber(panel.price), panel.testIds};
 }
 
-NewPanelDialog::NewPanelDialog(const std::vector<LabTest>& tests, QWidget* parent)
+NewPanelDialog::NewPanelDialog(const QList<PanelChoice>& tests, QWidget* parent)
     : FormDialog({.title = u"باقة جديدة"_s, .width = 420, .maxFormHeight = 420, .spacing = 4},
                  parent) {
     setObjectName(u"newPanelDialog"_s);
@@ -164,30 +150,46 @@ NewPanelDialog::NewPanelDialog(const std::vector<LabTest>& tests, QWidget* paren
     name_ = addField(rows, content, {.key = u"name"_s, .label = u"اسم الباقة"_s});
     price_ = addField(rows, content, {.key = u"price"_s, .label = u"السعر"_s, .numeric = true});
 
-    for (const LabTest& test : tests) {
-        const std::optional<qint64> id = test.id();
-        if (!id)
-            continue; // nothing to send for it
-        auto* check = new QCheckBox(ltr(test.name()), content);
-        check->setObjectName(u"panelTest-"_s + QString::number(*id));
-        connect(check, &QCheckBox::toggled, this, [this, testId = *id](bool on) {
-            chosen_.removeAll(testId);
-            if (on)
-                chosen_.append(testId);
-        });
-        // As wide as its box and name, so that a click beside them toggles nothing.
-        check->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        rows->addWidget(check, 0, Qt::AlignLeading);
-    }
+    // Painted: a catalogue runs to hundreds of tests. A press ticks a test or unticks it.
+    tests_ = new OfficeRowList(u"panelTests"_s, QWIDGETSIZE_MAX, content);
+    if (auto* cards = qobject_cast<RecordDelegate*>(tests_->itemDelegate()))
+        cards->setColumn({.maxWidth = QWIDGETSIZE_MAX, .margin = 0, .spacing = 4});
+    tests_->setFitsContents(true);
+    QList<Keyed<PanelChoice>> records;
+    records.reserve(tests.size());
+    for (const PanelChoice& test : tests)
+        records.append({test.id, test});
+    tests_->setRecords(std::move(records),
+                       RowBuilding<PanelChoice, OfficeRow>{
+                           [this](const PanelChoice& test, qint64) { return choiceRow(test); }},
+                       true);
+    connect(tests_, &OfficeRowList::rowPressed, this, &NewPanelDialog::toggle);
+    rows->addWidget(tests_);
     rows->addStretch(1);
     name_->setFocus();
+}
+
+OfficeRow NewPanelDialog::choiceRow(const PanelChoice& test) const {
+    const bool ticked = chosen_.contains(test.id);
+    return {.key = test.id,
+            .icon = ticked ? u"check_box"_s : u"check_box_outline_blank"_s,
+            .iconColor = ticked ? palette().color(QPalette::Highlight) : QColor(),
+            .title = ltr(test.name),
+            .tappable = true,
+            .compact = true};
+}
+
+void NewPanelDialog::toggle(qint64 testId) {
+    if (!chosen_.removeAll(testId))
+        chosen_.append(testId);
+    tests_->rows()->rebuild(testId);
 }
 
 NewPanel NewPanelDialog::value() const {
     return {name_->text(), price_->text(), chosen_};
 }
 
-QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<LabTest> tests) {
+QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, QList<PanelChoice> tests) {
     auto* dialog = new NewPanelDialog(tests, context);
     std::optional<NewPanel> result;
     const auto read = [dialog, &result] { result = dialog->value(); };

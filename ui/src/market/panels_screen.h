@@ -11,6 +11,7 @@
 #include "core/src/repositories/market_repository.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/common/office_rows.h"
 #endif
 
 #include <QtCore/QList>
@@ -19,7 +20,6 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QToolButton;
 
 namespace zuvo {
@@ -67,23 +67,28 @@ struct NewPanel {
 // it does not read; the tests in their order.
 NewTestPanel typedPanel(const NewPanel& panel);
 
-// "باقة جديدة": the name, the price and one check row per catalogue test.
+// "باقة جديدة": the name, the price and a painted row per catalogue test ("panelTests"), ticked
+// or unticked by a press.
 class NewPanelDialog : public FormDialog {
     Q_OBJECT
 
 public:
-    NewPanelDialog(const std::vector<LabTest>& tests, QWidget* parent = nullptr);
+    NewPanelDialog(const QList<PanelChoice>& tests, QWidget* parent = nullptr);
 
     NewPanel value() const;
 
 private:
+    OfficeRow choiceRow(const PanelChoice& test) const;
+    void toggle(qint64 testId);
+
     FormField* name_;
     FormField* price_;
+    OfficeRowList* tests_;
     QList<qint64> chosen_;
 };
 
 // The form, yes only through "حفظ"; absent when left otherwise.
-QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, std::vector<LabTest> tests);
+QCoro::Task<std::optional<NewPanel>> askNewPanel(QWidget* context, QList<PanelChoice> tests);
 
 } // namespace panels_screen
 

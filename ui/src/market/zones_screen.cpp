@@ -16,6 +16,7 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/common/switch.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/market/market_screens.h"
@@ -191,19 +192,11 @@ QWidget* ZonesScreen::buildList(const Json& answer) {
     QVBoxLayout* column = list->column();
     column->setContentsMargins(16, 16, 16, kFloatingRoom);
     column->setSpacing(8);
-    const QList<DeliveryZone> zones = deliveryZonesOf(answer);
-    if (zones.isEmpty()) {
-        QLabel* empty = textLabel(
-            u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
-            u"zonesEmpty"_s, list, {0, QFont::Normal, mutedColor(list)});
-        empty->setAlignment(Qt::AlignCenter);
-        column->addStretch(1);
-        column->addWidget(empty);
-        column->addStretch(1);
-        return list;
-    }
-    for (const DeliveryZone& zone : zones)
-        column->addWidget(zoneCard(zone, list));
+    cardColumn<DeliveryZone>(
+        column, deliveryZonesOf(answer),
+        {u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
+         u"zonesEmpty"_s},
+        [this, list](const DeliveryZone& zone) { return zoneCard(zone, list); });
     column->addStretch(1);
     return list;
 }
@@ -212,8 +205,6 @@ QWidget* ZonesScreen::zoneCard(const DeliveryZone& zone, QWidget* parent) {
     auto* box = new TapCard(TapCard::Look::Raised, parent);
     box->setObjectName(u"zoneCard"_s);
     box->setEnabled(true);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 12, 10);
     const QPointer<ZonesScreen> self(this);
     const QString id = zone.id ? QString::number(*zone.id) : QString();
 
@@ -228,27 +219,24 @@ QWidget* ZonesScreen::zoneCard(const DeliveryZone& zone, QWidget* parent) {
                 });
             });
     });
-    row->addWidget(toggle, 0, Qt::AlignVCenter);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(textLabel(zone.area ? *zone.area : u"كل "_s + zone.city, u"zoneTitle"_s, box,
-                               {0, QFont::DemiBold}));
-    texts->addWidget(textLabel(zones_screen::zoneDetail(zone), u"zoneDetail"_s, box,
-                               {0, QFont::Normal, mutedColor(box)}));
-    row->addLayout(texts, 1);
+    OfficeRow row{.title = zone.area ? *zone.area : u"كل "_s + zone.city,
+                  .lines = {zones_screen::zoneDetail(zone)}};
+    if (canEdit_)
+        row.buttons = {{.id = u"deleteZoneButton"_s,
+                        .icon = u"delete_outline"_s,
+                        .color = errorColor(),
+                        .name = u"حذف"_s}};
+    fillRowCard(box, row, {.title = u"zoneTitle"_s, .line = u"zoneDetail"_s}, toggle);
     for (QLabel* label : box->findChildren<QLabel*>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     if (canEdit_) {
-        QToolButton* bin =
-            iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteZoneButton"_s, box, 24, errorColor());
+        QAbstractButton* bin = rowCardButton(box, u"deleteZoneButton"_s);
         bin->setEnabled(bool(zone.id));
-        connect(bin, &QToolButton::clicked, this, [self, zone, id] {
+        connect(bin, &QAbstractButton::clicked, this, [self, zone, id] {
             if (self && zone.id)
                 self->start(u"zone-delete-"_s + id, [self, zone] { return remove(self, zone); });
         });
-        row->addWidget(bin, 0, Qt::AlignVCenter);
         connect(box, &QAbstractButton::clicked, this, [self, zone, id] {
             if (self && zone.id)
                 self->start(u"zone-edit-"_s + id, [self, zone] { return edit(self, zone); });

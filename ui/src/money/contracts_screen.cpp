@@ -13,8 +13,8 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/common/switch.h"
-#include "ui/src/common/tap_card.h"
 
 #include <QtCore/QTextBoundaryFinder>
 #include <QtGui/QTextCursor>
@@ -52,6 +52,17 @@ QString contractDetail(const Contract& c) {
     if (c.balance > 0)
         parts << u"مستحق "_s + Fmt::money(c.balance);
     return parts.join(u" · "_s);
+}
+
+OfficeRow contractRow(const Contract& contract) {
+    QString title = rtl(contract.name);
+    if (!contract.active)
+        title += u" (موقوف)"_s;
+    return {.icon = u"handshake"_s,
+            .iconColor = contract.active ? Colors::success : QColor(),
+            .title = title,
+            .lines = {contractDetail(contract)},
+            .tappable = true};
 }
 
 FieldOptions percentField(const QString& key, const QString& label) {
@@ -274,13 +285,12 @@ ContractsScreen::ContractsScreen(kit::ProviderContainer& container, qint64 facil
 }
 
 QWidget* ContractsScreen::buildList(const QList<Contract>& contracts) {
-    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
-    list->setObjectName(u"contractsList"_s);
-    QVBoxLayout* column = list->column();
-    column->setContentsMargins(contracts_screen::kMargin, contracts_screen::kMargin,
-                               contracts_screen::kMargin, kFloatingRoom);
-    column->setSpacing(8);
     if (contracts.isEmpty()) {
+        auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+        list->setObjectName(u"contractsList"_s);
+        QVBoxLayout* column = list->column();
+        column->setContentsMargins(contracts_screen::kMargin, contracts_screen::kMargin,
+                                   contracts_screen::kMargin, kFloatingRoom);
         QLabel* empty =
             textLabel(u"لا توجد تعاقدات. أضف الشركات والنقابات وشركات التأمين التي تتعامل معها."_s,
                       u"contractsEmpty"_s, list, {0, QFont::Normal, mutedColor(list)});
@@ -290,30 +300,27 @@ QWidget* ContractsScreen::buildList(const QList<Contract>& contracts) {
         column->addStretch(1);
         return list;
     }
+    return contractRows(contracts);
+}
+
+QWidget* ContractsScreen::contractRows(const QList<Contract>& contracts) {
+    // Painted: a facility may hold hundreds of contracts. A tap opens the contract's form.
+    auto* rows = new OfficeRowList(u"contractsList"_s, 700);
+    rows->setBottomRoom(kFloatingRoom);
+    QList<Keyed<Contract>> records;
+    records.reserve(contracts.size());
+    qint64 standIn = 0;
+    for (const Contract& contract : contracts)
+        records.append({contract.id ? *contract.id : --standIn, contract});
     const QPointer<ContractsScreen> self(this);
-    for (const Contract& contract : contracts) {
-        auto* box = new TapCard(TapCard::Look::Raised, list);
-        box->setObjectName(u"contractCard"_s);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(16, 12, 16, 12);
-        row->setSpacing(12);
-        row->addWidget(iconLabel(u"handshake"_s,
-                                 contract.active ? Colors::success : mutedColor(box), 24, box));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(2);
-        QString title = rtl(contract.name);
-        if (!contract.active)
-            title += u" (موقوف)"_s;
-        texts->addWidget(textLabel(title, u"contractTitle"_s, box, {0, QFont::DemiBold}));
-        texts->addWidget(textLabel(contracts_screen::contractDetail(contract), u"contractDetail"_s,
-                                   box, {0, QFont::Normal, mutedColor(box)}));
-        row->addLayout(texts, 1);
-        connect(box, &TapCard::clicked, this,
-                [self, contract] { kit::detach(edit(self, contract)); });
-        column->addWidget(box);
-    }
-    column->addStretch(1);
-    return list;
+    connect(rows, &OfficeRowList::rowPressed, this, [self, records](qint64 key) {
+        for (const Keyed<Contract>& record : records)
+            if (record.key == key)
+                kit::detach(edit(self, record.record));
+    });
+    rows->setRecords(std::move(records),
+                     builtBy(&contracts_screen::contractRow, &oneLineOutline<Contract>), true);
+    return rows;
 }
 
 QCoro::Task<> ContractsScreen::edit(QPointer<ContractsScreen> self,

@@ -99,6 +99,7 @@ public:
 
 private:
     QWidget* buildList(const QList<Contract>& contracts);
+    QWidget* contractRows(const QList<Contract>& contracts);
     static QCoro::Task<> edit(QPointer<ContractsScreen> self, std::optional<Contract> contract);
 
     kit::ProviderContainer& container_;

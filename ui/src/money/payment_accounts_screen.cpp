@@ -12,6 +12,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/common/switch.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/money/money_screens.h"
@@ -235,15 +236,10 @@ QWidget* PaymentAccountsScreen::buildList(const QList<PaymentAccount>& accounts)
     depositRow->addWidget(box);
     column->addWidget(deposit);
 
-    if (accounts.isEmpty()) {
-        QLabel* empty = textLabel(u"لم تضف طريقة دفع بعد. سيدفع المرضى نقدًا لديك حتى تضيف."_s,
-                                  u"accountsEmpty"_s, list, {0, QFont::Normal, mutedColor(list)});
-        empty->setAlignment(Qt::AlignCenter);
-        column->addSpacing(24);
-        column->addWidget(empty);
-    }
-    for (const PaymentAccount& account : accounts)
-        column->addWidget(accountCard(account, list));
+    cardColumn<PaymentAccount>(
+        column, accounts,
+        {u"لم تضف طريقة دفع بعد. سيدفع المرضى نقدًا لديك حتى تضيف."_s, u"accountsEmpty"_s},
+        [this, list](const PaymentAccount& account) { return accountCard(account, list); });
     column->addStretch(1);
     return list;
 }
@@ -251,9 +247,6 @@ QWidget* PaymentAccountsScreen::buildList(const QList<PaymentAccount>& accounts)
 QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidget* parent) {
     auto* box = new TapCard(TapCard::Look::Raised, parent);
     box->setObjectName(u"accountCard"_s);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 8, 10);
-    row->setSpacing(12);
     const QString key = u"account:"_s + QString::number(account.id.value_or(-1));
 
     auto* active = new Switch({}, u"accountSwitch"_s, box);
@@ -267,17 +260,15 @@ QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidg
         change(key, control.data(),
                [money, on, id = *account.id] { return money->setAccountActive(id, on); });
     });
-    row->addWidget(active);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(textLabel(rtl(account.label), u"accountTitle"_s, box, {0, QFont::DemiBold}));
-    texts->addWidget(
-        mutedText(payment_accounts::subtitleOf(account), u"accountSubtitle"_s, box, 13));
-    row->addLayout(texts, 1);
-
-    QToolButton* bin =
-        iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteAccountButton"_s, box, 22, errorColor());
+    fillRowCard(box,
+                {.title = rtl(account.label),
+                 .lines = {payment_accounts::subtitleOf(account)},
+                 .buttons = {{.id = u"deleteAccountButton"_s,
+                              .icon = u"delete_outline"_s,
+                              .color = errorColor(),
+                              .name = u"حذف"_s}}},
+                {.title = u"accountTitle"_s, .line = u"accountSubtitle"_s}, active);
+    auto* bin = qobject_cast<QToolButton*>(rowCardButton(box, u"deleteAccountButton"_s));
     bin->setEnabled(account.id.has_value());
     money_screens::holdWhileRunning(scope_, key, bin);
     const QPointer<PaymentAccountsScreen> self(this);
@@ -287,7 +278,6 @@ QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidg
         kit::detach(scope_->run(key, [self, account] { return remove(self, account); }));
         money_screens::holdWhileRunning(scope_, key, bin);
     });
-    row->addWidget(bin);
     connect(box, &TapCard::clicked, this, [self, account] { kit::detach(edit(self, account)); });
     return box;
 }

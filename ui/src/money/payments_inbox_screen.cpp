@@ -7,6 +7,7 @@
 #include "kit/async/detach.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/flow_layout.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
@@ -37,12 +38,6 @@ constexpr int kButton = 40;
 constexpr int kGap = 8;
 // A rejection's reason is shown whole, in as many lines as it takes.
 constexpr int kReasonLines = std::numeric_limits<int>::max();
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 QString kindOrAccount(const IncomingPayment& p) {
     if (p.account)

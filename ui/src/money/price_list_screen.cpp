@@ -12,6 +12,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/common/switch.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/money/money_screens.h"
@@ -127,15 +128,9 @@ QWidget* PriceListScreen::buildList(const QList<PricedService>& services) {
             u"priceNoteText"_s, note),
         1);
     column->addWidget(note);
-    if (services.isEmpty()) {
-        QLabel* empty = textLabel(u"لا توجد خدمات بعد."_s, u"servicesEmpty"_s, list,
-                                  {0, QFont::Normal, mutedColor(list)});
-        empty->setAlignment(Qt::AlignCenter);
-        column->addSpacing(24);
-        column->addWidget(empty);
-    }
-    for (const PricedService& service : services)
-        column->addWidget(serviceCard(service, list));
+    cardColumn<PricedService>(
+        column, services, {u"لا توجد خدمات بعد."_s, u"servicesEmpty"_s},
+        [this, list](const PricedService& service) { return serviceCard(service, list); });
     column->addStretch(1);
     return list;
 }
@@ -143,9 +138,6 @@ QWidget* PriceListScreen::buildList(const QList<PricedService>& services) {
 QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* parent) {
     auto* box = new TapCard(TapCard::Look::Raised, parent);
     box->setObjectName(u"serviceCard"_s);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(12, 10, 8, 10);
-    row->setSpacing(12);
     const QString key = u"service:"_s + QString::number(service.id.value_or(-1));
 
     auto* active = new Switch({}, u"serviceSwitch"_s, box);
@@ -159,16 +151,15 @@ QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* par
         change(key, control.data(),
                [money, on, id = *service.id] { return money->setServiceActive(id, on); });
     });
-    row->addWidget(active);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(textLabel(rtl(service.name), u"serviceTitle"_s, box, {0, QFont::DemiBold}));
-    texts->addWidget(mutedText(price_list::subtitleOf(service), u"serviceSubtitle"_s, box, 13));
-    row->addLayout(texts, 1);
-
-    QToolButton* bin =
-        iconButton(u"delete_outline"_s, u"حذف"_s, u"deleteServiceButton"_s, box, 22, errorColor());
+    fillRowCard(box,
+                {.title = rtl(service.name),
+                 .lines = {price_list::subtitleOf(service)},
+                 .buttons = {{.id = u"deleteServiceButton"_s,
+                              .icon = u"delete_outline"_s,
+                              .color = errorColor(),
+                              .name = u"حذف"_s}}},
+                {.title = u"serviceTitle"_s, .line = u"serviceSubtitle"_s}, active);
+    auto* bin = qobject_cast<QToolButton*>(rowCardButton(box, u"deleteServiceButton"_s));
     bin->setEnabled(service.id.has_value());
     money_screens::holdWhileRunning(scope_, key, bin);
     const QPointer<PriceListScreen> self(this);
@@ -178,7 +169,6 @@ QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* par
         kit::detach(scope_->run(key, [self, service] { return remove(self, service); }));
         money_screens::holdWhileRunning(scope_, key, bin);
     });
-    row->addWidget(bin);
     connect(box, &TapCard::clicked, this, [self, service] { kit::detach(edit(self, service)); });
     return box;
 }

@@ -14,6 +14,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/common/secret_once_dialog.h"
 #include "ui/src/office/attendance_data.h"
 
@@ -48,14 +49,6 @@ QWidget* heading(const QString& text, const QString& objectName, BusyButton* add
     line->addWidget(textLabel(text, objectName, row, {16, QFont::Bold}), 1);
     line->addWidget(add);
     return row;
-}
-
-QWidget* emptyCard(const QString& text, const QString& objectName, QWidget* parent) {
-    QFrame* box = card(objectName, parent);
-    auto* line = new QVBoxLayout(box);
-    line->setContentsMargins(16, 14, 16, 14);
-    line->addWidget(textLabel(text, objectName + u"Text"_s, box));
-    return box;
 }
 
 } // namespace
@@ -100,24 +93,15 @@ AttendanceDevicesTab::AttendanceDevicesTab(kit::ProviderContainer& container, qi
 QWidget* AttendanceDevicesTab::binCard(const QString& objectName, const QString& iconName,
                                        const QString& title, const QStringList& lines,
                                        std::function<void(QToolButton*)> remove, QWidget* parent) {
-    QFrame* box = card(objectName, parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(16, 12, 8, 12);
-    row->setSpacing(12);
-    row->addWidget(iconLabel(iconName, mutedColor(box), 24, box), 0, Qt::AlignVCenter);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(textLabel(title, objectName + u"Title"_s, box, {0, QFont::DemiBold}));
-    for (const QString& line : lines)
-        texts->addWidget(
-            textLabel(line, objectName + u"Line"_s, box, {13, QFont::Normal, mutedColor(box)}));
-    row->addLayout(texts, 1);
-    if (remove) {
-        QToolButton* bin = iconButton(u"delete_outline"_s, u"حذف"_s, objectName + u"Delete"_s, box);
-        bin->setIcon(icon(u"delete_outline"_s, errorColor()));
-        remove(bin);
-        row->addWidget(bin, 0, Qt::AlignVCenter);
-    }
+    OfficeRow row{.icon = iconName, .title = title, .lines = lines};
+    const QString bin = objectName + u"Delete"_s;
+    if (remove)
+        row.buttons = {
+            {.id = bin, .icon = u"delete_outline"_s, .color = errorColor(), .name = u"حذف"_s}};
+    QFrame* box = rowCard(objectName, row, parent,
+                          {.title = objectName + u"Title"_s, .line = objectName + u"Line"_s});
+    if (remove)
+        remove(qobject_cast<QToolButton*>(rowCardButton(box, bin)));
     return box;
 }
 
@@ -127,31 +111,31 @@ QWidget* AttendanceDevicesTab::deviceCards(const QList<PunchDevice>& devices) {
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (devices.isEmpty())
-        column->addWidget(emptyCard(u"لا توجد أجهزة بصمة مضافة بعد."_s, u"noDevices"_s, list));
     const QPointer<AttendanceDevicesTab> self(this);
-    for (const PunchDevice& device : devices) {
-        QStringList lines{ltr(u"SN:"_s) + u" "_s + ltr(device.serialNumber.value_or(u"—"_s)) +
-                          u" · "_s + ltr(device.tokenPrefix) + u"…"_s};
-        if (device.lastSyncAt)
-            lines.append(u"آخر مزامنة: "_s + ltr(*device.lastSyncAt));
-        std::function<void(QToolButton*)> remove;
-        if (device.id)
-            remove = [self, id = *device.id, name = device.name](QToolButton* button) {
-                const auto attendance = self->attendance_;
-                const std::function<QCoro::Task<Json>()> send = [attendance, id] {
-                    return attendance->deleteDevice(id);
+    cardColumn<PunchDevice>(
+        column, devices, {u"لا توجد أجهزة بصمة مضافة بعد."_s, u"noDevices"_s},
+        [&](const PunchDevice& device) -> QWidget* {
+            QStringList lines{ltr(u"SN:"_s) + u" "_s + ltr(device.serialNumber.value_or(u"—"_s)) +
+                              u" · "_s + ltr(device.tokenPrefix) + u"…"_s};
+            if (device.lastSyncAt)
+                lines.append(u"آخر مزامنة: "_s + ltr(*device.lastSyncAt));
+            std::function<void(QToolButton*)> remove;
+            if (device.id)
+                remove = [self, id = *device.id, name = device.name](QToolButton* button) {
+                    const auto attendance = self->attendance_;
+                    const std::function<QCoro::Task<Json>()> send = [attendance, id] {
+                        return attendance->deleteDevice(id);
+                    };
+                    kit::bindAction<AttendanceDevicesTab>(
+                        button, u"deleteDevice:"_s + QString::number(id), [self, name, send] {
+                            return AttendanceDevicesTab::remove(self, u"حذف جهاز البصمة نهائيًا؟"_s,
+                                                                rtl(name), send);
+                        });
                 };
-                kit::bindAction<AttendanceDevicesTab>(
-                    button, u"deleteDevice:"_s + QString::number(id), [self, name, send] {
-                        return AttendanceDevicesTab::remove(self, u"حذف جهاز البصمة نهائيًا؟"_s,
-                                                            rtl(name), send);
-                    });
-            };
-        column->addWidget(binCard(u"deviceCard"_s, u"fingerprint"_s,
-                                  rtl(device.name) + u" ("_s + ltr(device.vendor) + u")"_s, lines,
-                                  remove, list));
-    }
+            return binCard(u"deviceCard"_s, u"fingerprint"_s,
+                           rtl(device.name) + u" ("_s + ltr(device.vendor) + u")"_s, lines, remove,
+                           list);
+        });
     return list;
 }
 
@@ -161,30 +145,30 @@ QWidget* AttendanceDevicesTab::shiftCards(const QList<WorkShift>& shifts) {
     auto* column = new QVBoxLayout(list);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    if (shifts.isEmpty())
-        column->addWidget(emptyCard(u"لم تُعرَّف ورديات بعد."_s, u"noShifts"_s, list));
     const QPointer<AttendanceDevicesTab> self(this);
-    for (const WorkShift& shift : shifts) {
-        QString title = rtl(shift.name);
-        if (shift.isDefault)
-            title += u" (افتراضية)"_s;
-        const QStringList lines{ltr(shift.startsAt) + u" - "_s + ltr(shift.endsAt) +
-                                u" · سماح تأخير "_s + Fmt::n(shift.graceMinutes) + u" د"_s};
-        std::function<void(QToolButton*)> remove;
-        if (shift.id)
-            remove = [self, id = *shift.id, name = shift.name](QToolButton* button) {
-                const auto attendance = self->attendance_;
-                const std::function<QCoro::Task<Json>()> send = [attendance, id] {
-                    return attendance->deleteShift(id);
+    cardColumn<WorkShift>(
+        column, shifts, {u"لم تُعرَّف ورديات بعد."_s, u"noShifts"_s},
+        [&](const WorkShift& shift) -> QWidget* {
+            QString title = rtl(shift.name);
+            if (shift.isDefault)
+                title += u" (افتراضية)"_s;
+            const QStringList lines{ltr(shift.startsAt) + u" - "_s + ltr(shift.endsAt) +
+                                    u" · سماح تأخير "_s + Fmt::n(shift.graceMinutes) + u" د"_s};
+            std::function<void(QToolButton*)> remove;
+            if (shift.id)
+                remove = [self, id = *shift.id, name = shift.name](QToolButton* button) {
+                    const auto attendance = self->attendance_;
+                    const std::function<QCoro::Task<Json>()> send = [attendance, id] {
+                        return attendance->deleteShift(id);
+                    };
+                    kit::bindAction<AttendanceDevicesTab>(
+                        button, u"deleteShift:"_s + QString::number(id), [self, name, send] {
+                            return AttendanceDevicesTab::remove(self, u"حذف الوردية نهائيًا؟"_s,
+                                                                rtl(name), send);
+                        });
                 };
-                kit::bindAction<AttendanceDevicesTab>(
-                    button, u"deleteShift:"_s + QString::number(id), [self, name, send] {
-                        return AttendanceDevicesTab::remove(self, u"حذف الوردية نهائيًا؟"_s,
-                                                            rtl(name), send);
-                    });
-            };
-        column->addWidget(binCard(u"shiftCard"_s, u"schedule"_s, title, lines, remove, list));
-    }
+            return binCard(u"shiftCard"_s, u"schedule"_s, title, lines, remove, list);
+        });
     return list;
 }
 

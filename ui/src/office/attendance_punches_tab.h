@@ -8,7 +8,7 @@
 #include "core/src/models/attendance_records.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 #endif
 
 #include <functional>

@@ -14,6 +14,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/common/zuvo_style.h"
 #include "ui/src/office/owner_kit.h"
 
@@ -61,22 +62,6 @@ const QString kAwaiting = u" (بانتظار الموافقة)"_s;
 QString activity(double appointments, double orders, double revenue) {
     return u"آخر ٣٠ يوم: "_s + count(appointments, u"حجز"_s, u"حجوزات"_s) + u" · "_s +
            count(orders, u"طلب"_s, u"طلبات"_s) + u" · "_s + Fmt::money(revenue);
-}
-
-// A card with a leading icon, a bold title and the lines under it.
-QFrame* iconCard(QFrame* frame, const QString& icon, const QString& title,
-                 const QStringList& lines) {
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(16, 14, 16, 14);
-    row->setSpacing(12);
-    row->addWidget(iconLabel(icon, {}, 26, frame), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
-    column->addWidget(textLabel(title, u"cardTitle"_s, frame, {0, QFont::Bold}));
-    for (const QString& line : lines)
-        column->addWidget(textLabel(line, u"cardLine"_s, frame));
-    row->addLayout(column, 1);
-    return frame;
 }
 
 // A coroutine of its own: the form's submit step is a lambda, whose captures may be gone once
@@ -176,17 +161,20 @@ QWidget* BranchesScreen::buildList(const Branches& branches) {
     column->setSpacing(10);
     if (branches.rows.size() > 1 && branches.total) {
         const BranchTotals& total = *branches.total;
-        column->addWidget(
-            iconCard(owner_kit::totalsCard(u"branchesTotal"_s, list), u"functions"_s,
-                     u"إجمالي كل الفروع ("_s + Fmt::n(double(branches.rows.size())) + u")"_s,
-                     {activity(total.appointments, total.orders, total.revenue)}));
+        column->addWidget(fillRowCard(
+            owner_kit::totalsCard(u"branchesTotal"_s, list),
+            {.icon = u"functions"_s,
+             .title = u"إجمالي كل الفروع ("_s + Fmt::n(double(branches.rows.size())) + u")"_s,
+             .lines = {activity(total.appointments, total.orders, total.revenue)}}));
     }
     for (const BranchRow& branch : branches.rows) {
-        QFrame* frame = card(branch.isHead ? u"headBranch"_s : u"branchCard"_s, list);
-        column->addWidget(iconCard(frame, branch.isHead ? u"home_work"_s : u"storefront"_s,
-                                   (branch.approved ? branch.name : rtl(branch.name) + kAwaiting),
-                                   {branch.area + u"، "_s + branch.city,
-                                    activity(branch.appointments, branch.orders, branch.revenue)}));
+        column->addWidget(
+            rowCard(branch.isHead ? u"headBranch"_s : u"branchCard"_s,
+                    {.icon = branch.isHead ? u"home_work"_s : u"storefront"_s,
+                     .title = branch.approved ? branch.name : rtl(branch.name) + kAwaiting,
+                     .lines = {branch.area + u"، "_s + branch.city,
+                               activity(branch.appointments, branch.orders, branch.revenue)}},
+                    list));
     }
     column->addStretch(1);
     return list;

@@ -12,6 +12,7 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
+#include "ui/src/common/row_card.h"
 #include "ui/src/common/secret_once_dialog.h"
 #include "ui/src/office/owner_kit.h"
 
@@ -217,25 +218,23 @@ QWidget* ConnectScreen::keysList(const QList<ApiKeyItem>& keys) {
 }
 
 QWidget* ConnectScreen::keyCard(const ApiKeyItem& key, QWidget* parent) {
-    QFrame* frame = card(u"keyCard"_s, parent);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(16, 12, 8, 12);
-    row->setSpacing(12);
-    QLabel* icon = iconLabel(u"key"_s, key.isRevoked() ? kGrey : QColor(), 24, frame);
-    icon->setObjectName(key.isRevoked() ? u"keyIconRevoked"_s : u"keyIcon"_s);
-    row->addWidget(icon);
-    auto* lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    lines->addWidget(textLabel(key.name, u"keyName"_s, frame, {0, QFont::DemiBold}));
-    lines->addWidget(mutedText(connect_screen::keySubtitle(key), u"keySubtitle"_s, frame, 13));
-    row->addLayout(lines, 1);
-    if (!key.isRevoked()) {
-        QToolButton* block =
-            iconButton(u"block"_s, u"إلغاء المفتاح"_s, u"revokeKey"_s, frame, 22, Colors::error);
+    OfficeRow row{.icon = u"key"_s,
+                  .iconColor = key.isRevoked() ? kGrey : palette().color(QPalette::WindowText),
+                  .title = key.name,
+                  .lines = {connect_screen::keySubtitle(key)}};
+    if (!key.isRevoked())
+        row.buttons = {{.id = u"revokeKey"_s,
+                        .icon = u"block"_s,
+                        .color = Colors::error,
+                        .name = u"إلغاء المفتاح"_s}};
+    QFrame* frame = rowCard(u"keyCard"_s, row, parent,
+                            {.title = u"keyName"_s,
+                             .line = u"keySubtitle"_s,
+                             .icon = key.isRevoked() ? u"keyIconRevoked"_s : u"keyIcon"_s});
+    if (QAbstractButton* block = rowCardButton(frame, u"revokeKey"_s)) {
         const QPointer<ConnectScreen> self(this);
         kit::bindAction<ScreenPage>(block, u"revoke:"_s + QString::number(key.id),
                                     [self, id = key.id] { return revoke(self, id); });
-        row->addWidget(block);
     }
     return frame;
 }

@@ -10,6 +10,7 @@
 #include "kit/async/detach.h"
 #include "kit/platform/clock.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
@@ -100,12 +101,6 @@ constexpr int kLineHeight = 20;
 constexpr int kPayWidth = 72;
 constexpr int kPayHeight = 36;
 constexpr QColor kPaid{0x1F, 0xA3, 0x5B};
-
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
 
 QString firstLine(const PayrollRow& row) {
     if (!row.net)

@@ -5,6 +5,7 @@
 #include "core/src/providers_office.h"
 #include "kit/platform/clock.h"
 #include "ui/src/common/form_kit.h"
+#include "ui/src/common/ledger_list.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/segmented_choice.h"
 
@@ -113,14 +114,20 @@ QWidget* ReportScreen::card(const QString& title, const QList<Line>& lines,
     column->addWidget(textLabel(title, u"reportCardTitle"_s, frame, {0, QFont::Bold}));
     if (lines.isEmpty() && !emptyText.isEmpty())
         column->addWidget(mutedText(emptyText, u"reportEmpty"_s, frame, 14));
-    for (const Line& line : lines) {
-        auto* row = new QHBoxLayout;
-        row->addWidget(textLabel(line.first, u"reportLabel"_s, frame), 1);
-        QLabel* value = textLabel(line.second, u"reportValue"_s, frame, {0, QFont::DemiBold});
-        value->setWordWrap(false);
-        row->addWidget(value);
-        column->addLayout(row);
-    }
+    if (lines.isEmpty())
+        return frame;
+    // Painted: a period's top items or days may be many.
+    auto* list = new LedgerList(
+        {{.kind = LedgerColumn::Kind::Text}, {.kind = LedgerColumn::Kind::Amount, .width = 140}},
+        frame);
+    list->setObjectName(u"reportLines"_s);
+    list->setFitsContents(true);
+    QList<LedgerRow> rows;
+    rows.reserve(lines.size());
+    for (const Line& line : lines)
+        rows.append({.id = qint64(rows.size()), .cells = {line.first, line.second}});
+    list->setRows(std::move(rows));
+    column->addWidget(list);
     return frame;
 }
 

@@ -11,7 +11,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/office/staff_editor.h"
 
 #include <QtWidgets/QLabel>

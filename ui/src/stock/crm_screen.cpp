@@ -98,15 +98,16 @@ qint64 leadKey(const CrmLead& lead) {
     return lead.id();
 }
 
-IconRow leadRow(const CrmLead& lead) {
+OfficeRow leadRow(const CrmLead& lead) {
     QStringList parts{ltr(lead.phone()), sourceLabel(lead.source())};
     if (const std::optional<QString> campaign = lead.campaign())
         parts.append(*campaign);
     return {.key = lead.id(),
             .icon = u"person"_s,
             .title = lead.name(),
-            .subtitle = parts.join(u" · "_s),
-            .trailing = statusLabel(lead.status())};
+            .lines = {parts.join(u" · "_s)},
+            .trailing = statusLabel(lead.status()),
+            .tappable = true};
 }
 
 namespace {
@@ -188,19 +189,20 @@ CrmScreen::CrmScreen(kit::ProviderContainer& container, qint64 facilityId, bool 
                 return new EmptyState(
                     u"campaign"_s,
                     u"لا يوجد عملاء بعد. أضف كل متصل من الإعلانات هنا حتى لا يضيع أحد."_s);
-            auto* list = new IconRowList(u"leadsList"_s);
+            auto* list = new OfficeRowList(u"leadsList"_s, 700);
             list->setBottomRoom(80);
-            list->setRecords(leads, &crm_screen::leadKey, &crm_screen::leadRow);
+            list->setRecords(keyedBy(leads, &crm_screen::leadKey), builtBy(&crm_screen::leadRow),
+                             true);
             if (self)
-                connect(list, &IconRowList::rowActivated, self.data(), &CrmScreen::openLead);
+                connect(list, &OfficeRowList::rowPressed, self.data(), &CrmScreen::openLead);
             return list;
         },
         {}, body);
     leads_->setUpdater([](QWidget* shown, const QList<CrmLead>& leads) {
-        auto* list = qobject_cast<IconRowList*>(shown);
+        auto* list = qobject_cast<OfficeRowList*>(shown);
         if (!list || leads.isEmpty())
             return false;
-        list->setRecords(leads, &crm_screen::leadKey, &crm_screen::leadRow);
+        list->setRecords(keyedBy(leads, &crm_screen::leadKey), builtBy(&crm_screen::leadRow), true);
         return true;
     });
     column->addWidget(leads_, 1);

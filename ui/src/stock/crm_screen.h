@@ -7,7 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
-#include "ui/src/stock/icon_rows.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/stock/stock_data.h"
 #endif
 
@@ -69,7 +69,7 @@ const QStringList& sources();
 
 // A lead as its row shows it.
 qint64 leadKey(const CrmLead& lead);
-IconRow leadRow(const CrmLead& lead);
+OfficeRow leadRow(const CrmLead& lead);
 
 // "إضافة عميل من إعلان": saves the lead itself; closes accepted once it is saved.
 class LeadDialog : public FormDialog {

@@ -6,9 +6,8 @@
 #ifndef Q_MOC_RUN
 #include "core/src/models/access.h"
 #include "kit/state/provider_container.h"
-#include "kit/widgets/bottom_sheet.h"
 #include "ui/src/common/async_view.h"
-#include "ui/src/stock/icon_rows.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/stock/stock_data.h"
 #endif
 
@@ -57,7 +56,7 @@ namespace supplies_screen {
 
 // A supply as its stock row shows it.
 qint64 supplyKey(const Supply& supply);
-IconRow supplyRow(const Supply& supply);
+OfficeRow supplyRow(const Supply& supply);
 
 // One line of the report tab: a section's title or one of its rows, keyed by its place.
 struct ReportLine {
@@ -72,47 +71,7 @@ struct ReportLine {
 // title and only when it has rows.
 QList<ReportLine> reportLines(const SuppliesReport& report, qint64 window);
 qint64 reportLineKey(const ReportLine& line);
-IconRow reportRow(const ReportLine& line);
-
-// A quantity typed into a form: a whole number above 0; absent otherwise.
-std::optional<qint64> typedQuantity(const QString& text);
-// An expiry typed as an ISO 8601 date, with or without a time; the outer absent when the text is
-// not one, the inner when nothing was typed.
-std::optional<std::optional<QDate>> typedExpiry(const QString& text);
-
-// One supply with its batches ("supplySheet"), the content of its bottom sheet: receiving,
-// using, editing and deleting it, and writing off part of a batch, for editors. What it shows
-// follows the supplies list; a delete closes the sheet.
-class SupplySheet : public QWidget {
-    Q_OBJECT
-
-public:
-    SupplySheet(kit::BottomSheet* sheet, kit::ProviderContainer& container,
-                stock_data::Supplies repo, Supply supply, bool canEdit, QWidget* parent = nullptr);
-
-    const Supply& supply() const { return supply_; }
-
-private:
-    void showSupply(const Supply& supply);
-    QWidget* batchRows(const QList<SupplyBatch>& batches);
-    // Reloads the supplies list, this supply's batches and the report, in that order.
-    void refresh();
-    void start(const QString& key, std::function<QCoro::Task<>()> action);
-    static QCoro::Task<> receive(QPointer<SupplySheet> self);
-    static QCoro::Task<> consume(QPointer<SupplySheet> self);
-    static QCoro::Task<> edit(QPointer<SupplySheet> self);
-    static QCoro::Task<> remove(QPointer<SupplySheet> self);
-    static QCoro::Task<> writeOff(QPointer<SupplySheet> self, SupplyBatch batch);
-
-    QPointer<kit::BottomSheet> sheet_;
-    kit::ProviderContainer& container_;
-    stock_data::Supplies repo_;
-    Supply supply_;
-    bool canEdit_;
-    QLabel* header_;
-    QLabel* note_;
-    kit::Subscription list_;
-};
+OfficeRow reportRow(const ReportLine& line);
 
 } // namespace supplies_screen
 

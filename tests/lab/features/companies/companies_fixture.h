@@ -5,7 +5,7 @@
 #include "lab/features/companies/lab_companies_screen.h"
 #include "tests/support/ui/page_fixture.h"
 #include "ui/src/common/busy_button.h"
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>

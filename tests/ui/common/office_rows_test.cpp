@@ -1,6 +1,6 @@
+#include "ui/src/common/office_rows.h"
 #include "ui/src/office/attendance_punches_tab.h"
 #include "ui/src/office/attendance_summary_tab.h"
-#include "ui/src/office/office_rows.h"
 
 #include "tests/support/widgets/widget_helpers.h"
 

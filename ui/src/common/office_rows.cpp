@@ -1,10 +1,12 @@
-#include "ui/src/office/office_rows.h"
+#include "ui/src/common/office_rows.h"
 
+#include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
 
 namespace zuvo {
@@ -20,14 +22,15 @@ constexpr int kLineHeight = 18;
 constexpr int kButton = 40;
 constexpr int kGap = 8;
 
-QFont sized(QFont font, int pixels, QFont::Weight weight = QFont::Normal) {
-    font.setPixelSize(pixels);
-    font.setWeight(weight);
-    return font;
-}
-
 QString busyKey(qint64 key, const QString& id) {
     return QString::number(key) + u'/' + id;
+}
+
+QFont trailingFont(const OfficeRow& row, const QFont& base) {
+    if (row.largeTrailing)
+        return sized(base, 20, QFont::DemiBold);
+    return sized(base, row.trailingChip ? 12 : 14,
+                 row.trailingBold || row.trailingChip ? QFont::Bold : QFont::Normal);
 }
 
 int buttonWidth(const RowButton& button, const QFont& font) {
@@ -118,11 +121,10 @@ protected:
         }
 
         if (!row.trailing.isEmpty()) {
-            const QFont font =
-                sized(option.font, row.trailingChip ? 12 : 14,
-                      row.trailingBold || row.trailingChip ? QFont::Bold : QFont::Normal);
-            const int width =
-                QFontMetrics(font).horizontalAdvance(row.trailing) + (row.trailingChip ? 20 : 2);
+            const QFont font = trailingFont(row, option.font);
+            const int width = qMin(QFontMetrics(font).horizontalAdvance(row.trailing) +
+                                       (row.trailingChip ? 20 : 2),
+                                   card.width() / 3);
             const QRect logical(end - width + 1, card.center().y() - 13, width, 26);
             const QRect box = place(logical);
             const QColor colour = row.trailingColor.isValid() ? row.trailingColor
@@ -218,6 +220,26 @@ void OfficeRowList::setRows(QList<OfficeRow> rows) {
         tappable = tappable || row.tappable;
     setTappable(tappable);
     model_->setRecords(std::move(rows));
+}
+
+void OfficeRowList::fillWidth() {
+    if (auto* cards = dynamic_cast<RecordDelegate*>(itemDelegate()))
+        cards->setColumn({.maxWidth = QWIDGETSIZE_MAX, .margin = 16, .spacing = 8});
+}
+
+void OfficeRowList::setBottomRoom(int pixels) {
+    bottomRoom_ = pixels;
+    updateGeometries();
+}
+
+void OfficeRowList::updateGeometries() {
+    RecordListView::updateGeometries();
+    QScrollBar* bar = verticalScrollBar();
+    const int wanted = qMax(0, contentsSize().height() + bottomRoom_ - viewport()->height());
+    // Only a list that scrolls already gets the room: a range that would make a short list
+    // scroll brings the scroll bar, which narrows the rows and lays them out again, and again.
+    if (bottomRoom_ > 0 && bar->maximum() > 0 && bar->maximum() < wanted)
+        bar->setRange(0, wanted);
 }
 
 void OfficeRowList::setBusy(qint64 key, const QString& buttonId, bool busy) {

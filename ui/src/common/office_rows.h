@@ -21,9 +21,9 @@ struct RowButton {
     bool operator==(const RowButton&) const = default;
 };
 
-// One row of an office list, painted as a card: an icon at the start, the title, one line per
-// subtitle entry, then at the end a trailing text (or chip) and the buttons in order, the last
-// at the very end.
+// One row of a painted card list: an icon at the start, the title, one line per subtitle entry,
+// then at the end a trailing text (or chip, or a figure in a large style) and the buttons in
+// order, the last at the very end.
 struct OfficeRow {
     qint64 key = 0;
     QString icon;
@@ -34,6 +34,7 @@ struct OfficeRow {
     QColor trailingColor; // invalid: the text colour
     bool trailingBold = false;
     bool trailingChip = false;
+    bool largeTrailing = false; // a figure (a stock) rather than a label
     QList<RowButton> buttons;
     bool tappable = false;
     // A bold heading between cards, painted without a card; a compact card is lower.
@@ -44,7 +45,7 @@ struct OfficeRow {
 
 using OfficeRowModel = BuiltRowModel<OfficeRow>;
 
-// A list of office rows ("officeRows" unless named otherwise): painted, so that thousands of
+// The painted card list ("officeRows" unless named otherwise): painted, so that thousands of
 // rows cost what the rows on screen cost; a reload changes only the rows that changed and keeps
 // the scroll position. Rows come whole (setRows) or as records whose rows are built when first
 // shown (setRecords; layout then measures their outlines: heading, compact and the number of
@@ -61,6 +62,10 @@ public:
                            QWidget* parent = nullptr);
 
     OfficeRowModel* rows() const { return model_; }
+    // The cards take the list's whole width rather than a centred column.
+    void fillWidth();
+    // Room under the last card (for the page's floating button).
+    void setBottomRoom(int pixels);
     void setRows(QList<OfficeRow> rows);
     // Rows built from records; tappable: whether any of them opens when clicked.
     template <class T>
@@ -83,9 +88,45 @@ Q_SIGNALS:
     void buttonPressed(qint64 key, const QString& buttonId);
     void rowPressed(qint64 key);
 
+protected:
+    void updateGeometries() override;
+
 private:
     OfficeRowModel* model_;
+    int bottomRoom_ = 0;
     QSet<QString> busy_; // key + "/" + button id
 };
+
+// Records keyed by key, for setRecords.
+template <class T> QList<Keyed<T>> keyedBy(QList<T> records, qint64 (*key)(const T&)) {
+    QList<Keyed<T>> keyed;
+    keyed.reserve(records.size());
+    for (T& record : records) {
+        const qint64 id = key(record);
+        keyed.append({id, std::move(record)});
+    }
+    return keyed;
+}
+
+// Rows built from each record alone, for setRecords; a row takes its record's key. The outline,
+// when given, is what layout measures: a row whose texts cost gives one with only what decides
+// its height (heading, compact, the number of lines).
+template <class T>
+RowBuilding<T, OfficeRow> builtBy(OfficeRow (*row)(const T&),
+                                  OfficeRow (*outline)(const T&) = nullptr) {
+    RowBuilding<T, OfficeRow> building{[row](const T& record, qint64 key) {
+        OfficeRow built = row(record);
+        built.key = key;
+        return built;
+    }};
+    if (outline)
+        building.outline = [outline](const T& record, qint64) { return outline(record); };
+    return building;
+}
+
+// The outline of a card with one line under its title.
+template <class T> OfficeRow oneLineOutline(const T&) {
+    return {.lines = {QString()}};
+}
 
 } // namespace zuvo
