@@ -1,5 +1,6 @@
 #include "lab/features/desk/desk_card_buttons.h"
 
+#include "core/src/providers_screens.h"
 #include "kit/async/action_scope.h"
 #include "kit/state/provider_container.h"
 #include "kit/widgets/action_binding.h"
@@ -8,7 +9,6 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/screen_page.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QPushButton>

@@ -4,6 +4,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/platform/debounce_timer.h"
@@ -31,7 +32,6 @@
 #include "ui/src/desk_extras/desk_extras_fields.h"
 #include "ui/src/market/panels_screen.h"
 #include "ui/src/market/shift_screen.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtWidgets/QComboBox>

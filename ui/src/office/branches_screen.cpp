@@ -14,8 +14,8 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/totals_card.h"
 #include "ui/src/common/zuvo_style.h"
-#include "ui/src/office/owner_kit.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -31,7 +31,6 @@
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
-using owner_kit::count;
 
 namespace branches_screen {
 
@@ -59,8 +58,8 @@ namespace {
 const QString kAwaiting = u" (بانتظار الموافقة)"_s;
 
 QString activity(double appointments, double orders, double revenue) {
-    return u"آخر ٣٠ يوم: "_s + count(appointments, u"حجز"_s, u"حجوزات"_s) + u" · "_s +
-           count(orders, u"طلب"_s, u"طلبات"_s) + u" · "_s + Fmt::money(revenue);
+    return u"آخر ٣٠ يوم: "_s + countText(appointments, u"حجز"_s, u"حجوزات"_s) + u" · "_s +
+           countText(orders, u"طلب"_s, u"طلبات"_s) + u" · "_s + Fmt::money(revenue);
 }
 
 // A card with a leading icon, a bold title and the lines under it.
@@ -87,11 +86,11 @@ QCoro::Task<> sendBranch(std::shared_ptr<OwnerRepository> owner, NewBranch branc
 
 QStringList figureLines(const AccountFigures& f) {
     return {u"الخزينة (نقدًا): "_s + Fmt::money(f.cash),
-            u"المبيعات: "_s + count(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
+            u"المبيعات: "_s + countText(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
                 Fmt::money(f.salesTotal),
-            u"الطلبات: "_s + count(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
+            u"الطلبات: "_s + countText(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
                 Fmt::n(f.ordersCompleted) + u" بقيمة "_s + Fmt::money(f.ordersCompletedTotal),
-            u"الحجوزات: "_s + count(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
+            u"الحجوزات: "_s + countText(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
             u"الإيراد المحصَّل: "_s + Fmt::money(f.revenue)};
 }
 
@@ -177,7 +176,7 @@ QWidget* BranchesScreen::buildList(const Branches& branches) {
     if (branches.rows.size() > 1 && branches.total) {
         const BranchTotals& total = *branches.total;
         column->addWidget(
-            iconCard(owner_kit::totalsCard(u"branchesTotal"_s, list), u"functions"_s,
+            iconCard(totalsCard(u"branchesTotal"_s, list), u"functions"_s,
                      u"إجمالي كل الفروع ("_s + Fmt::n(double(branches.rows.size())) + u")"_s,
                      {activity(total.appointments, total.orders, total.revenue)}));
     }

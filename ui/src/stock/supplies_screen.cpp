@@ -21,7 +21,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/tile_card.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/stock/crm_screen.h"
 
 #include <QtWidgets/QHBoxLayout>
