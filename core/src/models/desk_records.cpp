@@ -55,11 +55,8 @@ DeskVisit DeskVisit::fromJson(const Json& row) {
 }
 
 std::vector<DeskVisit> deskVisitsOf(const std::vector<Json>& rows) {
-    std::vector<DeskVisit> visits;
-    visits.reserve(rows.size());
-    for (const Json& row : rows)
-        visits.push_back(DeskVisit::fromJson(row));
-    return visits;
+    return readAll<std::vector<DeskVisit>>(
+        rows, [](const Json& row) { return DeskVisit::fromJson(row); });
 }
 
 DeskSavedOrder DeskSavedOrder::fromJson(const Json& order) {

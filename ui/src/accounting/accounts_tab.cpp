@@ -232,14 +232,7 @@ AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint
     column->addLayout(lists_, 1);
 
     // "قيد" needs a chart that loaded once; a reload keeps the one loaded before.
-    accountsWatch_ = container.listen(
-        accountsProvider(facilityId), this,
-        [this](const kit::AsyncValue<QList<Account>>& value) {
-            if (value.hasValue())
-                accounts_ = *value.value();
-            showList(chosen_);
-        },
-        true);
+    accounts_.watch(container, accountsProvider(facilityId), this, [this] { showList(chosen_); });
     connect(choice_, &SegmentedChoice::chosen, this, [this](const QString& key) { showList(key); });
     showList(chosen_);
 }

@@ -234,14 +234,7 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
         [this](const QList<Treasury>& rows) { return treasuryCards(rows); }, page);
     treasuries->setObjectName(u"treasuriesView"_s);
     column->addWidget(treasuries);
-    treasuriesWatch_ = container.listen(
-        treasuriesProvider(facilityId), this,
-        [this](const kit::AsyncValue<QList<Treasury>>& value) {
-            if (value.hasValue())
-                treasuries_ = *value.value();
-            updateButtons();
-        },
-        true);
+    treasuries_.watch(container, treasuriesProvider(facilityId), this, [this] { updateButtons(); });
 
     if (rights_.view) {
         column->addSpacing(12);
@@ -251,14 +244,8 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
                 u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
                 [self] { return addExpense(self); }, page);
             expensesHeader->addWidget(addExpense_);
-            accountsWatch_ = container.listen(
-                accountsProvider(facilityId), this,
-                [this](const kit::AsyncValue<QList<Account>>& value) {
-                    if (value.hasValue())
-                        accounts_ = *value.value();
-                    updateButtons();
-                },
-                true);
+            accounts_.watch(container, accountsProvider(facilityId), this,
+                            [this] { updateButtons(); });
         }
         column->addLayout(expensesHeader);
         auto* expenses = AsyncView<QList<Expense>>::watching(
