@@ -91,9 +91,7 @@ int main(int argc, char** argv) {
     kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
     const auto open = [&](kit::PageBuilder build, const QString& name) {
-        stage.push(std::move(build));
-        shots.settle();
-        shots.save(&view, u"office-"_s + name);
+        stage.shoot(shots, std::move(build), u"office-"_s + name);
     };
     const auto modal = [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); };
 

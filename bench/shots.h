@@ -68,6 +68,13 @@ struct PageStage {
     // Pushes the page; its push is kept until the stage goes.
     void push(kit::PageBuilder build) { pages.push_back(router.pushPage(std::move(build))); }
 
+    // Pushes the page, lets it load and paint, and saves its picture as name.
+    void shoot(const Shots& shots, kit::PageBuilder build, const QString& name) {
+        push(std::move(build));
+        shots.settle();
+        shots.save(&view, name);
+    }
+
     static kit::RouteTable blankRoot() {
         kit::RouteTable table;
         table.routes = {{QStringLiteral("/"), [](const kit::PageContext&) { return new QWidget; }}};

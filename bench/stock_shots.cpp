@@ -100,9 +100,7 @@ int main(int argc, char** argv) {
     kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
     const auto open = [&](kit::PageBuilder build, const QString& name) {
-        stage.push(std::move(build));
-        shots.settle();
-        shots.save(&view, u"stock-"_s + name);
+        stage.shoot(shots, std::move(build), u"stock-"_s + name);
     };
     const auto press = [&](const QString& objectName) {
         QWidget* page = view.currentPage();
