@@ -228,7 +228,7 @@ QWidget* PaymentAccountsScreen::buildList(const QList<PaymentAccount>& accounts)
     depositRow->addLayout(depositTexts, 1);
     auto* box = new DepositBox(container_, facilityId_, deposit);
     kit::followAction(box->box(), kit::scopeOf(scope_), u"deposit"_s);
-    connect(box, &DepositBox::chosen, this, [this, box](int share) {
+    connect(box, &DepositBox::chosen, this, [this](int share) {
         const auto money = container_.read(facilityMoneyProvider(facilityId_));
         change(u"deposit"_s, [money, share] {
             return money->updateProfile(Json{{"deposit_percent", share}});
