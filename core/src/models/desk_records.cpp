@@ -96,15 +96,14 @@ std::optional<qint64> id(const Json& row) {
 }
 
 QList<Grade> grades(const Json& row) {
-    QList<Grade> out;
     try {
-        for (const Json& grade : objectList(row, "grades"))
-            out.append({textIf(grade, "name").value_or(QString()),
-                        textIf(grade, "cover_percent").value_or(QString())});
+        return readAll<QList<Grade>>(objectList(row, "grades"), [](const Json& grade) {
+            return Grade{textIf(grade, "name").value_or(QString()),
+                         textIf(grade, "cover_percent").value_or(QString())};
+        });
     } catch (const RecordError&) {
         return {};
     }
-    return out;
 }
 
 bool requiresLetter(const Json& row) {
