@@ -18,6 +18,7 @@
 #include <QtWidgets/QWidget>
 
 #include <any>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,13 @@ struct PageStage {
         push(std::move(build));
         shots.settle();
         shots.save(&view, name);
+    }
+    // shoot with the pictures' names after prefix.
+    std::function<void(kit::PageBuilder, const QString&)> shooter(const Shots& shots,
+                                                                  QString prefix) {
+        return [this, &shots, prefix](kit::PageBuilder build, const QString& name) {
+            shoot(shots, std::move(build), prefix + name);
+        };
     }
 
     static kit::RouteTable blankRoot() {
