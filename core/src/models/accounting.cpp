@@ -157,17 +157,15 @@ QList<JournalEntry> journalsOf(const std::vector<Json>& rows) {
 }
 
 QList<LedgerLine> ledgerOf(const Json& answer) {
-    QList<LedgerLine> lines;
     // Absent or null: no movements; any other shape is a broken answer, not an empty ledger.
     const std::vector<const Json*> rows = objectListView(answer, "data");
-    lines.reserve(qsizetype(rows.size()));
     // An account's lines repeat their dates; their descriptions mostly name one entry each.
     SharedTexts texts;
-    for (const Json* row : rows)
-        lines.append({textOf(*row, "description"), textOf(*row, "entry_no"), texts.of(*row, "date"),
-                      bookAmount(*row, "debit"), bookAmount(*row, "credit"),
-                      bookAmount(*row, "balance")});
-    return lines;
+    return readAll<QList<LedgerLine>>(rows, [&texts](const Json* row) {
+        return LedgerLine{textOf(*row, "description"), textOf(*row, "entry_no"),
+                          texts.of(*row, "date"),      bookAmount(*row, "debit"),
+                          bookAmount(*row, "credit"),  bookAmount(*row, "balance")};
+    });
 }
 
 Treasury Treasury::fromJson(const Json& value) {
