@@ -349,6 +349,17 @@ struct AnswerToFrame {
         widget->show();
         return runUntil([this] { return lastPaint >= 0; }, limit, everyPass);
     }
+    // One run of a first-frame benchmark: shows widget and adds to frames the time from the
+    // answer's first event to the first paint that shows() accepts; false, saying what was not
+    // painted, when none came within 20 s.
+    bool runFirstFrame(QWidget* widget, std::vector<double>& frames, const char* what) {
+        if (!showUntilPainted(widget, std::chrono::seconds(20))) {
+            std::fprintf(stderr, "%s not painted\n", what);
+            return false;
+        }
+        frames.push_back(lastPaint - firstReply);
+        return true;
+    }
     void see(const TimedApplication::Handled& event) {
         if (std::strncmp(event.className, "QNetworkReply", 13) == 0) {
             if (firstReply < 0 || event.began < firstReply)
@@ -359,6 +370,32 @@ struct AnswerToFrame {
             if (auto* widget = qobject_cast<QWidget*>(event.receiver);
                 widget && shows && shows(widget))
                 lastPaint = event.ended;
+    }
+};
+
+// The application of a first-frame benchmark: offscreen, right to left with the laboratory's
+// fonts, its runs from the first argument (defaultRuns without one), and the clock of what it
+// measures, seen, which follows every UI-thread event once watch() is called (after the sign-in,
+// which is not measured).
+struct FirstFrameBench {
+    FirstFrameBench(int& argc, char** argv, int defaultRuns, std::function<bool(QWidget*)> shows)
+        : app(offscreen(argc), argv), runs(runsArgument(argc, argv, defaultRuns)) {
+        rightToLeftWithFonts(app);
+        seen.shows = std::move(shows);
+    }
+
+    void watch() {
+        app.watch = [this](const TimedApplication::Handled& event) { seen.see(event); };
+    }
+
+    TimedApplication app;
+    const int runs;
+    AnswerToFrame seen;
+
+private:
+    static int& offscreen(int& argc) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
     }
 };
 

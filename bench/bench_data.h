@@ -132,8 +132,9 @@ inline Answer samples() {
 }
 
 // count messages of conversation, newest first from the id newest; every twentieth with an
-// image not fetched yet.
-inline Answer messages(qint64 conversation, qint64 newest, int count) {
+// image not fetched yet. first is how many newer messages the conversation has (an older page's
+// place in it), which dates them and picks their bodies.
+inline Answer messages(qint64 conversation, qint64 newest, int count, int first = 0) {
     const char* bodies[] = {
         "صباح الخير، هل نتيجة تحليل السكر التراكمي جاهزة؟",
         "Good morning, the CBC report is attached.",
@@ -145,8 +146,9 @@ inline Answer messages(qint64 conversation, qint64 newest, int count) {
     };
     const QDateTime now = QDateTime::currentDateTime();
     Json data = Json::array();
-    for (int i = 0; i < count; ++i) {
-        Json m{{"id", newest - i},
+    for (int k = 0; k < count; ++k) {
+        const int i = first + k;
+        Json m{{"id", newest - k},
                {"conversation_id", conversation},
                {"sender_side", i % 3 ? "patient" : "provider"},
                {"body", bodies[i % 6]},
@@ -154,7 +156,7 @@ inline Answer messages(qint64 conversation, qint64 newest, int count) {
                {"created_at", stamp(now.addSecs(-90 * i))}};
         if (i % 20 == 7)
             m["attachments"].push_back(
-                {{"id", 500'000 + newest - i}, {"mime", "image/jpeg"}, {"name", "scan.jpg"}});
+                {{"id", 500'000 + newest - k}, {"mime", "image/jpeg"}, {"name", "scan.jpg"}});
         data.push_back(std::move(m));
     }
     return Answer::json(Json{{"data", data}});

@@ -26,6 +26,7 @@
 //   chat_thread_bench --shot=prefix        (saves prefix-list.png and prefix-thread.png)
 
 #include "bench/bench_app.h"
+#include "bench/bench_data.h"
 #include "core/src/providers_chat.h"
 #include "kit/async/detach.h"
 #include "kit/platform/color_scheme.h"
@@ -50,37 +51,6 @@ using namespace bench;
 
 constexpr qint64 kNewest = 100'000;
 const QString path = QStringLiteral("/provider/12/chat/9/messages");
-
-Json message(qint64 id, const QDateTime& now) {
-    const char* bodies[] = {
-        "صباح الخير، هل نتيجة تحليل السكر التراكمي جاهزة؟",
-        "Good morning, the CBC report is attached.",
-        "نعم، النتيجة جاهزة ويمكنك استلامها من الفرع أو تحميلها من التطبيق.",
-        "شكرًا جزيلًا",
-        "Please fast for 12 hours before the lipid profile test; water is fine.",
-        "تمام، سأحضر غدًا الساعة التاسعة صباحًا إن شاء الله. هل أحتاج إلى إحضار الروشتة الأصلية "
-        "أم تكفي صورة منها؟",
-    };
-    const int i = int(kNewest - id);
-    Json m{{"id", id},
-           {"conversation_id", 9},
-           {"sender_side", i % 3 ? "patient" : "provider"},
-           {"body", bodies[i % 6]},
-           {"attachments", Json::array()},
-           {"created_at", stamp(now.addSecs(-90 * i))}};
-    if (i % 20 == 7)
-        m["attachments"].push_back(
-            {{"id", 500'000 + id}, {"mime", "image/jpeg"}, {"name", "scan.jpg"}});
-    return m;
-}
-
-Answer messages(qint64 newest, int count) {
-    const QDateTime now = QDateTime::currentDateTime();
-    Json data = Json::array();
-    for (int k = 0; k < count; ++k)
-        data.push_back(message(newest - k, now));
-    return Answer::json(Json{{"data", data}});
-}
 
 struct Figures {
     std::vector<double> fromRequest, openCpu, whole, fillCpu, refreshStall, refreshMoved, olderJump,
@@ -213,7 +183,7 @@ int main(int argc, char** argv) {
     const std::vector<int> sizes{50, 2000, 20000};
     std::map<int, Answer> threads;
     for (const int n : sizes)
-        threads.emplace(n, messages(kNewest, n));
+        threads.emplace(n, messages(9, kNewest, n));
     std::map<int, Figures> f;
     std::map<int, std::vector<double>> ratios;
     for (int run = -1; run < runs; ++run) { // run -1 warms up
@@ -223,7 +193,7 @@ int main(int argc, char** argv) {
             server.on(QStringLiteral("GET"), path, threads.at(n));
             server.on(QStringLiteral("GET"),
                       path + QStringLiteral("?before=%1").arg(kNewest - n + 1),
-                      messages(kNewest - n, 50));
+                      messages(9, kNewest - n, 50, n));
             runFor(std::chrono::milliseconds(100));
             const double heldBefore = heldBytes();
 
@@ -262,7 +232,7 @@ int main(int argc, char** argv) {
             const double heldOpen = heldBytes();
 
             // Refresh with nothing new: the newest 50, as the server answers a refresh.
-            server.on(QStringLiteral("GET"), path, messages(kNewest, 50));
+            server.on(QStringLiteral("GET"), path, messages(9, kNewest, 50));
             QScrollBar* bar = screen->listView()->verticalScrollBar();
             bar->setValue(bar->maximum() / 2);
             runFor(std::chrono::milliseconds(50));

@@ -54,16 +54,13 @@ Answer catalog() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    rightToLeftWithFonts(app);
-    const int runs = runsArgument(argc, argv, 9);
     bool anyPaint = false; // an empty list's paint counts too
-    AnswerToFrame seen;
-    seen.shows = [&anyPaint](QWidget* painted) {
+    FirstFrameBench timed(argc, argv, 9, [&anyPaint](QWidget* painted) {
         auto* list = qobject_cast<zuvo::lab::CatalogList*>(painted->parent());
         return list && (list->rows()->rowCount() > 0 || anyPaint);
-    };
+    });
+    const int runs = timed.runs;
+    AnswerToFrame& seen = timed.seen;
 
     ServerThread server;
     const Answer answer = catalog();
@@ -75,7 +72,7 @@ int main(int argc, char** argv) {
     if (!container)
         return 1;
 
-    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
+    timed.watch();
 
     std::vector<double> firstFrames;
     std::vector<double> keystrokes;
@@ -87,11 +84,8 @@ int main(int argc, char** argv) {
         kit::Router router(std::move(table), QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        if (!seen.showUntilPainted(view, std::chrono::seconds(20))) {
-            std::fprintf(stderr, "the catalogue was not painted\n");
+        if (!seen.runFirstFrame(view, firstFrames, "the catalogue was"))
             return 1;
-        }
-        firstFrames.push_back(seen.lastPaint - seen.firstReply);
 
         if (run == 0) {
             auto* search = view->findChild<zuvo::FormField*>(QStringLiteral("search"));

@@ -16,12 +16,12 @@
 //   inbox_first_display_bench [runs] [--shot=file.png]    (default 7; the shot: the 50-order tab)
 
 #include "bench/bench_app.h"
+#include "core/src/providers_orders.h"
 #include "core/src/repositories/provider_order_repository.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/router.h"
 #include "lab/main/app_look.h"
 #include "ui/src/common/async_view.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 #include "ui/src/provider_orders/order_tile.h"
 

@@ -16,12 +16,12 @@
 //                                           "rss <MiB> held <MiB>")
 
 #include "bench/bench_app.h"
+#include "core/src/providers_orders.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/router.h"
 #include "lab/main/app_look.h"
 #include "lab/main/zuvo_lab_app.h"
 #include "lab/router/router_provider.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
 
 #include <QtCore/QProcess>

@@ -8,6 +8,7 @@
 //   lab_catalog_bench [runs]    (default 9 first frames and 9 reloads)
 
 #include "bench/bench_app.h"
+#include "bench/bench_data.h"
 #include "kit/router/router.h"
 #include "kit/widgets/router_view.h"
 #include "lab/features/catalog/lab_catalog_screen.h"
@@ -26,59 +27,19 @@ constexpr int kTests = 1500;
 
 // The catalogue; version changes the price of every test whose id ends in 7, as a save would.
 Answer catalogue(int version) {
-    const char* names[] = {"صورة دم كاملة", "سكر صائم", "وظائف كبد", "Vitamin D",
-                           "TSH",           "Ferritin", "مزرعة بول", "دهون ثلاثية"};
-    const char* units[] = {"g/dL", "mg/dL", "U/L", "ng/mL", "mIU/L", "ng/mL", "", "mg/dL"};
-    Json tests = Json::array();
-    for (int i = 1; i <= kTests; ++i) {
-        Json t{{"id", i}, {"name", std::string(names[i % 8]) + " " + std::to_string(i)}};
-        if (*units[i % 8])
-            t["unit"] = units[i % 8];
-        if (i % 3 == 0) {
-            t["ranges"] = Json::array(
-                {Json{{"id", i * 10 + 1}, {"sex", "male"}, {"low", 13}, {"high", 17}},
-                 Json{{"id", i * 10 + 2}, {"sex", "female"}, {"low", 12}, {"high", 15.5}},
-                 Json{{"id", i * 10 + 3}, {"age_max", 12}, {"low", 11}, {"high", 14}}});
-        } else {
-            t["ref_low"] = 70;
-            t["ref_high"] = 110;
-        }
-        if (i % 4 == 0) {
-            t["critical_low"] = 40;
-            t["critical_high"] = 400;
-        }
-        if (i % 40 != 0) {
-            const int price = 50 + i % 300 + (i % 10 == 7 ? version : 0);
-            t["price"] = price;
-            if (i % 5 == 0) {
-                t["discount_percent"] = 10;
-                t["final_price"] = price * 0.9;
-            } else {
-                t["discount_percent"] = 0;
-                t["final_price"] = price;
-            }
-        }
-        t["code"] = "T" + std::to_string(i);
-        t["aliases"] = "test " + std::to_string(i);
-        if (i % 17 == 0)
-            t["is_available"] = false;
-        tests.push_back(std::move(t));
-    }
-    return Answer::json(Json{{"data", tests}});
+    return labTests(kTests, version);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    rightToLeftWithFonts(app);
-    const int runs = runsArgument(argc, argv, 9);
-    AnswerToFrame seen;
-    seen.shows = [](QWidget* painted) {
+    FirstFrameBench timed(argc, argv, 9, [](QWidget* painted) {
         auto* list = qobject_cast<zuvo::lab::catalog::TestList*>(painted->parent());
         return list && list->rows()->rowCount() > 0;
-    };
+    });
+    TimedApplication& app = timed.app;
+    const int runs = timed.runs;
+    AnswerToFrame& seen = timed.seen;
 
     ServerThread server;
     const QString testsPath = QStringLiteral("/provider/12/lab-tests");
@@ -94,7 +55,7 @@ int main(int argc, char** argv) {
     if (!container)
         return 1;
 
-    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
+    timed.watch();
 
     kit::RouteTable table;
     table.routes = {{QStringLiteral("/"), [&container](const kit::PageContext& page) {
@@ -106,11 +67,8 @@ int main(int argc, char** argv) {
         kit::Router router(table, QStringLiteral("/"));
         auto* view = new kit::RouterView(&router);
         view->resize(1000, 900);
-        if (!seen.showUntilPainted(view, std::chrono::seconds(20))) {
-            std::fprintf(stderr, "the catalogue was not painted\n");
+        if (!seen.runFirstFrame(view, firstFrames, "the catalogue was"))
             return 1;
-        }
-        firstFrames.push_back(seen.lastPaint - seen.firstReply);
         delete view;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The catalogue is dropped with its last watcher, so every run loads it afresh.

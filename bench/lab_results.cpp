@@ -7,6 +7,7 @@
 //   lab_results_bench [runs]    (default 9; BENCH_VERBOSE=1 names the longest event of each run)
 
 #include "bench/bench_app.h"
+#include "bench/bench_data.h"
 #include "lab/features/results/lab_results_screen.h"
 #include "lab/features/results/results_section.h"
 #include "ui/src/common/busy_button.h"
@@ -24,55 +25,19 @@ constexpr int kValues = 150;
 constexpr int kTests = 40;
 
 Answer values(bool approved) {
-    const char* flags[] = {"normal", "normal", "high", "low", "normal", "critical", "review"};
-    Json rows = Json::array();
-    for (int i = 1; i <= kValues; ++i) {
-        const int test = i % kTests;
-        Json row = {{"id", i},
-                    {"test", "تحليل " + std::to_string(test) + " / Analyte " + std::to_string(i)},
-                    {"value", std::to_string(10 + i % 90) + "." + std::to_string(i % 10)},
-                    {"unit", "mg/dL"},
-                    {"flag", flags[i % 7]},
-                    {"status", approved ? "approved" : "draft"},
-                    {"ref_low", 10},
-                    {"ref_high", 99}};
-        if (i % 3 == 0) {
-            row["previous"] = std::to_string(9 + i % 80);
-            row["previous_on"] = "2026-11-0" + std::to_string(1 + i % 9);
-            row["delta_percent"] = i % 40;
-        }
-        if (i % 7 == 5)
-            row["critical_note"] = "اتصال بالطبيب المعالج";
-        if (i % 50 == 0)
-            row["details"] = {{"antibiotics",
-                               {{{"name", "Amoxicillin"}, {"result", "S"}},
-                                {{"name", "Ciprofloxacin"}, {"result", "R"}}}}};
-        rows.push_back(std::move(row));
-    }
-    return Answer::json(Json{{"data", rows}});
-}
-
-Answer samples() {
-    Json rows = Json::array();
-    const char* statuses[] = {"collected", "processing", "done"};
-    for (int i = 1; i <= 3; ++i)
-        rows.push_back(
-            {{"id", i}, {"code", "S-00" + std::to_string(i)}, {"status", statuses[i - 1]}});
-    return Answer::json(Json{{"data", rows}});
+    return resultValues(kValues, kTests, approved);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    TimedApplication app(argc, argv);
-    rightToLeftWithFonts(app);
-    const int runs = runsArgument(argc, argv, 9);
-    AnswerToFrame seen;
-    seen.shows = [](QWidget* painted) {
+    FirstFrameBench timed(argc, argv, 9, [](QWidget* painted) {
         return painted->parent() &&
                painted->parent()->objectName() == QStringLiteral("resultsList");
-    };
+    });
+    TimedApplication& app = timed.app;
+    const int runs = timed.runs;
+    AnswerToFrame& seen = timed.seen;
 
     ServerThread server;
     const QString valuesPath = QStringLiteral("/provider/12/orders/55/values");
@@ -88,7 +53,7 @@ int main(int argc, char** argv) {
     if (!container)
         return 1;
 
-    app.watch = [&seen](const TimedApplication::Handled& event) { seen.see(event); };
+    timed.watch();
 
     std::vector<double> firstFrames;
     std::vector<double> stalls;
@@ -98,11 +63,8 @@ int main(int argc, char** argv) {
         server.on(QStringLiteral("GET"), valuesPath, drafts);
         auto* screen = new zuvo::lab::LabResultsScreen(*container, 55, kit::PageContext{});
         screen->resize(900, 900);
-        if (!seen.showUntilPainted(screen, std::chrono::seconds(20))) {
-            std::fprintf(stderr, "the values were not painted\n");
+        if (!seen.runFirstFrame(screen, firstFrames, "the values were"))
             return 1;
-        }
-        firstFrames.push_back(seen.lastPaint - seen.firstReply);
 
         // Half way down the page, then approve: the reload shows every row approved.
         auto* scroll = screen->findChild<QScrollArea*>();

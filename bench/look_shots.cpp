@@ -8,6 +8,7 @@
 #include "bench/bench_support.h"
 #include "bench/shots.h"
 #include "core/src/providers.h"
+#include "core/src/providers_orders.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/route_table.h"
 #include "lab/main/zuvo_lab_app.h"
@@ -16,7 +17,6 @@
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_screen.h"
 #include "ui/src/provider_orders/quote_screen.h"
 

@@ -90,11 +90,7 @@ int main(int argc, char** argv) {
     kit::Router& router = stage.router;
     kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
-    const auto open = [&](kit::PageBuilder build, const QString& name) {
-        stage.push(std::move(build));
-        shots.settle();
-        shots.save(&view, u"office-"_s + name);
-    };
+    const auto open = stage.shooter(shots, u"office-"_s);
     const auto modal = [] { return qobject_cast<QDialog*>(QApplication::activeModalWidget()); };
 
     open(

@@ -18,6 +18,7 @@
 #include <QtWidgets/QWidget>
 
 #include <any>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,20 @@ struct PageStage {
 
     // Pushes the page; its push is kept until the stage goes.
     void push(kit::PageBuilder build) { pages.push_back(router.pushPage(std::move(build))); }
+
+    // Pushes the page, lets it load and paint, and saves its picture as name.
+    void shoot(const Shots& shots, kit::PageBuilder build, const QString& name) {
+        push(std::move(build));
+        shots.settle();
+        shots.save(&view, name);
+    }
+    // shoot with the pictures' names after prefix.
+    std::function<void(kit::PageBuilder, const QString&)> shooter(const Shots& shots,
+                                                                  QString prefix) {
+        return [this, &shots, prefix](kit::PageBuilder build, const QString& name) {
+            shoot(shots, std::move(build), prefix + name);
+        };
+    }
 
     static kit::RouteTable blankRoot() {
         kit::RouteTable table;

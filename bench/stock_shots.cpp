@@ -99,11 +99,7 @@ int main(int argc, char** argv) {
     kit::Router& router = stage.router;
     kit::RouterView& view = stage.view;
     kit::ProviderContainer* c = &harness.container();
-    const auto open = [&](kit::PageBuilder build, const QString& name) {
-        stage.push(std::move(build));
-        shots.settle();
-        shots.save(&view, u"stock-"_s + name);
-    };
+    const auto open = stage.shooter(shots, u"stock-"_s);
     const auto press = [&](const QString& objectName) {
         QWidget* page = view.currentPage();
         auto* button = page ? page->findChild<QAbstractButton*>(objectName) : nullptr;

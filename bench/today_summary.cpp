@@ -8,12 +8,12 @@
 //   today_summary_bench [runs] [--shot=file.png]    (default 11)
 
 #include "bench/bench_app.h"
+#include "core/src/providers_orders.h"
 #include "core/src/repositories/provider_order_repository.h"
 #include "core/src/repositories/provider_repository.h"
 #include "kit/platform/color_scheme.h"
 #include "kit/router/router.h"
 #include "lab/main/app_look.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_tile.h"
 #include "ui/src/provider_orders/today_screen.h"
 

@@ -2,6 +2,7 @@
 // the catalogue, quality control, companies and a statement.
 
 #include "bench/sweep/sweep_rows.h"
+#include "core/src/providers_screens.h"
 #include "kit/state/provider_container.h"
 #include "lab/features/catalog/lab_catalog_screen.h"
 #include "lab/features/companies/companies_data.h"
@@ -11,7 +12,6 @@
 #include "lab/features/desk/worklist_screen.h"
 #include "lab/features/qc/lab_qc_screen.h"
 #include "lab/features/results/lab_screens.h"
-#include "ui/src/market/market_screens.h"
 #include "ui/src/market/panels_screen.h"
 #include "ui/src/market/shift_screen.h"
 
@@ -101,7 +101,7 @@ const Rows labRows{{
      .shows = u"pastShifts"_s,
      .reload =
          [](QWidget*, kit::ProviderContainer& c) {
-             c.invalidate(zuvo::market_screens::getProvider);
+             c.invalidate(zuvo::getProvider);
              c.invalidate(zuvo::shift_screen::pastShiftsProvider(kLab));
          }},
     {.name = "panels",
@@ -114,7 +114,7 @@ const Rows labRows{{
              s.get(u"/provider/12/lab-tests"_s, labTests(kTests));
          },
      .shows = u"panelsList"_s,
-     .reload = invalidating(zuvo::market_screens::getProvider)},
+     .reload = invalidating(zuvo::getProvider)},
 }};
 
 } // namespace

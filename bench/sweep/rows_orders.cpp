@@ -1,7 +1,7 @@
 // The sweep's rows of the orders: today's summary, the inbox, an order and its quote editor.
 
 #include "bench/sweep/sweep_rows.h"
-#include "ui/src/provider_orders/order_group.h"
+#include "core/src/models/order_group.h"
 
 namespace {
 

@@ -23,4 +23,7 @@ const kit::ProviderFamily<std::shared_ptr<DeliveryRepository>, qint64> deliveryR
         return std::make_shared<DeliveryRepository>(ref.watch(apiClientProvider), facilityId);
     }};
 
+const kit::AsyncProviderFamily<Json, QString> getProvider{
+    [](kit::Ref& ref, const QString& path) { return ref.watch(apiReadsProvider)->get(path); }};
+
 } // namespace zuvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/src/json/json.h"
 #include "core/src/providers.h"
 #include "core/src/repositories/account_repository.h"
 #include "core/src/repositories/api_reads.h"
@@ -7,6 +8,8 @@
 #include "core/src/repositories/link_repository.h"
 #include "core/src/repositories/market_repository.h"
 #include "kit/state/provider_container.h"
+
+#include <QtCore/QString>
 
 #include <memory>
 
@@ -20,5 +23,10 @@ extern const kit::ProviderFamily<std::shared_ptr<MarketRepository>, qint64>
     marketRepositoryProvider;
 extern const kit::ProviderFamily<std::shared_ptr<DeliveryRepository>, qint64>
     deliveryRepositoryProvider;
+
+// The answer of a GET of an API path that a repository built (MarketRepository::shiftPath, ...),
+// dropped when no screen watches it. After a change a screen invalidates the path, so that every
+// screen showing it reloads.
+extern const kit::AsyncProviderFamily<Json, QString> getProvider;
 
 } // namespace zuvo

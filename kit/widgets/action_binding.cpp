@@ -16,9 +16,10 @@ namespace {
 // Ties one widget or menu entry to a key of its page's scope; a child of what it binds.
 class Binding : public QObject {
 public:
-    Binding(QObject* target, ScopeFinder find, QString key, ActionScope::Action action)
+    Binding(QObject* target, ScopeFinder find, QString key, ActionScope::Action action,
+            ShowRunning show = {})
         : QObject(target), target_(target), find_(std::move(find)), key_(std::move(key)),
-          action_(std::move(action)) {
+          action_(std::move(action)), show_(std::move(show)) {
         auto* widget = qobject_cast<QWidget*>(target);
         if (widget)
             widget->installEventFilter(this);
@@ -38,11 +39,15 @@ public:
         kit::detach(scope_->run(key_, action_));
     }
 
-    // Finds the scope once the target is on its page (shown, pressed or its menu opened).
+    // Finds the scope whenever the target is shown, pressed or its menu opened: a target shown
+    // before it was put on its page follows the page's scope once it is there.
     void attach() {
-        if (scope_)
+        ActionScope* found = find_.find(target_);
+        if (found == scope_)
             return;
-        scope_ = find_.find(target_);
+        if (scope_)
+            disconnect(scope_, nullptr, this, nullptr);
+        scope_ = found;
         if (!scope_)
             return;
         connect(scope_, &ActionScope::started, this, &Binding::changed);
@@ -65,7 +70,9 @@ private:
 
     void follow() {
         const bool idle = !scope_ || !scope_->running(key_);
-        if (auto* widget = qobject_cast<QWidget*>(target_))
+        if (show_)
+            show_(!idle);
+        else if (auto* widget = qobject_cast<QWidget*>(target_))
             widget->setEnabled(idle);
         else if (auto* entry = qobject_cast<QAction*>(target_))
             entry->setEnabled(idle);
@@ -75,6 +82,7 @@ private:
     ScopeFinder find_;
     QString key_;
     ActionScope::Action action_;
+    ShowRunning show_;
     QPointer<ActionScope> scope_;
 };
 
@@ -84,9 +92,10 @@ ScopeFinder scopeOf(ActionScope* scope) {
     return {[guard = QPointer<ActionScope>(scope)](QObject*) { return guard.data(); }, true};
 }
 
-void bindAction(QAbstractButton* button, ScopeFinder scope, QString key,
-                ActionScope::Action action) {
-    auto* binding = new Binding(button, std::move(scope), std::move(key), std::move(action));
+void bindAction(QAbstractButton* button, ScopeFinder scope, QString key, ActionScope::Action action,
+                ShowRunning show) {
+    auto* binding =
+        new Binding(button, std::move(scope), std::move(key), std::move(action), std::move(show));
     QObject::connect(button, &QAbstractButton::clicked, binding, &Binding::press);
 }
 

@@ -32,17 +32,23 @@ template <class Page> ScopeFinder scopeOf() {
 }
 ScopeFinder scopeOf(ActionScope* scope);
 
-// Runs action under key when button is clicked; button is disabled while key runs.
-void bindAction(QAbstractButton* button, ScopeFinder scope, QString key,
-                ActionScope::Action action);
+// How a bound target shows whether its key runs, in place of its enabled state (a button that
+// shows a spinner of its own).
+using ShowRunning = std::function<void(bool running)>;
+
+// Runs action under key when button is clicked; button is disabled while key runs (or shows it
+// through show, when given).
+void bindAction(QAbstractButton* button, ScopeFinder scope, QString key, ActionScope::Action action,
+                ShowRunning show = {});
 // The same for an entry of a menu.
 void bindAction(QAction* entry, ScopeFinder scope, QString key, ActionScope::Action action);
 // Keeps widget (the button that opens a menu of bound entries) disabled while key runs.
 void followAction(QWidget* widget, ScopeFinder scope, QString key);
 
 template <class Page>
-void bindAction(QAbstractButton* button, QString key, ActionScope::Action action) {
-    bindAction(button, scopeOf<Page>(), std::move(key), std::move(action));
+void bindAction(QAbstractButton* button, QString key, ActionScope::Action action,
+                ShowRunning show = {}) {
+    bindAction(button, scopeOf<Page>(), std::move(key), std::move(action), std::move(show));
 }
 template <class Page> void bindAction(QAction* entry, QString key, ActionScope::Action action) {
     bindAction(entry, scopeOf<Page>(), std::move(key), std::move(action));

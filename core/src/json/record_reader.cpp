@@ -291,6 +291,17 @@ std::vector<Json> requireObjectList(const Json& obj, std::string_view key) {
     return objectsOf(*value, key);
 }
 
+QList<const Json*> mapsOf(const Json& obj, std::string_view key) {
+    QList<const Json*> maps;
+    const Json* list = field(obj, key);
+    if (!list || !list->is_array())
+        return maps;
+    for (const Json& element : *list)
+        if (element.is_object())
+            maps.append(&element);
+    return maps;
+}
+
 std::optional<Json> looseObject(const Json& obj, std::string_view key) {
     const Json* value = field(obj, key);
     if (!value || !value->is_object())

@@ -3,11 +3,15 @@
 #include "core/src/json/json.h"
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // Readers that turn web API objects into records. Strict readers raise RecordError on a bad
@@ -50,6 +54,23 @@ Json requireObject(Json&& obj, std::string_view key);
 std::vector<Json> objectList(const Json& obj, std::string_view key);
 // As objectList, but the list must be there.
 std::vector<Json> requireObjectList(const Json& obj, std::string_view key);
+// The maps of the list under key, in order, without a copy; anything else in it is skipped, and
+// a value that is no list reads as none.
+QList<const Json*> mapsOf(const Json& obj, std::string_view key);
+
+// Each of rows (a list of maps, a JSON list, ...) read by read, in order, into a List (QList or
+// std::vector); rows given as an rvalue are moved from.
+template <class List, class Rows, class Read> List readAll(Rows&& rows, Read read) {
+    List out;
+    out.reserve(static_cast<decltype(out.size())>(std::size(rows)));
+    for (auto& row : rows) {
+        if constexpr (std::is_rvalue_reference_v<Rows&&>)
+            out.push_back(read(std::move(row)));
+        else
+            out.push_back(read(row));
+    }
+    return out;
+}
 
 // --- lenient readers ---
 

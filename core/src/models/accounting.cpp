@@ -10,25 +10,11 @@ namespace zuvo {
 
 namespace {
 
-// The maps of the list under key, in order; anything else in it is skipped, and a value that is
-// no list reads as none.
-QList<const Json*> mapsOf(const Json& obj, std::string_view key) {
-    QList<const Json*> maps;
-    const Json* list = field(obj, key);
-    if (!list || !list->is_array())
-        return maps;
-    for (const Json& element : *list)
-        if (element.is_object())
-            maps.append(&element);
-    return maps;
-}
-
 QList<ReportLine> reportLines(const Json& data, std::string_view key) {
-    QList<ReportLine> lines;
-    for (const Json* line : mapsOf(data, key))
-        lines.append(
-            {textOf(*line, "code"), textOf(*line, "name_ar"), bookAmount(*line, "balance")});
-    return lines;
+    return readAll<QList<ReportLine>>(mapsOf(data, key), [](const Json* line) {
+        return ReportLine{textOf(*line, "code"), textOf(*line, "name_ar"),
+                          bookAmount(*line, "balance")};
+    });
 }
 
 Account::Kind kindOf(const QString& type) {
@@ -132,11 +118,7 @@ Account Account::fromJson(const Json& value) {
 }
 
 QList<Account> chartAccountsOf(const std::vector<Json>& rows) {
-    QList<Account> accounts;
-    accounts.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows)
-        accounts.append(Account::fromJson(row));
-    return accounts;
+    return readAll<QList<Account>>(rows, [](const Json& row) { return Account::fromJson(row); });
 }
 
 namespace {
@@ -154,11 +136,10 @@ JournalEntry journalOf(const Json& value, SharedTexts& texts) {
                    : status == u"reversed" ? Status::reversed
                                            : Status::other;
     entry.sourceType = texts.of(value, "source_type");
-    const QList<const Json*> lines = mapsOf(value, "lines");
-    entry.lines.reserve(lines.size());
-    for (const Json* line : lines)
-        entry.lines.append({texts.of(*line, "account_code"), texts.of(*line, "account_name"),
-                            bookAmount(*line, "debit"), bookAmount(*line, "credit")});
+    entry.lines = readAll<QList<JournalLine>>(mapsOf(value, "lines"), [&texts](const Json* line) {
+        return JournalLine{texts.of(*line, "account_code"), texts.of(*line, "account_name"),
+                           bookAmount(*line, "debit"), bookAmount(*line, "credit")};
+    });
     return entry;
 }
 
@@ -170,26 +151,21 @@ JournalEntry JournalEntry::fromJson(const Json& value) {
 }
 
 QList<JournalEntry> journalsOf(const std::vector<Json>& rows) {
-    QList<JournalEntry> entries;
-    entries.reserve(qsizetype(rows.size()));
     SharedTexts texts;
-    for (const Json& row : rows)
-        entries.append(journalOf(row, texts));
-    return entries;
+    return readAll<QList<JournalEntry>>(
+        rows, [&texts](const Json& row) { return journalOf(row, texts); });
 }
 
 QList<LedgerLine> ledgerOf(const Json& answer) {
-    QList<LedgerLine> lines;
     // Absent or null: no movements; any other shape is a broken answer, not an empty ledger.
     const std::vector<const Json*> rows = objectListView(answer, "data");
-    lines.reserve(qsizetype(rows.size()));
     // An account's lines repeat their dates; their descriptions mostly name one entry each.
     SharedTexts texts;
-    for (const Json* row : rows)
-        lines.append({textOf(*row, "description"), textOf(*row, "entry_no"), texts.of(*row, "date"),
-                      bookAmount(*row, "debit"), bookAmount(*row, "credit"),
-                      bookAmount(*row, "balance")});
-    return lines;
+    return readAll<QList<LedgerLine>>(rows, [&texts](const Json* row) {
+        return LedgerLine{textOf(*row, "description"), textOf(*row, "entry_no"),
+                          texts.of(*row, "date"),      bookAmount(*row, "debit"),
+                          bookAmount(*row, "credit"),  bookAmount(*row, "balance")};
+    });
 }
 
 Treasury Treasury::fromJson(const Json& value) {
@@ -208,19 +184,15 @@ std::vector<Json> treasuryRowsOf(Json answer) {
 }
 
 QList<Treasury> treasuriesOf(const std::vector<Json>& rows) {
-    QList<Treasury> treasuries;
-    for (const Json& row : rows)
-        treasuries.append(Treasury::fromJson(row));
-    return treasuries;
+    return readAll<QList<Treasury>>(rows, [](const Json& row) { return Treasury::fromJson(row); });
 }
 
 QList<DayClosing> closingsOf(const std::vector<Json>& rows) {
-    QList<DayClosing> closings;
-    for (const Json& row : rows)
-        closings.append({textOf(row, "treasury_name"), textOf(row, "close_date"),
-                         bookAmount(row, "expected_balance"), bookAmount(row, "counted_balance"),
-                         bookAmount(row, "difference")});
-    return closings;
+    return readAll<QList<DayClosing>>(rows, [](const Json& row) {
+        return DayClosing{textOf(row, "treasury_name"), textOf(row, "close_date"),
+                          bookAmount(row, "expected_balance"), bookAmount(row, "counted_balance"),
+                          bookAmount(row, "difference")};
+    });
 }
 
 QList<Expense> expensesOf(const Json& answer) {

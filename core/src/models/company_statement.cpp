@@ -6,19 +6,6 @@ namespace zuvo {
 
 namespace {
 
-// The maps of the list under key, in order; anything else in it is skipped, and a value that is
-// no list reads as none.
-QList<const Json*> mapsOf(const Json& obj, std::string_view key) {
-    QList<const Json*> maps;
-    const Json* list = field(obj, key);
-    if (!list || !list->is_array())
-        return maps;
-    for (const Json& element : *list)
-        if (element.is_object())
-            maps.append(&element);
-    return maps;
-}
-
 double amountOf(const Json& obj, std::string_view key) {
     return lenientDouble(obj, key).value_or(0.0); // shown through the money format, 0 at worst
 }

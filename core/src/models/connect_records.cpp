@@ -22,11 +22,7 @@ template <class Record> QList<Record> listOf(const Json& answer) {
     const Json* data = field(answer, "data");
     if (!data || !data->is_array())
         throw RecordError("\"data\" must be a list");
-    QList<Record> records;
-    records.reserve(qsizetype(data->size()));
-    for (const Json& row : *data)
-        records.append(Record::fromJson(row));
-    return records;
+    return readAll<QList<Record>>(*data, [](const Json& row) { return Record::fromJson(row); });
 }
 
 } // namespace

@@ -32,10 +32,8 @@ Contract Contract::fromJson(const Json& row) {
 }
 
 QList<Contract> contractsOf(const Json& answer) {
-    QList<Contract> contracts;
-    for (const Json& row : requireObjectList(answer, "data"))
-        contracts.append(Contract::fromJson(row));
-    return contracts;
+    return readAll<QList<Contract>>(requireObjectList(answer, "data"),
+                                    [](const Json& row) { return Contract::fromJson(row); });
 }
 
 Json bodyOf(const ContractFields& fields) {

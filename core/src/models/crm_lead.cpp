@@ -75,21 +75,13 @@ qint64 CrmStats::booked() const {
 }
 
 QList<CrmLead> crmLeadsOf(const Json& answer) {
-    QList<CrmLead> leads;
-    const std::vector<const Json*> rows = objectListView(answer, "data");
-    leads.reserve(qsizetype(rows.size()));
-    for (const Json* row : rows)
-        leads.append(CrmLead(*row));
-    return leads;
+    return readAll<QList<CrmLead>>(objectListView(answer, "data"),
+                                   [](const Json* row) { return CrmLead(*row); });
 }
 
 QList<CrmLead> crmLeadsOf(Json&& answer) {
-    QList<CrmLead> leads;
-    std::vector<Json> rows = takeObjectList(std::move(answer), "data");
-    leads.reserve(qsizetype(rows.size()));
-    for (Json& row : rows)
-        leads.append(CrmLead(std::move(row)));
-    return leads;
+    return readAll<QList<CrmLead>>(takeObjectList(std::move(answer), "data"),
+                                   [](Json&& row) { return CrmLead(std::move(row)); });
 }
 
 CrmStats crmStatsOf(const Json& answer) {

@@ -31,10 +31,9 @@ QList<Courier> couriersOf(const Json& answer) {
 Deliveries Deliveries::fromJson(Json answer) {
     Deliveries deliveries;
     deliveries.cashToday = looseNumber(field(answer, "cash_today"));
-    std::vector<Json> rows = takeObjectList(std::move(answer), "data");
-    deliveries.orders.reserve(qsizetype(rows.size()));
-    for (Json& row : rows)
-        deliveries.orders.append(Order::fromJson(std::move(row)));
+    deliveries.orders = readAll<decltype(deliveries.orders)>(
+        takeObjectList(std::move(answer), "data"),
+        [](Json&& row) { return Order::fromJson(std::move(row)); });
     return deliveries;
 }
 

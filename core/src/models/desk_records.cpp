@@ -55,11 +55,8 @@ DeskVisit DeskVisit::fromJson(const Json& row) {
 }
 
 std::vector<DeskVisit> deskVisitsOf(const std::vector<Json>& rows) {
-    std::vector<DeskVisit> visits;
-    visits.reserve(rows.size());
-    for (const Json& row : rows)
-        visits.push_back(DeskVisit::fromJson(row));
-    return visits;
+    return readAll<std::vector<DeskVisit>>(
+        rows, [](const Json& row) { return DeskVisit::fromJson(row); });
 }
 
 DeskSavedOrder DeskSavedOrder::fromJson(const Json& order) {
@@ -99,15 +96,14 @@ std::optional<qint64> id(const Json& row) {
 }
 
 QList<Grade> grades(const Json& row) {
-    QList<Grade> out;
     try {
-        for (const Json& grade : objectList(row, "grades"))
-            out.append({textIf(grade, "name").value_or(QString()),
-                        textIf(grade, "cover_percent").value_or(QString())});
+        return readAll<QList<Grade>>(objectList(row, "grades"), [](const Json& grade) {
+            return Grade{textIf(grade, "name").value_or(QString()),
+                         textIf(grade, "cover_percent").value_or(QString())};
+        });
     } catch (const RecordError&) {
         return {};
     }
-    return out;
 }
 
 bool requiresLetter(const Json& row) {

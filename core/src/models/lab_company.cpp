@@ -14,10 +14,8 @@ std::optional<QString> textIfPresent(const Json& obj, std::string_view key) {
 }
 
 template <class Row> std::vector<Row> rowsOf(const Json& answer) {
-    std::vector<Row> rows;
-    for (const Json& row : objectList(answer, "data"))
-        rows.push_back(Row::fromJson(row));
-    return rows;
+    return readAll<std::vector<Row>>(objectList(answer, "data"),
+                                     [](const Json& row) { return Row::fromJson(row); });
 }
 
 } // namespace

@@ -30,11 +30,7 @@ LabSample LabSample::fromJson(const Json& value) {
 }
 
 std::vector<LabSample> LabSample::listFrom(const std::vector<Json>& rows) {
-    std::vector<LabSample> samples;
-    samples.reserve(rows.size());
-    for (const Json& row : rows)
-        samples.push_back(fromJson(row));
-    return samples;
+    return readAll<std::vector<LabSample>>(rows, [](const Json& row) { return fromJson(row); });
 }
 
 } // namespace zuvo

@@ -111,14 +111,10 @@ bool LabTest::available() const {
 }
 
 std::vector<LabTest::Range> LabTest::ranges() const {
-    std::vector<Range> out;
     const Json* list = field(row_, "ranges");
     if (!list || !list->is_array())
-        return out;
-    out.reserve(list->size());
-    for (const Json& entry : *list)
-        out.push_back(rangeOf(entry));
-    return out;
+        return {};
+    return readAll<std::vector<Range>>(*list, [](const Json& entry) { return rangeOf(entry); });
 }
 
 Json LabTest::rangeList() const {
@@ -143,12 +139,8 @@ LabTest::EditedRanges LabTest::editedRanges() const {
 }
 
 std::vector<LabTest> labTestsOf(const Json& answer) {
-    std::vector<LabTest> tests;
-    std::vector<Json> rows = objectList(answer, "data");
-    tests.reserve(rows.size());
-    for (Json& row : rows)
-        tests.emplace_back(std::move(row));
-    return tests;
+    return readAll<std::vector<LabTest>>(objectList(answer, "data"),
+                                         [](Json&& row) { return LabTest(std::move(row)); });
 }
 
 } // namespace zuvo

@@ -67,11 +67,7 @@ LabValue LabValue::fromJson(const Json& value) {
 }
 
 std::vector<LabValue> LabValue::listFrom(const std::vector<Json>& rows) {
-    std::vector<LabValue> values;
-    values.reserve(rows.size());
-    for (const Json& row : rows)
-        values.push_back(fromJson(row));
-    return values;
+    return readAll<std::vector<LabValue>>(rows, [](const Json& row) { return fromJson(row); });
 }
 
 } // namespace zuvo

@@ -19,11 +19,7 @@ std::optional<QString> textWhenPresent(const Json& row, std::string_view key) {
 }
 
 template <class Record> QList<Record> recordsOf(const std::vector<Json>& rows) {
-    QList<Record> records;
-    records.reserve(qsizetype(rows.size()));
-    for (const Json& row : rows)
-        records.append(Record::fromJson(row));
-    return records;
+    return readAll<QList<Record>>(rows, [](const Json& row) { return Record::fromJson(row); });
 }
 
 } // namespace
@@ -152,12 +148,9 @@ IncomingPayment IncomingPayment::fromJson(const Json& row) {
 }
 
 QList<IncomingPayment> paymentsOf(const std::vector<Json>& rows) {
-    QList<IncomingPayment> payments;
-    payments.reserve(qsizetype(rows.size()));
     SharedTexts texts;
-    for (const Json& row : rows)
-        payments.append(paymentOf(row, texts));
-    return payments;
+    return readAll<QList<IncomingPayment>>(
+        rows, [&texts](const Json& row) { return paymentOf(row, texts); });
 }
 
 PaymentAccount PaymentAccount::fromJson(const Json& row) {

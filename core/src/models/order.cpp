@@ -20,13 +20,8 @@ const Json* listAt(const Json& obj, std::string_view key) {
 }
 
 template <class T, class Read> QList<T> readList(const Json& obj, std::string_view key, Read read) {
-    QList<T> out;
-    if (const Json* list = listAt(obj, key)) {
-        out.reserve(qsizetype(list->size()));
-        for (const Json& element : *list)
-            out.append(read(element));
-    }
-    return out;
+    const Json* list = listAt(obj, key);
+    return list ? readAll<QList<T>>(*list, read) : QList<T>{};
 }
 
 // The text form of an address part; empty when the part is missing.

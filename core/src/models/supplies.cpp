@@ -34,19 +34,11 @@ qint64 requiredId(const Json& row) {
 }
 
 template <class T> QList<T> listOf(std::vector<Json>&& rows) {
-    QList<T> out;
-    out.reserve(qsizetype(rows.size()));
-    for (Json& row : rows)
-        out.append(T{std::move(row)});
-    return out;
+    return readAll<QList<T>>(std::move(rows), [](Json&& row) { return T{std::move(row)}; });
 }
 
 template <class T> QList<T> listOf(const std::vector<const Json*>& rows) {
-    QList<T> out;
-    out.reserve(qsizetype(rows.size()));
-    for (const Json* row : rows)
-        out.append(T{*row});
-    return out;
+    return readAll<QList<T>>(rows, [](const Json* row) { return T{*row}; });
 }
 
 } // namespace

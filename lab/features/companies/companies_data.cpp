@@ -3,11 +3,11 @@
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_screens.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/companies/company_statement_screen.h"
 #include "lab/features/desk/desk_catalog.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/market/market_screens.h"
 
 #include <exception>
 #include <memory>
@@ -57,7 +57,7 @@ std::shared_ptr<LabOfficeRepository> office(kit::ProviderContainer& container) {
 
 void reloadAll(QPointer<kit::ProviderContainer> container) {
     if (container && !container->isDisposed()) {
-        container->invalidate(market_screens::getProvider);
+        container->invalidate(getProvider);
         container->invalidate(statementProvider);
     }
 }

@@ -15,7 +15,7 @@
 class QWidget;
 
 // What the companies page and a company's statement share: their office, the bodies they send
-// and the way they send them. Both load through market_screens::getProvider with the paths the
+// and the way they send them. Both load through getProvider with the paths the
 // office builds; each change reloads that whole family, so that the balances of the list and an
 // open statement agree.
 namespace zuvo::lab::companies_screen {
@@ -23,7 +23,7 @@ namespace zuvo::lab::companies_screen {
 // The laboratory office of the selected facility.
 std::shared_ptr<LabOfficeRepository> office(kit::ProviderContainer& container);
 
-// Reloads every member of market_screens::getProvider that a screen shows.
+// Reloads every member of getProvider that a screen shows.
 void reloadAll(QPointer<kit::ProviderContainer> container);
 
 // The refusal of a number field whose text is not a number.

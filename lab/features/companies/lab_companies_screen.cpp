@@ -2,6 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
+#include "core/src/providers_screens.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "lab/features/companies/companies_data.h"
@@ -11,7 +12,6 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtCore/QScopeGuard>
 #include <QtWidgets/QFrame>
@@ -104,8 +104,7 @@ QWidget* LabCompaniesScreen::companiesTab() {
     auto home = std::make_shared<QPointer<QWidget>>();
     QPointer<kit::ProviderContainer> c(&container_);
     auto* view = AsyncView<Json>::watching(
-        container_,
-        market_screens::getProvider(companies_screen::office(container_)->companiesPath()),
+        container_, getProvider(companies_screen::office(container_)->companiesPath()),
         // A list that does not read shows its error with the retry, as a failed load does.
         [this, home](const Json& answer) {
             return companiesList(LabCompany::listFrom(answer), *home);
@@ -128,8 +127,7 @@ QWidget* LabCompaniesScreen::referrersTab() {
     auto home = std::make_shared<QPointer<QWidget>>();
     QPointer<kit::ProviderContainer> c(&container_);
     auto* view = AsyncView<Json>::watching(
-        container_,
-        market_screens::getProvider(companies_screen::office(container_)->referralsPath()),
+        container_, getProvider(companies_screen::office(container_)->referralsPath()),
         [home](const Json& answer) { return referrersList(LabReferrer::listFrom(answer), *home); });
     *home = view;
     view->setObjectName(u"referrersView"_s);

@@ -3,6 +3,8 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_orders.h"
+#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -17,8 +19,6 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
 #include "ui/src/desk_extras/choice_chips.h"
-#include "ui/src/market/market_screens.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QCheckBox>
@@ -414,7 +414,7 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container contain
     DeskCatalog catalog;
     try {
         catalog = DeskCatalog::fromJson(
-            co_await container->future(market_screens::getProvider(office->deskCatalogPath())));
+            co_await container->future(getProvider(office->deskCatalogPath())));
     } catch (...) {
         if (page)
             showError(page, std::current_exception());

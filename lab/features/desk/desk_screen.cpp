@@ -4,6 +4,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/platform/debounce_timer.h"
@@ -30,7 +31,6 @@
 #include "ui/src/desk_extras/desk_extras_controller.h"
 #include "ui/src/desk_extras/desk_extras_fields.h"
 #include "ui/src/market/market_tiles.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtCore/QRandomGenerator>
 #include <QtWidgets/QComboBox>

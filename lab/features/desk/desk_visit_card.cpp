@@ -4,6 +4,7 @@
 #include "core/src/models/desk_records.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "kit/widgets/bottom_sheet.h"
 #include "lab/features/desk/desk_card_buttons.h"
@@ -14,7 +15,6 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/desk_extras/desk_extras_controller.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QAbstractButton>
 

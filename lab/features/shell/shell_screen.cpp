@@ -1,10 +1,10 @@
 #include "lab/features/shell/shell_screen.h"
 
+#include "core/src/providers_orders.h"
 #include "kit/async/detach.h"
 #include "kit/state/provider_container.h"
 #include "lab/data/orders_context.h"
 #include "lab/session/session_provider.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/shell/shell_facilities.h"
 #include "ui/src/shell/staff_shell.h"
 

@@ -1,5 +1,6 @@
 #include "lab/router/pages/session_pages.h"
 
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "lab/data/orders_context.h"
@@ -8,7 +9,6 @@
 #include "lab/session/session_provider.h"
 #include "ui/src/facility/facility_blocked_screen.h"
 #include "ui/src/facility/select_facility_screen.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/registration/facility_registration_screen.h"
 
 #include <QtWidgets/QVBoxLayout>

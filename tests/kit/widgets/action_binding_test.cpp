@@ -123,6 +123,41 @@ TEST_F(ActionBindingTest, AGivenScopeHoldsAButtonThatIsNotShown) {
     ASSERT_TRUE(waitUntil([&] { return hidden->isEnabled(); }));
 }
 
+TEST_F(ActionBindingTest, AButtonShownBeforeItIsOnItsPageFollowsThePageOnceThere) {
+    QCoro::Task<> running = ActionScope::of<Page>(page.get())->run(u"7/pay"_s, held());
+    // A card laid out and shown in a holder of its own before the page takes it.
+    auto holder = std::make_unique<QWidget>();
+    auto* card = new QWidget(holder.get());
+    auto* button = new QPushButton(u"pay"_s, card);
+    bindAction<Page>(button, u"7/pay"_s, held());
+    holder->show();
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    EXPECT_TRUE(button->isEnabled());
+
+    column->addWidget(card);
+    card->show();
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    EXPECT_FALSE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(started, 1);
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return button->isEnabled(); }));
+}
+
+TEST_F(ActionBindingTest, AButtonThatShowsItsOwnBusyStateIsToldInPlaceOfBeingDisabled) {
+    auto* button = new QPushButton(u"pay"_s, page.get());
+    column->addWidget(button);
+    QList<bool> shown;
+    bindAction<Page>(button, u"7/pay"_s, held(), [&shown](bool running) { shown.append(running); });
+    ASSERT_TRUE(waitUntil([&] { return button->isVisible(); }));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(started, 1);
+    EXPECT_TRUE(button->isEnabled());
+    gate.open();
+    ASSERT_TRUE(waitUntil([&] { return ended == 1; }));
+    EXPECT_EQ(shown, (QList<bool>{false, true, false}));
+}
+
 } // namespace
 } // namespace kit
 

@@ -4,7 +4,6 @@
 #include "lab/session/session_provider.h"
 #include "tests/core/repositories/repository_fixture.h"
 #include "tests/support/core/run_task.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtTest/QTest>
 

@@ -1,11 +1,11 @@
 #include "core/src/fmt/fmt.h"
 #include "tests/support/widgets/row_clicks.h"
+#include "core/src/providers_screens.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/office_rows.h"
-#include "ui/src/market/market_screens.h"
 #include "ui/src/market/panels_screen.h"
 
 #include <QtWidgets/QPushButton>
@@ -223,7 +223,7 @@ TEST_F(PanelsScreenTest, AReloadDuringTheDeleteQuestionKeepsThePanelAndItsBinBus
     server().on(get, panelsPath,
                 Answer::json(json(R"({"data":[{"id":6,"name":"دهون","test_ids":[1]},
         {"id":5,"name":"وظائف كلى","test_ids":[1,2,3]}]})")));
-    container().invalidate(market_screens::getProvider(panelsPath));
+    container().invalidate(getProvider(panelsPath));
     const auto bins = [this] {
         QList<QToolButton*> shown;
         for (QToolButton* bin : page()->findChildren<QToolButton*>(u"deletePanelButton"_s))

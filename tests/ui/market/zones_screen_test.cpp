@@ -1,10 +1,10 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/locations/egypt_locations.h"
+#include "core/src/providers_screens.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/switch.h"
-#include "ui/src/market/market_screens.h"
 #include "ui/src/market/zones_screen.h"
 
 #include <QtWidgets/QAbstractItemView>
@@ -281,7 +281,7 @@ TEST_F(ZonesScreenTest, AReloadDuringTheEditKeepsItsZone) {
         {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":45,"min_order":0,"is_active":true},
         {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":true}]})")));
     QPointer<QWidget> before = cards()[0];
-    container().invalidate(market_screens::getProvider(zonesPath));
+    container().invalidate(getProvider(zonesPath));
     ASSERT_TRUE(waitUntil([&] { return before.isNull() && cards().size() == 2; }));
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_TRUE(typeText(input(dialog, u"fee"_s), u"35"_s));

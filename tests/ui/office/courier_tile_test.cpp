@@ -1,9 +1,9 @@
 #include "ui/src/office/courier_tile.h"
 
+#include "core/src/providers_screens.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/ui/provider_orders/order_screen_fixture.h"
 #include "ui/src/common/ltr.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QComboBox>
 
@@ -50,9 +50,7 @@ protected:
         Q_EMIT box->activated(index);
     }
     // The tile's couriers have answered (or failed).
-    bool couriersSettled() {
-        return !container().read(market_screens::getProvider(kCouriers)).isLoading();
-    }
+    bool couriersSettled() { return !container().read(getProvider(kCouriers)).isLoading(); }
     qsizetype courierLoads() { return server().requestsTo(u"GET"_s, kCouriers).size(); }
     QList<RecordedRequest> assigns() { return posts(7, u"assign"_s); }
 };

@@ -3,6 +3,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/platform/url_opener.h"
 #include "tests/support/core/order_json.h"
@@ -12,7 +13,6 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QPushButton>
 

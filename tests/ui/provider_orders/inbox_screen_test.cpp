@@ -1,8 +1,8 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/provider_orders/inbox_fixture.h"
 
+#include "core/src/providers_orders.h"
 #include "ui/src/common/countdown_text.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_status.h"
 
 #include <QtWidgets/QPushButton>

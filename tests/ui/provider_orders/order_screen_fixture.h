@@ -5,6 +5,7 @@
 // shows as a reload of that list too.
 
 #include "core/src/providers.h"
+#include "core/src/providers_orders.h"
 #include "kit/platform/file_picker.h"
 #include "kit/platform/image_loader.h"
 #include "kit/router/router.h"
@@ -16,7 +17,6 @@
 #include "ui/src/common/file_picker_provider.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/auth_image.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_screen.h"
 
 #include <gtest/gtest.h>

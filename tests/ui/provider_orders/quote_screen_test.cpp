@@ -1,4 +1,5 @@
 #include "core/src/fmt/fmt.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "tests/support/core/json_text.h"
 #include "tests/support/widgets/widget_helpers.h"
@@ -6,7 +7,6 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QToolButton>

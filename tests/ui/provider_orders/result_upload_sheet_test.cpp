@@ -15,7 +15,6 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/result_upload_sheet_state.h"
 
 #include <gtest/gtest.h>

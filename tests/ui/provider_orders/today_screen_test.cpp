@@ -1,6 +1,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers.h"
+#include "core/src/providers_orders.h"
 #include "core/src/repositories/provider_order_repository.h"
 #include "core/src/repositories/provider_repository.h"
 #include "kit/platform/clock.h"
@@ -11,7 +12,6 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_tile.h"
 #include "ui/src/provider_orders/today_screen.h"
 

@@ -10,7 +10,6 @@
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <gtest/gtest.h>
 

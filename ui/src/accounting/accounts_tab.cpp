@@ -9,6 +9,7 @@
 #include "ui/src/accounting/overview_tab.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
@@ -227,14 +228,7 @@ AccountsJournalsTab::AccountsJournalsTab(kit::ProviderContainer& container, qint
     column->addLayout(lists_, 1);
 
     // "قيد" needs a chart that loaded once; a reload keeps the one loaded before.
-    accountsWatch_ = container.listen(
-        accountsProvider(facilityId), this,
-        [this](const kit::AsyncValue<QList<Account>>& value) {
-            if (value.hasValue())
-                accounts_ = *value.value();
-            showList(chosen_);
-        },
-        true);
+    accounts_.watch(container, accountsProvider(facilityId), this, [this] { showList(chosen_); });
     connect(choice_, &SegmentedChoice::chosen, this, [this](const QString& key) { showList(key); });
     showList(chosen_);
 }
@@ -371,23 +365,18 @@ QCoro::Task<> AccountsJournalsTab::sendReversal(QPointer<AccountsJournalsTab> se
     self->reversing_.insert(id);
     self->updateJournalRow(id);
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
-    std::exception_ptr failure;
-    try {
-        co_await books->reverseJournal(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // The row shows the outcome before the books reload.
+    QCoro::Task<std::optional<Json>> reversing =
+        runChange(self.data(), books->reverseJournal(id), {});
+    const bool reversed = (co_await std::move(reversing)).has_value();
     if (!self)
         co_return;
     self->reversing_.remove(id);
-    if (!failure)
+    if (reversed)
         self->reversed_.insert(id);
     self->updateJournalRow(id);
-    if (failure) {
-        showError(self, failure);
-        co_return;
-    }
-    self->changed_();
+    if (reversed)
+        self->changed_();
 }
 
 QCoro::Task<> AccountsJournalsTab::addAccount(QPointer<AccountsJournalsTab> self) {
@@ -406,15 +395,13 @@ QCoro::Task<> AccountsJournalsTab::addAccount(QPointer<AccountsJournalsTab> self
     if (code.isEmpty() || name.isEmpty())
         co_return;
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
-    try {
-        co_await books->saveAccount(code, name, values->value(u"type"_s).trimmed());
-    } catch (...) {
+    const std::function<void()> reload = [self] {
         if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (self)
-        self->changed_();
+            self->changed_();
+    };
+    QCoro::Task<std::optional<Json>> saving = runChange(
+        self.data(), books->saveAccount(code, name, values->value(u"type"_s).trimmed()), reload);
+    co_await std::move(saving);
 }
 
 QCoro::Task<> AccountsJournalsTab::addManualJournal(QPointer<AccountsJournalsTab> self) {
@@ -433,15 +420,13 @@ QCoro::Task<> AccountsJournalsTab::addManualJournal(QPointer<AccountsJournalsTab
     if (!self || !entry)
         co_return;
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
-    try {
-        co_await books->postJournal(entry->description, std::move(entry->lines));
-    } catch (...) {
+    const std::function<void()> reload = [self] {
         if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (self)
-        self->changed_();
+            self->changed_();
+    };
+    QCoro::Task<std::optional<Json>> posting = runChange(
+        self.data(), books->postJournal(entry->description, std::move(entry->lines)), reload);
+    co_await std::move(posting);
 }
 
 QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self, Account account) {

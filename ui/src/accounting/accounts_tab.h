@@ -12,6 +12,7 @@
 #ifndef Q_MOC_RUN
 #include "core/src/models/accounting.h"
 #include "core/src/repositories/accounting_repository.h"
+#include "kit/state/latest.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #endif
@@ -70,10 +71,9 @@ private:
     QStackedLayout* lists_;
     AsyncView<QList<Account>>* chart_;
     AsyncView<QList<JournalEntry>>* journals_;
-    kit::Subscription accountsWatch_;
     kit::Subscription journalsWatch_;
     // The chart as loaded last, also through a reload or a failed one.
-    std::optional<QList<Account>> accounts_;
+    kit::Latest<QList<Account>> accounts_;
     QList<JournalEntry> entries_;
     QPointer<LedgerList> journalList_;
     QSet<qint64> expanded_;

@@ -5,11 +5,13 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/accounting/accounting_providers.h"
 #include "ui/src/accounting/overview_tab.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
@@ -64,22 +66,6 @@ constexpr char kDelete[] = "delete";
 
 QString deleteKey(qint64 expenseId) {
     return u"delete-expense:"_s + QString::number(expenseId);
-}
-
-// A card's button that runs action under key in scope: disabled from the press until an action
-// of that key ends, and so is the button of a card rebuilt meanwhile.
-void runsUnderKey(QAbstractButton* button, kit::ActionScope* scope, const QString& key,
-                  kit::ActionScope::Action action) {
-    button->setEnabled(!scope->running(key));
-    QObject::connect(scope, &kit::ActionScope::finished, button,
-                     [button, key](const QString& ended) {
-                         if (ended == key)
-                             button->setEnabled(true);
-                     });
-    QObject::connect(button, &QAbstractButton::clicked, button, [button, scope, key, action] {
-        button->setEnabled(false);
-        kit::detach(scope->run(key, action));
-    });
 }
 
 OfficeRow expenseRow(const Expense& expense, qint64 key, bool manage) {
@@ -245,14 +231,7 @@ void TreasuriesExpensesTab::addTreasuries(QWidget* page, QVBoxLayout* column) {
         [this](const QList<Treasury>& rows) { return treasuryCards(rows); }, page);
     treasuries->setObjectName(u"treasuriesView"_s);
     column->addWidget(treasuries);
-    treasuriesWatch_ = container_.listen(
-        treasuriesProvider(facilityId_), this,
-        [this](const kit::AsyncValue<QList<Treasury>>& value) {
-            if (value.hasValue())
-                treasuries_ = *value.value();
-            updateButtons();
-        },
-        true);
+    treasuries_.watch(container_, treasuriesProvider(facilityId_), this, [this] { updateButtons(); });
 }
 
 void TreasuriesExpensesTab::addExpenses(QWidget* page, QVBoxLayout* column) {
@@ -264,14 +243,8 @@ void TreasuriesExpensesTab::addExpenses(QWidget* page, QVBoxLayout* column) {
             u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
             [self] { return addExpense(self); }, page);
         expensesHeader->addWidget(addExpense_);
-        accountsWatch_ = container_.listen(
-            accountsProvider(facilityId_), this,
-            [this](const kit::AsyncValue<QList<Account>>& value) {
-                if (value.hasValue())
-                    accounts_ = *value.value();
-                updateButtons();
-            },
-            true);
+        accounts_.watch(container_, accountsProvider(facilityId_), this,
+                        [this] { updateButtons(); });
     }
     column->addLayout(expensesHeader);
     auto* expenses = AsyncView<QList<Expense>>::watching(
@@ -338,9 +311,9 @@ QWidget* TreasuriesExpensesTab::treasuryCards(const QList<Treasury>& treasuries)
             row.buttons = {{.id = u"closeDayButton"_s, .text = u"إقفال اليوم"_s}};
         QFrame* box = rowCard(u"treasuryCard"_s, row, list);
         if (closes)
-            runsUnderKey(rowCardButton(box, u"closeDayButton"_s), scope,
-                         u"close-day:"_s + QString::number(*treasury.id),
-                         [self, treasury] { return closeDay(self, treasury); });
+            kit::bindAction(rowCardButton(box, u"closeDayButton"_s), kit::scopeOf(scope),
+                            u"close-day:"_s + QString::number(*treasury.id),
+                            [self, treasury] { return closeDay(self, treasury); });
         return box;
     });
     return list;
@@ -437,16 +410,14 @@ QCoro::Task<> TreasuriesExpensesTab::addTreasury(QPointer<TreasuriesExpensesTab>
     if (name.isEmpty())
         co_return;
     const double opening = decimalNumber(values->value(u"opening"_s)).value_or(0.0);
-    try {
-        NewTreasury treasury{treasuryKindOf(name), name, opening};
-        co_await self->books()->saveTreasury(std::move(treasury));
-    } catch (...) {
+    const std::function<void()> reload = [self] {
         if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (self)
-        self->changed_();
+            self->changed_();
+    };
+    NewTreasury treasury{treasuryKindOf(name), name, opening};
+    QCoro::Task<std::optional<std::vector<Json>>> saving =
+        runChange(self.data(), self->books()->saveTreasury(std::move(treasury)), reload);
+    co_await std::move(saving);
 }
 
 QCoro::Task<> TreasuriesExpensesTab::transfer(QPointer<TreasuriesExpensesTab> self) {
@@ -464,17 +435,15 @@ QCoro::Task<> TreasuriesExpensesTab::transfer(QPointer<TreasuriesExpensesTab> se
     co_await runForm(dialog, read);
     if (!self || !chosen)
         co_return;
-    try {
-        co_await self->books()->transfer(*chosen);
-    } catch (...) {
+    const std::function<void()> reload = [self] {
         if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->changed_();
-    showInfo(self, u"تم التحويل وتقييده محاسبيًا."_s);
+            self->changed_();
+    };
+    QCoro::Task<std::optional<std::vector<Json>>> sending =
+        runChange(self.data(), self->books()->transfer(*chosen), reload);
+    const bool sent = (co_await std::move(sending)).has_value();
+    if (self && sent)
+        showInfo(self, u"تم التحويل وتقييده محاسبيًا."_s);
 }
 
 QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> self,
@@ -495,19 +464,16 @@ QCoro::Task<> TreasuriesExpensesTab::closeDay(QPointer<TreasuriesExpensesTab> se
     const std::optional<double> counted = decimalNumber(values->value(u"counted"_s));
     if (!counted)
         co_return;
-    Amount difference;
-    try {
-        DayClose closing{*treasury.id, *counted, givenText(values->value(u"note"_s))};
-        difference = co_await self->books()->closeDay(std::move(closing));
-    } catch (...) {
+    const std::function<void()> reload = [self] {
         if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->changed_();
-    showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(difference));
+            self->changed_();
+    };
+    DayClose closing{*treasury.id, *counted, givenText(values->value(u"note"_s))};
+    QCoro::Task<std::optional<Amount>> closingDay =
+        runChange(self.data(), self->books()->closeDay(std::move(closing)), reload);
+    const std::optional<Amount> difference = co_await std::move(closingDay);
+    if (self && difference)
+        showInfo(self, u"تم الإقفال · الفرق: "_s + moneyText(*difference));
 }
 
 QCoro::Task<> TreasuriesExpensesTab::addExpense(QPointer<TreasuriesExpensesTab> self) {
@@ -527,15 +493,13 @@ QCoro::Task<> TreasuriesExpensesTab::addExpense(QPointer<TreasuriesExpensesTab> 
     co_await runForm(dialog, read);
     if (!self || !expense)
         co_return;
-    try {
-        co_await self->books()->addExpense(*expense);
-    } catch (...) {
+    const std::function<void()> reload = [self] {
         if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (self)
-        self->changed_();
+            self->changed_();
+    };
+    QCoro::Task<std::optional<Json>> adding =
+        runChange(self.data(), self->books()->addExpense(*expense), reload);
+    co_await std::move(adding);
 }
 
 QCoro::Task<> TreasuriesExpensesTab::deleteExpense(QPointer<TreasuriesExpensesTab> self,
@@ -550,17 +514,16 @@ QCoro::Task<> TreasuriesExpensesTab::deleteExpense(QPointer<TreasuriesExpensesTa
                                u"حذف"_s, u"حذف سند المصروف؟"_s, true);
     if (!self || !confirmed)
         co_return;
-    try {
-        co_await self->books()->deleteExpense(*expense.id);
-    } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    self->deleted_.insert(*expense.id);
-    self->changed_();
+    // The row stays busy until the list without it is in.
+    const std::function<void()> reload = [self, id = *expense.id] {
+        if (!self)
+            return;
+        self->deleted_.insert(id);
+        self->changed_();
+    };
+    QCoro::Task<std::optional<Json>> deleting =
+        runChange(self.data(), self->books()->deleteExpense(*expense.id), reload);
+    co_await std::move(deleting);
 }
 
 } // namespace zuvo

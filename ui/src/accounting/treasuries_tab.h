@@ -11,6 +11,7 @@
 #ifndef Q_MOC_RUN
 #include "core/src/models/accounting.h"
 #include "core/src/repositories/accounting_repository.h"
+#include "kit/state/latest.h"
 #include "kit/state/provider_container.h"
 #endif
 
@@ -69,11 +70,10 @@ private:
     std::function<void()> changed_;
     BusyButton* transfer_ = nullptr;
     BusyButton* addExpense_ = nullptr;
-    kit::Subscription treasuriesWatch_;
-    kit::Subscription accountsWatch_;
     kit::Subscription expensesWatch_;
-    std::optional<QList<Treasury>> treasuries_;
-    std::optional<QList<Account>> accounts_;
+    // As loaded last, also through a reload or a failed one.
+    kit::Latest<QList<Treasury>> treasuries_;
+    kit::Latest<QList<Account>> accounts_;
     // The vouchers painted now, and their list (there is none while they load or failed).
     QList<Expense> expenses_;
     // Deleted here, while the list on screen still shows them: until the vouchers reload.

@@ -5,6 +5,7 @@
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/validators.h"
@@ -113,18 +114,13 @@ QCoro::Task<> ForgotPasswordScreen::requestCode() {
     const auto auth = container_.read(authRepositoryProvider);
     const QString email = email_->text().trimmed();
     setRunning(true);
-    try {
-        co_await auth->forgotPassword(email);
-    } catch (...) {
-        if (!self)
-            co_return;
-        setRunning(false);
-        showError(this, std::current_exception());
-        co_return;
-    }
+    QCoro::Task<std::optional<Json>> asking = runChange(this, auth->forgotPassword(email), {});
+    const bool sent = (co_await std::move(asking)).has_value();
     if (!self)
         co_return;
     setRunning(false);
+    if (!sent)
+        co_return;
     showCodeStep();
     // The same words whether or not the address has an account.
     showInfo(this, u"إن كان البريد الإلكتروني مسجلًا فسيصلك كود خلال دقيقة."_s);
@@ -139,18 +135,14 @@ QCoro::Task<> ForgotPasswordScreen::reset() {
     const QString email = email_->text().trimmed();
     const QString password = password_->text();
     setRunning(true);
-    try {
-        co_await auth->resetPassword(code, email, password);
-    } catch (...) {
-        if (!self)
-            co_return;
-        setRunning(false);
-        showError(this, std::current_exception());
-        co_return;
-    }
+    QCoro::Task<std::optional<Json>> resetting =
+        runChange(this, auth->resetPassword(code, email, password), {});
+    const bool reset = (co_await std::move(resetting)).has_value();
     if (!self)
         co_return;
     setRunning(false);
+    if (!reset)
+        co_return;
     // The bar belongs to the window, so the message stays on the sign-in page.
     showInfo(this, u"تم تغيير كلمة المرور، سجّل الدخول بكلمة المرور الجديدة."_s);
     if (router_)

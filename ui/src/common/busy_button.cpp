@@ -45,6 +45,12 @@ void BusyButton::resizeEvent(QResizeEvent* event) {
     spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
 }
 
+void BusyButton::bindTo(kit::ScopeFinder scope, QString key, Action action) {
+    action_ = {};
+    kit::bindAction(this, std::move(scope), std::move(key), std::move(action),
+                    [this](bool running) { setBusy(running); });
+}
+
 void BusyButton::press() {
     if (busy_ || !action_)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/widgets/action_binding.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <QtCore/QPointer>
@@ -33,6 +35,10 @@ public:
     void setLabel(const QString& label);
     void setBackground(std::optional<QColor> background);
     void setAction(Action action) { action_ = std::move(action); }
+    // Runs action under key of its page's scope in place of an action of its own
+    // (kit::bindAction): busy while an action of that key runs, also one started before this
+    // button was built.
+    void bindTo(kit::ScopeFinder scope, QString key, Action action);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -14,7 +14,6 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/office_rows.h"
 #include "ui/src/common/row_card.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -39,7 +38,7 @@ PanelsScreen::PanelsScreen(kit::ProviderContainer& container, qint64 facilityId,
       facilityId_(facilityId), market_(container.read(marketRepositoryProvider(facilityId))) {
     setObjectName(u"panelsScreen"_s);
     setBody(AsyncView<Json>::watching(
-        container, market_screens::getProvider(panelsPath()),
+        container, getProvider(panelsPath()),
         [this](const Json& answer) { return buildList(answer); }, this));
 
     const QPointer<PanelsScreen> self(this);
@@ -131,7 +130,7 @@ QCoro::Task<> PanelsScreen::remove(QPointer<PanelsScreen> self, TestPanel panel)
 }
 
 void PanelsScreen::reload() {
-    container_.invalidate(market_screens::getProvider(panelsPath()));
+    container_.invalidate(getProvider(panelsPath()));
 }
 
 namespace panels_screen {

@@ -10,7 +10,6 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -54,7 +53,7 @@ ShiftScreen::ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, b
       ownerOrManager_(ownerOrManager) {
     setObjectName(u"shiftScreen"_s);
     setBody(AsyncView<Json>::watching(
-        container, market_screens::getProvider(shiftPath()),
+        container, getProvider(shiftPath()),
         [this](const Json& answer) { return buildList(answer); }, this));
 }
 
@@ -164,7 +163,7 @@ QCoro::Task<> ShiftScreen::closeShift(QPointer<ShiftScreen> self) {
 }
 
 void ShiftScreen::reload() {
-    container_.invalidate(market_screens::getProvider(shiftPath()));
+    container_.invalidate(getProvider(shiftPath()));
     container_.invalidate(shift_screen::pastShiftsProvider(facilityId_));
 }
 

@@ -4,6 +4,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/fmt/typed_number.h"
 #include "core/src/locations/egypt_locations.h"
+#include "core/src/providers_screens.h"
 #include "core/src/providers_stock.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
@@ -19,7 +20,6 @@
 #include "ui/src/common/row_card.h"
 #include "ui/src/common/switch.h"
 #include "ui/src/common/tap_card.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -177,7 +177,7 @@ ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, b
       router_(page.router) {
     setObjectName(u"zonesScreen"_s);
     setBody(AsyncView<Json>::watching(
-        container, market_screens::getProvider(zonesPath()),
+        container, getProvider(zonesPath()),
         [this](const Json& answer) { return buildList(answer); }, this));
     if (canEdit_) {
         const QPointer<ZonesScreen> self(this);
@@ -267,7 +267,7 @@ QCoro::Task<> ZonesScreen::run(QPointer<ZonesScreen> self, Change change) {
         co_return;
     if (failure)
         showError(self, failure);
-    self->container_.invalidate(market_screens::getProvider(self->zonesPath()));
+    self->container_.invalidate(getProvider(self->zonesPath()));
 }
 
 QCoro::Task<> ZonesScreen::add(QPointer<ZonesScreen> self) {

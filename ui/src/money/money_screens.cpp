@@ -1,8 +1,7 @@
 #include "ui/src/money/money_screens.h"
 
 #include "core/src/providers_money.h"
-#include "kit/async/action_scope.h"
-#include "kit/async/detach.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_dialog.h"
 #include "ui/src/common/message_bar.h"
@@ -59,39 +58,11 @@ const kit::AsyncProviderFamily<QList<IncomingPayment>, PaymentsKey> paymentsProv
                             kit::early<QList<IncomingPayment>>(ref));
     }};
 
-QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,
-                        std::function<void()> reload) {
-    std::exception_ptr failure;
-    try {
-        co_await std::move(action);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure && screen)
-        showError(screen, failure);
-    reload();
-}
-
-void holdWhileRunning(kit::ActionScope* scope, const QString& key, QWidget* control) {
-    if (!scope->running(key))
-        return;
-    control->setEnabled(false);
-    QObject::connect(scope, &kit::ActionScope::finished, control,
-                     [control, key](const QString& finished) {
-                         if (finished == key)
-                             control->setEnabled(true);
-                     });
-}
-
-void startChange(kit::ActionScope* scope, const QString& key, QPointer<QWidget> control,
-                 QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
-                 std::function<void()> reload) {
-    if (scope->running(key))
-        return;
-    kit::detach(
-        scope->run(key, [screen, action, reload] { return runChange(screen, action(), reload); }));
-    if (control)
-        holdWhileRunning(scope, key, control);
+QCoro::Task<> changeThenReload(QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
+                               std::function<void()> reload) {
+    QCoro::Task<std::optional<Json>> change =
+        runChange(screen, action(), std::move(reload), Reload::Always);
+    co_await std::move(change);
 }
 
 QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QString title,
@@ -102,7 +73,8 @@ QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QSt
     const bool yes = co_await std::move(asking);
     if (!yes || !screen || !remove)
         co_return;
-    QCoro::Task<> change = runChange(screen, remove(), reload);
+    QCoro::Task<std::optional<Json>> change =
+        runChange(screen, remove(), std::move(reload), Reload::Always);
     co_await std::move(change);
 }
 
@@ -120,15 +92,9 @@ QCoro::Task<> editThenSend(QPointer<QWidget> screen, FormDialog* dialog,
         showInfo(screen, checked.refusal);
         co_return;
     }
-    try {
-        QCoro::Task<Json> sending = checked.send();
-        co_await std::move(sending);
-    } catch (...) {
-        if (screen)
-            showError(screen, std::current_exception());
-        co_return;
-    }
-    reload();
+    QCoro::Task<std::optional<Json>> sending =
+        runChange(screen, checked.send(), std::move(reload));
+    co_await std::move(sending);
 }
 
 } // namespace zuvo::money_screens

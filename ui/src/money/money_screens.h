@@ -11,18 +11,14 @@
 #include <functional>
 #include <optional>
 
-namespace kit {
-class ActionScope;
-}
-
 namespace zuvo {
 class FormDialog;
 }
 
 #include <QtWidgets/QWidget>
 
-// What the money screens share: their lists, each dropped when no screen watches it, and the
-// step that runs a change and then reloads.
+// What the money screens share: their lists, each dropped when no screen watches it, and their
+// delete and edit steps.
 namespace zuvo::money_screens {
 
 // What the deposit card and the location tile show of the facility's own record.
@@ -38,30 +34,19 @@ struct PaymentsKey {
 };
 extern const kit::AsyncProviderFamily<QList<IncomingPayment>, PaymentsKey> paymentsProvider;
 
-// The action runner of the accounts and the price list: awaits action, shows its failure on
-// screen while the screen is there, then reloads (after a failure too, so that switches and
-// choices show the server's state again).
-QCoro::Task<> runChange(QPointer<QWidget> screen, QCoro::Task<Json> action,
-                        std::function<void()> reload);
-
-// Keeps control disabled while the action of key runs in scope, also for a control built again
-// meanwhile.
-void holdWhileRunning(kit::ActionScope* scope, const QString& key, QWidget* control);
-
-// Starts action through runChange as the change of key in scope (once, however often it is
-// asked while it runs), control disabled meanwhile.
-void startChange(kit::ActionScope* scope, const QString& key, QPointer<QWidget> control,
-                 QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
-                 std::function<void()> reload);
-
 // What an editor's input gives once checked: the fields to send, or the refusal to show.
 template <class Fields> struct Checked {
     std::optional<Fields> fields;
     QString refusal;
 };
 
+// A switch's or the deposit's change: action through runChange, reloading after a failure too.
+QCoro::Task<> changeThenReload(QPointer<QWidget> screen, std::function<QCoro::Task<Json>()> action,
+                               std::function<void()> reload);
+
 // The delete of a row of the accounts and the price list: confirmDialog (danger) with message,
-// the confirm label "حذف" and title; on yes, remove (none: nothing is sent) through runChange.
+// the confirm label "حذف" and title; on yes, remove (none: nothing is sent) through runChange,
+// reloading after a failure too.
 QCoro::Task<> removeOnceConfirmed(QPointer<QWidget> screen, QString message, QString title,
                                   std::function<QCoro::Task<Json>()> remove,
                                   std::function<void()> reload);

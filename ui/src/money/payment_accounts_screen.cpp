@@ -4,6 +4,7 @@
 #include "core/src/providers_money.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
@@ -227,11 +228,10 @@ QWidget* PaymentAccountsScreen::buildList(const QList<PaymentAccount>& accounts)
         mutedText(u"يظهر للمريض كمبلغ مقترح يدفعه مقدمًا"_s, u"depositSubtitle"_s, deposit, 13));
     depositRow->addLayout(depositTexts, 1);
     auto* box = new DepositBox(container_, facilityId_, deposit);
-    money_screens::holdWhileRunning(scope_, u"deposit"_s, box->box());
-    connect(box, &DepositBox::chosen, this, [this, box](int share) {
+    kit::followAction(box->box(), kit::scopeOf(scope_), u"deposit"_s);
+    connect(box, &DepositBox::chosen, this, [this](int share) {
         const auto money = container_.read(facilityMoneyProvider(facilityId_));
-        change(u"deposit"_s, box->box(),
-               [money, share] { return money->setDepositPercent(share); });
+        change(u"deposit"_s, [money, share] { return money->setDepositPercent(share); });
     });
     depositRow->addWidget(box);
     column->addWidget(deposit);
@@ -252,13 +252,12 @@ QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidg
     auto* active = new Switch({}, u"accountSwitch"_s, box);
     active->setChecked(account.active);
     active->setEnabled(account.id.has_value());
-    money_screens::holdWhileRunning(scope_, key, active);
+    if (account.id)
+        kit::followAction(active, kit::scopeOf(scope_), key);
     active->setAccessibleName(account.label);
     const auto money = container_.read(facilityMoneyProvider(facilityId_));
-    const QPointer<Switch> control(active);
-    connect(active, &Switch::switchedTo, this, [this, money, key, account, control](bool on) {
-        change(key, control.data(),
-               [money, on, id = *account.id] { return money->setAccountActive(id, on); });
+    connect(active, &Switch::switchedTo, this, [this, money, key, account](bool on) {
+        change(key, [money, on, id = *account.id] { return money->setAccountActive(id, on); });
     });
     fillRowCard(box,
                 {.title = rtl(account.label),
@@ -270,22 +269,20 @@ QWidget* PaymentAccountsScreen::accountCard(const PaymentAccount& account, QWidg
                 {.title = u"accountTitle"_s, .line = u"accountSubtitle"_s}, active);
     auto* bin = qobject_cast<QToolButton*>(rowCardButton(box, u"deleteAccountButton"_s));
     bin->setEnabled(account.id.has_value());
-    money_screens::holdWhileRunning(scope_, key, bin);
     const QPointer<PaymentAccountsScreen> self(this);
-    connect(bin, &QToolButton::clicked, this, [this, self, key, account, bin] {
-        if (scope_->running(key))
-            return;
-        kit::detach(scope_->run(key, [self, account] { return remove(self, account); }));
-        money_screens::holdWhileRunning(scope_, key, bin);
-    });
+    if (account.id)
+        kit::bindAction(bin, kit::scopeOf(scope_), key,
+                        [self, account] { return remove(self, account); });
     connect(box, &TapCard::clicked, this, [self, account] { kit::detach(edit(self, account)); });
     return box;
 }
 
-void PaymentAccountsScreen::change(const QString& key, QPointer<QWidget> control,
-                                   std::function<QCoro::Task<Json>()> action) {
-    money_screens::startChange(scope_, key, control, this, std::move(action),
-                               reloadBoth(&container_, facilityId_));
+void PaymentAccountsScreen::change(const QString& key, std::function<QCoro::Task<Json>()> action) {
+    const QPointer<QWidget> screen(this);
+    std::function<void()> reload = reloadBoth(&container_, facilityId_);
+    kit::detach(scope_->run(key, [screen, action = std::move(action), reload = std::move(reload)] {
+        return money_screens::changeThenReload(screen, action, reload);
+    }));
 }
 
 QCoro::Task<> PaymentAccountsScreen::remove(QPointer<PaymentAccountsScreen> self,

@@ -100,8 +100,7 @@ private:
     QWidget* accountCard(const PaymentAccount& account, QWidget* parent);
     // Runs a change of the deposit, a switch or a deletion once under key, then reloads the
     // accounts and the profile.
-    void change(const QString& key, QPointer<QWidget> control,
-                std::function<QCoro::Task<Json>()> action);
+    void change(const QString& key, std::function<QCoro::Task<Json>()> action);
     static QCoro::Task<> remove(QPointer<PaymentAccountsScreen> self, PaymentAccount account);
     static QCoro::Task<> edit(QPointer<PaymentAccountsScreen> self,
                               std::optional<PaymentAccount> account);

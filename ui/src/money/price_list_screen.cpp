@@ -5,6 +5,7 @@
 #include "core/src/providers_money.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_field.h"
@@ -143,13 +144,12 @@ QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* par
     auto* active = new Switch({}, u"serviceSwitch"_s, box);
     active->setChecked(service.active);
     active->setEnabled(service.id.has_value());
-    money_screens::holdWhileRunning(scope_, key, active);
+    if (service.id)
+        kit::followAction(active, kit::scopeOf(scope_), key);
     active->setAccessibleName(service.name);
     const auto money = container_.read(facilityMoneyProvider(facilityId_));
-    const QPointer<Switch> control(active);
-    connect(active, &Switch::switchedTo, this, [this, money, key, service, control](bool on) {
-        change(key, control.data(),
-               [money, on, id = *service.id] { return money->setServiceActive(id, on); });
+    connect(active, &Switch::switchedTo, this, [this, money, key, service](bool on) {
+        change(key, [money, on, id = *service.id] { return money->setServiceActive(id, on); });
     });
     fillRowCard(box,
                 {.title = rtl(service.name),
@@ -161,22 +161,20 @@ QWidget* PriceListScreen::serviceCard(const PricedService& service, QWidget* par
                 {.title = u"serviceTitle"_s, .line = u"serviceSubtitle"_s}, active);
     auto* bin = qobject_cast<QToolButton*>(rowCardButton(box, u"deleteServiceButton"_s));
     bin->setEnabled(service.id.has_value());
-    money_screens::holdWhileRunning(scope_, key, bin);
     const QPointer<PriceListScreen> self(this);
-    connect(bin, &QToolButton::clicked, this, [this, self, key, service, bin] {
-        if (scope_->running(key))
-            return;
-        kit::detach(scope_->run(key, [self, service] { return remove(self, service); }));
-        money_screens::holdWhileRunning(scope_, key, bin);
-    });
+    if (service.id)
+        kit::bindAction(bin, kit::scopeOf(scope_), key,
+                        [self, service] { return remove(self, service); });
     connect(box, &TapCard::clicked, this, [self, service] { kit::detach(edit(self, service)); });
     return box;
 }
 
-void PriceListScreen::change(const QString& key, QPointer<QWidget> control,
-                             std::function<QCoro::Task<Json>()> action) {
-    money_screens::startChange(scope_, key, control, this, std::move(action),
-                               reloadServices(&container_, facilityId_));
+void PriceListScreen::change(const QString& key, std::function<QCoro::Task<Json>()> action) {
+    const QPointer<QWidget> screen(this);
+    std::function<void()> reload = reloadServices(&container_, facilityId_);
+    kit::detach(scope_->run(key, [screen, action = std::move(action), reload = std::move(reload)] {
+        return money_screens::changeThenReload(screen, action, reload);
+    }));
 }
 
 QCoro::Task<> PriceListScreen::remove(QPointer<PriceListScreen> self, PricedService service) {

@@ -69,8 +69,7 @@ public:
 private:
     QWidget* buildList(const QList<PricedService>& services);
     QWidget* serviceCard(const PricedService& service, QWidget* parent);
-    void change(const QString& key, QPointer<QWidget> control,
-                std::function<QCoro::Task<Json>()> action);
+    void change(const QString& key, std::function<QCoro::Task<Json>()> action);
     static QCoro::Task<> remove(QPointer<PriceListScreen> self, PricedService service);
     static QCoro::Task<> edit(QPointer<PriceListScreen> self, std::optional<PricedService> service);
 

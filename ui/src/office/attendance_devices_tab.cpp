@@ -8,6 +8,7 @@
 #include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
@@ -265,22 +266,14 @@ QCoro::Task<> AttendanceDevicesTab::remove(QPointer<AttendanceDevicesTab> self, 
     QString confirm = u"حذف"_s;
     const bool confirmed = co_await confirmDialog(self, std::move(what), std::move(confirm),
                                                   std::move(question), true);
-    std::exception_ptr failure;
-    if (confirmed && self) {
-        try {
-            co_await send();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
     if (!confirmed || !self)
         co_return;
-    if (failure) {
-        showError(self, failure);
-        co_return;
-    }
-    if (self->changed_)
-        self->changed_();
+    const std::function<void()> reload = [self] {
+        if (self && self->changed_)
+            self->changed_();
+    };
+    QCoro::Task<std::optional<Json>> removing = runChange(self.data(), send(), reload);
+    co_await std::move(removing);
 }
 
 } // namespace zuvo

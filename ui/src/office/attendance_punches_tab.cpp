@@ -6,6 +6,7 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/action_scope.h"
 #include "kit/async/detach.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
@@ -257,26 +258,19 @@ QCoro::Task<> AttendancePunchesTab::remove(QPointer<AttendancePunchesTab> self, 
     QString question = u"حذف البصمة نهائيًا؟"_s;
     const bool confirmed = co_await confirmDialog(self, std::move(what), std::move(confirm),
                                                   std::move(question), true);
-    std::exception_ptr failure;
     if (confirmed && self) {
-        try {
-            const auto attendance =
-                self->container_.read(attendanceRepositoryProvider(self->facilityId_));
-            co_await attendance->deletePunch(id);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const auto attendance =
+            self->container_.read(attendanceRepositoryProvider(self->facilityId_));
+        const std::function<void()> reload = [self] {
+            if (self && self->changed_)
+                self->changed_();
+        };
+        QCoro::Task<std::optional<Json>> removing =
+            runChange(self.data(), attendance->deletePunch(id), reload);
+        co_await std::move(removing);
     }
     if (list)
         list->setBusy(id, u"delete"_s, false);
-    if (!confirmed || !self)
-        co_return;
-    if (failure) {
-        showError(self, failure);
-        co_return;
-    }
-    if (self->changed_)
-        self->changed_();
 }
 
 } // namespace zuvo

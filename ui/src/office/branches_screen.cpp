@@ -15,8 +15,8 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/row_card.h"
+#include "ui/src/common/totals_card.h"
 #include "ui/src/common/zuvo_style.h"
-#include "ui/src/office/owner_kit.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -32,7 +32,6 @@
 namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
-using owner_kit::count;
 
 namespace branches_screen {
 
@@ -60,8 +59,8 @@ namespace {
 const QString kAwaiting = u" (بانتظار الموافقة)"_s;
 
 QString activity(double appointments, double orders, double revenue) {
-    return u"آخر ٣٠ يوم: "_s + count(appointments, u"حجز"_s, u"حجوزات"_s) + u" · "_s +
-           count(orders, u"طلب"_s, u"طلبات"_s) + u" · "_s + Fmt::money(revenue);
+    return u"آخر ٣٠ يوم: "_s + countText(appointments, u"حجز"_s, u"حجوزات"_s) + u" · "_s +
+           countText(orders, u"طلب"_s, u"طلبات"_s) + u" · "_s + Fmt::money(revenue);
 }
 
 // A coroutine of its own: the form's submit step is a lambda, whose captures may be gone once
@@ -72,11 +71,11 @@ QCoro::Task<> sendBranch(std::shared_ptr<OwnerRepository> owner, NewBranch branc
 
 QStringList figureLines(const AccountFigures& f) {
     return {u"الخزينة (نقدًا): "_s + Fmt::money(f.cash),
-            u"المبيعات: "_s + count(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
+            u"المبيعات: "_s + countText(f.salesCount, u"عملية"_s, u"عمليات"_s) + u" · "_s +
                 Fmt::money(f.salesTotal),
-            u"الطلبات: "_s + count(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
+            u"الطلبات: "_s + countText(f.ordersCount, u"طلب"_s, u"طلبات"_s) + u" · المكتمل "_s +
                 Fmt::n(f.ordersCompleted) + u" بقيمة "_s + Fmt::money(f.ordersCompletedTotal),
-            u"الحجوزات: "_s + count(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
+            u"الحجوزات: "_s + countText(f.appointmentsCount, u"حجز"_s, u"حجوزات"_s),
             u"الإيراد المحصَّل: "_s + Fmt::money(f.revenue)};
 }
 
@@ -162,7 +161,7 @@ QWidget* BranchesScreen::buildList(const Branches& branches) {
     if (branches.rows.size() > 1 && branches.total) {
         const BranchTotals& total = *branches.total;
         column->addWidget(fillRowCard(
-            owner_kit::totalsCard(u"branchesTotal"_s, list),
+            totalsCard(u"branchesTotal"_s, list),
             {.icon = u"functions"_s,
              .title = u"إجمالي كل الفروع ("_s + Fmt::n(double(branches.rows.size())) + u")"_s,
              .lines = {activity(total.appointments, total.orders, total.revenue)}}));

@@ -14,7 +14,6 @@
 #include "ui/src/common/modal.h"
 #include "ui/src/common/row_card.h"
 #include "ui/src/common/secret_once_dialog.h"
-#include "ui/src/office/owner_kit.h"
 
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>

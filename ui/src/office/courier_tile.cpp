@@ -9,8 +9,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/market/market_screens.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -29,9 +27,8 @@ AssignCourierTile::AssignCourierTile(kit::ProviderContainer& container, qint64 f
     layout->setContentsMargins(0, 0, 0, 0);
     setVisible(false);
     subscription_ = container.listen(
-        market_screens::getProvider(
-            container.read(deliveryRepositoryProvider(facilityId))->couriersPath()),
-        this, [this](const kit::AsyncValue<Json>& value) { showCouriers(value); }, true);
+        getProvider(container.read(deliveryRepositoryProvider(facilityId))->couriersPath()), this,
+        [this](const kit::AsyncValue<Json>& value) { showCouriers(value); }, true);
 }
 
 void AssignCourierTile::setOrder(Order order) {

@@ -1,6 +1,7 @@
 #include "ui/src/provider_orders/order_actions.h"
 
 #include "core/src/fmt/fmt.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/actions.h"
@@ -10,7 +11,6 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/zuvo_style.h"
 #include "ui/src/facility/tinted_box.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QHBoxLayout>

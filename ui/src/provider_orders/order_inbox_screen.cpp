@@ -1,10 +1,10 @@
 #include "ui/src/provider_orders/order_inbox_screen.h"
 
 #include "core/src/fmt/fmt.h"
+#include "core/src/providers_orders.h"
 #include "kit/router/router.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_tile.h"
 
 #include <QtWidgets/QVBoxLayout>

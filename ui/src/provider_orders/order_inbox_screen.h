@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/src/models/order.h"
+#include "core/src/models/order_group.h"
 #include "kit/state/async_value.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/tabbed_screen.h"
-#include "ui/src/provider_orders/order_group.h"
 #include "ui/src/provider_orders/orders_context.h"
 
 #include <QtCore/QList>

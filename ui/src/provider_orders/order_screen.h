@@ -5,11 +5,11 @@
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
 #include "core/src/models/order.h"
+#include "core/src/providers_orders.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/office/courier_tile.h"
 #include "ui/src/provider_orders/order_actions.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_wording.h"
 #include "ui/src/provider_orders/orders_context.h"
 #endif

@@ -3,6 +3,7 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/json/record_reader.h"
 #include "core/src/models/order_maps.h"
+#include "core/src/providers_orders.h"
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
@@ -16,7 +17,6 @@
 #include "ui/src/common/validators.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
-#include "ui/src/provider_orders/order_data.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>

@@ -1,6 +1,7 @@
 #include "ui/src/provider_orders/result_upload_sheet.h"
 
 #include "core/src/api/upload_file.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/platform/file_picker.h"
@@ -14,7 +15,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/result_upload_sheet_state.h"
 
 #include <QtCore/QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/src/models/order.h"
+#include "core/src/models/order_group.h"
 #include "core/src/models/provider_dashboard.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/screen_page.h"
-#include "ui/src/provider_orders/order_group.h"
 #include "ui/src/provider_orders/orders_context.h"
 
 #include <QtCore/QDate>

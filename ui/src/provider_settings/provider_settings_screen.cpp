@@ -1,6 +1,8 @@
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
 #include "core/src/repositories/provider_repository.h"
+#include "core/src/json/json.h"
+#include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/state/provider_container.h"
@@ -13,7 +15,6 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/common/validators.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/quote_line_card.h"
 
 #include <QtGui/QTextCursor>

@@ -14,12 +14,12 @@
 #include "kit/widgets/bottom_sheet.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/stock/supply_sheet.h"
 
 #include <QtWidgets/QHBoxLayout>

@@ -7,6 +7,7 @@
 #include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/busy_button.h"
+#include "ui/src/common/change_step.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_kit.h"
@@ -259,20 +260,18 @@ QCoro::Task<> SupplySheet::remove(QPointer<SupplySheet> self) {
     if (!confirmed || !self)
         co_return;
     const stock_data::Supplies repo = self->repo_;
-    try {
-        co_await repo->deleteSupply(supply.id());
-    } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    if (self->sheet_)
-        self->sheet_->done(1);
-    // The supply is gone, and with it its batches: they are not asked for again.
-    self->container_.invalidate(stock_data::suppliesProvider(repo));
-    self->container_.invalidate(stock_data::suppliesReportProvider(repo));
+    const std::function<void()> reload = [self, repo] {
+        if (!self)
+            return;
+        if (self->sheet_)
+            self->sheet_->done(1);
+        // The supply is gone, and with it its batches: they are not asked for again.
+        self->container_.invalidate(stock_data::suppliesProvider(repo));
+        self->container_.invalidate(stock_data::suppliesReportProvider(repo));
+    };
+    QCoro::Task<std::optional<Json>> removing =
+        runChange(self.data(), repo->deleteSupply(supply.id()), reload);
+    co_await std::move(removing);
 }
 
 namespace {

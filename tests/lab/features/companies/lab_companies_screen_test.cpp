@@ -1,10 +1,10 @@
 #include "core/src/fmt/fmt.h"
+#include "core/src/providers_screens.h"
 #include "lab/features/companies/companies_data.h"
 #include "tests/lab/features/companies/companies_fixture.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/screen_page.h"
-#include "ui/src/market/market_screens.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QTabBar>

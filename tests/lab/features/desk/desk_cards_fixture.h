@@ -6,6 +6,7 @@
 
 #include "core/src/platform_providers.h"
 #include "core/src/providers.h"
+#include "core/src/providers_orders.h"
 #include "kit/platform/image_loader.h"
 #include "kit/platform/url_opener.h"
 #include "kit/router/router.h"
@@ -21,7 +22,6 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/provider_orders/auth_image.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/provider_orders/order_screen.h"
 
 #include <gtest/gtest.h>

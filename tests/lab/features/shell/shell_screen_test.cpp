@@ -9,7 +9,6 @@
 #include "tests/lab/session/session_fixture.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/facility/facility_bar.h"
-#include "ui/src/provider_orders/order_data.h"
 #include "ui/src/shell/shell_facilities.h"
 #include "ui/src/shell/staff_shell.h"
 

@@ -1,4 +1,4 @@
-#include "ui/src/office/owner_kit.h"
+#include "ui/src/common/totals_card.h"
 
 #include "core/src/fmt/fmt.h"
 #include "ui/src/common/form_kit.h"
@@ -6,11 +6,11 @@
 
 #include <QtWidgets/QFrame>
 
-namespace zuvo::owner_kit {
+namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString count(double value, const QString& singular, const QString& plural) {
+QString countText(double value, const QString& singular, const QString& plural) {
     return Fmt::n(value) + u" "_s + (value == 1 ? singular : plural);
 }
 
@@ -27,4 +27,4 @@ QFrame* totalsCard(const QString& objectName, QWidget* parent) {
     return frame;
 }
 
-} // namespace zuvo::owner_kit
+} // namespace zuvo

@@ -1,4 +1,4 @@
-#include "ui/src/provider_orders/order_group.h"
+#include "core/src/models/order_group.h"
 
 namespace zuvo {
 
