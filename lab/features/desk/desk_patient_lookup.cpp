@@ -57,7 +57,12 @@ void DeskPatientLookup::lookup(const QString& text) {
 void DeskPatientLookup::clear() {
     timer_->cancel();
     ++serial_;
+    picked_ = false;
     show({});
+}
+
+void DeskPatientLookup::unpick() {
+    picked_ = false;
 }
 
 QCoro::Task<> DeskPatientLookup::run(QPointer<DeskPatientLookup> self, QString query,
@@ -71,7 +76,7 @@ QCoro::Task<> DeskPatientLookup::run(QPointer<DeskPatientLookup> self, QString q
         co_return; // the results stay as they were
     }
     // Only the latest query's answer, and only while nobody was picked or the form cleared.
-    if (!self || serial != self->serial_)
+    if (!self || serial != self->serial_ || self->picked_)
         co_return;
     self->show(std::move(found));
 }
@@ -97,7 +102,8 @@ void DeskPatientLookup::show(QList<DeskPatient> found) {
         layout->addLayout(texts, 1);
         connect(row, &TapCard::clicked, this, [this, patient] {
             const DeskPatient chosen = patient; // the row goes with the list
-            clear();
+            picked_ = true;
+            show({});
             Q_EMIT picked(chosen);
         });
         rows_->addWidget(row);

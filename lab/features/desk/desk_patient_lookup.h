@@ -34,8 +34,10 @@ public:
 
     // Looks the text up after a pause; a text under three letters empties the list at once.
     void lookup(const QString& text);
-    // Drops what waits or is on its way and empties the list.
+    // Drops what waits or is on its way, empties the list and forgets the pick.
     void clear();
+    // The picked patient was put back: answers apply again.
+    void unpick();
 
 Q_SIGNALS:
     void picked(const zuvo::DeskPatient& patient);
@@ -49,6 +51,7 @@ private:
     // Bumped by every lookup sent, every text too short to look up, and every clear: an answer
     // applies only while its number is the latest.
     quint64 serial_ = 0;
+    bool picked_ = false; // a row was picked: no answer applies until unpick or clear
     QVBoxLayout* rows_;
 };
 

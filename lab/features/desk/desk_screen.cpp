@@ -420,6 +420,7 @@ void DeskScreen::pick(const DeskPatient& patient) {
 
 void DeskScreen::unpick() {
     form_.picked.reset();
+    lookup_->unpick();
     refreshPatient();
 }
 
