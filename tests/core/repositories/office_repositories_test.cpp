@@ -117,11 +117,16 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          q("/provider/12/orders/31/suggested-tests"),
          std::nullopt,
          {}},
-        {"entry", [&] { return lab.saveValues(31, parsed(R"({"values":[],"remove":[5]})")); },
+        {"entry",
+         [&] {
+             return lab.saveValues(31, ValuesEntry{{}, {5}});
+         },
          q("PUT"), q("/provider/12/orders/31/values"), std::nullopt,
          R"({"values":[],"remove":[5]})"},
-        {"culture", [&] { return lab.saveCulture(31, parsed(R"({"test":"مزرعة"})")); }, q("PUT"),
-         q("/provider/12/orders/31/culture"), std::nullopt, R"({"test":"مزرعة"})"},
+        {"culture", [&] { return lab.saveCulture(31, CultureReport{.test = q("مزرعة")}); },
+         q("PUT"), q("/provider/12/orders/31/culture"), std::nullopt,
+         R"({"test":"مزرعة","growth":true,"specimen":null,"organism":null,"count":null,)"
+         R"("notes":null,"antibiotics":[]})"},
         {"critical call", [&] { return lab.recordCriticalCall(8, q("اتصال")); }, post,
          q("/provider/12/lab-values/8/critical-call"), std::nullopt, R"({"note":"اتصال"})"},
         {"amend", [&] { return lab.amendValue(31, 8, q("12"), q("خطأ")); }, post,
@@ -131,8 +136,11 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          q("/provider/12/samples/9/reject"), std::nullopt, R"({"reason":"دم متجلط"})"},
         {"resolve qc", [&] { return lab.resolveQc(7, q("غيّرنا الكاشف")); }, post,
          q("/provider/12/lab-qc/7/resolve"), std::nullopt, R"({"note":"غيّرنا الكاشف"})"},
-        {"record qc", dropping<Json>([&] { return lab.recordQcRun(parsed(R"({"value":5.0})")); }),
-         post, q("/provider/12/lab-qc"), std::nullopt, R"({"value":5.0})"},
+        {"record qc", dropping<Json>([&] {
+             return lab.recordQcRun({.testId = 3, .level = q("normal"), .value = 5.0});
+         }),
+         post, q("/provider/12/lab-qc"), std::nullopt,
+         R"({"test_id":3,"level":"normal","value":5.0})"},
         {"worklist",
          dropping<Worklist>([&] { return lab.worklist(); }),
          get,
@@ -141,10 +149,25 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          {}},
         {"new company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), std::nullopt); },
          post, q("/provider/12/lab-companies"), std::nullopt, R"({"name":"نيل"})"},
+        {"new company's terms",
+         [&] {
+             return lab.saveCompany(CompanyTerms{q("نيل"), 10, 0}, std::nullopt);
+         },
+         post, q("/provider/12/lab-companies"), std::nullopt,
+         R"({"name":"نيل","discount_percent":10.0,"cover_percent":0.0})"},
         {"changed company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), 4); }, patch,
          q("/provider/12/lab-companies/4"), std::nullopt, R"({"name":"نيل"})"},
-        {"company payment", [&] { return lab.payCompany(4, parsed(R"({"amount":100.0})")); }, post,
-         q("/provider/12/lab-companies/4/pay"), std::nullopt, R"({"amount":100.0})"},
+        {"company payment",
+         [&] {
+             return lab.payCompany(4, {100.0, std::nullopt});
+         },
+         post, q("/provider/12/lab-companies/4/pay"), std::nullopt, R"({"amount":100.0})"},
+        {"company payment with a note",
+         [&] {
+             return lab.payCompany(4, {100.0, q("شيك")});
+         },
+         post, q("/provider/12/lab-companies/4/pay"), std::nullopt,
+         R"({"amount":100.0,"note":"شيك"})"},
         {"desk catalogue",
          dropping<DeskCatalog>([&] { return lab.deskCatalog(); }),
          get,
