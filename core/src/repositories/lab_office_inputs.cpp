@@ -8,6 +8,18 @@ Json textOrNull(const std::optional<QString>& text) {
     return text ? Json(toStd(*text)) : Json(nullptr);
 }
 
+void putText(Json& body, const char* key, const std::optional<QString>& text) {
+    if (text)
+        body[key] = toStd(*text);
+}
+
+Json idList(const QList<qint64>& ids) {
+    Json list = Json::array();
+    for (const qint64 id : ids)
+        list.push_back(id);
+    return list;
+}
+
 } // namespace
 
 Json bodyOf(const QcRunInput& run) {
@@ -71,6 +83,53 @@ Json bodyOf(const CultureReport& report) {
     body["count"] = textOrNull(report.count);
     body["notes"] = textOrNull(report.notes);
     body["antibiotics"] = std::move(antibiotics);
+    return body;
+}
+
+Json bodyOf(const DeskVisitExtras& extras) {
+    Json body = Json::object();
+    putText(body, "age_unit", extras.ageUnit);
+    putText(body, "national_id", extras.nationalId);
+    putText(body, "email", extras.email);
+    putText(body, "address", extras.address);
+    putText(body, "sales_rep", extras.salesRep);
+    putText(body, "employer", extras.employer);
+    putText(body, "discount_card", extras.discountCard);
+    putText(body, "result_delivery", extras.resultDelivery);
+    putText(body, "heard_from", extras.heardFrom);
+    putText(body, "company_grade", extras.companyGrade);
+    if (extras.referralLetter)
+        body["referral_letter"] = *extras.referralLetter;
+    putText(body, "ready_at", extras.readyAt);
+    return body;
+}
+
+Json bodyOf(const DeskOrderInput& order) {
+    Json body = Json::object();
+    if (const auto* patient = std::get_if<DeskOrderInput::NewPatient>(&order.patient)) {
+        body["name"] = toStd(patient->name);
+        body["phone"] = toStd(patient->phone);
+        putText(body, "gender", patient->gender);
+        if (patient->age)
+            body["age"] = *patient->age;
+    } else {
+        body["patient_id"] = std::get<Json>(order.patient);
+    }
+    body["test_ids"] = idList(order.testIds);
+    body["panel_ids"] = idList(order.panelIds);
+    if (order.companyId)
+        body["company_id"] = *order.companyId;
+    putText(body, "member_no", order.memberNo);
+    if (order.discount)
+        body["discount"] = *order.discount;
+    if (order.paid)
+        body["paid"] = *order.paid;
+    body["method"] = toStd(order.method);
+    putText(body, "referred_by", order.referredBy);
+    body["client_ref"] = toStd(order.clientRef);
+    const Json extras = bodyOf(order.extras); // named: items() would outlive a temporary
+    for (const auto& [key, value] : extras.items())
+        body[key] = value;
     return body;
 }
 

@@ -6,6 +6,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <variant>
 
 // What the laboratory's screens send through LabOfficeRepository, as typed values; bodyOf writes
 // each body with its keys in the web API's order.
@@ -69,5 +70,50 @@ struct CultureReport {
     bool operator==(const CultureReport&) const = default;
 };
 Json bodyOf(const CultureReport& report);
+
+// The optional data of a visit registered at the desk, each key only when given, in this order:
+// age_unit, national_id, email, address, sales_rep, employer, discount_card, result_delivery,
+// heard_from, company_grade, referral_letter, ready_at. The choices go as their wire keys.
+struct DeskVisitExtras {
+    std::optional<QString> ageUnit;
+    std::optional<QString> nationalId;
+    std::optional<QString> email;
+    std::optional<QString> address;
+    std::optional<QString> salesRep;
+    std::optional<QString> employer;
+    std::optional<QString> discountCard;
+    std::optional<QString> resultDelivery;
+    std::optional<QString> heardFrom;
+    std::optional<QString> companyGrade;
+    std::optional<bool> referralLetter;
+    std::optional<QString> readyAt; // "2025-03-05 21:05"
+    bool operator==(const DeskVisitExtras&) const = default;
+};
+Json bodyOf(const DeskVisitExtras& extras);
+
+// A visit registered at the desk: a new patient (name, phone, then gender and age when given)
+// or the patient_id of one found; test_ids and panel_ids; company_id and member_no, discount
+// and paid, each when given; method; referred_by when given; client_ref; then the extras' keys.
+struct DeskOrderInput {
+    struct NewPatient {
+        QString name;
+        QString phone;
+        std::optional<QString> gender;
+        std::optional<qint64> age;
+    };
+    // A patient found by the lookup is named by the id its row sent.
+    std::variant<NewPatient, Json> patient;
+    QList<qint64> testIds;
+    QList<qint64> panelIds;
+    std::optional<Json> companyId; // the company row's id as sent
+    std::optional<QString> memberNo;
+    std::optional<double> discount;
+    std::optional<double> paid;
+    QString method;
+    std::optional<QString> referredBy;
+    QString clientRef;
+    DeskVisitExtras extras;
+};
+Json bodyOf(const DeskOrderInput& order);
 
 } // namespace zuvo

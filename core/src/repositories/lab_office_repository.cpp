@@ -280,8 +280,8 @@ QCoro::Task<QList<DeskPatient>> LabOfficeRepository::findPatients(QString query)
     return patientsFrom(api_, base_ + u"/lab-desk/patients"_s, oneKey("q", query));
 }
 
-QCoro::Task<DeskSavedOrder> LabOfficeRepository::createDeskOrder(Json body) const {
-    return orderFrom(api_, base_ + u"/lab-desk/orders"_s, std::move(body));
+QCoro::Task<DeskSavedOrder> LabOfficeRepository::createDeskOrder(DeskOrderInput order) const {
+    return orderFrom(api_, base_ + u"/lab-desk/orders"_s, bodyOf(order));
 }
 
 QCoro::Task<qint64> LabOfficeRepository::findSampleOrder(QString code) const {

@@ -102,7 +102,7 @@ public:
     // The patient rows matching q.
     QCoro::Task<QList<DeskPatient>> findPatients(QString query) const;
     // The new order, the map under data, which must carry an integer id.
-    QCoro::Task<DeskSavedOrder> createDeskOrder(Json body) const;
+    QCoro::Task<DeskSavedOrder> createDeskOrder(DeskOrderInput order) const;
     // The order of the sample with this barcode; fails when the answer names none.
     QCoro::Task<qint64> findSampleOrder(QString code) const;
     QString receiptLinkPath(qint64 orderId) const;

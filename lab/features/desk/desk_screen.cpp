@@ -540,11 +540,11 @@ QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
         if (!go || !self)
             co_return;
     }
-    const Json body = desk_screen::orderBody(form, self->extras_->toJson(form.company));
+    const DeskOrderInput input = desk_screen::orderInput(form, self->extras_->extras(form.company));
     kit::ProviderContainer* container = &self->container_;
     DeskSavedOrder order;
     try {
-        order = co_await self->office()->createDeskOrder(body);
+        order = co_await self->office()->createDeskOrder(input);
     } catch (...) {
         if (self)
             showError(self, std::current_exception());

@@ -181,9 +181,10 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          QueryPairs{{q("q"), q("0100")}},
          {}},
         {"desk order", dropping<DeskSavedOrder>([&] {
-             return lab.createDeskOrder(parsed(R"({"test_ids":[1]})"));
+             return lab.createDeskOrder({.patient = Json(5), .testIds = {1}, .method = q("cash")});
          }),
-         post, q("/provider/12/lab-desk/orders"), std::nullopt, R"({"test_ids":[1]})",
+         post, q("/provider/12/lab-desk/orders"), std::nullopt,
+         R"({"patient_id":5,"test_ids":[1],"panel_ids":[],"method":"cash","client_ref":""})",
          R"({"data":{"id":31}})"},
         {"sample scan",
          dropping<qint64>([&] { return lab.findSampleOrder(q("S-1")); }),
@@ -269,7 +270,7 @@ TEST_F(OfficeRepositoriesTest, SmallAnswersReadTheirOneValue) {
     for (const char* answer :
          {R"({"data":{"code":"A1"}})", R"({"data":{"id":"31"}})", R"({"data":[]})", R"({})"}) {
         server.on(post, q("/provider/12/lab-desk/orders"), Answer::json(parsed(answer)));
-        EXPECT_THROW(runTask(lab.createDeskOrder(Json::object())), RecordError) << answer;
+        EXPECT_THROW(runTask(lab.createDeskOrder({})), RecordError) << answer;
         server.on(get, q("/provider/12/lab-samples/find"), Answer::json(parsed(answer)));
         EXPECT_THROW(runTask(lab.findSampleOrder(q("S"))), RecordError) << answer;
     }
