@@ -20,7 +20,74 @@ Json idList(const QList<qint64>& ids) {
     return list;
 }
 
+Json numberOrNull(const std::optional<LabNumber>& number) {
+    return number ? jsonOf(*number) : Json(nullptr);
+}
+
+// The edited row's range at, or a new one.
+Json rangeAt(const Json& old, std::optional<std::size_t> at) {
+    // GCC 12 loses the optional's flag through the copy of the edited ranges and warns of its
+    // value unset in a release build; it is read only where set.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+    return at ? old.at(*at) : Json::object();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+}
+
 } // namespace
+
+Json jsonOf(const LabNumber& number) {
+    if (const auto* whole = std::get_if<qint64>(&number))
+        return Json(*whole);
+    return Json(std::get<double>(number));
+}
+
+Json rangesOf(const LabTestChanges& changes) {
+    const Json old = changes.edited ? changes.edited->rangeList() : Json::array();
+    const LabTest::EditedRanges at =
+        changes.edited ? changes.edited->editedRanges() : LabTest::EditedRanges();
+    Json ranges = Json::array();
+    if (const auto& children = changes.children) {
+        Json child = rangeAt(old, at.children);
+        child["age_max"] = jsonOf(children->ageMax);
+        child["low"] = numberOrNull(children->limits.low);
+        child["high"] = numberOrNull(children->limits.high);
+        ranges.push_back(std::move(child));
+    }
+    for (std::size_t i = 0; i < old.size(); ++i)
+        if (i != at.women && i != at.children)
+            ranges.push_back(old.at(i));
+    if (const auto& limits = changes.women) {
+        Json women = rangeAt(old, at.women);
+        women["sex"] = "female";
+        women["low"] = numberOrNull(limits->low);
+        women["high"] = numberOrNull(limits->high);
+        ranges.push_back(std::move(women));
+    }
+    return ranges;
+}
+
+Json bodyOf(const LabTestChanges& changes) {
+    Json body = Json::object();
+    body["expected"] = textOrNull(changes.expected);
+    body["aliases"] = textOrNull(changes.aliases);
+    body["code"] = textOrNull(changes.code);
+    body["ranges"] = rangesOf(changes);
+    body["name"] = toStd(changes.name);
+    body["unit"] = textOrNull(changes.unit);
+    body["ref_low"] = numberOrNull(changes.refLow);
+    body["ref_high"] = numberOrNull(changes.refHigh);
+    body["critical_low"] = numberOrNull(changes.criticalLow);
+    body["critical_high"] = numberOrNull(changes.criticalHigh);
+    body["price"] = numberOrNull(changes.price);
+    body["discount_percent"] = jsonOf(changes.discountPercent);
+    body["is_available"] = changes.available;
+    return body;
+}
 
 Json bodyOf(const QcRunInput& run) {
     Json body = Json::object();

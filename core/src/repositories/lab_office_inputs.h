@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/models/lab_test.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -11,6 +12,47 @@
 // What the laboratory's screens send through LabOfficeRepository, as typed values; bodyOf writes
 // each body with its keys in the web API's order.
 namespace zuvo {
+
+// A number typed into the catalogue: a whole one goes as an integer ("70" as 70), another as a
+// real number ("70.0" as 70.0).
+using LabNumber = std::variant<qint64, double>;
+Json jsonOf(const LabNumber& number);
+
+// A test as the catalogue's editor saves it, keys in this order: expected, aliases, code,
+// ranges, name, unit, ref_low, ref_high, critical_low, critical_high, price, discount_percent,
+// is_available; an absent text or number goes as null.
+struct LabTestChanges {
+    struct Limits {
+        std::optional<LabNumber> low; // null when absent
+        std::optional<LabNumber> high;
+    };
+    struct ChildRange {
+        LabNumber ageMax;
+        Limits limits;
+    };
+    // The row edited, whose ranges the save keeps; none for a new test.
+    std::optional<LabTest> edited;
+    std::optional<QString> expected;
+    std::optional<QString> aliases;
+    std::optional<QString> code;
+    // The two ranges the editor works on, replacing the edited row's (LabTest::editedRanges).
+    std::optional<ChildRange> children;
+    std::optional<Limits> women;
+    QString name;
+    std::optional<QString> unit;
+    std::optional<LabNumber> refLow;
+    std::optional<LabNumber> refHigh;
+    std::optional<LabNumber> criticalLow;
+    std::optional<LabNumber> criticalHigh;
+    std::optional<LabNumber> price;
+    LabNumber discountPercent = qint64(0);
+    bool available = true;
+};
+// The ranges a save sends: the children's range first, then the edited row's other ranges
+// unchanged and in their order, then the women's range. Each of the two keeps the id and the
+// other keys of the range it replaces.
+Json rangesOf(const LabTestChanges& changes);
+Json bodyOf(const LabTestChanges& changes);
 
 // A control run: test_id, level, value, then mean and sd together when it has a target.
 struct QcRunInput {

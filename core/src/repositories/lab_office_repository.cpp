@@ -130,7 +130,9 @@ QCoro::Task<std::vector<LabTest>> LabOfficeRepository::tests() const {
                                                [](Json answer) { return labTestsOf(answer); });
 }
 
-QCoro::Task<Json> LabOfficeRepository::saveTest(Json body, std::optional<qint64> id) const {
+QCoro::Task<Json> LabOfficeRepository::saveTest(LabTestChanges changes,
+                                                std::optional<qint64> id) const {
+    Json body = bodyOf(changes);
     if (!id)
         return wholeFrom(api_, api_->post(base_ + u"/lab-tests"_s, std::move(body)));
     return wholeFrom(api_, api_->patch(base_ + u"/lab-tests/"_s + number(*id), std::move(body)));

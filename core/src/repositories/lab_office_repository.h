@@ -34,12 +34,13 @@ public:
 
     qint64 facilityId() const { return facilityId_; }
 
-    // --- the test catalogue (its rows stay maps: the editor sends back what it does not know)
+    // --- the test catalogue (its rows keep their maps: a save sends back what it does not know)
 
     // The rows under data (absent or null: none).
     QCoro::Task<std::vector<LabTest>> tests() const;
-    // Without an id a new test is created; with one that test is changed. The body goes unchanged.
-    QCoro::Task<Json> saveTest(Json body, std::optional<qint64> id = std::nullopt) const;
+    // Without an id a new test is created; with one that test is changed.
+    QCoro::Task<Json> saveTest(LabTestChanges changes,
+                               std::optional<qint64> id = std::nullopt) const;
     QCoro::Task<Json> deleteTest(qint64 testId) const;
     // Adds the starter set; the text form of the number added ("0" when the answer has none).
     QCoro::Task<QString> addStarterTests() const;

@@ -31,6 +31,11 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
     using Values = std::vector<LabValue>;
     using Samples = std::vector<LabSample>;
     const char* object = R"({"data":{"id":4}})";
+    const LabTestChanges cbc{.name = q("CBC"), .price = qint64(80)};
+    const char* cbcBody = R"({"expected":null,"aliases":null,"code":null,"ranges":[],)"
+                          R"("name":"CBC","unit":null,"ref_low":null,"ref_high":null,)"
+                          R"("critical_low":null,"critical_high":null,"price":80,)"
+                          R"("discount_percent":0,"is_available":true})";
     const std::vector<RequestCase> cases = {
         {"tests",
          dropping<std::vector<LabTest>>([&] { return lab.tests(); }),
@@ -38,13 +43,10 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
          QStringLiteral("/provider/12/lab-tests"),
          std::nullopt,
          {}},
-        {"new test",
-         dropping<Json>([&] { return lab.saveTest(parsed(R"({"name":"CBC","price":80})")); }), post,
-         QStringLiteral("/provider/12/lab-tests"), std::nullopt, R"({"name":"CBC","price":80})"},
-        {"changed test",
-         dropping<Json>([&] { return lab.saveTest(parsed(R"({"name":"CBC","price":80})"), 7); }),
-         patch, QStringLiteral("/provider/12/lab-tests/7"), std::nullopt,
-         R"({"name":"CBC","price":80})"},
+        {"new test", dropping<Json>([&] { return lab.saveTest(cbc); }), post,
+         QStringLiteral("/provider/12/lab-tests"), std::nullopt, cbcBody},
+        {"changed test", dropping<Json>([&] { return lab.saveTest(cbc, 7); }), patch,
+         QStringLiteral("/provider/12/lab-tests/7"), std::nullopt, cbcBody},
         {"delete test",
          dropping<Json>([&] { return lab.deleteTest(7); }),
          del,
