@@ -6,6 +6,7 @@
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_card_buttons.h"
+#include "lab/features/desk/desk_catalog.h"
 #include "lab/features/desk/desk_visit_card.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/common/actions.h"
@@ -17,7 +18,6 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
 #include "ui/src/desk_extras/choice_chips.h"
-#include "ui/src/market/market_screens.h"
 #include "ui/src/provider_orders/order_data.h"
 
 #include <QtWidgets/QAbstractButton>
@@ -425,8 +425,8 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container contain
         co_return;
     DeskCatalog catalog;
     try {
-        catalog = DeskCatalog::fromJson(
-            co_await container->future(market_screens::getProvider(office->deskCatalogPath())));
+        // The desk's own catalogue: the one the desk holds, or loaded now.
+        catalog = co_await container->future(desk_screen::catalogProvider);
     } catch (...) {
         if (page)
             showError(page, std::current_exception());
