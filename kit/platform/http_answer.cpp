@@ -131,107 +131,147 @@ HttpAnswerReader::State HttpAnswerReader::feed(QByteArrayView bytes) {
     if (state_ != State::reading)
         return state_;
     pending_.append(bytes);
-    while (state_ == State::reading) {
-        switch (phase_) {
-        case Phase::head: {
-            // Bytes already searched are not searched again.
-            const qsizetype end = pending_.indexOf("\r\n\r\n", qMax<qsizetype>(0, searched_ - 3));
-            searched_ = pending_.size();
-            if (end < 0 || end > kMaxHead) {
-                if (end > kMaxHead || pending_.size() > kMaxHead + 4)
-                    return fail();
-                return state_;
-            }
-            if (!readHead(QByteArrayView(pending_).first(end)))
-                return fail();
-            pending_.remove(0, end + 4);
-            searched_ = 0;
-            if (status_ < 200) {
-                if (status_ == 101 || status_ < 100)
-                    return fail();
-                break; // an interim answer: the real one follows
-            }
-            const std::optional<QByteArray> coding = header("Transfer-Encoding");
-            const std::optional<QByteArray> length = header("Content-Length");
-            if (status_ == 204 || status_ == 304)
-                return finish();
-            if (coding) {
-                if (coding->trimmed().compare("chunked", Qt::CaseInsensitive) != 0 || length)
-                    return fail();
-                phase_ = Phase::chunkSize;
-            } else if (length) {
-                const std::optional<qint64> count = countOf(*length);
-                if (!count || *count > maxBody_)
-                    return fail();
-                left_ = *count;
-                phase_ = Phase::sized;
-            } else {
-                phase_ = Phase::untilClose;
-            }
-            break;
-        }
-        case Phase::sized: {
-            const qsizetype take = qsizetype(qMin<qint64>(left_, pending_.size()));
-            body_.append(QByteArrayView(pending_).first(take));
-            pending_.remove(0, take);
-            left_ -= take;
-            if (left_ == 0)
-                return finish();
-            return state_;
-        }
-        case Phase::untilClose:
-            if (!append(pending_))
-                return fail();
-            pending_.clear();
-            return state_;
-        case Phase::chunkSize: {
-            const std::optional<QByteArray> line = takeLine(kMaxChunkLine);
-            if (!line) {
-                if (pending_.size() > kMaxChunkLine + 2)
-                    return fail();
-                return state_;
-            }
-            const std::optional<qint64> size = chunkSizeOf(*line);
-            if (!size || body_.size() + *size > maxBody_)
-                return fail();
-            left_ = *size;
-            phase_ = *size == 0 ? Phase::trailers : Phase::chunkData;
-            break;
-        }
-        case Phase::chunkData: {
-            const qsizetype take = qsizetype(qMin<qint64>(left_, pending_.size()));
-            body_.append(QByteArrayView(pending_).first(take));
-            pending_.remove(0, take);
-            left_ -= take;
-            if (left_ > 0)
-                return state_;
-            phase_ = Phase::chunkEnd;
-            break;
-        }
-        case Phase::chunkEnd:
-            if (pending_.size() < 2)
-                return state_;
-            if (!pending_.startsWith("\r\n"))
-                return fail();
-            pending_.remove(0, 2);
-            phase_ = Phase::chunkSize;
-            break;
-        case Phase::trailers: {
-            const std::optional<QByteArray> line = takeLine(kMaxHead);
-            if (!line) {
-                if (pending_.size() > kMaxHead + 2)
-                    return fail();
-                return state_;
-            }
-            if (line->isEmpty())
-                return finish();
-            break;
-        }
-        case Phase::over:
-            return state_;
-        }
+    while (state_ == State::reading && step()) {
     }
     return state_;
+}
+
+bool HttpAnswerReader::step() {
+    switch (phase_) {
+    case Phase::head:
+        return takeHead();
+    case Phase::sized:
+        return takeSized();
+    case Phase::untilClose:
+        if (!append(pending_))
+            fail();
+        else
+            pending_.clear();
+        return false;
+    case Phase::chunkSize:
+        return takeChunkSize();
+    case Phase::chunkData:
+        return takeChunkData();
+    case Phase::chunkEnd:
+        return takeChunkEnd();
+    case Phase::trailers:
+        return takeTrailer();
+    case Phase::over:
+        return false;
+    }
+    return false;
+}
+
+bool HttpAnswerReader::takeHead() {
+    // Bytes already searched are not searched again.
+    const qsizetype end = pending_.indexOf("\r\n\r\n", qMax<qsizetype>(0, searched_ - 3));
+    searched_ = pending_.size();
+    if (end < 0 || end > kMaxHead) {
+        if (end > kMaxHead || pending_.size() > kMaxHead + 4)
+            fail();
+        return false;
+    }
+    if (!readHead(QByteArrayView(pending_).first(end))) {
+        fail();
+        return false;
+    }
+    pending_.remove(0, end + 4);
+    searched_ = 0;
+    if (status_ < 200) {
+        if (status_ == 101 || status_ < 100) {
+            fail();
+            return false;
+        }
+        return true; // an interim answer: the real one follows
+    }
+    const std::optional<QByteArray> coding = header("Transfer-Encoding");
+    const std::optional<QByteArray> length = header("Content-Length");
+    if (status_ == 204 || status_ == 304) {
+        finish();
+        return false;
+    }
+    if (coding) {
+        if (coding->trimmed().compare("chunked", Qt::CaseInsensitive) != 0 || length) {
+            fail();
+            return false;
+        }
+        phase_ = Phase::chunkSize;
+    } else if (length) {
+        const std::optional<qint64> count = countOf(*length);
+        if (!count || *count > maxBody_) {
+            fail();
+            return false;
+        }
+        left_ = *count;
+        phase_ = Phase::sized;
+    } else {
+        phase_ = Phase::untilClose;
+    }
+    return true;
+}
+
+bool HttpAnswerReader::takeSized() {
+    const qsizetype take = qsizetype(qMin<qint64>(left_, pending_.size()));
+    body_.append(QByteArrayView(pending_).first(take));
+    pending_.remove(0, take);
+    left_ -= take;
+    if (left_ == 0)
+        finish();
+    return false;
+}
+
+bool HttpAnswerReader::takeChunkSize() {
+    const std::optional<QByteArray> line = takeLine(kMaxChunkLine);
+    if (!line) {
+        if (pending_.size() > kMaxChunkLine + 2)
+            fail();
+        return false;
+    }
+    const std::optional<qint64> size = chunkSizeOf(*line);
+    if (!size || body_.size() + *size > maxBody_) {
+        fail();
+        return false;
+    }
+    left_ = *size;
+    phase_ = *size == 0 ? Phase::trailers : Phase::chunkData;
+    return true;
+}
+
+bool HttpAnswerReader::takeChunkData() {
+    const qsizetype take = qsizetype(qMin<qint64>(left_, pending_.size()));
+    body_.append(QByteArrayView(pending_).first(take));
+    pending_.remove(0, take);
+    left_ -= take;
+    if (left_ > 0)
+        return false;
+    phase_ = Phase::chunkEnd;
+    return true;
+}
+
+bool HttpAnswerReader::takeChunkEnd() {
+    if (pending_.size() < 2)
+        return false;
+    if (!pending_.startsWith("\r\n")) {
+        fail();
+        return false;
+    }
+    pending_.remove(0, 2);
+    phase_ = Phase::chunkSize;
+    return true;
+}
+
+bool HttpAnswerReader::takeTrailer() {
+    const std::optional<QByteArray> line = takeLine(kMaxHead);
+    if (!line) {
+        if (pending_.size() > kMaxHead + 2)
+            fail();
+        return false;
+    }
+    if (line->isEmpty()) {
+        finish();
+        return false;
+    }
+    return true;
 }
 
 } // namespace kit

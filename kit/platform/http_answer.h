@@ -35,6 +35,15 @@ private:
 
     State fail();
     State finish();
+    // One step of the phase the answer is in: true when the next step can go on with the bytes
+    // held, false when it waits for more or the answer is over.
+    bool step();
+    bool takeHead();
+    bool takeSized();
+    bool takeChunkSize();
+    bool takeChunkData();
+    bool takeChunkEnd();
+    bool takeTrailer();
     bool readHead(QByteArrayView head);
     bool append(QByteArrayView bytes);
     // Takes a line ended by CRLF from pending_; absent while none is complete.

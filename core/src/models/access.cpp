@@ -110,6 +110,15 @@ bool leadsRole(StaffRole role) {
     return ownerOrManager(role) || role == StaffRole::receptionist;
 }
 
+bool deletesLeads(StaffRole role) {
+    return ownerOrManager(role);
+}
+
+bool ownDeliveriesRole(StaffRole role) {
+    return role == StaffRole::delivery || role == StaffRole::technician ||
+           role == StaffRole::pharmacist;
+}
+
 bool isOwner(const Membership& member) {
     return isOwner(member.role);
 }

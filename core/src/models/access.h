@@ -77,6 +77,11 @@ bool shiftRole(StaffRole role);
 bool suppliesEditor(StaffRole role);
 // Follows the sales leads: the managers and reception.
 bool leadsRole(StaffRole role);
+// Deletes a sales lead: the managers (reception follows the leads but deletes none).
+bool deletesLeads(StaffRole role);
+// Carries the orders given to them as a courier: the delivery, the technician and the
+// pharmacist.
+bool ownDeliveriesRole(StaffRole role);
 
 bool isOwner(const Membership& member);
 bool ownerOrManager(const Membership& member);

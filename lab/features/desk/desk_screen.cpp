@@ -8,11 +8,11 @@
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "lab/data/orders_context.h"
-#include "lab/features/companies/lab_companies_screen.h"
 #include "lab/features/desk/desk_catalog_list.h"
 #include "lab/features/desk/desk_form_holder.h"
 #include "lab/features/desk/desk_patient_lookup.h"
 #include "lab/features/desk/desk_saved_dialog.h"
+#include "lab/router/pages/settings_tiles.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/barcode.h"
@@ -27,8 +27,7 @@
 #include "ui/src/desk_extras/choice_chips.h"
 #include "ui/src/desk_extras/desk_extras_controller.h"
 #include "ui/src/desk_extras/desk_extras_fields.h"
-#include "ui/src/market/panels_screen.h"
-#include "ui/src/market/shift_screen.h"
+#include "ui/src/market/market_tiles.h"
 #include "ui/src/provider_orders/order_data.h"
 
 #include <QtCore/QRandomGenerator>
@@ -52,29 +51,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kShortcutsHeight = 56;
-
-struct Shortcut {
-    QString key;
-    QString label;
-    QString icon;
-    bool (*shownTo)(StaffRole);
-};
-
-const QList<Shortcut>& shortcuts() {
-    const auto all = access::deskRole;
-    const auto lab = access::resultsRole;
-    const auto managers = [](StaffRole role) { return access::ownerOrManager(role); };
-    static const QList<Shortcut> list{
-        {u"scan"_s, u"سكانر عينة"_s, u"qr_code_scanner"_s, all},
-        {u"worklist"_s, u"قائمة الشغل"_s, u"checklist"_s, lab},
-        {u"catalog"_s, u"كتالوج التحاليل"_s, u"science"_s, lab},
-        {u"qc"_s, u"ضبط الجودة"_s, u"verified"_s, lab},
-        {u"companies"_s, u"الشركات والمحوّلين"_s, u"business"_s, managers},
-        {u"panels"_s, u"الباقات"_s, u"inventory_2"_s, managers},
-        {u"shift"_s, u"الوردية"_s, u"point_of_sale"_s, all},
-    };
-    return list;
-}
 
 FieldOptions fieldOptions(const QString& key, const QString& label) {
     FieldOptions options;
@@ -171,43 +147,39 @@ QWidget* DeskScreen::buildShortcuts() {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
-    QPointer<DeskScreen> self(this);
-    for (const Shortcut& shortcut : shortcuts()) {
-        if (!shortcut.shownTo(access_.role))
-            continue;
-        auto* chip = zuvo::chip(shortcut.label, shortcut.icon, ChipIcon::Always,
-                                shortcut.key + u"Shortcut"_s, row);
-        chip->setCheckable(false); // it opens something; nothing stays selected
-        layout->addWidget(chip);
-        const QString key = shortcut.key;
-        connect(chip, &QPushButton::clicked, this, [this, self, key] {
-            const qint64 id = access_.facilityId;
-            if (key == u"scan"_s) {
-                kit::detach(scanSample(self));
-            } else if (key == u"worklist"_s) {
-                openPage([container = &container_](const kit::PageContext& page) -> QWidget* {
-                    return new WorklistScreen(*container, page);
-                });
-            } else if (key == u"catalog"_s) {
-                openRoute(u"/lab-tests"_s);
-            } else if (key == u"qc"_s) {
-                openRoute(u"/lab-qc"_s);
-            } else if (key == u"companies"_s) {
-                openPage([c = &container_](const kit::PageContext& page) -> QWidget* {
-                    return new LabCompaniesScreen(*c, page);
-                });
-            } else if (key == u"panels"_s) {
-                openPage([c = &container_, id](const kit::PageContext& page) -> QWidget* {
-                    return new PanelsScreen(*c, id, page);
-                });
-            } else if (key == u"shift"_s) {
-                openPage([c = &container_, id,
-                          manage = access_.canManage](const kit::PageContext& page) -> QWidget* {
-                    return new ShiftScreen(*c, id, manage, page);
-                });
-            }
-        });
-    }
+    const QPointer<DeskScreen> self(this);
+    const Membership member =
+        container_.read(lab::sessionProvider).membership.value_or(Membership());
+    // The scanner and the worklist are the desk's own; the rest open what their settings tiles
+    // open.
+    QList<TileEntry> entries{
+        {.name = u"scan"_s,
+         .shows = byRole(access::deskRole),
+         .act = [self](QWidget*) { kit::detach(scanSample(self)); },
+         .chip = {u"scanShortcut"_s, u"سكانر عينة"_s, u"qr_code_scanner"_s}},
+        {.name = u"worklist"_s,
+         .shows = byRole(access::resultsRole),
+         .page = [c = &container_](const kit::PageContext& page) -> QWidget* {
+             return new WorklistScreen(*c, page);
+         },
+         .chip = {u"worklistShortcut"_s, u"قائمة الشغل"_s, u"checklist"_s}},
+    };
+    const QList<TileEntry> shared =
+        labEntries(container_) + marketEntries(container_, access_.facilityId, member, {});
+    for (const QString& name :
+         {u"labTestsTile"_s, u"labQcTile"_s, u"companiesTile"_s, u"panelsTile"_s, u"shiftTile"_s})
+        if (const std::optional<TileEntry> entry = entryNamed(shared, name))
+            entries.append(*entry);
+    const TileOpen open{[self](kit::PageBuilder build) {
+                            if (self)
+                                self->openPage(std::move(build));
+                        },
+                        [self](const QString& location) {
+                            if (self)
+                                self->openRoute(location);
+                        }};
+    for (const TileEntry& entry : shownEntries(entries, member))
+        layout->addWidget(entryChip(entry, open, row));
     layout->addStretch();
     return row;
 }

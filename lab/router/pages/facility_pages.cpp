@@ -3,23 +3,15 @@
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
-#include "lab/features/companies/lab_companies_screen.h"
 #include "lab/features/desk/desk_order_card.h"
 #include "lab/router/pages/placeholder_page.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/accounting/accounting_screen.h"
 #include "ui/src/chat/chat_list_screen.h"
 #include "ui/src/chat/chat_thread_screen.h"
-#include "ui/src/market/market_tiles.h"
-#include "ui/src/money/contracts_screen.h"
-#include "ui/src/money/money_tiles.h"
 #include "ui/src/my_data/my_data_screen.h"
 #include "ui/src/office/attendance_screen.h"
-#include "ui/src/office/branches_screen.h"
 #include "ui/src/office/connect_screen.h"
-#include "ui/src/office/deliveries_screen.h"
-#include "ui/src/office/owner_tiles.h"
-#include "ui/src/office/payroll_screen.h"
 #include "ui/src/office/report_screen.h"
 #include "ui/src/office/staff_screen.h"
 #include "ui/src/provider_orders/order_inbox_screen.h"
@@ -27,7 +19,6 @@
 #include "ui/src/provider_orders/quote_screen.h"
 #include "ui/src/provider_orders/today_screen.h"
 #include "ui/src/provider_settings/provider_settings_screen.h"
-#include "ui/src/stock/supplies_screen.h"
 
 #include <QtWidgets/QVBoxLayout>
 
@@ -84,91 +75,25 @@ typename WrapperPage<Args>::Screen titled(QString title, Leading leading = Leadi
     };
 }
 
-// The owner's tiles; nullptr when the role has none.
-QWidget* ownerTiles(kit::ProviderContainer& container, const SettingsArgs& args,
-                    const kit::PageContext& page) {
-    const StaffRole role = args.membership ? args.membership->role : StaffRole();
-    if (OwnerTiles::tilesFor(role).isEmpty())
-        return nullptr;
-    const qint64 id = args.facilityId;
-    const QPointer<kit::Router> router(page.router);
-    return new OwnerTiles(role, [c = &container, id, router](OwnerTiles::Tile tile) {
-        const auto open = [&](auto make) {
-            pushPageAction(router, [c, id, make](const kit::PageContext& page) -> QWidget* {
-                return make(*c, id, page);
-            })();
-        };
-        switch (tile) {
-        case OwnerTiles::Tile::deliveries:
-            return open([](auto& c, qint64 id, const auto& page) {
-                return new DeliveriesScreen(c, id, page);
-            });
-        case OwnerTiles::Tile::payroll:
-            return open([](auto& c, qint64 id, const auto& page) {
-                return new PayrollScreen(c, id, page);
-            });
-        case OwnerTiles::Tile::branches:
-            return open([](auto& c, qint64 id, const auto& page) {
-                return new BranchesScreen(c, id, page);
-            });
-        case OwnerTiles::Tile::branchAccounts:
-            return open([](auto& c, qint64 id, const auto& page) {
-                return new BranchAccountsScreen(c, id, page);
-            });
-        }
-    });
-}
-
-// One group of office tiles, chosen by the member's role and rights; none while the group
-// has no tile to show, so it takes no space.
-QWidget* tileGroup(kit::ProviderContainer& container, const SettingsArgs& args, SettingsTileId id,
-                   const kit::PageContext& page) {
-    const StaffRole role = args.membership ? args.membership->role : StaffRole();
-    const auto open = [router = QPointer<kit::Router>(page.router)](kit::PageBuilder build) {
-        if (router)
-            kit::detach(router->pushPage(std::move(build)));
-    };
-    switch (id) {
-    case SettingsTileId::ownerTiles:
-        return ownerTiles(container, args, page);
-    case SettingsTileId::moneyTiles:
-        return MoneyTiles::make(container, args.facilityId, role, open);
-    case SettingsTileId::marketTiles:
-        return new MarketTiles(container, {args.facilityId, role, open,
-                                           [c = &container, facilityId = args.facilityId](
-                                               const kit::PageContext& page) -> QWidget* {
-                                               return new ContractsScreen(*c, facilityId, page);
-                                           }});
-    case SettingsTileId::inventoryCrmTiles:
-        return new InventoryCrmTiles(container, args.facilityId, role, open);
-    default:
-        return nullptr;
-    }
-}
-
 QWidget* settingsScreen(kit::ProviderContainer& container, const SettingsArgs& args,
                         const kit::PageContext& page) {
-    kit::Router* router = page.router;
     ProviderSettingsScreen::Inputs inputs{
         args.context,          args.title,       args.subtitle,
         args.canManage,        args.logout,      args.switchFacility,
         args.openIntegrations, args.openOwnData, {}};
-    for (const SettingsTile& tile : args.tiles) {
-        if (!tile.isCard()) {
-            if (QWidget* group = tileGroup(container, args, tile.id, page))
-                inputs.tiles.append(group);
-            continue;
-        }
-        // The companies have no path of their own: their page is pushed.
-        const Action action =
-            tile.id == SettingsTileId::companies
-                ? pushPageAction(router,
-                                 [c = &container](const kit::PageContext& page) -> QWidget* {
-                                     return new LabCompaniesScreen(*c, page);
-                                 })
-                : pushAction(router, tile.location);
-        inputs.tiles.append(new SettingsCard(tile, action));
-    }
+    const Membership member = args.membership.value_or(Membership());
+    const QPointer<kit::Router> guarded(page.router);
+    const TileOpen open{[guarded](kit::PageBuilder build) {
+                            if (guarded)
+                                kit::detach(guarded->pushPage(std::move(build)));
+                        },
+                        [guarded](const QString& location) {
+                            if (guarded)
+                                kit::detach(guarded->push(location));
+                        }};
+    for (const QList<TileEntry>& group : settingsGroups(container, args.facilityId, member))
+        if (QWidget* tiles = tileGroup(group, member, open))
+            inputs.tiles.append(tiles);
     return new ProviderSettingsScreen(container, std::move(inputs), page);
 }
 
@@ -279,8 +204,8 @@ SettingsPage* settingsPage(kit::ProviderContainer& container, const kit::PageCon
                                        return new MyDataScreen(
                                            *container, user, [n] { return n->refresh(); }, mine);
                                    });
-            args.tiles = settingsTiles(m);
             args.facilityId = c.read(labIdProvider);
+            args.tiles = settingsTileNames(c, args.facilityId, m.value_or(Membership()));
             args.membership = m;
             return args;
         },

@@ -80,7 +80,7 @@ struct SettingsArgs {
     Action switchFacility; // empty with fewer than two memberships
     Action openIntegrations;
     Action openOwnData; // empty without a user
-    QList<SettingsTile> tiles;
+    QStringList tiles;  // the names of the tiles shown, in their order
     qint64 facilityId = 0;
     std::optional<Membership> membership; // what the tile groups choose their tiles by
 

@@ -1,54 +1,28 @@
 #pragma once
 
-#include "core/src/models/membership.h"
+#include "ui/src/common/tile_group.h"
 
-#include "ui/src/common/tile_card.h"
 #include <QtCore/QList>
-#include <QtCore/QString>
-#include <QtGui/QColor>
+#include <QtCore/QStringList>
 
-#include <functional>
-#include <optional>
+namespace kit {
+class ProviderContainer;
+}
 
 namespace zuvo::lab {
 
-enum class SettingsTileId {
-    ownerTiles, // the office components, which choose their cards by the role themselves
-    marketTiles,
-    inventoryCrmTiles,
-    moneyTiles,
-    attendance, // the cards of the settings tab
-    accounting,
-    staff,
-    reports,
-    companies,
-    labTests,
-    labQc,
-};
+// The laboratory's own entries of the settings tab, in their order: attendance, accounting,
+// staff, reports, the companies, the test catalogue and quality control, each only for those
+// with the role or the right. The desk's shortcuts take the last three from here.
+QList<TileEntry> labEntries(kit::ProviderContainer& container);
 
-// One tile of the settings tab. The four components carry only their id.
-struct SettingsTile {
-    SettingsTileId id = SettingsTileId::ownerTiles;
-    QString title;
-    QString subtitle;
-    QString icon;     // Material icon name
-    QColor iconColor; // invalid: the theme's icon colour
-    QString location; // pushed when tapped; empty for the components and the companies page
+// The settings tab's groups in their order: the office's, the market's, the stock's and the
+// money's entries, then each of the laboratory's own cards as a group of its own.
+QList<QList<TileEntry>> settingsGroups(kit::ProviderContainer& container, qint64 facilityId,
+                                       const Membership& member);
 
-    bool isCard() const { return !title.isEmpty(); }
-    bool operator==(const SettingsTile&) const = default;
-};
-
-// The settings tiles for the selected membership, in their order. A test on an absent
-// membership fails, so without one only the components and the attendance card remain.
-QList<SettingsTile> settingsTiles(const std::optional<Membership>& membership);
-
-// The card of one tile of the settings tab, named for tests by its id.
-class SettingsCard : public TileCard {
-    Q_OBJECT
-
-public:
-    SettingsCard(const SettingsTile& tile, std::function<void()> action, QWidget* parent = nullptr);
-};
+// The names of the tiles the tab shows member, in their order.
+QStringList settingsTileNames(kit::ProviderContainer& container, qint64 facilityId,
+                              const Membership& member);
 
 } // namespace zuvo::lab

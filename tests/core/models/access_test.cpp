@@ -91,6 +91,26 @@ TEST(AccessTest, RoleSetsOfTheDeskTheResultsAndTheManagers) {
     }
 }
 
+TEST(AccessTest, TheLeadsAndTheCouriersRoles) {
+    struct Case {
+        const char* role;
+        bool leads, deletesLeads, deliveries;
+    };
+    const std::vector<Case> cases = {
+        {"owner", true, true, false},         {"manager", true, true, false},
+        {"receptionist", true, false, false}, {"technician", false, false, true},
+        {"pharmacist", false, false, true},   {"delivery", false, false, true},
+        {"cashier", false, false, false},     {"doctor", false, false, false},
+        {"DELIVERY", false, false, false},    {"", false, false, false},
+    };
+    for (const Case& c : cases) {
+        const StaffRole role = member(c.role).role;
+        EXPECT_EQ(access::leadsRole(role), c.leads) << c.role;
+        EXPECT_EQ(access::deletesLeads(role), c.deletesLeads) << c.role;
+        EXPECT_EQ(access::ownDeliveriesRole(role), c.deliveries) << c.role;
+    }
+}
+
 TEST(AccessTest, PermissionsAreTestedByTheirWireNamesAndTheOwnerPassesEvery) {
     const QString view = access::nameOf(Permission::accountingView);
     const QString close = access::nameOf(Permission::accountingCloseDay);

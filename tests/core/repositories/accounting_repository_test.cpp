@@ -12,16 +12,6 @@ using namespace zuvo::test;
 
 namespace {
 
-// One call and the request it must send; no call of this repository sends a query string.
-struct Case {
-    const char* name;
-    std::function<QCoro::Task<>()> call;
-    QString method;
-    QString path;
-    QByteArray body; // empty: no body at all
-    const char* answer = R"({"data":[]})";
-};
-
 class AccountingRepositoryTest : public RepositoryFixture {
 protected:
     AccountingRepository books{api, 12};
@@ -34,127 +24,158 @@ const char* object = R"({"data":{"id":1}})";
 TEST_F(AccountingRepositoryTest, EveryCallSendsItsRequest) {
     using Rows = std::vector<Json>;
     const QString a = QStringLiteral("/provider/12/accounting");
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"summary",
          dropping<Json>([&] { return books.summary(); }),
          get,
          a + q("/summary"),
+         std::nullopt,
          {},
          object},
-        {"accounts", dropping<Rows>([&] { return books.accounts(); }), get, a + q("/accounts"), {}},
+        {"accounts",
+         dropping<Rows>([&] { return books.accounts(); }),
+         get,
+         a + q("/accounts"),
+         std::nullopt,
+         {}},
         {"new account",
          dropping<Json>([&] { return books.saveAccount(q("5450"), q("صيانة"), q("expense")); }),
-         post, a + q("/accounts"), R"({"code":"5450","name_ar":"صيانة","type":"expense"})", object},
+         post, a + q("/accounts"), std::nullopt,
+         R"({"code":"5450","name_ar":"صيانة","type":"expense"})", object},
         {"ledger",
          dropping<Json>([&] { return books.accountLedger(7); }),
          get,
          a + q("/accounts/7/ledger"),
+         std::nullopt,
          {}},
-        {"journals", dropping<Rows>([&] { return books.journals(); }), get, a + q("/journals"), {}},
+        {"journals",
+         dropping<Rows>([&] { return books.journals(); }),
+         get,
+         a + q("/journals"),
+         std::nullopt,
+         {}},
         {"chart as records",
          dropping<QList<Account>>([&] { return books.accountRecords(); }),
          get,
          a + q("/accounts"),
+         std::nullopt,
          {}},
         {"entries as records",
          dropping<QList<JournalEntry>>([&] { return books.journalRecords(); }),
          get,
          a + q("/journals"),
+         std::nullopt,
          {}},
         {"ledger as records",
          dropping<QList<LedgerLine>>([&] { return books.ledgerLines(7); }),
          get,
          a + q("/accounts/7/ledger"),
+         std::nullopt,
          {}},
         {"manual entry", dropping<Json>([&] {
              return books.postJournal(q("تسوية"), {parsed(R"({"account_id":1,"debit":100.0})"),
                                                    parsed(R"({"account_id":2,"credit":100.0})")});
          }),
-         post, a + q("/journals"),
+         post, a + q("/journals"), std::nullopt,
          R"({"description":"تسوية","lines":[{"account_id":1,"debit":100.0},{"account_id":2,"credit":100.0}]})"},
         {"reversal",
          dropping<Json>([&] { return books.reverseJournal(71); }),
          post,
          a + q("/journals/71/reverse"),
+         std::nullopt,
          {}},
         {"treasuries",
          dropping<Rows>([&] { return books.treasuries(); }),
          get,
          a + q("/treasuries"),
+         std::nullopt,
          {}},
         {"new treasury", dropping<Rows>([&] {
              return books.saveTreasury({q("cash"), q("خزينة"), 500});
          }),
-         post, a + q("/treasuries"), R"({"name":"خزينة","kind":"cash","opening_balance":500.0})"},
+         post, a + q("/treasuries"), std::nullopt,
+         R"({"name":"خزينة","kind":"cash","opening_balance":500.0})"},
         {"transfer with a note", dropping<Rows>([&] {
              return books.transfer({5, 6, 100, q("إيداع")});
          }),
-         post, a + q("/transfers"),
+         post, a + q("/transfers"), std::nullopt,
          R"({"from_treasury_id":5,"to_treasury_id":6,"amount":100.0,"note":"إيداع"})"},
         {"transfer without a note", dropping<Rows>([&] {
              return books.transfer({5, 6, 2.5});
          }),
-         post, a + q("/transfers"), R"({"from_treasury_id":5,"to_treasury_id":6,"amount":2.5})"},
-        {"expenses", dropping<Json>([&] { return books.expenses(); }), get, a + q("/expenses"), {}},
+         post, a + q("/transfers"), std::nullopt,
+         R"({"from_treasury_id":5,"to_treasury_id":6,"amount":2.5})"},
+        {"expenses",
+         dropping<Json>([&] { return books.expenses(); }),
+         get,
+         a + q("/expenses"),
+         std::nullopt,
+         {}},
         {"expense in full", dropping<Json>([&] {
              return books.addExpense({2, 5, 150, q("شركة"), q("فاتورة")});
          }),
-         post, a + q("/expenses"),
+         post, a + q("/expenses"), std::nullopt,
          R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other","vendor_name":"شركة","notes":"فاتورة"})",
          object},
         {"expense bare", dropping<Json>([&] {
              return books.addExpense({2, 5, 150});
          }),
-         post, a + q("/expenses"),
+         post, a + q("/expenses"), std::nullopt,
          R"({"account_id":2,"treasury_id":5,"amount":150.0,"category":"other"})", object},
         {"expense with notes only", dropping<Json>([&] {
              return books.addExpense({2, 5, 1, std::nullopt, q("ن")});
          }),
-         post, a + q("/expenses"),
+         post, a + q("/expenses"), std::nullopt,
          R"({"account_id":2,"treasury_id":5,"amount":1.0,"category":"other","notes":"ن"})", object},
         {"delete expense",
          dropping<Json>([&] { return books.deleteExpense(31); }),
          del,
          a + q("/expenses/31"),
+         std::nullopt,
          {}},
         {"closings",
          dropping<Rows>([&] { return books.dayClosings(); }),
          get,
          a + q("/day-closings"),
+         std::nullopt,
          {}},
         {"close day with a note", dropping<Amount>([&] {
              return books.closeDay({5, 290, q("عجز")});
          }),
-         post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.0,"note":"عجز"})",
-         object},
+         post, a + q("/day-closings"), std::nullopt,
+         R"({"treasury_id":5,"counted_balance":290.0,"note":"عجز"})", object},
         {"close day bare", dropping<Amount>([&] {
              return books.closeDay({5, 290.5});
          }),
-         post, a + q("/day-closings"), R"({"treasury_id":5,"counted_balance":290.5})", object},
+         post, a + q("/day-closings"), std::nullopt, R"({"treasury_id":5,"counted_balance":290.5})",
+         object},
         {"doctor shares",
          dropping<Rows>([&] { return books.doctorShares(); }),
          get,
          a + q("/doctor-shares"),
+         std::nullopt,
          {}},
         {"income statement",
          dropping<Json>([&] { return books.incomeStatement(); }),
          get,
          a + q("/reports/income-statement"),
+         std::nullopt,
          {},
          object},
         {"trial balance",
          dropping<Json>([&] { return books.trialBalance(); }),
          get,
          a + q("/reports/trial-balance"),
+         std::nullopt,
          {},
          object},
         {"balance sheet",
          dropping<Json>([&] { return books.balanceSheet(); }),
          get,
          a + q("/reports/balance-sheet"),
+         std::nullopt,
          {},
-         object},
-    };
+         object}};
     runCases(cases);
 }
 

@@ -31,18 +31,9 @@ protected:
 } // namespace
 
 TEST_F(FacilityMoneyRepositoryTest, EachCallSendsItsRequestWithTheBodyUnchanged) {
-    struct Case {
-        const char* name;
-        std::function<QCoro::Task<>()> call;
-        QString method;
-        QString path;
-        std::optional<QString> query;
-        QByteArray body; // empty: no body at all
-        const char* answer = R"({"data":[]})";
-    };
     const Json account = parsed(R"({"kind":"cash","label":"نقدًا","account":null,"holder":null,
                                     "instructions":null})");
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"pending payments",
          [&] { return droppedRows(money.payments(q("pending"))); },
          get,

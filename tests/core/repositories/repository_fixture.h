@@ -12,11 +12,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace zuvo::test {
 
 using QueryPairs = QList<QPair<QString, QString>>;
+
+// A query as the server decodes it, or as sent where its encoding is what a case checks.
+using Query = std::variant<QueryPairs, QString>;
 
 // One call of a repository and the request it must send.
 struct RequestCase {
@@ -24,8 +28,8 @@ struct RequestCase {
     std::function<QCoro::Task<>()> call;
     QString method;
     QString path;
-    std::optional<QueryPairs> query; // absent: no query string at all
-    QByteArray body;                 // empty: no body at all
+    std::optional<Query> query; // absent: no query string at all
+    QByteArray body;            // empty: no body at all
     const char* answer = R"({"data":[]})";
 };
 
@@ -49,11 +53,9 @@ protected:
         return server.requests().isEmpty() ? RecordedRequest{} : server.requests().front();
     }
 
-    // Runs each call against an answer of its own and checks the one request it sent. A case's
-    // query is its decoded pairs (RequestCase) or its text as sent; a case without one sends
-    // no query string at all.
-    template <class Case = RequestCase> void runCases(const std::vector<Case>& cases) {
-        for (const Case& c : cases) {
+    // Runs each call against an answer of its own and checks the one request it sent.
+    void runCases(const std::vector<RequestCase>& cases) {
+        for (const RequestCase& c : cases) {
             SCOPED_TRACE(c.name);
             server.clearRequests();
             server.on(c.method, c.path, Answer::json(parsed(c.answer)));
@@ -61,23 +63,19 @@ protected:
             const RecordedRequest request = onlyRequest();
             EXPECT_EQ(request.method, c.method);
             EXPECT_EQ(request.path, c.path);
-            if constexpr (requires { c.query; })
-                expectQuery(request, c.query);
-            else
-                expectQuery(request, std::optional<QString>());
+            expectQuery(request, c.query);
             EXPECT_EQ(request.body, c.body);
         }
     }
 
-    static void expectQuery(const RecordedRequest& request, const std::optional<QString>& sent) {
-        EXPECT_EQ(request.rawQuery, sent);
-    }
-    static void expectQuery(const RecordedRequest& request, const std::optional<QueryPairs>& sent) {
-        if (sent) {
-            EXPECT_TRUE(request.rawQuery);
-            EXPECT_EQ(request.query, *sent);
-        } else {
+    static void expectQuery(const RecordedRequest& request, const std::optional<Query>& sent) {
+        if (!sent) {
             EXPECT_FALSE(request.rawQuery) << request.rawQuery.value_or(QString()).toStdString();
+        } else if (const auto* text = std::get_if<QString>(&*sent)) {
+            EXPECT_EQ(request.rawQuery, *text);
+        } else {
+            EXPECT_TRUE(request.rawQuery);
+            EXPECT_EQ(request.query, std::get<QueryPairs>(*sent));
         }
     }
 

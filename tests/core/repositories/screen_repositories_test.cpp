@@ -16,16 +16,6 @@ using namespace zuvo::test;
 
 namespace {
 
-// One call of a repository, the request it must send and what it must make of the answer.
-struct Case {
-    const char* name;
-    std::function<QCoro::Task<>()> call;
-    QString method;
-    QString path;
-    QByteArray body; // empty: no body at all
-    const char* answer = R"({"data":{}})";
-};
-
 QCoro::Task<> dropped(QCoro::Task<double> call) {
     co_await std::move(call);
 }
@@ -47,71 +37,82 @@ TEST_F(ScreenRepositoriesTest, EachCallSendsItsRequest) {
     QList<SupportTicket> tickets;
     std::optional<QString> printLink;
     std::optional<QString> fileLink;
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"open shift", [&] { return market.openShift(150); }, post, q("/provider/12/shift/open"),
-         R"({"opening":150.0})"},
+         std::nullopt, R"({"opening":150.0})", R"({"data":{}})"},
         {"close shift with a note",
          [&]() -> QCoro::Task<> { difference = co_await market.closeShift(90.5, q("عجز")); }, post,
-         q("/provider/12/shift/close"), R"({"counted":90.5,"note":"عجز"})",
+         q("/provider/12/shift/close"), std::nullopt, R"({"counted":90.5,"note":"عجز"})",
          R"({"data":{"difference":"-9.5"}})"},
         {"close shift without a note", [&] { return dropped(market.closeShift(0, {})); }, post,
-         q("/provider/12/shift/close"), R"({"counted":0.0})"},
+         q("/provider/12/shift/close"), std::nullopt, R"({"counted":0.0})", R"({"data":{}})"},
         {"new panel",
          [&] {
              return market.addPanel({q(" كلى "), 150, {3, 1}});
          },
-         post, q("/provider/12/lab-panels"), R"({"name":"كلى","price":150.0,"test_ids":[3,1]})"},
+         post, q("/provider/12/lab-panels"), std::nullopt,
+         R"({"name":"كلى","price":150.0,"test_ids":[3,1]})", R"({"data":{}})"},
         {"new panel without a price",
          [&] {
              return market.addPanel({q("x"), std::nullopt, {}});
          },
-         post, q("/provider/12/lab-panels"), R"({"name":"x","price":null,"test_ids":[]})"},
+         post, q("/provider/12/lab-panels"), std::nullopt,
+         R"({"name":"x","price":null,"test_ids":[]})", R"({"data":{}})"},
         {"delete panel",
          [&] { return market.deletePanel(5); },
          del,
          q("/provider/12/lab-panels/5"),
-         {}},
+         std::nullopt,
+         {},
+         R"({"data":{}})"},
         {"my deliveries",
          [&]() -> QCoro::Task<> { mine = co_await deliveries.myDeliveries(); },
          get,
          q("/provider/12/my-deliveries"),
+         std::nullopt,
          {},
          R"({"cash_today":"40","data":[]})"},
         {"assign a courier", [&] { return orders.assignCourier(7, 4); }, post,
-         q("/provider/12/orders/7/assign"), R"({"user_id":4})"},
+         q("/provider/12/orders/7/assign"), std::nullopt, R"({"user_id":4})", R"({"data":{}})"},
         {"take the courier off", [&] { return orders.assignCourier(7, std::nullopt); }, post,
-         q("/provider/12/orders/7/assign"), R"({"user_id":null})"},
+         q("/provider/12/orders/7/assign"), std::nullopt, R"({"user_id":null})", R"({"data":{}})"},
         {"delivered", [&] { return orders.delivered(7, 0); }, post,
-         q("/provider/12/orders/7/delivered"), R"({"cash_collected":0.0})"},
+         q("/provider/12/orders/7/delivered"), std::nullopt, R"({"cash_collected":0.0})",
+         R"({"data":{}})"},
         {"cancel", [&] { return orders.cancel(7, q(" مكرر ")); }, post,
-         q("/provider/12/orders/7/cancel"), R"({"reason":" مكرر "})"},
+         q("/provider/12/orders/7/cancel"), std::nullopt, R"({"reason":" مكرر "})",
+         R"({"data":{}})"},
         {"my data, the number emptied", [&] { return account.updateMe(q(" منى "), q("")); }, patch,
-         q("/me"), R"({"name":"منى","phone":null})"},
+         q("/me"), std::nullopt, R"({"name":"منى","phone":null})", R"({"data":{}})"},
         {"my data, a new number", [&] { return account.updateMe(q("منى"), q("01012345678")); },
-         patch, q("/me"), R"({"name":"منى","phone":"01012345678"})"},
+         patch, q("/me"), std::nullopt, R"({"name":"منى","phone":"01012345678"})",
+         R"({"data":{}})"},
         {"my data, the number kept", [&] { return account.updateMe(q("منى"), std::nullopt); },
-         patch, q("/me"), R"({"name":"منى"})"},
+         patch, q("/me"), std::nullopt, R"({"name":"منى"})", R"({"data":{}})"},
         {"support tickets",
          [&]() -> QCoro::Task<> { tickets = co_await account.supportTickets(); },
          get,
          q("/support"),
+         std::nullopt,
          {},
          R"({"data":[{"topic":"order","body":"x"}]})"},
         {"support message", [&] { return account.sendSupportTicket(q("order"), q("الطلب اتأخر")); },
-         post, q("/support"), R"({"topic":"order","body":"الطلب اتأخر"})"},
+         post, q("/support"), std::nullopt, R"({"topic":"order","body":"الطلب اتأخر"})",
+         R"({"data":{}})"},
         {"print link",
          [&]() -> QCoro::Task<> { printLink = co_await links.printLink(q("/p/x")); },
          post,
          q("/p/x"),
+         std::nullopt,
          {},
          R"({"url":"https://x.test/r"})"},
         {"file link",
          [&]() -> QCoro::Task<> { fileLink = co_await links.attachmentLink(9); },
          get,
          q("/attachments/9/link"),
+         std::nullopt,
          {},
-         R"({"url":5})"},
-    };
+         R"({"url":5})"}};
     runCases(cases);
     EXPECT_EQ(difference, -9.5);
     EXPECT_EQ(mine.cashToday, 40);

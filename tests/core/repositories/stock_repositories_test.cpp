@@ -14,17 +14,6 @@ using namespace zuvo::test;
 
 namespace {
 
-// One call, the request it must send (query as sent, body as sent) and the answer it gets.
-struct Case {
-    const char* name;
-    std::function<QCoro::Task<>()> call;
-    QString method;
-    QString path;
-    QByteArray body; // empty: no body at all
-    const char* answer = R"({"data":{}})";
-    std::optional<QString> query = std::nullopt;
-};
-
 template <class T> QCoro::Task<> dropped(QCoro::Task<T> call) {
     co_await std::move(call);
 }
@@ -45,11 +34,12 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
     qint64 newId = 0;
     QList<SupplyBatch> batches;
     SuppliesReport report;
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"list",
          [&]() -> QCoro::Task<> { list = co_await supplies.list(); },
          get,
          q("/provider/12/supplies"),
+         std::nullopt,
          {},
          R"({"data":[{"id":4,"name":"شرائط","stock":"12","low":true,"note":"في الثلاجة"}]})"},
         {"add with every value",
@@ -57,72 +47,82 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
              NewSupply supply{q("قفازات"), q("علبة"), 5, q("مقاس M")};
              newId = co_await supplies.add(std::move(supply));
          },
-         post, q("/provider/12/supplies"),
+         post, q("/provider/12/supplies"), std::nullopt,
          R"({"name":"قفازات","unit":"علبة","min_qty":5,"note":"مقاس M"})", R"({"data":{"id":31}})"},
         {"add with the name only",
          [&] {
              return dropped(supplies.add({q("قفازات"), {}, std::nullopt, {}}));
          },
-         post, q("/provider/12/supplies"), R"({"name":"قفازات"})", R"({"data":{"id":1}})"},
+         post, q("/provider/12/supplies"), std::nullopt, R"({"name":"قفازات"})",
+         R"({"data":{"id":1}})"},
         {"add with a reorder level of 0",
          [&] {
              return dropped(supplies.add({q("x"), {}, 0, {}}));
          },
-         post, q("/provider/12/supplies"), R"({"name":"x","min_qty":0})", R"({"data":{"id":1}})"},
+         post, q("/provider/12/supplies"), std::nullopt, R"({"name":"x","min_qty":0})",
+         R"({"data":{"id":1}})"},
         {"update clears the unit and the note",
          [&] {
              return supplies.update(4, {q("قفازات"), std::nullopt, 0, std::nullopt});
          },
-         patch, q("/provider/12/supplies/4"),
-         R"({"name":"قفازات","unit":null,"min_qty":0,"note":null})"},
+         patch, q("/provider/12/supplies/4"), std::nullopt,
+         R"({"name":"قفازات","unit":null,"min_qty":0,"note":null})", R"({"data":{}})"},
         {"update with empty texts",
          [&] {
              return supplies.update(4, {q("قفازات"), q(""), 3, q("")});
          },
-         patch, q("/provider/12/supplies/4"),
-         R"({"name":"قفازات","unit":"","min_qty":3,"note":""})"},
+         patch, q("/provider/12/supplies/4"), std::nullopt,
+         R"({"name":"قفازات","unit":"","min_qty":3,"note":""})", R"({"data":{}})"},
         {"delete",
          [&] { return dropped(supplies.deleteSupply(4)); },
          del,
          q("/provider/12/supplies/4"),
-         {}},
+         std::nullopt,
+         {},
+         R"({"data":{}})"},
         {"batches",
          [&]() -> QCoro::Task<> { batches = co_await supplies.batches(4); },
          get,
          q("/provider/12/supplies/4/batches"),
+         std::nullopt,
          {},
          R"({"data":[{"id":9,"qty":3,"expires_on":"2027-03-05","expired":false}]})"},
         {"receive with every value",
          [&] {
              return supplies.receive(4, {q("B-7"), 20, QDate(2027, 3, 5), 12.5});
          },
-         post, q("/provider/12/supplies/4/batches"),
-         R"({"batch_no":"B-7","qty":20,"expires_on":"2027-03-05","cost":12.5})"},
+         post, q("/provider/12/supplies/4/batches"), std::nullopt,
+         R"({"batch_no":"B-7","qty":20,"expires_on":"2027-03-05","cost":12.5})", R"({"data":{}})"},
         {"receive with a quantity only",
          [&] {
              return supplies.receive(4, {{}, 1, std::nullopt, std::nullopt});
          },
-         post, q("/provider/12/supplies/4/batches"), R"({"qty":1})"},
+         post, q("/provider/12/supplies/4/batches"), std::nullopt, R"({"qty":1})",
+         R"({"data":{}})"},
         {"receive in a year under a thousand",
          [&] {
              return supplies.receive(4, {{}, 1, QDate(987, 1, 2), std::nullopt});
          },
-         post, q("/provider/12/supplies/4/batches"), R"({"qty":1,"expires_on":"0987-01-02"})"},
+         post, q("/provider/12/supplies/4/batches"), std::nullopt,
+         R"({"qty":1,"expires_on":"0987-01-02"})", R"({"data":{}})"},
         {"use with a note", [&] { return dropped(supplies.consume(4, 2, q("مريض"))); }, post,
-         q("/provider/12/supplies/4/use"), R"({"qty":2,"note":"مريض"})"},
+         q("/provider/12/supplies/4/use"), std::nullopt, R"({"qty":2,"note":"مريض"})",
+         R"({"data":{}})"},
         {"use without a note", [&] { return dropped(supplies.consume(4, 2, {})); }, post,
-         q("/provider/12/supplies/4/use"), R"({"qty":2})"},
+         q("/provider/12/supplies/4/use"), std::nullopt, R"({"qty":2})", R"({"data":{}})"},
         {"write-off", [&] { return dropped(supplies.writeOff(4, 9, 1, q("كسر"))); }, post,
-         q("/provider/12/supplies/4/write-off"), R"({"batch_id":9,"qty":1,"note":"كسر"})"},
+         q("/provider/12/supplies/4/write-off"), std::nullopt,
+         R"({"batch_id":9,"qty":1,"note":"كسر"})", R"({"data":{}})"},
         {"write-off without a note", [&] { return dropped(supplies.writeOff(4, 9, 1, {})); }, post,
-         q("/provider/12/supplies/4/write-off"), R"({"batch_id":9,"qty":1})"},
+         q("/provider/12/supplies/4/write-off"), std::nullopt, R"({"batch_id":9,"qty":1})",
+         R"({"data":{}})"},
         {"report",
          [&]() -> QCoro::Task<> { report = co_await supplies.report(); },
          get,
          q("/provider/12/supplies/report"),
+         std::nullopt,
          {},
-         R"({"data":{"expired":[{"name":"x","qty":2,"expires_on":"2026-01-01"}]}})"},
-    };
+         R"({"data":{"expired":[{"name":"x","qty":2,"expires_on":"2026-01-01"}]}})"}};
     runCases(cases);
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].id(), 4);
@@ -139,59 +139,63 @@ TEST_F(StockRepositoriesTest, SuppliesCallsSendTheirRequests) {
 
 TEST_F(StockRepositoriesTest, LeadCallsSendTheirRequests) {
     CrmStats stats;
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"all leads",
          [&] { return dropped(crm.leads()); },
          get,
          q("/provider/12/crm/leads"),
+         std::nullopt,
          {},
          R"({"data":[]})"},
         {"both filters: status before source",
          [&] { return dropped(crm.leads(q("facebook"), q("booked"))); },
          get,
          q("/provider/12/crm/leads"),
+         q("status=booked&source=facebook"),
          {},
-         R"({"data":[]})",
-         q("status=booked&source=facebook")},
+         R"({"data":[]})"},
         {"the source alone",
          [&] { return dropped(crm.leads(q("google"), {})); },
          get,
          q("/provider/12/crm/leads"),
+         q("source=google"),
          {},
-         R"({"data":[]})",
-         q("source=google")},
+         R"({"data":[]})"},
         {"add with every value",
          [&] {
              return dropped(crm.addLead(
                  {q("منى"), q("٠١٠١٢٣"), q("tiktok"), q("رمضان"), q("تتصل بعد العصر")}));
          },
-         post, q("/provider/12/crm/leads"),
+         post, q("/provider/12/crm/leads"), std::nullopt,
          R"({"name":"منى","phone":"٠١٠١٢٣","source":"tiktok","campaign":"رمضان","notes":"تتصل بعد العصر"})",
          R"({"data":{"id":3}})"},
         {"add without campaign and notes",
          [&] {
              return dropped(crm.addLead({q("منى"), q("010"), q("facebook"), {}, {}}));
          },
-         post, q("/provider/12/crm/leads"), R"({"name":"منى","phone":"010","source":"facebook"})",
-         R"({"data":{"id":3}})"},
+         post, q("/provider/12/crm/leads"), std::nullopt,
+         R"({"name":"منى","phone":"010","source":"facebook"})", R"({"data":{"id":3}})"},
         {"status", [&] { return crm.updateLead(3, q("lost")); }, patch,
-         q("/provider/12/crm/leads/3"), R"({"status":"lost"})"},
+         q("/provider/12/crm/leads/3"), std::nullopt, R"({"status":"lost"})", R"({"data":{}})"},
         {"contact with a note", [&] { return dropped(crm.logContact(3, q("ردت"))); }, post,
-         q("/provider/12/crm/leads/3/contact"), R"({"note":"ردت"})"},
+         q("/provider/12/crm/leads/3/contact"), std::nullopt, R"({"note":"ردت"})",
+         R"({"data":{}})"},
         {"contact without a note", [&] { return dropped(crm.logContact(3)); }, post,
-         q("/provider/12/crm/leads/3/contact"), R"({})"},
+         q("/provider/12/crm/leads/3/contact"), std::nullopt, R"({})", R"({"data":{}})"},
         {"delete",
          [&] { return dropped(crm.deleteLead(3)); },
          del,
          q("/provider/12/crm/leads/3"),
-         {}},
+         std::nullopt,
+         {},
+         R"({"data":{}})"},
         {"stats",
          [&]() -> QCoro::Task<> { stats = co_await crm.stats(); },
          get,
          q("/provider/12/crm/stats"),
+         std::nullopt,
          {},
-         R"({"data":{"total":9,"booked_by_source":{"facebook":3.0,"google":2}}})"},
-    };
+         R"({"data":{"total":9,"booked_by_source":{"facebook":3.0,"google":2}}})"}};
     runCases(cases);
     EXPECT_EQ(stats.total, 9);
     EXPECT_EQ(stats.booked(), 5);
@@ -240,50 +244,59 @@ TEST_F(StockRepositoriesTest, ALeadFileGoesAsRawBytesWithoutAMediaTypeAndWithIts
 
 TEST_F(StockRepositoriesTest, ZonesTransferAndPasswordCallsSendTheirRequests) {
     std::optional<QString> link;
-    const std::vector<Case> cases = {
+    const std::vector<RequestCase> cases = {
         {"new zone over chosen cities",
          [&] {
              return market.addZone({q("الجيزة"), {q("الدقي"), q("العجوزة")}, 25, 100, 45});
          },
-         post, q("/provider/12/zones"),
-         R"({"city":"الجيزة","areas":["الدقي","العجوزة"],"fee":25.0,"min_order":100.0,"minutes":45})"},
+         post, q("/provider/12/zones"), std::nullopt,
+         R"({"city":"الجيزة","areas":["الدقي","العجوزة"],"fee":25.0,"min_order":100.0,"minutes":45})",
+         R"({"data":{}})"},
         {"new zone over the whole governorate",
          [&] {
              return market.addZone({q("القاهرة"), {}, 0, 0, std::nullopt});
          },
-         post, q("/provider/12/zones"),
-         R"({"city":"القاهرة","fee":0.0,"min_order":0.0,"minutes":null})"},
+         post, q("/provider/12/zones"), std::nullopt,
+         R"({"city":"القاهرة","fee":0.0,"min_order":0.0,"minutes":null})", R"({"data":{}})"},
         {"zone numbers",
          [&] {
              return market.updateZone(5, {30, 0, 30});
          },
-         patch, q("/provider/12/zones/5"), R"({"fee":30.0,"min_order":0.0,"minutes":30})"},
+         patch, q("/provider/12/zones/5"), std::nullopt,
+         R"({"fee":30.0,"min_order":0.0,"minutes":30})", R"({"data":{}})"},
         {"zone off", [&] { return market.setZoneActive(5, false); }, patch,
-         q("/provider/12/zones/5"), R"({"is_active":false})"},
-        {"zone deleted", [&] { return market.deleteZone(5); }, del, q("/provider/12/zones/5"), {}},
+         q("/provider/12/zones/5"), std::nullopt, R"({"is_active":false})", R"({"data":{}})"},
+        {"zone deleted",
+         [&] { return market.deleteZone(5); },
+         del,
+         q("/provider/12/zones/5"),
+         std::nullopt,
+         {},
+         R"({"data":{}})"},
         {"export over a period",
          [&]() -> QCoro::Task<> {
              ExportChoice choice{q("csv"), std::pair{QDate(2025, 2, 3), QDate(2025, 2, 28)}};
              link = co_await transfer.exportLink(q("sales"), std::move(choice));
          },
-         post, q("/provider/12/data-sets/sales/export-link"),
+         post, q("/provider/12/data-sets/sales/export-link"), std::nullopt,
          R"({"format":"csv","from":"2025-02-03","to":"2025-02-28"})",
          R"({"url":"https://files.test/x.csv"})"},
         {"export of a set without dates",
          [&] { return dropped(transfer.exportLink(q("tests"), {})); }, post,
-         q("/provider/12/data-sets/tests/export-link"), R"({"format":"xlsx"})", R"({})"},
-        {"template", [&] { return dropped(transfer.templateLink(q("tests"))); }, post,
-         q("/provider/12/data-sets/tests/export-link"), R"({"format":"xlsx","template":true})",
+         q("/provider/12/data-sets/tests/export-link"), std::nullopt, R"({"format":"xlsx"})",
          R"({})"},
+        {"template", [&] { return dropped(transfer.templateLink(q("tests"))); }, post,
+         q("/provider/12/data-sets/tests/export-link"), std::nullopt,
+         R"({"format":"xlsx","template":true})", R"({})"},
         // The server's key stays one segment of the path: its "?" starts no query.
         {"a key that is no path segment", [&] { return dropped(transfer.templateLink(q("x?y"))); },
-         post, q("/provider/12/data-sets/x?y/export-link"), R"({"format":"xlsx","template":true})",
-         R"({})"},
+         post, q("/provider/12/data-sets/x?y/export-link"), std::nullopt,
+         R"({"format":"xlsx","template":true})", R"({})"},
         {"password, untrimmed",
          [&] { return account.changePassword(q(" old "), q(" new pass "), q(" new pass ")); }, post,
-         q("/me/password"),
-         R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})"},
-    };
+         q("/me/password"), std::nullopt,
+         R"({"current_password":" old ","password":" new pass ","password_confirmation":" new pass "})",
+         R"({"data":{}})"}};
     runCases(cases);
     EXPECT_EQ(link, q("https://files.test/x.csv"));
     EXPECT_EQ(market.zonesPath(), q("/provider/12/zones"));

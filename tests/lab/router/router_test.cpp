@@ -181,7 +181,9 @@ TEST_F(RedirectTest, EveryStateOfTheSessionLandsOnItsPage) {
              EXPECT_TRUE(args.canManage);
              EXPECT_FALSE(args.switchFacility);
              EXPECT_TRUE(args.openOwnData);
-             EXPECT_EQ(args.tiles.size(), 11);
+             EXPECT_EQ(args.tiles.size(), 23);
+             for (const QString& tile : args.tiles)
+                 EXPECT_TRUE(findByName<QWidget>(page, tile)) << tile.toStdString();
 
              // A tile's page stands on the root stack above the shell; back returns to the tab.
              auto* attendance = findByName<QAbstractButton>(page, u"attendanceTile"_s);
@@ -203,7 +205,7 @@ TEST_F(RedirectTest, EveryStateOfTheSessionLandsOnItsPage) {
          [this] {
              auto* page = shownAs<SettingsPage>();
              ASSERT_TRUE(page);
-             EXPECT_EQ(page->args().tiles.size(), 5);
+             EXPECT_EQ(page->args().tiles.size(), 8);
              EXPECT_FALSE(findByName<QAbstractButton>(page, u"staffTile"_s));
              ASSERT_TRUE(page->args().switchFacility);
              page->args().switchFacility();
@@ -357,55 +359,81 @@ TEST_F(SessionRefreshTest, AWrapperBuildsItsScreenAgainForAnotherFacility) {
     EXPECT_EQ(screen->title(), QStringLiteral(u"معمل 5"));
 }
 
-TEST(SettingsTilesTest, TheCardsFollowTheRoleAndTheRights) {
-    using Id = SettingsTileId;
-    const QList<Id> always = {Id::ownerTiles, Id::marketTiles, Id::inventoryCrmTiles,
-                              Id::moneyTiles, Id::attendance};
+// Every tile of the settings tab, for every role, in the tab's order: the office's, the
+// market's, the stock's and the money's entries, then the laboratory's own cards.
+TEST(SettingsTilesTest, EachRoleSeesItsEntries) {
     const auto member = [](const char* role, QStringList permissions = {}) {
         Membership m;
         m.role = StaffRole::parse(QString::fromLatin1(role));
         m.permissions = std::move(permissions);
-        return std::optional<Membership>(m);
+        return m;
     };
+    const QStringList market = {u"zonesTile"_s, u"supportTile"_s, u"passwordTile"_s};
+    const QStringList drawer = {u"zonesTile"_s, u"shiftTile"_s, u"supportTile"_s,
+                                u"passwordTile"_s};
+    const QStringList managing = {u"dataTransferTile"_s, u"contractsTile"_s, u"zonesTile"_s,
+                                  u"shiftTile"_s,        u"panelsTile"_s,    u"supportTile"_s,
+                                  u"passwordTile"_s};
+    const QStringList supplies = {u"suppliesTile"_s};
+    const QStringList leads = {u"suppliesTile"_s, u"leadsTile"_s};
+    const QStringList payments = {u"paymentsTile"_s};
+    const QStringList money = {u"paymentsTile"_s, u"accountsTile"_s, u"priceListTile"_s,
+                               u"locationTile"_s};
+    const QStringList deliveries = {u"deliveriesTile"_s};
+    const QStringList attendance = {u"attendanceTile"_s};
+    const QStringList lab = {u"labTestsTile"_s, u"labQcTile"_s};
+    const QStringList bare = market + supplies + attendance;
     struct Row {
         const char* name;
-        std::optional<Membership> membership;
-        QList<Id> extra;
+        Membership membership;
+        QStringList tiles;
     };
     const std::vector<Row> rows = {
-        {"no membership", std::nullopt, {}},
-        {"owner",
-         member("owner"),
-         {Id::accounting, Id::staff, Id::reports, Id::companies, Id::labTests, Id::labQc}},
-        {"manager", member("manager"), {Id::companies, Id::labTests, Id::labQc}},
-        {"technician", member("technician"), {Id::labTests, Id::labQc}},
-        {"receptionist", member("receptionist"), {}},
-        {"cashier closing the day",
-         member("cashier", {u"accounting.close_day"_s}),
-         {Id::accounting}},
-        {"receptionist with reports", member("receptionist", {u"reports.view"_s}), {Id::reports}},
-        {"no role", member(""), {}},
+        {"no membership", Membership(), bare},
+        {"owner", member("owner"),
+         QStringList{u"payrollTile"_s, u"branchesTile"_s, u"branchAccountsTile"_s} + managing +
+             leads + money + attendance +
+             QStringList{u"accountingTile"_s, u"staffTile"_s, u"reportsTile"_s,
+                         u"companiesTile"_s} +
+             lab},
+        {"manager", member("manager"),
+         managing + leads + money + attendance + QStringList{u"companiesTile"_s} + lab},
+        {"technician", member("technician"),
+         deliveries + drawer + supplies + payments + attendance + lab},
+        {"pharmacist", member("pharmacist"),
+         deliveries + drawer + supplies + payments + attendance},
+        {"receptionist", member("receptionist"), drawer + leads + payments + attendance},
+        {"cashier", member("cashier"), drawer + supplies + payments + attendance},
+        {"doctor", member("doctor"), bare},
+        {"delivery", member("delivery"), deliveries + bare},
+        {"no role", member(""), bare},
+        // Roles compare exactly.
+        {"Owner", member("Owner"), bare},
+        {"DELIVERY", member("DELIVERY"), bare},
+        {"cashier closing the day", member("cashier", {u"accounting.close_day"_s}),
+         drawer + supplies + payments + attendance + QStringList{u"accountingTile"_s}},
+        {"receptionist with reports", member("receptionist", {u"reports.view"_s}),
+         drawer + leads + payments + attendance + QStringList{u"reportsTile"_s}},
     };
+    kit::ProviderContainer container;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        QList<Id> ids;
-        for (const SettingsTile& tile : settingsTiles(row.membership))
-            ids.append(tile.id);
-        EXPECT_EQ(ids, always + row.extra);
+        EXPECT_EQ(settingsTileNames(container, 4, row.membership), row.tiles);
     }
 
-    QHash<Id, QString> pushed;
-    for (const SettingsTile& tile : settingsTiles(member("owner"))) {
-        EXPECT_EQ(tile.isCard(), tile.id >= Id::attendance);
-        pushed.insert(tile.id, tile.location);
+    // What the laboratory's own cards open: a location, or the companies' page of their own.
+    QHash<QString, QString> pushed;
+    for (const TileEntry& entry : labEntries(container)) {
+        EXPECT_EQ(bool(entry.page), entry.name == u"companiesTile"_s) << entry.name.toStdString();
+        pushed.insert(entry.name, entry.location);
     }
-    EXPECT_EQ(pushed.value(Id::attendance), u"/attendance"_s);
-    EXPECT_EQ(pushed.value(Id::accounting), u"/accounting"_s);
-    EXPECT_EQ(pushed.value(Id::staff), u"/staff"_s);
-    EXPECT_EQ(pushed.value(Id::reports), u"/reports"_s);
-    EXPECT_EQ(pushed.value(Id::companies), QString()) << "a page of its own, without a route";
-    EXPECT_EQ(pushed.value(Id::labTests), u"/lab-tests"_s);
-    EXPECT_EQ(pushed.value(Id::labQc), u"/lab-qc"_s);
+    EXPECT_EQ(pushed.value(u"attendanceTile"_s), u"/attendance"_s);
+    EXPECT_EQ(pushed.value(u"accountingTile"_s), u"/accounting"_s);
+    EXPECT_EQ(pushed.value(u"staffTile"_s), u"/staff"_s);
+    EXPECT_EQ(pushed.value(u"reportsTile"_s), u"/reports"_s);
+    EXPECT_EQ(pushed.value(u"companiesTile"_s), QString()) << "a page of its own, without a route";
+    EXPECT_EQ(pushed.value(u"labTestsTile"_s), u"/lab-tests"_s);
+    EXPECT_EQ(pushed.value(u"labQcTile"_s), u"/lab-qc"_s);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/src/common/barcode.h"
 
+#include "tests/support/widgets/shown_window.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/common/common_helpers.h"
 
@@ -15,16 +16,7 @@ namespace {
 
 using namespace zuvo::test;
 
-class BarcodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        window = std::make_unique<QWidget>();
-        window->resize(800, 600);
-        window->show();
-    }
-    std::unique_ptr<QWidget> window;
-};
+using BarcodeTest = ShownWindowTest;
 
 TEST_F(BarcodeTest, ShowsTheFieldFocusedAndLeftToRight) {
     auto outcome = collect(scanBarcode(window.get()), window.get());

@@ -1,3 +1,4 @@
+#include "tests/support/widgets/shown_window.h"
 #include "ui/src/common/date_range_dialog.h"
 
 #include "kit/platform/clock.h"
@@ -25,15 +26,10 @@ using namespace Qt::StringLiterals;
 
 const QDate kToday(2026, 3, 17);
 
-class DateRangeDialogTest : public ::testing::Test {
+class DateRangeDialogTest : public ShownWindowTest {
 protected:
     DateRangeDialogTest()
-        : clock(std::make_shared<kit::FakeClock>(QDateTime(kToday, QTime(15, 30)))) {
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        window = std::make_unique<QWidget>();
-        window->resize(800, 600);
-        window->show();
-    }
+        : clock(std::make_shared<kit::FakeClock>(QDateTime(kToday, QTime(15, 30)))) {}
 
     // The period of the branch accounts: 1 January 2024 to today, this month preselected.
     static DateRangeRequest request(std::optional<DateRange> initial = std::nullopt) {
@@ -62,7 +58,6 @@ protected:
     }
 
     std::shared_ptr<kit::FakeClock> clock;
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(DateRangeDialogTest, IsAnArabicRightToLeftCalendarWithinItsLimits) {

@@ -1,5 +1,6 @@
 #include "ui/src/common/dialogs.h"
 
+#include "tests/support/widgets/shown_window.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/common/common_helpers.h"
 
@@ -24,15 +25,8 @@ const QString kBack = QStringLiteral(u"رجوع");
 const QString kConfirm = QStringLiteral(u"حذف");
 const QString kTooShort = QStringLiteral(u"اكتب السبب (٣ حروف على الأقل).");
 
-class DialogsTest : public ::testing::Test {
+class DialogsTest : public ShownWindowTest {
 protected:
-    void SetUp() override {
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        window = std::make_unique<QWidget>();
-        window->resize(800, 600);
-        window->show();
-    }
-
     Outcome<bool> confirm(bool danger = true) {
         return collect(confirmDialog(window.get(), QStringLiteral(u"هل تريد حذف الطلب؟"), kConfirm,
                                      QStringLiteral(u"حذف الطلب"), danger),
@@ -49,8 +43,6 @@ protected:
     static QLabel* labelNamed(QDialog* dialog, const char16_t* name) {
         return dialog->findChild<QLabel*>(QString::fromUtf16(name));
     }
-
-    std::unique_ptr<QWidget> window;
 };
 
 TEST_F(DialogsTest, ConfirmShowsItsTextsWithBackBeforeConfirm) {

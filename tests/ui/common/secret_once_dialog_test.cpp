@@ -1,6 +1,7 @@
 #include "ui/src/common/secret_once_dialog.h"
 
 #include "tests/support/ui/shown_message.h"
+#include "tests/support/widgets/shown_window.h"
 #include "tests/ui/common/common_helpers.h"
 
 #include <gtest/gtest.h>
@@ -26,13 +27,9 @@ void record(QtMsgType, const QMessageLogContext&, const QString& message) {
         logged->append(message);
 }
 
-class SecretOnceDialogTest : public ::testing::Test {
+class SecretOnceDialogTest : public ShownWindowTest {
 protected:
     SecretOnceDialogTest() {
-        QApplication::setLayoutDirection(Qt::RightToLeft);
-        window = std::make_unique<QWidget>();
-        window->resize(800, 600);
-        window->show();
         logged = &messages;
         previous = qInstallMessageHandler(record);
     }
@@ -53,7 +50,6 @@ protected:
     }
 
     QObject keeper; // outlives the window, which a test closes
-    std::unique_ptr<QWidget> window;
     QStringList messages;
     QtMessageHandler previous = nullptr;
 };

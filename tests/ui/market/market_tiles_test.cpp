@@ -2,7 +2,7 @@
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/tile_card.h"
 #include "ui/src/market/market_tiles.h"
-#include "ui/src/stock/supplies_screen.h"
+#include "ui/src/stock/stock_tiles.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -15,7 +15,7 @@ namespace {
 using market_tiles::PasswordChange;
 using market_tiles::passwordRefusal;
 
-class MarketTilesTest : public MarketFixture {
+class MarketEntriesTest : public MarketFixture {
 protected:
     // The tiles of both groups, by name, in their order.
     QStringList tilesFor(StaffRole role) {
@@ -27,45 +27,23 @@ protected:
             const auto open = [this](kit::PageBuilder build) {
                 opened.push_back(std::move(build));
             };
-            column->addWidget(new MarketTiles(container(), {kFacility, role, open, {}}, page));
-            column->addWidget(new InventoryCrmTiles(container(), kFacility, role, open, page));
+            Membership member;
+            member.role = role;
+            for (const QList<TileEntry>& entries :
+                 {marketEntries(container(), kFacility, member, {}),
+                  stockEntries(container(), kFacility, member)})
+                column->addWidget(tileGroup(entries, member, {open, {}}, page));
             return page;
         });
         QStringList names;
-        for (QWidget* group :
-             {named<QWidget>(u"marketTiles"_s), named<QWidget>(u"inventoryCrmTiles"_s)})
-            for (TileCard* tile : group->findChildren<TileCard*>())
-                names.append(tile->objectName());
+        for (TileCard* tile : page()->findChildren<TileCard*>())
+            names.append(tile->objectName());
         return names;
     }
     std::vector<kit::PageBuilder> opened;
 };
 
-TEST_F(MarketTilesTest, EachRoleSeesItsTiles) {
-    const QStringList everyone = {u"zonesTile"_s, u"supportTile"_s, u"passwordTile"_s};
-    const QStringList managers = {u"dataTransferTile"_s, u"contractsTile"_s, u"zonesTile"_s,
-                                  u"shiftTile"_s,        u"panelsTile"_s,    u"supportTile"_s,
-                                  u"passwordTile"_s,     u"suppliesTile"_s,  u"leadsTile"_s};
-    const QStringList drawer = {u"zonesTile"_s, u"shiftTile"_s, u"supportTile"_s, u"passwordTile"_s,
-                                u"suppliesTile"_s};
-    const std::vector<std::pair<StaffRole, QStringList>> cases = {
-        {StaffRole::none, everyone + QStringList{u"suppliesTile"_s}},
-        {StaffRole::doctor, everyone + QStringList{u"suppliesTile"_s}},
-        {StaffRole::delivery, everyone + QStringList{u"suppliesTile"_s}},
-        {StaffRole::cashier, drawer},
-        {StaffRole::pharmacist, drawer},
-        {StaffRole::technician, drawer},
-        {StaffRole::receptionist, drawer + QStringList{u"leadsTile"_s}},
-        {StaffRole::owner, managers},
-        {StaffRole::manager, managers},
-    };
-    for (const auto& [role, expected] : cases) {
-        SCOPED_TRACE(role.text().toStdString());
-        EXPECT_EQ(tilesFor(role), expected);
-    }
-}
-
-TEST_F(MarketTilesTest, TheDrawerAndTheZonesGetTheManagersRight) {
+TEST_F(MarketEntriesTest, TheDrawerAndTheZonesGetTheManagersRight) {
     for (const auto& [role, managing] : std::vector<std::pair<StaffRole, bool>>{
              {StaffRole::cashier, false}, {StaffRole::manager, true}}) {
         SCOPED_TRACE(role.text().toStdString());
@@ -80,7 +58,7 @@ TEST_F(MarketTilesTest, TheDrawerAndTheZonesGetTheManagersRight) {
     }
 }
 
-TEST_F(MarketTilesTest, ThePasswordChecksInOrder) {
+TEST_F(MarketEntriesTest, ThePasswordChecksInOrder) {
     const QString eight = u"12345678"_s;
     const std::vector<std::pair<PasswordChange, std::optional<QString>>> cases = {
         {{u""_s, u"1234567"_s, u"1234567"_s}, u"املأ الخانات التلاتة."_s},
@@ -95,7 +73,7 @@ TEST_F(MarketTilesTest, ThePasswordChecksInOrder) {
         EXPECT_EQ(passwordRefusal(change), refusal) << change.password.toStdString();
 }
 
-TEST_F(MarketTilesTest, ThePasswordGoesAsTypedAndTheResultShows) {
+TEST_F(MarketEntriesTest, ThePasswordGoesAsTypedAndTheResultShows) {
     server().on(post, u"/me/password"_s, Answer::json(json("{}")));
     tilesFor(StaffRole::none);
     ASSERT_TRUE(click(named(u"passwordTile"_s)));
@@ -124,7 +102,7 @@ TEST_F(MarketTilesTest, ThePasswordGoesAsTypedAndTheResultShows) {
 }
 
 // A refused change shows the server's message.
-TEST_F(MarketTilesTest, ARefusedPasswordShowsTheServersMessage) {
+TEST_F(MarketEntriesTest, ARefusedPasswordShowsTheServersMessage) {
     server().on(post, u"/me/password"_s,
                 Answer::json(json(R"({"message":"كلمة السر الحالية غير صحيحة"})"), 422));
     tilesFor(StaffRole::none);
@@ -139,7 +117,7 @@ TEST_F(MarketTilesTest, ARefusedPasswordShowsTheServersMessage) {
     EXPECT_EQ(count(post, u"/me/password"_s), 1);
 }
 
-TEST_F(MarketTilesTest, ThePasswordsHideBehindDots) {
+TEST_F(MarketEntriesTest, ThePasswordsHideBehindDots) {
     tilesFor(StaffRole::none);
     ASSERT_TRUE(click(named(u"passwordTile"_s)));
     QDialog* dialog = openDialog(view.get());

@@ -16,16 +16,18 @@ using money_tiles::LocationTile;
 class MoneyTilesTest : public MoneyFixture {
 protected:
     // The tiles of role on a page above "/", as the settings tab shows them.
-    MoneyTiles* openTiles(StaffRole role) {
+    QWidget* openTiles(StaffRole role) {
         start();
         tiles = nullptr;
         push([this, role](const kit::PageContext& page) -> QWidget* {
             auto* screen = new ScreenPage(u"الإعدادات"_s, page, ScreenPage::Leading::None);
             auto* body = new QWidget;
             auto* column = new QVBoxLayout(body);
-            tiles = MoneyTiles::make(
-                container(), kFacility, role,
-                [this](kit::PageBuilder build) { push(std::move(build)); }, body);
+            Membership member;
+            member.role = role;
+            tiles =
+                tileGroup(moneyEntries(container(), kFacility, member), member,
+                          {[this](kit::PageBuilder build) { push(std::move(build)); }, {}}, body);
             if (tiles)
                 column->addWidget(tiles);
             column->addStretch(1);
@@ -44,7 +46,7 @@ protected:
     LocationTile* location() const { return tiles ? tiles->findChild<LocationTile*>() : nullptr; }
     QStringList subtitle() const { return texts(location(), u"tileSubtitle"_s); }
 
-    MoneyTiles* tiles = nullptr;
+    QWidget* tiles = nullptr;
 };
 
 TEST_F(MoneyTilesTest, EachRoleSeesItsTiles) {

@@ -64,40 +64,54 @@ protected:
     std::shared_ptr<kit::FakeClock> clock;
 };
 
-TEST_F(OwnerScreensTest, OwnerTilesDependOnTheExactRole) {
-    using Tile = OwnerTiles::Tile;
+// Who sees which office tile is in the settings tab's table; here, what each one opens.
+TEST_F(OwnerScreensTest, OwnerTilesOpenTheirScreens) {
     struct Case {
         const char* role;
-        QList<Tile> tiles;
+        QStringList screens; // the classes of the pages the tiles open, in their order
     };
-    const QList<Tile> owner{Tile::payroll, Tile::branches, Tile::branchAccounts};
-    const Case cases[] = {{"owner", owner},
-                          {"delivery", {Tile::deliveries}},
-                          {"technician", {Tile::deliveries}},
-                          {"pharmacist", {Tile::deliveries}},
-                          {"manager", {}},
-                          {"doctor", {}},
-                          {"receptionist", {}},
-                          {"cashier", {}},
-                          {"", {}},
-                          {"Owner", {}},
-                          {"DELIVERY", {}}};
+    const Case cases[] = {
+        {"owner",
+         {u"zuvo::PayrollScreen"_s, u"zuvo::BranchesScreen"_s, u"zuvo::BranchAccountsScreen"_s}},
+        {"delivery", {u"zuvo::DeliveriesScreen"_s}},
+        {"technician", {u"zuvo::DeliveriesScreen"_s}},
+        {"pharmacist", {u"zuvo::DeliveriesScreen"_s}},
+        {"manager", {}},
+        {"Owner", {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);
-        const StaffRole role = StaffRole::parse(QString::fromUtf8(c.role));
-        EXPECT_EQ(OwnerTiles::tilesFor(role), c.tiles);
-        QList<Tile> opened;
-        OwnerTiles group(role, [&](Tile tile) { opened.append(tile); });
-        EXPECT_EQ(group.isEmpty(), c.tiles.isEmpty());
-        const QList<TileCard*> cards = group.findChildren<TileCard*>();
-        ASSERT_EQ(cards.size(), c.tiles.size());
+        Membership member;
+        member.role = StaffRole::parse(QString::fromUtf8(c.role));
+        std::vector<kit::PageBuilder> opened;
+        const TileOpen open{[&](kit::PageBuilder build) { opened.push_back(std::move(build)); },
+                            {}};
+        std::unique_ptr<QWidget> group(
+            tileGroup(ownerEntries(container(), kFacility), member, open));
+        EXPECT_EQ(group == nullptr, c.screens.isEmpty());
+        if (!group)
+            continue;
+        const QList<TileCard*> cards = group->findChildren<TileCard*>();
+        ASSERT_EQ(cards.size(), c.screens.size());
         for (TileCard* card : cards)
             card->click();
-        EXPECT_EQ(opened, c.tiles);
+        ASSERT_EQ(opened.size(), size_t(c.screens.size()));
+        QStringList screens;
+        for (qsizetype i = 0; i < c.screens.size(); ++i) {
+            const auto shown = [&] {
+                return page() ? QString::fromLatin1(page()->metaObject()->className()) : QString();
+            };
+            start();
+            push(opened[size_t(i)]);
+            EXPECT_TRUE(waitUntil([&] { return shown() == c.screens[i]; }));
+            screens.append(shown());
+        }
+        EXPECT_EQ(screens, c.screens);
     }
-    OwnerTiles group(StaffRole::owner, [](Tile) {});
+    Membership owner;
+    owner.role = StaffRole::owner;
+    std::unique_ptr<QWidget> group(tileGroup(ownerEntries(container(), kFacility), owner, {}));
     QStringList titles;
-    for (QLabel* label : group.findChildren<QLabel*>())
+    for (QLabel* label : group->findChildren<QLabel*>())
         titles.append(label->text());
     for (const QString& title :
          {u"المرتبات"_s, u"مرتب كل موظف كل شهر"_s, u"الفروع"_s, u"حسابات كل الفروع"_s})

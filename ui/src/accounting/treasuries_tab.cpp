@@ -229,8 +229,16 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
     QVBoxLayout* column = page->column();
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
-    const QPointer<TreasuriesExpensesTab> self(this);
+    addTreasuries(page, column);
+    if (rights_.view)
+        addExpenses(page, column);
+    addClosings(page, column);
+    column->addStretch(1);
+    updateButtons();
+}
 
+void TreasuriesExpensesTab::addTreasuries(QWidget* page, QVBoxLayout* column) {
+    const QPointer<TreasuriesExpensesTab> self(this);
     QHBoxLayout* treasuriesHeader =
         headerRow(u"الخزنات والحسابات البنكية"_s, u"treasuriesHeading"_s, page);
     if (rights_.manage) {
@@ -244,72 +252,72 @@ TreasuriesExpensesTab::TreasuriesExpensesTab(kit::ProviderContainer& container, 
     }
     column->addLayout(treasuriesHeader);
     auto* treasuries = AsyncView<QList<Treasury>>::watching(
-        container, treasuriesProvider(facilityId),
+        container_, treasuriesProvider(facilityId_),
         [this](const QList<Treasury>& rows) { return treasuryCards(rows); }, page);
     treasuries->setObjectName(u"treasuriesView"_s);
     column->addWidget(treasuries);
-    treasuriesWatch_ = container.listen(
-        treasuriesProvider(facilityId), this,
+    treasuriesWatch_ = container_.listen(
+        treasuriesProvider(facilityId_), this,
         [this](const kit::AsyncValue<QList<Treasury>>& value) {
             if (value.hasValue())
                 treasuries_ = *value.value();
             updateButtons();
         },
         true);
+}
 
-    if (rights_.view) {
-        column->addSpacing(12);
-        QHBoxLayout* expensesHeader = headerRow(u"سندات المصروفات"_s, u"expensesHeading"_s, page);
-        if (rights_.manage) {
-            addExpense_ = headerButton(
-                u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
-                [self] { return addExpense(self); }, page);
-            expensesHeader->addWidget(addExpense_);
-            accountsWatch_ = container.listen(
-                accountsProvider(facilityId), this,
-                [this](const kit::AsyncValue<QList<Account>>& value) {
-                    if (value.hasValue())
-                        accounts_ = *value.value();
-                    updateButtons();
-                },
-                true);
-        }
-        column->addLayout(expensesHeader);
-        auto* expenses = AsyncView<QList<Expense>>::watching(
-            container, expensesProvider(facilityId),
-            [this](const QList<Expense>& rows) { return expenseList(rows); }, page);
-        expenses->setObjectName(u"expensesView"_s);
-        // A reload repaints the rows that changed in the list shown, where it is scrolled to.
-        expenses->setUpdater([this](QWidget* shown, const QList<Expense>& rows) {
-            if (!expenseList_ || shown != expenseList_.data())
-                return false;
-            expenses_ = rows;
-            showExpenses(expenseList_, rows);
-            return true;
-        });
-        column->addWidget(expenses);
-        expensesWatch_ = container.listen(
-            expensesProvider(facilityId), this,
-            [this](const kit::AsyncValue<QList<Expense>>& value) {
-                if (value.isLoading() || deleted_.isEmpty())
-                    return;
-                const QSet<qint64> deleted = std::exchange(deleted_, {});
-                if (expenseList_)
-                    for (const qint64 id : deleted)
-                        expenseList_->setBusy(id, QString::fromLatin1(kDelete), false);
-            });
+void TreasuriesExpensesTab::addExpenses(QWidget* page, QVBoxLayout* column) {
+    const QPointer<TreasuriesExpensesTab> self(this);
+    column->addSpacing(12);
+    QHBoxLayout* expensesHeader = headerRow(u"سندات المصروفات"_s, u"expensesHeading"_s, page);
+    if (rights_.manage) {
+        addExpense_ = headerButton(
+            u"سند مصروف"_s, u"receipt_long"_s, u"addExpenseButton"_s,
+            [self] { return addExpense(self); }, page);
+        expensesHeader->addWidget(addExpense_);
+        accountsWatch_ = container_.listen(
+            accountsProvider(facilityId_), this,
+            [this](const kit::AsyncValue<QList<Account>>& value) {
+                if (value.hasValue())
+                    accounts_ = *value.value();
+                updateButtons();
+            },
+            true);
     }
+    column->addLayout(expensesHeader);
+    auto* expenses = AsyncView<QList<Expense>>::watching(
+        container_, expensesProvider(facilityId_),
+        [this](const QList<Expense>& rows) { return expenseList(rows); }, page);
+    expenses->setObjectName(u"expensesView"_s);
+    // A reload repaints the rows that changed in the list shown, where it is scrolled to.
+    expenses->setUpdater([this](QWidget* shown, const QList<Expense>& rows) {
+        if (!expenseList_ || shown != expenseList_.data())
+            return false;
+        expenses_ = rows;
+        showExpenses(expenseList_, rows);
+        return true;
+    });
+    column->addWidget(expenses);
+    expensesWatch_ = container_.listen(
+        expensesProvider(facilityId_), this, [this](const kit::AsyncValue<QList<Expense>>& value) {
+            if (value.isLoading() || deleted_.isEmpty())
+                return;
+            const QSet<qint64> deleted = std::exchange(deleted_, {});
+            if (expenseList_)
+                for (const qint64 id : deleted)
+                    expenseList_->setBusy(id, QString::fromLatin1(kDelete), false);
+        });
+}
 
+void TreasuriesExpensesTab::addClosings(QWidget* page, QVBoxLayout* column) {
     column->addSpacing(12);
     column->addWidget(
         textLabel(u"آخر إقفالات اليومية"_s, u"closingsHeading"_s, page, {16, QFont::Bold}));
     auto* closings = AsyncView<QList<DayClosing>>::watching(
-        container, closingsProvider(facilityId),
+        container_, closingsProvider(facilityId_),
         [this](const QList<DayClosing>& rows) { return closingCards(rows); }, page);
     closings->setObjectName(u"closingsView"_s);
     column->addWidget(closings);
-    column->addStretch(1);
-    updateButtons();
 }
 
 void TreasuriesExpensesTab::updateButtons() {

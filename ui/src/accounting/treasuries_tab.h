@@ -18,6 +18,7 @@
 #include <optional>
 
 class QComboBox;
+class QVBoxLayout;
 
 namespace zuvo {
 
@@ -44,6 +45,10 @@ public:
     Rights rights() const { return rights_; }
 
 private:
+    // The sections of the tab, top to bottom; the expenses only with the right to view them.
+    void addTreasuries(QWidget* page, QVBoxLayout* column);
+    void addExpenses(QWidget* page, QVBoxLayout* column);
+    void addClosings(QWidget* page, QVBoxLayout* column);
     QWidget* treasuryCards(const QList<Treasury>& treasuries);
     QWidget* expenseList(const QList<Expense>& expenses);
     void showExpenses(OfficeRowList* list, const QList<Expense>& expenses) const;

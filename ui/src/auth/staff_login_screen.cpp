@@ -53,6 +53,14 @@ StaffLoginScreen::StaffLoginScreen(StaffLoginConfig config, QWidget* parent)
     column->setContentsMargins(24, 32, 24, 24);
     column->setSpacing(14);
 
+    addHeading(column);
+    addNotice(column);
+    addFields(column);
+    addActions(column);
+    column->addStretch();
+}
+
+void StaffLoginScreen::addHeading(QVBoxLayout* column) {
     column->addWidget(new ZuvoLogo(config_.logoVariant, 88, this), 0, Qt::AlignHCenter);
 
     QLabel* title = centred(config_.title, QStringLiteral(u"loginTitle"), 28, this);
@@ -65,7 +73,9 @@ StaffLoginScreen::StaffLoginScreen(StaffLoginConfig config, QWidget* parent)
     QLabel* subtitle = centred(config_.subtitle, QStringLiteral(u"loginSubtitle"), 16, this);
     setTextColour(subtitle, mutedColor(this));
     column->addWidget(subtitle);
+}
 
+void StaffLoginScreen::addNotice(QVBoxLayout* column) {
     QFrame* notice = tintedBox(QStringLiteral(u"loginNotice"), Colors::warning, 0.12, 12, this);
     auto* inNotice = new QVBoxLayout(notice);
     inNotice->setContentsMargins(14, 12, 14, 12);
@@ -77,7 +87,9 @@ StaffLoginScreen::StaffLoginScreen(StaffLoginConfig config, QWidget* parent)
     notice_ = notice;
     notice_->hide();
     column->addWidget(notice_);
+}
 
+void StaffLoginScreen::addFields(QVBoxLayout* column) {
     FieldOptions email;
     email.key = QStringLiteral(u"email");
     email.label = QStringLiteral(u"البريد الإلكتروني");
@@ -102,7 +114,9 @@ StaffLoginScreen::StaffLoginScreen(StaffLoginConfig config, QWidget* parent)
     column->addWidget(password_);
     // Enter runs the same submission, without the button's spinner.
     connect(password_, &FormField::submitted, this, [this] { kit::detach(submit()); });
+}
 
+void StaffLoginScreen::addActions(QVBoxLayout* column) {
     auto* forgotRow = new QHBoxLayout;
     forgotRow->addStretch();
     auto* forgot = textButton(QStringLiteral(u"نسيت كلمة المرور؟"),
@@ -127,7 +141,6 @@ StaffLoginScreen::StaffLoginScreen(StaffLoginConfig config, QWidget* parent)
             config_.push(QStringLiteral(u"/register"));
     });
     column->addWidget(registration);
-    column->addStretch();
 }
 
 void StaffLoginScreen::setError(std::optional<QString> error) {

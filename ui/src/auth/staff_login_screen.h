@@ -12,6 +12,7 @@
 #include <optional>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace zuvo {
 
@@ -42,6 +43,13 @@ public:
     void setError(std::optional<QString> error);
 
 private:
+    // The logo, the title and the subtitle.
+    void addHeading(QVBoxLayout* column);
+    // The refusal shown above the fields, hidden until there is one.
+    void addNotice(QVBoxLayout* column);
+    void addFields(QVBoxLayout* column);
+    // "نسيت كلمة المرور؟", the sign-in and the registration.
+    void addActions(QVBoxLayout* column);
     // Validates, then signs in; the button's spinner shows while a press's submission runs.
     // While one sign-in runs, every other submission (Enter or the button) does nothing.
     QCoro::Task<> submit();

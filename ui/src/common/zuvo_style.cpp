@@ -138,109 +138,18 @@ void ZuvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
 
 void ZuvoStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                             const QWidget* widget) const {
-    const ColorScheme& c = theme_.colors;
     switch (element) {
-    case CE_PushButtonBevel: {
-        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-        if (!button)
-            break;
-        const Kind kind = kindOf(widget);
-        const bool enabled = option->state & State_Enabled;
-        const bool pressed = option->state & (State_Sunken | State_On);
-        const bool hovered = option->state & State_MouseOver;
-        const QVariant own = widget ? widget->property(kAccent) : QVariant();
-        const QColor accent = own.isValid() ? own.value<QColor>() : c.primary;
-        const QColor disabledFill = withOpacity(c.onSurface, 0.12);
-        switch (kind) {
-        case Kind::Filled: {
-            QColor fill = accent;
-            if (!enabled)
-                fill = widget && widget->property("keepFill").toBool() ? accent : disabledFill;
-            else if (pressed)
-                fill = blend(accent, Qt::white, 0.10);
-            else if (hovered)
-                fill = blend(accent, Qt::white, 0.08);
-            roundedRect(painter, option->rect, fill, {}, 0);
+    case CE_PushButtonBevel:
+        if (drawButtonBevel(option, painter, widget))
             return;
-        }
-        case Kind::Outlined:
-        case Kind::Text: {
-            QColor layer;
-            if (enabled && pressed)
-                layer = withOpacity(accent, 0.10);
-            else if (enabled && hovered)
-                layer = withOpacity(accent, 0.08);
-            QColor line;
-            if (kind == Kind::Outlined)
-                line = !enabled ? disabledFill : own.isValid() ? accent : c.outline;
-            roundedRect(painter, option->rect, layer, line, 1);
-            return;
-        }
-        case Kind::Chip: {
-            const bool checked = option->state & State_On;
-            QColor fill = checked ? c.secondaryContainer : QColor();
-            if (!checked && hovered)
-                fill = withOpacity(c.onSurfaceVariant, 0.08);
-            roundedRect(painter, option->rect, fill, checked ? QColor() : c.outlineVariant, 1);
-            return;
-        }
-        }
         break;
-    }
-    case CE_PushButtonLabel: {
-        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-        if (!button)
-            break;
-        QStyleOptionButton copy = *button;
-        const Kind kind = kindOf(widget);
-        const bool enabled = option->state & State_Enabled;
-        const QVariant own = widget ? widget->property(kAccent) : QVariant();
-        QColor text;
-        if (!enabled)
-            text = withOpacity(c.onSurface, 0.38);
-        else if (kind == Kind::Filled)
-            text = c.onPrimary;
-        else if (kind == Kind::Chip)
-            text = (option->state & State_On) ? c.onSecondaryContainer : c.onSurfaceVariant;
-        else
-            text = own.isValid() ? own.value<QColor>() : c.primary;
-        if (kind == Kind::Filled && !enabled && widget && widget->property("keepFill").toBool())
-            text = c.onPrimary;
-        copy.palette.setColor(QPalette::ButtonText, text);
-        copy.state &= ~State_Sunken; // no shifted label
-        if (copy.icon.isNull() || copy.text.isEmpty()) {
-            QProxyStyle::drawControl(element, &copy, painter, widget);
+    case CE_PushButtonLabel:
+        if (drawButtonLabel(option, painter, widget))
             return;
-        }
-        // Icon and text side by side in the middle, the icon at the start. (The common style
-        // aligns the text by a right that a right-to-left painter turns into a left.)
-        const QSize iconSize = copy.iconSize;
-        const int gap = 6;
-        const int textWidth = copy.fontMetrics.horizontalAdvance(copy.text);
-        const int width = iconSize.width() + gap + textWidth;
-        const QRect box = option->rect;
-        const int left = box.x() + (box.width() - width) / 2;
-        const bool rtl = copy.direction == Qt::RightToLeft;
-        const QRect iconRect(rtl ? left + textWidth + gap : left,
-                             box.y() + (box.height() - iconSize.height()) / 2, iconSize.width(),
-                             iconSize.height());
-        const QRect textRect(rtl ? left : left + iconSize.width() + gap, box.y(), textWidth,
-                             box.height());
-        copy.icon.paint(painter, iconRect, Qt::AlignCenter,
-                        enabled ? QIcon::Normal : QIcon::Disabled);
-        painter->save();
-        painter->setPen(text);
-        painter->drawText(textRect,
-                          int(Qt::AlignAbsolute | Qt::AlignHCenter | Qt::AlignVCenter) |
-                              Qt::TextShowMnemonic |
-                              (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
-                          copy.text);
-        painter->restore();
-        return;
-    }
+        break;
     case CE_ShapedFrame:
         if (widget && widget->property("card").toBool()) {
-            roundedRect(painter, option->rect, c.surface, {}, 0);
+            roundedRect(painter, option->rect, theme_.colors.surface, {}, 0);
             return;
         }
         break;
@@ -248,6 +157,109 @@ void ZuvoStyle::drawControl(ControlElement element, const QStyleOption* option, 
         break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+bool ZuvoStyle::drawButtonBevel(const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    const ColorScheme& c = theme_.colors;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button)
+        return false;
+    const Kind kind = kindOf(widget);
+    const bool enabled = option->state & State_Enabled;
+    const bool pressed = option->state & (State_Sunken | State_On);
+    const bool hovered = option->state & State_MouseOver;
+    const QVariant own = widget ? widget->property(kAccent) : QVariant();
+    const QColor accent = own.isValid() ? own.value<QColor>() : c.primary;
+    const QColor disabledFill = withOpacity(c.onSurface, 0.12);
+    switch (kind) {
+    case Kind::Filled: {
+        QColor fill = accent;
+        if (!enabled)
+            fill = widget && widget->property("keepFill").toBool() ? accent : disabledFill;
+        else if (pressed)
+            fill = blend(accent, Qt::white, 0.10);
+        else if (hovered)
+            fill = blend(accent, Qt::white, 0.08);
+        roundedRect(painter, option->rect, fill, {}, 0);
+        return true;
+    }
+    case Kind::Outlined:
+    case Kind::Text: {
+        QColor layer;
+        if (enabled && pressed)
+            layer = withOpacity(accent, 0.10);
+        else if (enabled && hovered)
+            layer = withOpacity(accent, 0.08);
+        QColor line;
+        if (kind == Kind::Outlined)
+            line = !enabled ? disabledFill : own.isValid() ? accent : c.outline;
+        roundedRect(painter, option->rect, layer, line, 1);
+        return true;
+    }
+    case Kind::Chip: {
+        const bool checked = option->state & State_On;
+        QColor fill = checked ? c.secondaryContainer : QColor();
+        if (!checked && hovered)
+            fill = withOpacity(c.onSurfaceVariant, 0.08);
+        roundedRect(painter, option->rect, fill, checked ? QColor() : c.outlineVariant, 1);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool ZuvoStyle::drawButtonLabel(const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    const ColorScheme& c = theme_.colors;
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button)
+        return false;
+    QStyleOptionButton copy = *button;
+    const Kind kind = kindOf(widget);
+    const bool enabled = option->state & State_Enabled;
+    const QVariant own = widget ? widget->property(kAccent) : QVariant();
+    QColor text;
+    if (!enabled)
+        text = withOpacity(c.onSurface, 0.38);
+    else if (kind == Kind::Filled)
+        text = c.onPrimary;
+    else if (kind == Kind::Chip)
+        text = (option->state & State_On) ? c.onSecondaryContainer : c.onSurfaceVariant;
+    else
+        text = own.isValid() ? own.value<QColor>() : c.primary;
+    if (kind == Kind::Filled && !enabled && widget && widget->property("keepFill").toBool())
+        text = c.onPrimary;
+    copy.palette.setColor(QPalette::ButtonText, text);
+    copy.state &= ~State_Sunken; // no shifted label
+    if (copy.icon.isNull() || copy.text.isEmpty()) {
+        QProxyStyle::drawControl(CE_PushButtonLabel, &copy, painter, widget);
+        return true;
+    }
+    // Icon and text side by side in the middle, the icon at the start. (The common style
+    // aligns the text by a right that a right-to-left painter turns into a left.)
+    const QSize iconSize = copy.iconSize;
+    const int gap = 6;
+    const int textWidth = copy.fontMetrics.horizontalAdvance(copy.text);
+    const int width = iconSize.width() + gap + textWidth;
+    const QRect box = option->rect;
+    const int left = box.x() + (box.width() - width) / 2;
+    const bool rtl = copy.direction == Qt::RightToLeft;
+    const QRect iconRect(rtl ? left + textWidth + gap : left,
+                         box.y() + (box.height() - iconSize.height()) / 2, iconSize.width(),
+                         iconSize.height());
+    const QRect textRect(rtl ? left : left + iconSize.width() + gap, box.y(), textWidth,
+                         box.height());
+    copy.icon.paint(painter, iconRect, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+    painter->save();
+    painter->setPen(text);
+    painter->drawText(textRect,
+                      int(Qt::AlignAbsolute | Qt::AlignHCenter | Qt::AlignVCenter) |
+                          Qt::TextShowMnemonic |
+                          (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                      copy.text);
+    painter->restore();
+    return true;
 }
 
 QSize ZuvoStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,

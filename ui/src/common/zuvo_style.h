@@ -44,6 +44,13 @@ public:
                   QStyleHintReturn* returnData = nullptr) const override;
 
 private:
+    // A push button's background and its label (an icon beside the text in the middle); false
+    // when the common style draws it.
+    bool drawButtonBevel(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
+    bool drawButtonLabel(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
+
     ZuvoTheme theme_;
 };
 

@@ -6,7 +6,6 @@
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/tile_card.h"
 #include "ui/src/market/data_transfer_screen.h"
 #include "ui/src/market/panels_screen.h"
 #include "ui/src/market/shift_screen.h"
@@ -21,67 +20,65 @@ namespace zuvo {
 
 using namespace Qt::Literals::StringLiterals;
 
-MarketTiles::MarketTiles(kit::ProviderContainer& container, Inputs inputs, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(u"marketTiles"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    const bool managers = access::ownerOrManager(inputs.role);
-    const qint64 id = inputs.facilityId;
+QList<TileEntry> marketEntries(kit::ProviderContainer& container, qint64 facilityId,
+                               const Membership& member, kit::PageBuilder contracts) {
     kit::ProviderContainer* c = &container;
-    const auto tile = [&](const QString& name, TileFace face, std::function<void()> action) {
-        auto* card = new TileCard(face, std::move(action), this);
-        card->setObjectName(name);
-        column->addWidget(card);
-    };
-    const auto opening = [open = inputs.open](kit::PageBuilder build) {
-        return [open, build = std::move(build)] {
-            if (open && build)
-                open(build);
-        };
-    };
-    if (managers) {
-        tile(u"dataTransferTile"_s,
-             {u"import_export"_s,
-              {},
-              u"استيراد وتصدير البيانات"_s,
-              u"من Excel أو CSV وإليها: القوائم والمبيعات والطلبات"_s},
-             opening([c, id](const kit::PageContext& page) {
-                 return new DataTransferScreen(*c, id, page);
-             }));
-        tile(u"contractsTile"_s,
-             {u"handshake"_s,
-              {},
-              u"التعاقدات"_s,
-              u"الشركات والنقابات والتأمين: الخصم ونسبة التحمّل والدرجات والشروط"_s},
-             opening(inputs.contracts));
-    }
-    tile(u"zonesTile"_s, {u"map"_s, {}, u"المناطق"_s, u"مناطق السحب من البيت ورسومها"_s},
-         opening([c, id, managers](const kit::PageContext& page) {
-             return new ZonesScreen(*c, id, managers, page);
-         }));
-    if (access::shiftRole(inputs.role))
-        tile(
-            u"shiftTile"_s,
-            {u"point_of_sale"_s, {}, u"وردية الخزنة"_s, u"افتح واقفل الدرج واعرف العجز والزيادة"_s},
-            opening([c, id, managers](const kit::PageContext& page) {
-                return new ShiftScreen(*c, id, managers, page);
-            }));
-    if (managers)
-        tile(u"panelsTile"_s,
+    const qint64 id = facilityId;
+    const bool managing = access::ownerOrManager(member);
+    const auto managers = byRole(access::ownerOrManager);
+    return {
+        {.name = u"dataTransferTile"_s,
+         .face = {u"import_export"_s,
+                  {},
+                  u"استيراد وتصدير البيانات"_s,
+                  u"من Excel أو CSV وإليها: القوائم والمبيعات والطلبات"_s},
+         .shows = managers,
+         .page = [c, id](const kit::PageContext& page) -> QWidget* {
+             return new DataTransferScreen(*c, id, page);
+         }},
+        {.name = u"contractsTile"_s,
+         .face = {u"handshake"_s,
+                  {},
+                  u"التعاقدات"_s,
+                  u"الشركات والنقابات والتأمين: الخصم ونسبة التحمّل والدرجات والشروط"_s},
+         .shows = managers,
+         .page = std::move(contracts)},
+        {.name = u"zonesTile"_s,
+         .face = {u"map"_s, {}, u"المناطق"_s, u"مناطق السحب من البيت ورسومها"_s},
+         .page = [c, id, managing](const kit::PageContext& page) -> QWidget* {
+             return new ZonesScreen(*c, id, managing, page);
+         }},
+        {.name = u"shiftTile"_s,
+         .face = {u"point_of_sale"_s,
+                  {},
+                  u"وردية الخزنة"_s,
+                  u"افتح واقفل الدرج واعرف العجز والزيادة"_s},
+         .shows = byRole(access::shiftRole),
+         .page = [c, id, managing](const kit::PageContext& page) -> QWidget* {
+             return new ShiftScreen(*c, id, managing, page);
+         },
+         .chip = {u"shiftShortcut"_s, u"الوردية"_s, u"point_of_sale"_s}},
+        {.name = u"panelsTile"_s,
+         .face =
              {u"dashboard_customize"_s, {}, u"باقات التحاليل"_s, u"مجموعة تحاليل باسم وسعر واحد"_s},
-             opening(
-                 [c, id](const kit::PageContext& page) { return new PanelsScreen(*c, id, page); }));
-    tile(u"supportTile"_s, {u"support_agent"_s, {}, u"الدعم"_s, u"راسل فريق زوفو"_s},
-         opening([c](const kit::PageContext& page) { return new SupportScreen(*c, page); }));
-    const QPointer<MarketTiles> self(this);
-    tile(u"passwordTile"_s,
-         {u"lock"_s, {}, u"تغيير كلمة المرور"_s, u"مع تسجيل الخروج من الأجهزة الأخرى"_s},
-         [self, c] {
-             if (self)
-                 kit::detach(changePassword(self, c));
-         });
+         .shows = managers,
+         .page = [c, id](const kit::PageContext& page) -> QWidget* {
+             return new PanelsScreen(*c, id, page);
+         },
+         .chip = {u"panelsShortcut"_s, u"الباقات"_s, u"inventory_2"_s}},
+        {.name = u"supportTile"_s,
+         .face = {u"support_agent"_s, {}, u"الدعم"_s, u"راسل فريق زوفو"_s},
+         .page = [c](const kit::PageContext& page) -> QWidget* {
+             return new SupportScreen(*c, page);
+         }},
+        {.name = u"passwordTile"_s,
+         .face = {u"lock"_s, {}, u"تغيير كلمة المرور"_s, u"مع تسجيل الخروج من الأجهزة الأخرى"_s},
+         .act =
+             [c](QWidget* context) {
+                 if (context)
+                     kit::detach(changePassword(context, c));
+             }},
+    };
 }
 
 namespace market_tiles {

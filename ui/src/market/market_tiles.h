@@ -1,13 +1,12 @@
 #pragma once
 
-#include "core/src/models/membership.h"
-#include "kit/router/route_table.h"
 #include "ui/src/common/form_dialog.h"
 
-#include <QtCore/QString>
-#include <QtWidgets/QWidget>
+#ifndef Q_MOC_RUN
+#include "ui/src/common/tile_group.h"
+#endif
 
-#include <functional>
+#include <QtCore/QString>
 #include <optional>
 
 namespace kit {
@@ -19,24 +18,11 @@ namespace zuvo {
 class FormField;
 class ErrorLine;
 
-// The market tiles of the settings tab: data export and import, contracts, zones, the cash
-// drawer, test panels, support and the change of the user's own password, each only for the
-// roles that may use it. A tap opens its screen as a page above the shell.
-class MarketTiles : public QWidget {
-    Q_OBJECT
-
-public:
-    struct Inputs {
-        qint64 facilityId = 0;
-        StaffRole role;
-        // Puts a page above the shell; what it returns is not used.
-        std::function<void(kit::PageBuilder)> open;
-        // The companies' contracts page.
-        kit::PageBuilder contracts;
-    };
-
-    MarketTiles(kit::ProviderContainer& container, Inputs inputs, QWidget* parent = nullptr);
-};
+// The market entries of the settings tab, in their order: data export and import, contracts,
+// zones, the cash drawer, test panels, support and the change of the user's own password, each
+// only for the roles that may use it. contracts is the companies' contracts page.
+QList<TileEntry> marketEntries(kit::ProviderContainer& container, qint64 facilityId,
+                               const Membership& member, kit::PageBuilder contracts);
 
 namespace market_tiles {
 

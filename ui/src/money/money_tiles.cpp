@@ -33,11 +33,6 @@ Json positionBody(const kit::GeoPoint& here) {
 
 } // namespace
 
-Visible visibleFor(StaffRole role) {
-    return {access::seesIncomingPayments(role), access::ownerOrManager(role),
-            access::ownerOrManager(role)};
-}
-
 LocationTile::LocationTile(kit::ProviderContainer& container, qint64 facilityId, QWidget* parent)
     : QWidget(parent), container_(container), facilityId_(facilityId) {
     setObjectName(u"locationTile"_s);
@@ -146,47 +141,38 @@ QCoro::Task<> LocationTile::store(QPointer<LocationTile> self,
 
 } // namespace money_tiles
 
-MoneyTiles* MoneyTiles::make(kit::ProviderContainer& container, qint64 facilityId, StaffRole role,
-                             Push push, QWidget* parent) {
-    const money_tiles::Visible visible = money_tiles::visibleFor(role);
-    if (!visible.payments && !visible.accounts)
-        return nullptr;
-    return new MoneyTiles(container, facilityId, visible, std::move(push), parent);
-}
-
-MoneyTiles::MoneyTiles(kit::ProviderContainer& container, qint64 facilityId,
-                       money_tiles::Visible visible, Push push, QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(u"moneyTiles"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+QList<TileEntry> moneyEntries(kit::ProviderContainer& container, qint64 facilityId,
+                              const Membership& member) {
     kit::ProviderContainer* c = &container;
-    const auto tile = [&](const QString& name, TileFace face, kit::PageBuilder build) {
-        auto* card = new TileCard(
-            face, [push, build] { push(build); }, this);
-        card->setObjectName(name);
-        column->addWidget(card);
-    };
-    if (visible.payments)
-        tile(u"paymentsTile"_s,
+    const auto managers = byRole(access::ownerOrManager);
+    return {
+        {.name = u"paymentsTile"_s,
+         .face =
              {u"price_check"_s, {}, u"المدفوعات الواردة"_s, u"راجع تحويلات المرضى وأكّد استلامها"_s},
-             [c, facilityId, refund = visible.refund](const kit::PageContext& page) -> QWidget* {
-                 return new PaymentsInboxScreen(*c, facilityId, refund, page);
-             });
-    if (visible.accounts) {
-        tile(u"accountsTile"_s,
+         .shows = byRole(access::seesIncomingPayments),
+         .page = [c, facilityId, refund = access::ownerOrManager(member)](
+                     const kit::PageContext& page) -> QWidget* {
+             return new PaymentsInboxScreen(*c, facilityId, refund, page);
+         }},
+        {.name = u"accountsTile"_s,
+         .face =
              {u"account_balance"_s, {}, u"طرق الدفع والعربون"_s, u"إنستاباي، محفظة، إيداع، نقدًا"_s},
-             [c, facilityId](const kit::PageContext& page) -> QWidget* {
-                 return new PaymentAccountsScreen(*c, facilityId, page);
-             });
-        tile(u"priceListTile"_s,
-             {u"sell"_s, {}, u"قائمة الأسعار"_s, u"أسعار الكشف والخدمات والعلاج"_s},
-             [c, facilityId](const kit::PageContext& page) -> QWidget* {
-                 return new PriceListScreen(*c, facilityId, page);
-             });
-        column->addWidget(new money_tiles::LocationTile(container, facilityId, this));
-    }
+         .shows = managers,
+         .page = [c, facilityId](const kit::PageContext& page) -> QWidget* {
+             return new PaymentAccountsScreen(*c, facilityId, page);
+         }},
+        {.name = u"priceListTile"_s,
+         .face = {u"sell"_s, {}, u"قائمة الأسعار"_s, u"أسعار الكشف والخدمات والعلاج"_s},
+         .shows = managers,
+         .page = [c, facilityId](const kit::PageContext& page) -> QWidget* {
+             return new PriceListScreen(*c, facilityId, page);
+         }},
+        {.name = u"locationTile"_s,
+         .shows = managers,
+         .custom = [c, facilityId](QWidget* parent) -> QWidget* {
+             return new money_tiles::LocationTile(*c, facilityId, parent);
+         }},
+    };
 }
 
 } // namespace zuvo

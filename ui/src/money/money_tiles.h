@@ -1,34 +1,21 @@
 #pragma once
 
 #include "kit/async/action_scope.h"
-#include "kit/router/route_table.h"
 #include "kit/state/provider_container.h"
 
 #ifndef Q_MOC_RUN
-#include "core/src/models/access.h"
 #include "kit/state/subscription.h"
+#include "ui/src/common/tile_group.h"
 #endif
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
-
-#include <functional>
 
 namespace zuvo {
 
 class TileCard;
 
 namespace money_tiles {
-
-// Which tiles a role sees: the incoming payments for the desk's roles and the pharmacist, the
-// rest for the owner and managers only.
-struct Visible {
-    bool payments = false;
-    bool accounts = false; // the payment methods, the price list and the map position
-    bool refund = false;   // the inbox offers the refund
-    bool operator==(const Visible&) const = default;
-};
-Visible visibleFor(StaffRole role);
 
 // "موقع المكان على الخريطة": green once the facility's record holds a position, amber otherwise
 // (also while the record loads or failed to). A tap stores where the device is now; the tile is
@@ -64,21 +51,10 @@ private:
 
 } // namespace money_tiles
 
-// The money tiles of the settings tab for the member's role: incoming payments, payment methods
-// and deposit, price list and the map position. push puts a page above the shell.
-class MoneyTiles : public QWidget {
-    Q_OBJECT
-
-public:
-    using Push = std::function<void(kit::PageBuilder)>;
-
-    // nullptr when the role sees no tile, so the group takes no space.
-    static MoneyTiles* make(kit::ProviderContainer& container, qint64 facilityId, StaffRole role,
-                            Push push, QWidget* parent = nullptr);
-
-private:
-    MoneyTiles(kit::ProviderContainer& container, qint64 facilityId, money_tiles::Visible visible,
-               Push push, QWidget* parent);
-};
+// The money entries of the settings tab, in their order: the incoming payments for the desk's
+// roles and the pharmacist; the payment methods and deposit, the price list and the map position
+// for the owner and managers, whose inbox also offers the refund.
+QList<TileEntry> moneyEntries(kit::ProviderContainer& container, qint64 facilityId,
+                              const Membership& member);
 
 } // namespace zuvo

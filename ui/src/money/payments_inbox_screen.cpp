@@ -183,11 +183,18 @@ int PaymentDelegate::cardHeight(const QModelIndex& index, int width) const {
 void PaymentDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
                                 const QStyleOptionViewItem& option) const {
     const IncomingPayment& p = list_->payments()->record(index);
+    const CardParts at = parts(p, card);
+    paintTexts(painter, p, at, option);
+    if (!at.proof.isEmpty())
+        paintProofSquare(painter, at.proof);
+    paintButtons(painter, p, at, option);
+}
+
+void PaymentDelegate::paintTexts(QPainter* painter, const IncomingPayment& p, const CardParts& at,
+                                 const QStyleOptionViewItem& option) const {
     const Qt::LayoutDirection dir = list_->layoutDirection();
     const QPalette& palette = option.palette;
-    const CardParts at = parts(p, card);
     const QColor muted = mutedColor(list_);
-
     painter->setFont(sized(option.font, 16, QFont::Bold));
     painter->setPen(palette.color(QPalette::WindowText));
     drawLine(painter, at.headline, headlineOf(p), dir);
@@ -216,18 +223,24 @@ void PaymentDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
                 QRect(at.reason.left(), at.reason.top() + int(i) * kLine, at.reason.width(), kLine),
                 lines[i], dir);
     }
-    if (!at.proof.isEmpty()) {
-        // Stands until the image is put over it.
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QColor grey = muted;
-        grey.setAlphaF(0.16f);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(grey);
-        painter->drawRoundedRect(at.proof, 8, 8);
-        painter->restore();
-    }
+}
 
+void PaymentDelegate::paintProofSquare(QPainter* painter, const QRect& proof) const {
+    // Stands until the image is put over it.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor grey = mutedColor(list_);
+    grey.setAlphaF(0.16f);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(grey);
+    painter->drawRoundedRect(proof, 8, 8);
+    painter->restore();
+}
+
+void PaymentDelegate::paintButtons(QPainter* painter, const IncomingPayment& p, const CardParts& at,
+                                   const QStyleOptionViewItem& option) const {
+    const QPalette& palette = option.palette;
+    const QColor muted = mutedColor(list_);
     const bool busy = list_->isBusy(p);
     const QFont buttonFont = sized(option.font, 14, QFont::DemiBold);
     painter->setFont(buttonFont);

@@ -64,6 +64,13 @@ private:
         int reject = 0, refund = 0;
     };
 
+    // The parts of paintCard: the lines of text, the grey square under the proof image, the
+    // buttons.
+    void paintTexts(QPainter* painter, const IncomingPayment& payment, const CardParts& at,
+                    const QStyleOptionViewItem& option) const;
+    void paintProofSquare(QPainter* painter, const QRect& proof) const;
+    void paintButtons(QPainter* painter, const IncomingPayment& payment, const CardParts& at,
+                      const QStyleOptionViewItem& option) const;
     QStringList reasonLines(const IncomingPayment& payment, int width) const;
     int reasonLineCount(const IncomingPayment& payment, int width) const;
     const ButtonWidths& buttonWidths() const;

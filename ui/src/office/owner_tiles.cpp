@@ -1,8 +1,8 @@
 #include "ui/src/office/owner_tiles.h"
 
-#include "ui/src/common/tile_card.h"
-
-#include <QtWidgets/QVBoxLayout>
+#include "ui/src/office/branches_screen.h"
+#include "ui/src/office/deliveries_screen.h"
+#include "ui/src/office/payroll_screen.h"
 
 namespace zuvo {
 
@@ -10,63 +10,39 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-struct TileText {
-    OwnerTiles::Tile tile;
-    const char* name;
-    TileFace face;
-};
-
-TileText textOf(OwnerTiles::Tile tile) {
-    switch (tile) {
-    case OwnerTiles::Tile::deliveries:
-        return {tile,
-                "deliveriesTile",
-                {u"delivery_dining"_s, {}, u"توصيلاتي"_s, u"الطلبات المخصصة لك"_s}};
-    case OwnerTiles::Tile::payroll:
-        return {tile, "payrollTile", {u"badge"_s, {}, u"المرتبات"_s, u"مرتب كل موظف كل شهر"_s}};
-    case OwnerTiles::Tile::branches:
-        return {tile,
-                "branchesTile",
-                {u"account_tree"_s, {}, u"الفروع"_s, u"فروعك وأرقامها، وإضافة فرع"_s}};
-    case OwnerTiles::Tile::branchAccounts:
-        break;
-    }
-    return {tile,
-            "branchAccountsTile",
-            {u"account_balance_wallet"_s,
-             {},
-             u"حسابات كل الفروع"_s,
-             u"الخزينة والمبيعات والطلبات لكل فرع وبالمجموع"_s}};
+// The page of Screen for the facility.
+template <class Screen> kit::PageBuilder screenOf(kit::ProviderContainer* c, qint64 facilityId) {
+    return [c, facilityId](const kit::PageContext& page) -> QWidget* {
+        return new Screen(*c, facilityId, page);
+    };
 }
 
 } // namespace
 
-QList<OwnerTiles::Tile> OwnerTiles::tilesFor(const StaffRole& role) {
-    switch (role.value()) {
-    case StaffRole::delivery:
-    case StaffRole::technician:
-    case StaffRole::pharmacist:
-        return {Tile::deliveries};
-    case StaffRole::owner:
-        return {Tile::payroll, Tile::branches, Tile::branchAccounts};
-    default:
-        return {};
-    }
-}
-
-OwnerTiles::OwnerTiles(const StaffRole& role, Open open, QWidget* parent) : QWidget(parent) {
-    setObjectName(u"ownerTiles"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    for (const Tile tile : tilesFor(role)) {
-        const TileText text = textOf(tile);
-        auto* card = new TileCard(
-            text.face, [open, tile] { open(tile); }, this);
-        card->setObjectName(QString::fromLatin1(text.name));
-        column->addWidget(card);
-        empty_ = false;
-    }
+QList<TileEntry> ownerEntries(kit::ProviderContainer& container, qint64 facilityId) {
+    kit::ProviderContainer* c = &container;
+    const auto owner = byRole(access::isOwner);
+    return {
+        {.name = u"deliveriesTile"_s,
+         .face = {u"delivery_dining"_s, {}, u"توصيلاتي"_s, u"الطلبات المخصصة لك"_s},
+         .shows = byRole(access::ownDeliveriesRole),
+         .page = screenOf<DeliveriesScreen>(c, facilityId)},
+        {.name = u"payrollTile"_s,
+         .face = {u"badge"_s, {}, u"المرتبات"_s, u"مرتب كل موظف كل شهر"_s},
+         .shows = owner,
+         .page = screenOf<PayrollScreen>(c, facilityId)},
+        {.name = u"branchesTile"_s,
+         .face = {u"account_tree"_s, {}, u"الفروع"_s, u"فروعك وأرقامها، وإضافة فرع"_s},
+         .shows = owner,
+         .page = screenOf<BranchesScreen>(c, facilityId)},
+        {.name = u"branchAccountsTile"_s,
+         .face = {u"account_balance_wallet"_s,
+                  {},
+                  u"حسابات كل الفروع"_s,
+                  u"الخزينة والمبيعات والطلبات لكل فرع وبالمجموع"_s},
+         .shows = owner,
+         .page = screenOf<BranchAccountsScreen>(c, facilityId)},
+    };
 }
 
 } // namespace zuvo

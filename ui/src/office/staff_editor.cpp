@@ -84,8 +84,21 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
     // An answer without roles offers the manager's; an empty list offers none.
     if (!staff_.roles)
         staff_.roles = QList<StaffRole>{StaffRole::manager};
-    const QList<StaffRole> roles = staff_.offeredRoles();
+    startFromMember();
 
+    QWidget* content = form();
+    buildAccount(content);
+    buildRole(content);
+    buildDoctor(content);
+    buildPinAndSalary(content);
+    buildShift(content);
+    buildPermissions(content);
+    rows()->addStretch(1);
+    bindSubmit();
+}
+
+void StaffEditorDialog::startFromMember() {
+    const QList<StaffRole> roles = staff_.offeredRoles();
     if (existing_) {
         // The member keeps its own role unless another is chosen, offered or not.
         role_ = existing_->role == StaffRole::none && !roles.isEmpty() ? roles.first()
@@ -98,8 +111,9 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
         role_ = roles.isEmpty() ? StaffRole() : roles.first();
         permissions_ = staff_.defaultsFor(role_);
     }
+}
 
-    QWidget* content = form();
+void StaffEditorDialog::buildAccount(QWidget* content) {
     QVBoxLayout* rows = this->rows();
     if (existing_) {
         activeSwitch_ = new Switch(u"الحساب نشط"_s, u"activeSwitch"_s, content);
@@ -109,28 +123,25 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
             activeSwitch_->setChecked(on);
         });
         rows->addWidget(activeSwitch_);
-    } else {
-        email_ =
-            addField(rows, content,
-                     {.key = u"email"_s, .label = u"البريد الإلكتروني *"_s, .leftToRight = true});
-        name_ =
-            addField(rows, content, {.key = u"name"_s, .label = u"الاسم (مطلوب للحساب الجديد)"_s});
-        phone_ = addField(rows, content,
-                          {.key = u"phone"_s,
-                           .label = u"رقم الموبايل (اختياري)"_s,
-                           .leftToRight = true,
-                           .numeric = true});
-        password_ = addField(rows, content,
-                             {.key = u"password"_s,
-                              .label = u"كلمة السر (مطلوب للحساب الجديد)"_s,
-                              .leftToRight = true,
-                              .obscured = true});
-        password_->setHelpText(u"8 حروف على الأقل"_s);
+        return;
     }
+    email_ = addField(rows, content,
+                      {.key = u"email"_s, .label = u"البريد الإلكتروني *"_s, .leftToRight = true});
+    name_ = addField(rows, content, {.key = u"name"_s, .label = u"الاسم (مطلوب للحساب الجديد)"_s});
+    phone_ = addField(rows, content,
+                      {.key = u"phone"_s,
+                       .label = u"رقم الموبايل (اختياري)"_s,
+                       .leftToRight = true,
+                       .numeric = true});
+    password_ = addField(rows, content,
+                         {.key = u"password"_s,
+                          .label = u"كلمة السر (مطلوب للحساب الجديد)"_s,
+                          .leftToRight = true,
+                          .obscured = true});
+    password_->setHelpText(u"8 حروف على الأقل"_s);
+}
 
-    buildRole(content);
-    buildDoctor(content);
-
+void StaffEditorDialog::buildPinAndSalary(QWidget* content) {
     auto* pair = new QWidget(content);
     auto* side = new QHBoxLayout(pair);
     side->setContentsMargins(0, 0, 0, 0);
@@ -143,16 +154,14 @@ StaffEditorDialog::StaffEditorDialog(std::shared_ptr<FacilityOfficeRepository> o
                     u"pin"_s, 1);
     salary_ = addField(side, pair,
                        {.key = u"salary"_s, .label = u"المرتب الشهري"_s, .amount = true}, {}, 1);
-    rows->addWidget(pair);
+    rows()->addWidget(pair);
     if (existing_) {
         pin_->setText(existing_->biometricCode);
         salary_->setText(existing_->salary.value_or(QString()));
     }
+}
 
-    buildShift(content);
-    buildPermissions(content);
-    rows->addStretch(1);
-
+void StaffEditorDialog::bindSubmit() {
     setSubmit([this]() -> QCoro::Task<> {
         // Read now: the request is built before anything is awaited.
         StaffRequest request = this->request();

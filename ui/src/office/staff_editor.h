@@ -49,10 +49,15 @@ public:
     const QStringList& permissions() const { return permissions_; }
 
 private:
+    // The role, rights and links the form starts from: the member's, or a new account's.
+    void startFromMember();
+    void buildAccount(QWidget* content);
     void buildRole(QWidget* content);
     void buildDoctor(QWidget* content);
     void buildShift(QWidget* content);
     void buildPermissions(QWidget* content);
+    void buildPinAndSalary(QWidget* content);
+    void bindSubmit();
     void chooseRole(const StaffRole& role);
     void setPermissions(QStringList keys);
     void showPermissions();

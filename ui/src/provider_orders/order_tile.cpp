@@ -176,24 +176,30 @@ QPixmap OrderTileDelegate::iconPixmap(const QString& name, const QColor& color, 
     return *found;
 }
 
+// What the steps of painting a card share.
+struct OrderTileDelegate::Painting {
+    QPainter* painter;
+    QRect card;
+    Qt::LayoutDirection direction;
+    const Fonts& fonts;
+    QColor text;
+
+    // Every place is worked out from the card's logical start and mapped to the screen.
+    QRect place(const QRect& logical) const { return QStyle::visualRect(direction, card, logical); }
+    void line(const QRect& logical, const QString& s, const QFont& font,
+              const QColor& color) const {
+        painter->setFont(font);
+        painter->setPen(color);
+        RecordDelegate::drawLine(painter, place(logical), s, direction);
+    }
+};
+
 void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QModelIndex& index,
                                   const QStyleOptionViewItem& option) const {
     const Order& order = orderAt(index);
     const OrderTile tile(order, now_(), view());
-    const Qt::LayoutDirection direction = view()->layoutDirection();
-    const Fonts& fonts = this->fonts();
-    const QColor text = option.palette.color(QPalette::WindowText);
-    const qreal ratio = painter->device()->devicePixelRatioF();
-    // Every place below is worked out from the card's logical start and mapped to the screen.
-    const auto place = [&](const QRect& logical) {
-        return QStyle::visualRect(direction, card, logical);
-    };
-    const auto line = [&](const QRect& logical, const QString& s, const QFont& font,
-                          const QColor& color) {
-        painter->setFont(font);
-        painter->setPen(color);
-        drawLine(painter, place(logical), s, direction);
-    };
+    const Painting p{painter, card, view()->layoutDirection(), fonts(),
+                     option.palette.color(QPalette::WindowText)};
 
     if (tile.outlined) {
         painter->setRenderHint(QPainter::Antialiasing);
@@ -204,82 +210,93 @@ void OrderTileDelegate::paintCard(QPainter* painter, const QRect& card, const QM
     }
 
     const QRect content = card.adjusted(kPadding, kPaddingTop, -kPadding, -kPaddingBottom);
-    int y = content.top();
-
-    // The status pill at the end, the patient, the patient's summary and the code at the start.
-    const QFontMetrics chipMetrics(fonts.chip);
-    const int chipWidth = chipMetrics.horizontalAdvance(tile.status) + 20;
-    const int chipHeight = chipMetrics.height() + 8;
-    const QRect chip = place({content.right() - chipWidth + 1, y, chipWidth, chipHeight});
-    {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        QColor fill = tile.statusColor;
-        fill.setAlphaF(0.12f);
-        const qreal radius = qMin<qreal>(20, chip.height() / 2.0);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(fill);
-        painter->drawRoundedRect(QRectF(chip), radius, radius);
-        painter->setFont(fonts.chip);
-        painter->setPen(tile.statusColor);
-        QTextOption centred(Qt::AlignCenter);
-        centred.setTextDirection(Qt::RightToLeft);
-        painter->drawText(QRectF(chip), tile.status, centred);
-        painter->restore();
-    }
-    const int whoWidth = content.width() - chipWidth - 12;
-    int who = y;
-    line({content.left(), who, whoWidth, fonts.boldHeight}, tile.patient, fonts.bold, text);
-    who += fonts.boldHeight + 2;
-    if (!tile.patientSummary.isEmpty()) {
-        line({content.left(), who, whoWidth, fonts.smallHeight}, tile.patientSummary, fonts.small,
-             text);
-        who += fonts.smallHeight + 2;
-    }
-    line({content.left(), who, whoWidth, fonts.smallHeight}, tile.meta, fonts.small,
-         tile.metaColor);
-    who += fonts.smallHeight;
-    y = qMax(who, y + chipHeight) + kGap;
+    int y = paintHeading(p, tile, content);
 
     // The summary, two lines at most.
-    const int step = fonts.lineSpacing;
+    const int step = p.fonts.lineSpacing;
     for (const QString& s : summaryLines(tile.summary, card.width())) {
-        line({content.left(), y, content.width(), step}, s, fonts.base, text);
+        p.line({content.left(), y, content.width(), step}, s, p.fonts.base, p.text);
         y += step;
     }
     y += kGap;
 
-    // Fulfilment, appointment, and the amount at the far end.
-    const int rowHeight = fonts.rowHeight;
-    int x = content.left();
-    painter->drawPixmap(place({x, y + (rowHeight - kWayIcon) / 2, kWayIcon, kWayIcon}),
-                        iconPixmap(tile.wayIcon, tile.wayColor, kWayIcon, ratio));
-    x += kWayIcon + 6;
-    int end = content.right() + 1;
-    if (!tile.total.isEmpty()) {
-        const int width = QFontMetrics(fonts.bold).horizontalAdvance(tile.total);
-        line({end - width, y, width, rowHeight}, tile.total, fonts.bold, text);
-        end -= width + 12;
-    }
-    const int wayWidth = qMin(QFontMetrics(fonts.base).horizontalAdvance(tile.way), end - x);
-    line({x, y, wayWidth, rowHeight}, tile.way, fonts.base, text);
-    x += wayWidth;
-    if (!tile.schedule.isEmpty() && end - x > 16 + kScheduleIcon) {
-        x += 16;
-        painter->drawPixmap(
-            place({x, y + (rowHeight - kScheduleIcon) / 2, kScheduleIcon, kScheduleIcon}),
-            iconPixmap(u"event"_s, tile.scheduleColor, kScheduleIcon, ratio));
-        x += kScheduleIcon + 6;
-        const int width =
-            qMin(QFontMetrics(fonts.strong).horizontalAdvance(tile.schedule), end - x);
-        line({x, y, width, rowHeight}, tile.schedule, fonts.strong, text);
-    }
-    y += rowHeight;
+    y = paintWays(p, tile, content, y);
 
     // The running deadline.
     if (!tile.countdown.isEmpty())
-        line({content.left(), y + kGap, content.width(), fonts.strongHeight}, tile.countdown,
-             fonts.strong, tile.countdownColor);
+        p.line({content.left(), y + kGap, content.width(), p.fonts.strongHeight}, tile.countdown,
+               p.fonts.strong, tile.countdownColor);
+}
+
+// The status pill at the end, the patient, the patient's summary and the code at the start;
+// where the summary starts.
+int OrderTileDelegate::paintHeading(const Painting& p, const OrderTile& tile,
+                                    const QRect& content) const {
+    const int y = content.top();
+    const QFontMetrics chipMetrics(p.fonts.chip);
+    const int chipWidth = chipMetrics.horizontalAdvance(tile.status) + 20;
+    const int chipHeight = chipMetrics.height() + 8;
+    const QRect chip = p.place({content.right() - chipWidth + 1, y, chipWidth, chipHeight});
+    {
+        p.painter->save();
+        p.painter->setRenderHint(QPainter::Antialiasing);
+        QColor fill = tile.statusColor;
+        fill.setAlphaF(0.12f);
+        const qreal radius = qMin<qreal>(20, chip.height() / 2.0);
+        p.painter->setPen(Qt::NoPen);
+        p.painter->setBrush(fill);
+        p.painter->drawRoundedRect(QRectF(chip), radius, radius);
+        p.painter->setFont(p.fonts.chip);
+        p.painter->setPen(tile.statusColor);
+        QTextOption centred(Qt::AlignCenter);
+        centred.setTextDirection(Qt::RightToLeft);
+        p.painter->drawText(QRectF(chip), tile.status, centred);
+        p.painter->restore();
+    }
+    const int whoWidth = content.width() - chipWidth - 12;
+    int who = y;
+    p.line({content.left(), who, whoWidth, p.fonts.boldHeight}, tile.patient, p.fonts.bold, p.text);
+    who += p.fonts.boldHeight + 2;
+    if (!tile.patientSummary.isEmpty()) {
+        p.line({content.left(), who, whoWidth, p.fonts.smallHeight}, tile.patientSummary,
+               p.fonts.small, p.text);
+        who += p.fonts.smallHeight + 2;
+    }
+    p.line({content.left(), who, whoWidth, p.fonts.smallHeight}, tile.meta, p.fonts.small,
+           tile.metaColor);
+    who += p.fonts.smallHeight;
+    return qMax(who, y + chipHeight) + kGap;
+}
+
+// Fulfilment, appointment, and the amount at the far end; where the row ends.
+int OrderTileDelegate::paintWays(const Painting& p, const OrderTile& tile, const QRect& content,
+                                 int y) const {
+    const qreal ratio = p.painter->device()->devicePixelRatioF();
+    const int rowHeight = p.fonts.rowHeight;
+    int x = content.left();
+    p.painter->drawPixmap(p.place({x, y + (rowHeight - kWayIcon) / 2, kWayIcon, kWayIcon}),
+                          iconPixmap(tile.wayIcon, tile.wayColor, kWayIcon, ratio));
+    x += kWayIcon + 6;
+    int end = content.right() + 1;
+    if (!tile.total.isEmpty()) {
+        const int width = QFontMetrics(p.fonts.bold).horizontalAdvance(tile.total);
+        p.line({end - width, y, width, rowHeight}, tile.total, p.fonts.bold, p.text);
+        end -= width + 12;
+    }
+    const int wayWidth = qMin(QFontMetrics(p.fonts.base).horizontalAdvance(tile.way), end - x);
+    p.line({x, y, wayWidth, rowHeight}, tile.way, p.fonts.base, p.text);
+    x += wayWidth;
+    if (!tile.schedule.isEmpty() && end - x > 16 + kScheduleIcon) {
+        x += 16;
+        p.painter->drawPixmap(
+            p.place({x, y + (rowHeight - kScheduleIcon) / 2, kScheduleIcon, kScheduleIcon}),
+            iconPixmap(u"event"_s, tile.scheduleColor, kScheduleIcon, ratio));
+        x += kScheduleIcon + 6;
+        const int width =
+            qMin(QFontMetrics(p.fonts.strong).horizontalAdvance(tile.schedule), end - x);
+        p.line({x, y, width, rowHeight}, tile.schedule, p.fonts.strong, p.text);
+    }
+    return y + rowHeight;
 }
 
 OrderTileList::OrderTileList(const QList<Order>& orders, kit::Router* router, QWidget* parent)

@@ -71,6 +71,9 @@ protected:
 
 private:
     struct Fonts;
+    struct Painting;
+    int paintHeading(const Painting& p, const OrderTile& tile, const QRect& content) const;
+    int paintWays(const Painting& p, const OrderTile& tile, const QRect& content, int y) const;
     // The card's fonts and their heights, for the list's font as it is now.
     const Fonts& fonts() const;
     const Order& orderAt(const QModelIndex& index) const;

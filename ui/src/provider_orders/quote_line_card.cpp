@@ -48,6 +48,15 @@ LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
         column->addWidget(textLabel(u"المريض طلب: "_s + rtl(initialName_), u"requestedName"_s, this,
                                     {.weight = QFont::Bold}));
 
+    addNameRow(column);
+    if (!w_.isLab())
+        addStepper(column);
+    addPriceRow(column);
+    startFromLine();
+    refresh();
+}
+
+void LineCard::addNameRow(QVBoxLayout* column) {
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(8);
     if (line_->substitute) {
@@ -67,29 +76,31 @@ LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
     });
     nameRow->addWidget(delete_, 0, Qt::AlignBottom);
     column->addLayout(nameRow);
+}
 
-    if (!w_.isLab()) {
-        auto* stepper = new QHBoxLayout;
-        stepper->setSpacing(4);
-        minus_ = iconButton(u"remove"_s, {}, u"decreaseQuantity"_s, this);
-        quantity_ = textLabel({}, u"lineQuantity"_s, this, {.weight = QFont::Bold});
-        quantity_->setWordWrap(false);
-        quantity_->setAlignment(Qt::AlignCenter);
-        quantity_->setMinimumWidth(28);
-        plus_ = iconButton(u"add"_s, {}, u"increaseQuantity"_s, this);
-        stepper->addWidget(minus_);
-        stepper->addWidget(quantity_);
-        stepper->addWidget(plus_);
-        stepper->addStretch();
-        column->addLayout(stepper);
-        for (auto [button, step] : {std::pair{minus_, -1}, std::pair{plus_, 1}})
-            connect(button, &QToolButton::clicked, this, [this, step] {
-                line_->quantity += step;
-                refresh();
-                changed_();
-            });
-    }
+void LineCard::addStepper(QVBoxLayout* column) {
+    auto* stepper = new QHBoxLayout;
+    stepper->setSpacing(4);
+    minus_ = iconButton(u"remove"_s, {}, u"decreaseQuantity"_s, this);
+    quantity_ = textLabel({}, u"lineQuantity"_s, this, {.weight = QFont::Bold});
+    quantity_->setWordWrap(false);
+    quantity_->setAlignment(Qt::AlignCenter);
+    quantity_->setMinimumWidth(28);
+    plus_ = iconButton(u"add"_s, {}, u"increaseQuantity"_s, this);
+    stepper->addWidget(minus_);
+    stepper->addWidget(quantity_);
+    stepper->addWidget(plus_);
+    stepper->addStretch();
+    column->addLayout(stepper);
+    for (auto [button, step] : {std::pair{minus_, -1}, std::pair{plus_, 1}})
+        connect(button, &QToolButton::clicked, this, [this, step] {
+            line_->quantity += step;
+            refresh();
+            changed_();
+        });
+}
 
+void LineCard::addPriceRow(QVBoxLayout* column) {
     auto* priceRow = new QHBoxLayout;
     priceRow->setSpacing(12);
     price_ = new FormField({.key = u"linePrice"_s,
@@ -109,7 +120,9 @@ LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
         lineTotal_ = textLabel({}, u"lineTotal"_s, this, {.pixelSize = 12});
         column->addWidget(lineTotal_);
     }
+}
 
+void LineCard::startFromLine() {
     // The fields start from the line; nothing of this reaches the editor as a change.
     name_->setText(line_->name);
     price_->setText(line_->unitPrice ? amountText(*line_->unitPrice) : QString());
@@ -127,7 +140,6 @@ LineCard::LineCard(std::shared_ptr<QuoteLine> line, OrderWording wording,
         refresh();
         changed_();
     });
-    refresh();
 }
 
 void LineCard::setRemove(std::function<void()> remove) {

@@ -13,6 +13,7 @@
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace zuvo {
 
@@ -43,6 +44,13 @@ public:
     void setRemove(std::function<void()> remove);
 
 private:
+    // The name with the substitute's mark and the bin; the quantity's stepper (not for a
+    // laboratory); the price with the availability.
+    void addNameRow(QVBoxLayout* column);
+    void addStepper(QVBoxLayout* column);
+    void addPriceRow(QVBoxLayout* column);
+    // The fields start from the line and write back to it from then on.
+    void startFromLine();
     void refresh();
 
     std::shared_ptr<QuoteLine> line_;

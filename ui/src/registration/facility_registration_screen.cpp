@@ -72,6 +72,15 @@ QPixmap thumbnail(const QByteArray& bytes, qreal ratio) {
     return square;
 }
 
+void addHeading(QVBoxLayout* column, QWidget* body, const QString& text, const QString& name) {
+    column->addWidget(textLabel(text, name, body, {.pixelSize = 16, .weight = QFont::Bold}));
+}
+
+// A field's rule from a check of an optional text.
+auto rule(std::optional<QString> (*check)(const std::optional<QString>&)) {
+    return [check](const QString& text) { return check(text); };
+}
+
 } // namespace
 
 QString FacilityRegistrationScreen::kindWord(FacilityType type) {
@@ -101,14 +110,22 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
     QVBoxLayout* column = body->column();
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(14);
-    const auto heading = [&](const QString& text, const QString& name) {
-        column->addWidget(textLabel(text, name, body, {.pixelSize = 16, .weight = QFont::Bold}));
-    };
-    const auto rule = [](std::optional<QString> (*check)(const std::optional<QString>&)) {
-        return [check](const QString& text) { return check(text); };
-    };
+    addFacilityPart(body, column);
+    addDocumentsPart(body, column);
+    if (!completing())
+        addOwnerPart(body, column);
+    submit_ = new BusyButton(
+        completing() ? u"حفظ البيانات وتفعيل الحساب"_s : u"إرسال الطلب"_s,
+        [this] { return submit(); }, std::nullopt, body);
+    submit_->setObjectName(u"submitRegistrationButton"_s);
+    submit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    column->addWidget(submit_);
+    column->addStretch();
+    setBody(body);
+}
 
-    heading(u"بيانات "_s + kind_, u"facilityHeading"_s);
+void FacilityRegistrationScreen::addFacilityPart(QWidget* body, QVBoxLayout* column) {
+    addHeading(column, body, u"بيانات "_s + kind_, u"facilityHeading"_s);
     column->addWidget(addField(body, {.key = u"name_ar"_s, .label = u"اسم "_s + kind_}));
     FormField* phone = addField(body, {.key = u"phone"_s,
                                        .label = u"هاتف "_s + kind_,
@@ -126,7 +143,9 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
     column->addWidget(addField(body, {.key = u"address"_s, .label = u"العنوان بالتفصيل"_s}));
     column->addWidget(addField(
         body, {.key = u"license_number"_s, .label = u"رقم الترخيص"_s, .leftToRight = true}));
+}
 
+void FacilityRegistrationScreen::addDocumentsPart(QWidget* body, QVBoxLayout* column) {
     column->addWidget(textLabel(u"صور التراخيص (اختياري، وتسرّع المراجعة)"_s, u"documentsCaption"_s,
                                 body, {.color = mutedColor(body)}));
     documentsRow_ = new QWidget(body);
@@ -142,48 +161,38 @@ FacilityRegistrationScreen::FacilityRegistrationScreen(kit::ProviderContainer& c
     connect(addPhotos_, &QPushButton::clicked, this, [this] { kit::detach(pickDocuments()); });
     documentsFlow_->addWidget(addPhotos_);
     column->addWidget(documentsRow_);
+}
 
-    if (!completing()) {
-        heading(u"بيانات المالك (حساب الدخول)"_s, u"ownerHeading"_s);
-        column->addWidget(addField(body, {.key = u"owner_name"_s, .label = u"اسم المالك"_s}));
-        FormField* mobile = addField(body, {.key = u"owner_phone"_s,
-                                            .label = u"موبايل المالك"_s,
-                                            .hint = u"01xxxxxxxxx"_s,
-                                            .leftToRight = true,
-                                            .validator = rule(phoneField)});
-        mobile->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-        column->addWidget(mobile);
-        FormField* email = addField(body, {.key = u"owner_email"_s,
-                                           .label = u"البريد الإلكتروني للدخول"_s,
-                                           .leftToRight = true,
-                                           .validator = rule(emailField)});
-        email->input()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
-        column->addWidget(email);
-        column->addWidget(addField(body, {.key = u"password"_s,
-                                          .label = u"كلمة المرور"_s,
-                                          .leftToRight = true,
-                                          .obscured = true,
-                                          .validator = rule(newPasswordField)}));
-        column->addWidget(addField(body, {.key = u"password_confirmation"_s,
-                                          .label = u"تأكيد كلمة المرور"_s,
-                                          .leftToRight = true,
-                                          .obscured = true,
-                                          .validator = [this](const QString& text) {
-                                              const FormField* password =
-                                                  form_.field(u"password"_s);
-                                              return passwordConfirmationField(
-                                                  text, password ? password->text() : QString());
-                                          }}));
-    }
-
-    submit_ = new BusyButton(
-        completing() ? u"حفظ البيانات وتفعيل الحساب"_s : u"إرسال الطلب"_s,
-        [this] { return submit(); }, std::nullopt, body);
-    submit_->setObjectName(u"submitRegistrationButton"_s);
-    submit_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    column->addWidget(submit_);
-    column->addStretch();
-    setBody(body);
+void FacilityRegistrationScreen::addOwnerPart(QWidget* body, QVBoxLayout* column) {
+    addHeading(column, body, u"بيانات المالك (حساب الدخول)"_s, u"ownerHeading"_s);
+    column->addWidget(addField(body, {.key = u"owner_name"_s, .label = u"اسم المالك"_s}));
+    FormField* mobile = addField(body, {.key = u"owner_phone"_s,
+                                        .label = u"موبايل المالك"_s,
+                                        .hint = u"01xxxxxxxxx"_s,
+                                        .leftToRight = true,
+                                        .validator = rule(phoneField)});
+    mobile->input()->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    column->addWidget(mobile);
+    FormField* email = addField(body, {.key = u"owner_email"_s,
+                                       .label = u"البريد الإلكتروني للدخول"_s,
+                                       .leftToRight = true,
+                                       .validator = rule(emailField)});
+    email->input()->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    column->addWidget(email);
+    column->addWidget(addField(body, {.key = u"password"_s,
+                                      .label = u"كلمة المرور"_s,
+                                      .leftToRight = true,
+                                      .obscured = true,
+                                      .validator = rule(newPasswordField)}));
+    column->addWidget(addField(body, {.key = u"password_confirmation"_s,
+                                      .label = u"تأكيد كلمة المرور"_s,
+                                      .leftToRight = true,
+                                      .obscured = true,
+                                      .validator = [this](const QString& text) {
+                                          const FormField* password = form_.field(u"password"_s);
+                                          return passwordConfirmationField(
+                                              text, password ? password->text() : QString());
+                                      }}));
 }
 
 // A field whose rule is requiredField unless it brings its own.

@@ -21,6 +21,7 @@ class Router;
 } // namespace kit
 
 class QPushButton;
+class QVBoxLayout;
 
 namespace zuvo {
 
@@ -50,6 +51,12 @@ public:
     LocationValue location() const { return location_; }
 
 private:
+    // The facility's name, phone, place, address and licence number.
+    void addFacilityPart(QWidget* body, QVBoxLayout* column);
+    // The licence photos and the button that adds them.
+    void addDocumentsPart(QWidget* body, QVBoxLayout* column);
+    // The owner's login account, for a new registration only.
+    void addOwnerPart(QWidget* body, QVBoxLayout* column);
     FormField* addField(QWidget* parent, FieldOptions options);
     QCoro::Task<> pickDocuments();
     QCoro::Task<> submit();

@@ -19,9 +19,7 @@
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/tile_card.h"
 #include "ui/src/provider_orders/order_data.h"
-#include "ui/src/stock/crm_screen.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -78,50 +76,6 @@ std::optional<qint64> typedLevel(const QString& text) {
 }
 
 } // namespace
-
-InventoryCrmTiles::InventoryCrmTiles(kit::ProviderContainer& container, qint64 facilityId,
-                                     StaffRole role, std::function<void(kit::PageBuilder)> open,
-                                     QWidget* parent)
-    : QWidget(parent) {
-    setObjectName(u"inventoryCrmTiles"_s);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    kit::ProviderContainer* c = &container;
-    const bool canEdit = access::suppliesEditor(role);
-    const bool canSetAlert = access::ownerOrManager(role);
-    auto* supplies = new TileCard(
-        {u"inventory_2"_s,
-         {},
-         u"مخزون المستلزمات"_s,
-         u"الأرصدة والتشغيلات وتواريخ الانتهاء والنواقص"_s},
-        [open, c, facilityId, canEdit, canSetAlert] {
-            if (open)
-                open([c, facilityId, canEdit, canSetAlert](const kit::PageContext& page) {
-                    return new SuppliesScreen(*c, facilityId, canEdit, canSetAlert, page);
-                });
-        },
-        this);
-    supplies->setObjectName(u"suppliesTile"_s);
-    column->addWidget(supplies);
-    if (access::leadsRole(role)) {
-        const bool canDelete = role != StaffRole::receptionist;
-        auto* leads = new TileCard(
-            {u"campaign"_s,
-             {},
-             u"عملاء الإعلانات"_s,
-             u"سجّل المتصلين من كل منصة وتابعهم حتى الحجز"_s},
-            [open, c, facilityId, canDelete] {
-                if (open)
-                    open([c, facilityId, canDelete](const kit::PageContext& page) {
-                        return new CrmScreen(*c, facilityId, canDelete, page);
-                    });
-            },
-            this);
-        leads->setObjectName(u"leadsTile"_s);
-        column->addWidget(leads);
-    }
-}
 
 SuppliesScreen::SuppliesScreen(kit::ProviderContainer& container, qint64 facilityId, bool canEdit,
                                bool canSetAlert, const kit::PageContext& page, QWidget* parent)

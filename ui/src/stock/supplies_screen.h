@@ -22,16 +22,6 @@ class QVBoxLayout;
 
 namespace zuvo {
 
-// The two entry tiles of the settings tab for the stock of supplies and the sales leads.
-class InventoryCrmTiles : public QWidget {
-    Q_OBJECT
-
-public:
-    // open puts a page above the shell.
-    InventoryCrmTiles(kit::ProviderContainer& container, qint64 facilityId, StaffRole role,
-                      std::function<void(kit::PageBuilder)> open, QWidget* parent = nullptr);
-};
-
 // The supplies ("suppliesScreen"): the stock tab with one painted row per supply, and the tab
 // of expired, expiring and low-stock items. Editors add supplies; the managers set how many
 // days ahead a batch counts as expiring.
