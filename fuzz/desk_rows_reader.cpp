@@ -1,5 +1,7 @@
-// The desk's patient lookup, previous visits, saved order and the company keys it reads.
+// The desk's patient lookup, previous visits, saved order and the company keys it reads, and the
+// order that names a patient and a company by the ids their rows sent.
 #include "core/src/models/desk_records.h"
+#include "core/src/repositories/lab_office_inputs.h"
 #include "fuzz/fuzz_support.h"
 
 #include <cmath>
@@ -35,5 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)desk_company::grades(*input);
     (void)desk_company::requiresLetter(*input);
     (void)desk_company::terms(*input);
+
+    const Json order = bodyOf(DeskOrderInput{.patient = DeskPatient::fromJson(*input).id,
+                                             .companyId = desk_company::sentId(*input)});
+    FUZZ_CHECK(order.is_object() && order.contains("patient_id") && order.contains("company_id"));
     return 0;
 }

@@ -130,7 +130,9 @@ QCoro::Task<std::vector<LabTest>> LabOfficeRepository::tests() const {
                                                [](Json answer) { return labTestsOf(answer); });
 }
 
-QCoro::Task<Json> LabOfficeRepository::saveTest(Json body, std::optional<qint64> id) const {
+QCoro::Task<Json> LabOfficeRepository::saveTest(LabTestChanges changes,
+                                                std::optional<qint64> id) const {
+    Json body = bodyOf(changes);
     if (!id)
         return wholeFrom(api_, api_->post(base_ + u"/lab-tests"_s, std::move(body)));
     return wholeFrom(api_, api_->patch(base_ + u"/lab-tests/"_s + number(*id), std::move(body)));
@@ -164,12 +166,12 @@ QCoro::Task<QSet<qint64>> LabOfficeRepository::suggestedTests(qint64 orderId) co
     return idsFrom(api_, orderPath(orderId) + u"/suggested-tests"_s);
 }
 
-QCoro::Task<> LabOfficeRepository::saveValues(qint64 orderId, Json body) const {
-    return put(api_, orderPath(orderId) + u"/values"_s, std::move(body));
+QCoro::Task<> LabOfficeRepository::saveValues(qint64 orderId, ValuesEntry entry) const {
+    return put(api_, orderPath(orderId) + u"/values"_s, bodyOf(entry));
 }
 
-QCoro::Task<> LabOfficeRepository::saveCulture(qint64 orderId, Json report) const {
-    return put(api_, orderPath(orderId) + u"/culture"_s, std::move(report));
+QCoro::Task<> LabOfficeRepository::saveCulture(qint64 orderId, CultureReport report) const {
+    return put(api_, orderPath(orderId) + u"/culture"_s, bodyOf(report));
 }
 
 QCoro::Task<> LabOfficeRepository::recordCriticalCall(qint64 valueId, QString note) const {
@@ -227,8 +229,8 @@ QCoro::Task<> LabOfficeRepository::resolveQc(qint64 testId, QString note) const 
     return post(api_, base_ + u"/lab-qc/"_s + number(testId) + u"/resolve"_s, oneKey("note", note));
 }
 
-QCoro::Task<Json> LabOfficeRepository::recordQcRun(Json body) const {
-    return wholeFrom(api_, api_->post(base_ + u"/lab-qc"_s, std::move(body)));
+QCoro::Task<Json> LabOfficeRepository::recordQcRun(QcRunInput run) const {
+    return wholeFrom(api_, api_->post(base_ + u"/lab-qc"_s, bodyOf(run)));
 }
 
 // --- the worklist
@@ -257,8 +259,13 @@ QCoro::Task<> LabOfficeRepository::saveCompany(Json body, std::optional<qint64> 
     return patch(api_, companyPath(*companyId), std::move(body));
 }
 
-QCoro::Task<> LabOfficeRepository::payCompany(qint64 companyId, Json body) const {
-    return post(api_, companyPath(companyId) + u"/pay"_s, std::move(body));
+QCoro::Task<> LabOfficeRepository::saveCompany(CompanyTerms terms,
+                                               std::optional<qint64> companyId) const {
+    return saveCompany(bodyOf(terms), companyId);
+}
+
+QCoro::Task<> LabOfficeRepository::payCompany(qint64 companyId, CompanyPayment payment) const {
+    return post(api_, companyPath(companyId) + u"/pay"_s, bodyOf(payment));
 }
 
 // --- the desk
@@ -275,8 +282,8 @@ QCoro::Task<QList<DeskPatient>> LabOfficeRepository::findPatients(QString query)
     return patientsFrom(api_, base_ + u"/lab-desk/patients"_s, oneKey("q", query));
 }
 
-QCoro::Task<DeskSavedOrder> LabOfficeRepository::createDeskOrder(Json body) const {
-    return orderFrom(api_, base_ + u"/lab-desk/orders"_s, std::move(body));
+QCoro::Task<DeskSavedOrder> LabOfficeRepository::createDeskOrder(DeskOrderInput order) const {
+    return orderFrom(api_, base_ + u"/lab-desk/orders"_s, bodyOf(order));
 }
 
 QCoro::Task<qint64> LabOfficeRepository::findSampleOrder(QString code) const {

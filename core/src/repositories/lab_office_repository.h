@@ -11,6 +11,7 @@
 #include "core/src/models/lab_test.h"
 #include "core/src/models/lab_value.h"
 #include "core/src/models/lab_worklist.h"
+#include "core/src/repositories/lab_office_inputs.h"
 
 #include <QCoro/QCoroTask>
 
@@ -33,12 +34,13 @@ public:
 
     qint64 facilityId() const { return facilityId_; }
 
-    // --- the test catalogue (its rows stay maps: the editor sends back what it does not know)
+    // --- the test catalogue (its rows keep their maps: a save sends back what it does not know)
 
     // The rows under data (absent or null: none).
     QCoro::Task<std::vector<LabTest>> tests() const;
-    // Without an id a new test is created; with one that test is changed. The body goes unchanged.
-    QCoro::Task<Json> saveTest(Json body, std::optional<qint64> id = std::nullopt) const;
+    // Without an id a new test is created; with one that test is changed.
+    QCoro::Task<Json> saveTest(LabTestChanges changes,
+                               std::optional<qint64> id = std::nullopt) const;
     QCoro::Task<Json> deleteTest(qint64 testId) const;
     // Adds the starter set; the text form of the number added ("0" when the answer has none).
     QCoro::Task<QString> addStarterTests() const;
@@ -52,9 +54,8 @@ public:
     QCoro::Task<> approveWith(qint64 orderId, ApprovalNote kind, QString note) const;
     // The integer ids under data of the order's suggested tests, in any order.
     QCoro::Task<QSet<qint64>> suggestedTests(qint64 orderId) const;
-    // The entry's body {values, remove}, sent unchanged.
-    QCoro::Task<> saveValues(qint64 orderId, Json body) const;
-    QCoro::Task<> saveCulture(qint64 orderId, Json report) const;
+    QCoro::Task<> saveValues(qint64 orderId, ValuesEntry entry) const;
+    QCoro::Task<> saveCulture(qint64 orderId, CultureReport report) const;
     QCoro::Task<> recordCriticalCall(qint64 valueId, QString note) const;
     QCoro::Task<> amendValue(qint64 orderId, qint64 valueId, QString value, QString reason) const;
     // The path whose answer links to the order's printed report.
@@ -74,7 +75,7 @@ public:
     QCoro::Task<QcOverview> qcRuns(std::optional<qint64> testId = std::nullopt) const;
     QCoro::Task<> resolveQc(qint64 testId, QString note) const;
     // The whole answer: the run is recorded once this returns, whatever its shape.
-    QCoro::Task<Json> recordQcRun(Json body) const;
+    QCoro::Task<Json> recordQcRun(QcRunInput run) const;
 
     // --- the worklist
 
@@ -86,8 +87,11 @@ public:
     QString referralsPath() const;
     QString companyPath(qint64 companyId) const;
     // Without an id a new company is added; with one that company is changed.
+    QCoro::Task<> saveCompany(CompanyTerms terms, std::optional<qint64> companyId) const;
+    // The same for a contract, whose form sends its whole body (name, percentages, terms,
+    // letter, activity and grades).
     QCoro::Task<> saveCompany(Json body, std::optional<qint64> companyId) const;
-    QCoro::Task<> payCompany(qint64 companyId, Json body) const;
+    QCoro::Task<> payCompany(qint64 companyId, CompanyPayment payment) const;
     // GET .../lab-companies/<id>: what the company owes and has paid, with its orders.
     QCoro::Task<CompanyStatement> companyStatement(qint64 companyId) const;
 
@@ -99,7 +103,7 @@ public:
     // The patient rows matching q.
     QCoro::Task<QList<DeskPatient>> findPatients(QString query) const;
     // The new order, the map under data, which must carry an integer id.
-    QCoro::Task<DeskSavedOrder> createDeskOrder(Json body) const;
+    QCoro::Task<DeskSavedOrder> createDeskOrder(DeskOrderInput order) const;
     // The order of the sample with this barcode; fails when the answer names none.
     QCoro::Task<qint64> findSampleOrder(QString code) const;
     QString receiptLinkPath(qint64 orderId) const;

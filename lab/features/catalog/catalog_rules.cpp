@@ -9,13 +9,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-Json textOrNull(const QString& text) {
+std::optional<QString> given(const QString& text) {
     const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? Json(nullptr) : Json(toStd(trimmed));
-}
-
-Json numberOrNull(const QString& text) {
-    return typedNumber(text).value_or(Json(nullptr));
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
 // A limit as the subtitle writes it: the server's value, or a dash.
@@ -69,11 +65,11 @@ QString criticalPart(const LabTest& row) {
 
 } // namespace
 
-std::optional<Json> typedNumber(const QString& text) {
+std::optional<LabNumber> typedNumber(const QString& text) {
     if (const std::optional<qint64> whole = wholeNumber(text))
-        return Json(*whole);
+        return LabNumber(*whole);
     if (const std::optional<double> real = decimalNumber(text))
-        return Json(*real);
+        return LabNumber(*real);
     return std::nullopt;
 }
 
@@ -122,69 +118,30 @@ QString notANumberText() {
     return u"يوجد حد مكتوب ليس رقمًا. لم يُحفظ شيء."_s;
 }
 
-Json mergeRanges(const LabTest* row, const TestForm& form) {
-    const Json old = row ? row->rangeList() : Json::array();
-    const LabTest::EditedRanges at = row ? row->editedRanges() : LabTest::EditedRanges();
-    Json ranges = Json::array();
-
-    const std::optional<Json> age = typedNumber(form.childAge);
-    const std::optional<Json> childLow = typedNumber(form.childLow);
-    const std::optional<Json> childHigh = typedNumber(form.childHigh);
-    if (age && (childLow || childHigh)) {
-        // GCC 12 loses the optional's flag through the copy of `at` above and warns of its value
-        // unset in a release build; it is read only where set.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-        Json child = at.children ? old.at(*at.children) : Json::object();
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-        child["age_max"] = *age;
-        child["low"] = childLow.value_or(Json(nullptr));
-        child["high"] = childHigh.value_or(Json(nullptr));
-        ranges.push_back(std::move(child));
-    }
-    for (std::size_t i = 0; i < old.size(); ++i)
-        if (i != at.women && i != at.children)
-            ranges.push_back(old.at(i));
-    const std::optional<Json> womenLow = typedNumber(form.womenLow);
-    const std::optional<Json> womenHigh = typedNumber(form.womenHigh);
-    if (womenLow || womenHigh) {
-        // As for the children's range above.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-        Json women = at.women ? old.at(*at.women) : Json::object();
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-        women["sex"] = "female";
-        women["low"] = womenLow.value_or(Json(nullptr));
-        women["high"] = womenHigh.value_or(Json(nullptr));
-        ranges.push_back(std::move(women));
-    }
-    return ranges;
-}
-
-Json testBody(const LabTest* row, const TestForm& form) {
-    Json body = Json::object();
-    body["expected"] = textOrNull(form.expected);
-    body["aliases"] = textOrNull(form.aliases);
-    body["code"] = textOrNull(form.code);
-    body["ranges"] = mergeRanges(row, form);
-    body["name"] = toStd(form.name.trimmed());
-    body["unit"] = textOrNull(form.unit);
-    body["ref_low"] = numberOrNull(form.refLow);
-    body["ref_high"] = numberOrNull(form.refHigh);
-    body["critical_low"] = numberOrNull(form.criticalLow);
-    body["critical_high"] = numberOrNull(form.criticalHigh);
-    body["price"] = numberOrNull(form.price);
-    body["discount_percent"] = typedNumber(form.discount).value_or(Json(0));
-    body["is_available"] = form.available;
-    return body;
+LabTestChanges testChanges(const LabTest* row, const TestForm& form) {
+    LabTestChanges changes;
+    if (row)
+        changes.edited = *row;
+    changes.expected = given(form.expected);
+    changes.aliases = given(form.aliases);
+    changes.code = given(form.code);
+    const std::optional<LabNumber> age = typedNumber(form.childAge);
+    const LabTestChanges::Limits child{typedNumber(form.childLow), typedNumber(form.childHigh)};
+    if (age && (child.low || child.high))
+        changes.children = LabTestChanges::ChildRange{*age, child};
+    const LabTestChanges::Limits women{typedNumber(form.womenLow), typedNumber(form.womenHigh)};
+    if (women.low || women.high)
+        changes.women = women;
+    changes.name = form.name.trimmed();
+    changes.unit = given(form.unit);
+    changes.refLow = typedNumber(form.refLow);
+    changes.refHigh = typedNumber(form.refHigh);
+    changes.criticalLow = typedNumber(form.criticalLow);
+    changes.criticalHigh = typedNumber(form.criticalHigh);
+    changes.price = typedNumber(form.price);
+    changes.discountPercent = typedNumber(form.discount).value_or(qint64(0));
+    changes.available = form.available;
+    return changes;
 }
 
 QString rowTitle(const LabTest& row) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/src/json/json.h"
 #include "core/src/models/lab_test.h"
+#include "core/src/repositories/lab_office_inputs.h"
 
 #include <QtCore/QString>
 
@@ -37,7 +37,7 @@ struct TestForm {
 // The number typed in a field: trimmed, Arabic-Indic digits as ASCII digits; a whole number
 // stays an integer ("70" -> 70), a text with a fraction becomes a decimal number ("4.5" -> 4.5,
 // "70.0" -> 70.0). Absent when the text is empty or no plain decimal ("1e3" too).
-std::optional<Json> typedNumber(const QString& text);
+std::optional<LabNumber> typedNumber(const QString& text);
 
 // The editor's texts for row (nullptr: a new test).
 TestForm startingForm(const LabTest* row);
@@ -53,14 +53,10 @@ SaveCheck checkForm(const TestForm& form);
 // The refusal shown for SaveCheck::NotANumber.
 QString notANumberText();
 
-// The ranges a save sends: the children's range first (when its age and a limit read), then the
-// row's other ranges unchanged and in their order, then the women's range (when a limit reads).
-// The two edited ranges keep their ids and other keys. row is the test edited (nullptr: a new
-// one).
-Json mergeRanges(const LabTest* row, const TestForm& form);
-
-// The body of a save, keys in the web API's order, for a form that passed checkForm.
-Json testBody(const LabTest* row, const TestForm& form);
+// What a save sends, for a form that passed checkForm; row is the test edited (nullptr: a new
+// one). Texts are trimmed, empty ones absent; the children's range goes when its age and a limit
+// read, the women's when a limit reads; a discount that does not read is 0.
+LabTestChanges testChanges(const LabTest* row, const TestForm& form);
 
 // The row's title: the name, then " (unit)" when the unit is there.
 QString rowTitle(const LabTest& row);

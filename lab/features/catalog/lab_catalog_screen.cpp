@@ -180,10 +180,10 @@ QCoro::Task<> LabCatalogScreen::editAndSave(QPointer<LabCatalogScreen> self,
         break;
     }
     const std::optional<qint64> id = row ? row->id() : std::nullopt;
-    Json body = catalog::testBody(row ? &*row : nullptr, *form);
+    LabTestChanges changes = catalog::testChanges(row ? &*row : nullptr, *form);
     std::exception_ptr failure;
     try {
-        co_await office->saveTest(std::move(body), id);
+        co_await office->saveTest(std::move(changes), id);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -36,13 +36,13 @@ struct Outcome {
     std::exception_ptr failure;
 };
 
-QCoro::Task<> submit(Send send, std::optional<Json> body, std::shared_ptr<Outcome> outcome) {
-    if (!body) {
+QCoro::Task<> submit(std::optional<QCoro::Task<>> request, std::shared_ptr<Outcome> outcome) {
+    if (!request) {
         outcome->refused = true;
         co_return;
     }
     try {
-        co_await send(std::move(*body));
+        co_await std::move(*request);
     } catch (...) {
         // Shown after the dialog has closed, as the page's message.
         outcome->failure = std::current_exception();
@@ -66,40 +66,31 @@ QString numberRefusal() {
     return u"توجد خانة أرقام مكتوبة بشكل غير صحيح."_s;
 }
 
-std::optional<Json> companyBody(const OrderedTexts& values) {
+std::optional<CompanyTerms> companyTerms(const OrderedTexts& values) {
     const Typed discount = typed(values.value(u"discount_percent"_s));
     const Typed cover = typed(values.value(u"cover_percent"_s));
     if (!discount.valid || !cover.valid)
         return std::nullopt;
-    Json body = Json::object();
-    body["name"] = toStd(values.value(u"name"_s));
-    body["discount_percent"] = discount.value;
-    body["cover_percent"] = cover.value;
-    return body;
+    return CompanyTerms{values.value(u"name"_s), discount.value, cover.value};
 }
 
-std::optional<Json> paymentBody(const OrderedTexts& values) {
+std::optional<CompanyPayment> companyPayment(const OrderedTexts& values) {
     const Typed amount = typed(values.value(u"amount"_s));
     if (!amount.valid)
         return std::nullopt;
-    Json body = Json::object();
-    body["amount"] = amount.value;
-    const QString note = values.value(u"note"_s).trimmed();
-    if (!note.isEmpty())
-        body["note"] = toStd(note);
-    return body;
+    CompanyPayment payment{amount.value, std::nullopt};
+    if (const QString note = values.value(u"note"_s).trimmed(); !note.isEmpty())
+        payment.note = note;
+    return payment;
 }
 
 QCoro::Task<> askAndSend(QPointer<QWidget> context, QPointer<kit::ProviderContainer> container,
-                         QString title, OrderedTexts fields, AskFieldsOptions options,
-                         std::function<std::optional<Json>(OrderedTexts)> body, Send send) {
+                         QString title, OrderedTexts fields, AskFieldsOptions options, Send send) {
     if (!context || !container || container->isDisposed())
         co_return;
     const auto outcome = std::make_shared<Outcome>();
     // Runs inside the dialog, whose save stays busy until the answer.
-    options.submit = [send, body, outcome](OrderedTexts values) {
-        return submit(send, body(values), outcome);
-    };
+    options.submit = [send, outcome](OrderedTexts values) { return submit(send(values), outcome); };
     const std::optional<OrderedTexts> values =
         co_await askFields(context, std::move(fields), std::move(title), std::move(options));
     if (!values)

@@ -139,13 +139,15 @@ QCoro::Task<> CompanyStatementScreen::pay(QPointer<CompanyStatementScreen> self)
     options.numbers = {u"amount"_s};
     OrderedTexts fields{{u"amount"_s, u"المبلغ"_s}, {u"note"_s, u"رقم الشيك أو التحويل"_s}};
     const std::shared_ptr<LabOfficeRepository> office = companies_screen::office(self->container_);
-    companies_screen::Send send = [office, id = self->companyId_](Json body) {
-        return office->payCompany(id, std::move(body));
+    companies_screen::Send send = [office, id = self->companyId_](
+                                      const OrderedTexts& values) -> std::optional<QCoro::Task<>> {
+        const std::optional<CompanyPayment> payment = companies_screen::companyPayment(values);
+        if (!payment)
+            return std::nullopt;
+        return office->payCompany(id, *payment);
     };
-    std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::paymentBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, u"دفعة"_s,
-                                          std::move(fields), std::move(options), std::move(body),
-                                          std::move(send));
+                                          std::move(fields), std::move(options), std::move(send));
 }
 
 } // namespace zuvo::lab

@@ -230,13 +230,15 @@ QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
                         {u"cover_percent"_s, u"كم % تدفع الشركة (والباقي على المريض)"_s}};
     QString title = company ? initial(&LabCompany::name, {}) : u"شركة جديدة"_s;
     const std::shared_ptr<LabOfficeRepository> office = companies_screen::office(self->container_);
-    companies_screen::Send send = [office, id](Json body) {
-        return office->saveCompany(std::move(body), id);
+    companies_screen::Send send = [office,
+                                   id](const OrderedTexts& values) -> std::optional<QCoro::Task<>> {
+        const std::optional<CompanyTerms> terms = companies_screen::companyTerms(values);
+        if (!terms)
+            return std::nullopt;
+        return office->saveCompany(*terms, id);
     };
-    std::function<std::optional<Json>(OrderedTexts)> body = companies_screen::companyBody;
     co_await companies_screen::askAndSend(self.data(), &self->container_, std::move(title),
-                                          std::move(fields), std::move(options), std::move(body),
-                                          std::move(send));
+                                          std::move(fields), std::move(options), std::move(send));
 }
 
 } // namespace zuvo::lab

@@ -74,42 +74,30 @@ bool asksForAgeAndGender(const DeskForm& form) {
     return !form.picked && !(form.gender && !form.age.trimmed().isEmpty());
 }
 
-Json orderBody(const DeskForm& form, const Json& extras) {
-    Json body = Json::object();
-    if (!form.picked) {
-        body["name"] = form.name.trimmed().toStdString();
-        body["phone"] = typedText(form.phone).toStdString();
-        if (form.gender)
-            body["gender"] = form.gender->toStdString();
-        if (const auto age = wholeNumber(form.age))
-            body["age"] = *age;
-    } else {
-        body["patient_id"] = form.picked->id;
-    }
-    Json tests = Json::array();
-    for (const qint64 id : form.testIds)
-        tests.push_back(id);
-    body["test_ids"] = std::move(tests);
-    Json panels = Json::array();
-    for (const qint64 id : form.panelIds)
-        panels.push_back(id);
-    body["panel_ids"] = std::move(panels);
+DeskOrderInput orderInput(const DeskForm& form, DeskVisitExtras extras) {
+    DeskOrderInput order;
+    if (form.picked)
+        order.patient = form.picked->id;
+    else
+        order.patient = DeskOrderInput::NewPatient{form.name.trimmed(), typedText(form.phone),
+                                                   form.gender, wholeNumber(form.age)};
+    order.testIds = form.testIds;
+    order.panelIds = form.panelIds;
     if (form.company) {
-        body["company_id"] = desk_company::sentId(*form.company);
+        order.companyId = desk_company::sentId(*form.company);
         if (const QString memberNo = form.memberNo.trimmed(); !memberNo.isEmpty())
-            body["member_no"] = memberNo.toStdString();
+            order.memberNo = memberNo;
     }
     if (!form.company && !form.discount.trimmed().isEmpty())
-        body["discount"] = double(n(form.discount));
+        order.discount = n(form.discount);
     if (!form.paid.trimmed().isEmpty())
-        body["paid"] = double(n(form.paid));
-    body["method"] = form.method.toStdString();
+        order.paid = n(form.paid);
+    order.method = form.method;
     if (const QString referredBy = form.referredBy.trimmed(); !referredBy.isEmpty())
-        body["referred_by"] = referredBy.toStdString();
-    body["client_ref"] = form.clientRef.toStdString();
-    for (const auto& [key, value] : extras.items())
-        body[key] = value;
-    return body;
+        order.referredBy = referredBy;
+    order.clientRef = form.clientRef;
+    order.extras = std::move(extras);
+    return order;
 }
 
 QString newClientRef(const kit::Clock& clock, quint32 random) {

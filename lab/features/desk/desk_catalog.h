@@ -3,6 +3,7 @@
 #include "core/src/json/json.h"
 #include "core/src/models/desk_catalog.h"
 #include "core/src/models/desk_records.h"
+#include "core/src/repositories/lab_office_inputs.h"
 #include "kit/state/async_provider.h"
 
 #include <QtCore/QList>
@@ -67,8 +68,8 @@ std::optional<QString> formProblem(const DeskForm& form,
                                    const std::optional<QString>& extrasProblem);
 // No patient is picked and the gender or the age is missing: the save asks first.
 bool asksForAgeAndGender(const DeskForm& form);
-// The order body in its key order; extras are the visit extras' keys for the form's company.
-Json orderBody(const DeskForm& form, const Json& extras);
+// The order the form registers; extras are the visit extras for the form's company.
+DeskOrderInput orderInput(const DeskForm& form, DeskVisitExtras extras);
 
 // The client reference of a new visit: microseconds since the epoch, "-", random below 2^30.
 QString newClientRef(const kit::Clock& clock, quint32 random);

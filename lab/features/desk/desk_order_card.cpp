@@ -4,10 +4,10 @@
 #include "core/src/fmt/typed_number.h"
 #include "core/src/providers_office.h"
 #include "core/src/providers_orders.h"
-#include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_card_buttons.h"
+#include "lab/features/desk/desk_catalog.h"
 #include "lab/features/desk/desk_visit_card.h"
 #include "lab/session/session_provider.h"
 #include "ui/src/common/actions.h"
@@ -292,36 +292,55 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(16, 14, 16, 14);
     column->setSpacing(6);
+    const Office office = container_.read(labOfficeProvider(facilityId));
+    addSummary(column, frame);
+    column->addSpacing(8 - column->spacing());
+    column->addWidget(buttons(office, frame));
     const bool desk = fromDesk(order_);
-    const Stage stage = stageOf(order_);
-
-    QString heading = u"طلب من التطبيق"_s;
+    if (desk && stageOf(order_) == Stage::InHand && order_.items.size() >= 2)
+        addItemRows(office, column, frame);
     if (desk) {
+        const Container container(&container_);
+        column->addWidget(new DeskVisitCard(
+            container_, order_, facilityId,
+            [container] {
+                if (container)
+                    refreshProviderOrders(*container);
+            },
+            frame));
+    }
+    return frame;
+}
+
+void DeskOrderCard::addSummary(QVBoxLayout* column, QWidget* frame) const {
+    QString heading = u"طلب من التطبيق"_s;
+    if (fromDesk(order_)) {
         heading = u"مسجّل من الشباك"_s;
         if (order_.referredBy && !order_.referredBy->isEmpty())
             heading += u" · محوّل من "_s + rtl(*order_.referredBy);
     }
     column->addWidget(textLabel(heading, u"deskHeading"_s, frame, {0, QFont::DemiBold}));
-    const bool owed = openForPayment(order_);
-    column->addWidget(owed ? textLabel(u"الباقي "_s + Fmt::money(remaining(order_)),
-                                       u"deskPayment"_s, frame, {0, QFont::Normal, Colors::warning})
-                           : textLabel(u"مدفوع بالكامل"_s, u"deskPayment"_s, frame,
-                                       {0, QFont::Normal, Colors::success}));
+    column->addWidget(openForPayment(order_)
+                          ? textLabel(u"الباقي "_s + Fmt::money(remaining(order_)),
+                                      u"deskPayment"_s, frame, {0, QFont::Normal, Colors::warning})
+                          : textLabel(u"مدفوع بالكامل"_s, u"deskPayment"_s, frame,
+                                      {0, QFont::Normal, Colors::success}));
     if (order_.companyShare > 0)
         column->addWidget(textLabel(u"على الشركة "_s + Fmt::money(order_.companyShare),
                                     u"deskCompanyShare"_s, frame));
     if (order_.discount > 0)
         column->addWidget(
             textLabel(u"خصم "_s + Fmt::money(order_.discount), u"deskDiscount"_s, frame));
+}
 
-    column->addSpacing(8 - column->spacing());
+QWidget* DeskOrderCard::buttons(const Office& office, QWidget* frame) const {
     auto* buttons = new QWidget(frame);
     buttons->setObjectName(u"deskButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
     const Container container(&container_);
-    const Office office = container_.read(labOfficeProvider(facilityId));
     const qint64 id = order_.id;
-    if (owed)
+    const bool desk = fromDesk(order_);
+    if (openForPayment(order_))
         flow->addWidget(desk_cards::filledAction(
             u"تحصيل"_s, u"payButton"_s, u"payments"_s, actionKey(id, u"pay"_s),
             [container, office, id, left = remaining(order_)](QPointer<QWidget> page) {
@@ -334,7 +353,7 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
             return desk_cards::printLink(std::move(page), container, link);
         },
         buttons));
-    if (desk && stage != Stage::Completed)
+    if (desk && stageOf(order_) != Stage::Completed)
         flow->addWidget(desk_cards::outlinedAction(
             u"تحليل"_s, u"addTestsButton"_s, u"add"_s, actionKey(id, u"add tests"_s),
             [container, office, order = order_](QPointer<QWidget> page) {
@@ -348,36 +367,29 @@ QWidget* DeskOrderCard::build(qint64 facilityId) {
                 return claimCode(std::move(page), container, office, id, phone);
             },
             buttons));
-    column->addWidget(buttons);
+    return buttons;
+}
 
-    if (desk && stage == Stage::InHand && order_.items.size() >= 2) {
-        for (const OrderItem& item : order_.items) {
-            auto* row = new QWidget(frame);
-            row->setObjectName(u"deskItem"_s);
-            auto* line = new QHBoxLayout(row);
-            line->setContentsMargins(0, 0, 0, 0);
-            QLabel* name = textLabel(rtl(item.name), u"deskItemName"_s, row);
-            name->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
-            line->addWidget(name, 1);
-            line->addWidget(desk_cards::removeAction(
-                u"احذف التحليل"_s, u"removeTestButton"_s,
-                actionKey(id, u"remove test "_s + QString::number(item.id)),
-                [container, office, id, item](QPointer<QWidget> page) {
-                    return removeTest(std::move(page), container, office, id, item);
-                },
-                row));
-            column->addWidget(row);
-        }
-    }
-    if (desk)
-        column->addWidget(new DeskVisitCard(
-            container_, order_, facilityId,
-            [container] {
-                if (container)
-                    refreshProviderOrders(*container);
+void DeskOrderCard::addItemRows(const Office& office, QVBoxLayout* column, QWidget* frame) const {
+    const Container container(&container_);
+    const qint64 id = order_.id;
+    for (const OrderItem& item : order_.items) {
+        auto* row = new QWidget(frame);
+        row->setObjectName(u"deskItem"_s);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        QLabel* name = textLabel(rtl(item.name), u"deskItemName"_s, row);
+        name->setAlignment(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(name, 1);
+        line->addWidget(desk_cards::removeAction(
+            u"احذف التحليل"_s, u"removeTestButton"_s,
+            actionKey(id, u"remove test "_s + QString::number(item.id)),
+            [container, office, id, item](QPointer<QWidget> page) {
+                return removeTest(std::move(page), container, office, id, item);
             },
-            frame));
-    return frame;
+            row));
+        column->addWidget(row);
+    }
 }
 
 QCoro::Task<> DeskOrderCard::_run(QPointer<QWidget> page, Container container, Office office,
@@ -413,8 +425,8 @@ QCoro::Task<> DeskOrderCard::_addTests(QPointer<QWidget> page, Container contain
         co_return;
     DeskCatalog catalog;
     try {
-        catalog = DeskCatalog::fromJson(
-            co_await container->future(getProvider(office->deskCatalogPath())));
+        // The desk's own catalogue: the one the desk holds, or loaded now.
+        catalog = co_await container->future(desk_screen::catalogProvider);
     } catch (...) {
         if (page)
             showError(page, std::current_exception());

@@ -13,6 +13,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+class QVBoxLayout;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -64,6 +66,11 @@ public:
 private:
     void rebuild();
     QWidget* build(qint64 facilityId);
+    // The heading, what is owed, the company's share and the discount.
+    void addSummary(QVBoxLayout* column, QWidget* frame) const;
+    QWidget* buttons(const Office& office, QWidget* frame) const;
+    // One row with its remove button per test on an order in hand.
+    void addItemRows(const Office& office, QVBoxLayout* column, QWidget* frame) const;
 
     // The actions answer to the page the panel shows on, not to the panel, which a reload of the
     // order replaces: after their dialogs they go on while the page is there.

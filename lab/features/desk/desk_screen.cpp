@@ -7,13 +7,14 @@
 #include "core/src/providers_orders.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
-#include "kit/platform/debounce_timer.h"
 #include "kit/router/router.h"
 #include "lab/data/orders_context.h"
 #include "lab/features/desk/desk_catalog_list.h"
+#include "lab/features/desk/desk_form_holder.h"
+#include "lab/features/desk/desk_patient_lookup.h"
+#include "lab/features/desk/desk_saved_dialog.h"
 #include "lab/router/pages/settings_tiles.h"
 #include "lab/session/session_provider.h"
-#include "ui/src/common/actions.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/barcode.h"
 #include "ui/src/common/busy_button.h"
@@ -24,9 +25,6 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/modal.h"
-#include "ui/src/common/tap_card.h"
-#include "ui/src/common/validators.h"
 #include "ui/src/desk_extras/choice_chips.h"
 #include "ui/src/desk_extras/desk_extras_controller.h"
 #include "ui/src/desk_extras/desk_extras_fields.h"
@@ -34,7 +32,6 @@
 
 #include <QtCore/QRandomGenerator>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -54,48 +51,12 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kShortcutsHeight = 56;
-constexpr int kLookupShown = 5;
-constexpr int kOpenOrder = 2; // the saved dialog's result for "افتح الطلب"
 
 FieldOptions fieldOptions(const QString& key, const QString& label) {
     FieldOptions options;
     options.key = key;
     options.label = label;
     return options;
-}
-
-// Holds the form inside the catalogue's view; hands it back to the screen when the view drops
-// this content (a reload's spinner, an error), so the form outlives it.
-class FormHolder : public QWidget {
-public:
-    FormHolder(QWidget* form, QWidget* home) : form_(form), home_(home) {
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(form);
-        form->show();
-    }
-    ~FormHolder() override {
-        if (form_ && home_) {
-            form_->hide();
-            form_->setParent(home_);
-        }
-    }
-
-private:
-    QPointer<QWidget> form_;
-    QPointer<QWidget> home_;
-};
-
-// Keeps the print button off while its link is asked for and opened.
-QCoro::Task<> printReceipt(kit::ProviderContainer* container, QPointer<QDialog> dialog,
-                           QPointer<QPushButton> button, QString path) {
-    if (!dialog)
-        co_return;
-    if (button)
-        button->setEnabled(false);
-    co_await openPrintLink(*container, dialog, std::move(path));
-    if (button)
-        button->setEnabled(true);
 }
 
 } // namespace
@@ -107,14 +68,12 @@ DeskScreen::DeskScreen(kit::ProviderContainer& container, const kit::PageContext
     setObjectName(u"deskScreen"_s);
     form_.clientRef = desk_screen::newClientRef(*container.read(clockProvider),
                                                 QRandomGenerator::global()->generate());
-    lookupTimer_ = container.read(debounceTimersProvider)->create();
     addAction(u"restart_alt"_s, u"امسح الخانات"_s, u"clearButton"_s, [this] { clear(); });
     session_ = container.listen(lab::sessionProvider, this, [this] { applyAccess(); });
     applyAccess();
 }
 
 DeskScreen::~DeskScreen() {
-    lookupTimer_->cancel();
     // The form may sit in the view's content, which would otherwise hand it back to this
     // screen while the screen is being destroyed.
     delete formWidget_;
@@ -138,10 +97,7 @@ void DeskScreen::applyAccess() {
     if (auto* clearButton = findChild<QToolButton*>(u"clearButton"_s))
         clearButton->setVisible(open_);
     if (!open_) {
-        // The lookup waiting to go, or on its way, was for the form that goes now.
-        lookupTimer_->cancel();
-        ++lookupSerial_;
-        lookupResults_.clear();
+        // The lookup waiting to go, or on its way, goes with the form.
         delete formWidget_;
         view_ = nullptr;
         shortcuts_ = nullptr;
@@ -293,16 +249,11 @@ QWidget* DeskScreen::patientSection(QWidget* parent) {
     name_ = new FormField(fieldOptions(u"name"_s, u"الاسم"_s), newPatient_);
     fields->addWidget(phone_);
     fields->addWidget(name_);
-    connect(phone_->input(), &QLineEdit::textEdited, this, &DeskScreen::lookup);
-    connect(name_->input(), &QLineEdit::textEdited, this, &DeskScreen::lookup);
-
-    results_ = new QWidget(newPatient_);
-    results_->setObjectName(u"lookupResults"_s);
-    resultRows_ = new QVBoxLayout(results_);
-    resultRows_->setContentsMargins(0, 0, 0, 0);
-    resultRows_->setSpacing(0);
-    results_->hide();
-    fields->addWidget(results_);
+    lookup_ = new DeskPatientLookup(container_, newPatient_);
+    connect(phone_->input(), &QLineEdit::textEdited, lookup_, &DeskPatientLookup::lookup);
+    connect(name_->input(), &QLineEdit::textEdited, lookup_, &DeskPatientLookup::lookup);
+    connect(lookup_, &DeskPatientLookup::picked, this, &DeskScreen::pick);
+    fields->addWidget(lookup_);
 
     auto* ageRow = new QHBoxLayout;
     ageRow->setSpacing(12);
@@ -321,24 +272,9 @@ QWidget* DeskScreen::patientSection(QWidget* parent) {
     fields->addLayout(ageRow);
     column->addWidget(newPatient_);
 
-    pickedCard_ = card(u"pickedPatient"_s, section);
-    auto* row = new QHBoxLayout(pickedCard_);
-    row->setContentsMargins(16, 12, 8, 12);
-    row->setSpacing(12);
-    row->addWidget(iconLabel(u"person"_s, palette().color(QPalette::Highlight), 32, pickedCard_));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    pickedName_ =
-        textLabel({}, u"pickedName"_s, pickedCard_, {.pixelSize = 16, .weight = QFont::DemiBold});
-    pickedSubtitle_ = mutedText({}, u"pickedSubtitle"_s, pickedCard_, 13);
-    texts->addWidget(pickedName_);
-    texts->addWidget(pickedSubtitle_);
-    row->addLayout(texts, 1);
-    auto* close = iconButton(u"close"_s, u"إغلاق"_s, u"unpickButton"_s, pickedCard_);
-    connect(close, &QToolButton::clicked, this, &DeskScreen::unpick);
-    row->addWidget(close);
-    pickedCard_->hide();
-    column->addWidget(pickedCard_);
+    picked_ = new DeskPickedPatient(section);
+    connect(picked_, &DeskPickedPatient::unpicked, this, &DeskScreen::unpick);
+    column->addWidget(picked_);
     return section;
 }
 
@@ -449,71 +385,14 @@ void DeskScreen::chooseCompany(int index) {
     refresh();
 }
 
-void DeskScreen::lookup(const QString& text) {
-    lookupTimer_->cancel();
-    const QString trimmed = text.trimmed();
-    if (trimmed.size() < 3) {
-        ++lookupSerial_; // an answer still on its way is no longer wanted
-        lookupResults_.clear();
-        showLookupResults();
-        return;
-    }
-    lookupTimer_->start(400ms, [this, query = asciiDigits(trimmed)] {
-        kit::detach(runLookup(this, query, ++lookupSerial_));
-    });
-}
-
-QCoro::Task<> DeskScreen::runLookup(QPointer<DeskScreen> self, QString query, quint64 serial) {
-    QList<DeskPatient> found;
-    try {
-        found = co_await self->office()->findPatients(std::move(query));
-    } catch (...) {
-        co_return; // the results stay as they were
-    }
-    // Only the latest query's answer, and only while nobody was picked or the form cleared.
-    if (!self || serial != self->lookupSerial_ || self->form_.picked)
-        co_return;
-    self->lookupResults_ = std::move(found);
-    self->showLookupResults();
-}
-
-void DeskScreen::showLookupResults() {
-    if (!formWidget_)
-        return;
-    while (QLayoutItem* item = resultRows_->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const qsizetype shown = qMin<qsizetype>(kLookupShown, lookupResults_.size());
-    for (qsizetype i = 0; i < shown; ++i) {
-        const DeskPatient patient = lookupResults_.at(i);
-        auto* row = new TapCard(TapCard::Look::Flat, results_);
-        row->setObjectName(u"lookupResult"_s);
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(12, 6, 12, 6);
-        layout->setSpacing(12);
-        layout->addWidget(iconLabel(u"history"_s, mutedColor(this), 20, row));
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        texts->addWidget(textLabel(rtl(patient.name), u"lookupName"_s, row));
-        texts->addWidget(mutedText(ltr(patient.phone.value_or(QString())), u"lookupPhone"_s, row));
-        layout->addLayout(texts, 1);
-        connect(row, &TapCard::clicked, this, [this, patient] { pick(patient); });
-        resultRows_->addWidget(row);
-        row->show();
-    }
-    results_->setVisible(shown > 0);
-}
-
 void DeskScreen::pick(const DeskPatient& patient) {
     form_.picked = patient;
-    lookupResults_.clear();
-    showLookupResults();
     refreshPatient();
 }
 
 void DeskScreen::unpick() {
     form_.picked.reset();
+    lookup_->unpick();
     refreshPatient();
 }
 
@@ -539,21 +418,8 @@ void DeskScreen::refresh() {
 void DeskScreen::refreshPatient() {
     if (!newPatient_)
         return;
-    const bool picked = form_.picked.has_value();
-    newPatient_->setVisible(!picked);
-    pickedCard_->setVisible(picked);
-    if (!picked)
-        return;
-    const DeskPatient& patient = *form_.picked;
-    pickedName_->setText(rtl(patient.name));
-    QStringList parts;
-    if (patient.phone)
-        parts.append(ltr(*patient.phone));
-    if (patient.age)
-        parts.append(*patient.age + u" سنة"_s);
-    if (patient.hasApp)
-        parts.append(u"عنده التطبيق"_s);
-    pickedSubtitle_->setText(parts.join(u" · "_s));
+    newPatient_->setVisible(!form_.picked);
+    picked_->showPatient(form_.picked);
 }
 
 void DeskScreen::refreshChosen() {
@@ -610,9 +476,6 @@ std::shared_ptr<LabOfficeRepository> DeskScreen::office() const {
 }
 
 void DeskScreen::clear() {
-    lookupTimer_->cancel();
-    ++lookupSerial_;
-    lookupResults_.clear();
     form_.testIds.clear();
     form_.panelIds.clear();
     form_.gender.reset();
@@ -628,7 +491,7 @@ void DeskScreen::clear() {
         company_->setCurrentIndex(0);
         extrasFields_->setCompany(std::nullopt);
         list_->setQuery({});
-        showLookupResults();
+        lookup_->clear();
     }
     extras_->clear();
     refresh();
@@ -649,11 +512,11 @@ QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
         if (!go || !self)
             co_return;
     }
-    const Json body = desk_screen::orderBody(form, self->extras_->toJson(form.company));
+    const DeskOrderInput input = desk_screen::orderInput(form, self->extras_->extras(form.company));
     kit::ProviderContainer* container = &self->container_;
     DeskSavedOrder order;
     try {
-        order = co_await self->office()->createDeskOrder(body);
+        order = co_await self->office()->createDeskOrder(input);
     } catch (...) {
         if (self)
             showError(self, std::current_exception());
@@ -669,27 +532,10 @@ QCoro::Task<> DeskScreen::save(QPointer<DeskScreen> self) {
 
 QCoro::Task<> DeskScreen::showSaved(QPointer<DeskScreen> self, DeskSavedOrder order) {
     const QString id = QString::number(order.id);
-    auto* dialog = new QDialog(self);
-    dialog->setObjectName(u"savedDialog"_s);
-    const DialogLayout layout = layOutDialog(dialog, u"سُجِّل "_s + ltr(order.code));
-    layout.content->addWidget(textLabel(u"الإجمالي "_s + ltr(order.total) + u" ج · المدفوع "_s +
-                                            ltr(order.paidAmount) + u" ج"_s,
-                                        u"savedAmounts"_s, dialog));
-    auto* print = textButton(u"اطبع الإيصال"_s, u"printReceiptButton"_s, dialog);
-    auto* open = textButton(u"افتح الطلب"_s, u"openOrderButton"_s, dialog);
-    auto* next = filledButton(u"مريض جديد"_s, u"newPatientButton"_s, dialog);
-    layout.actions->addWidget(print);
-    layout.actions->addWidget(open);
-    layout.actions->addWidget(next);
     const QString receipt = self->office()->receiptLinkPath(order.id);
-    kit::ProviderContainer* container = &self->container_;
-    QObject::connect(print, &QPushButton::clicked, dialog, [container, dialog, print, receipt] {
-        kit::detach(printReceipt(container, dialog, print, receipt));
-    });
-    QObject::connect(open, &QPushButton::clicked, dialog, [dialog] { dialog->done(kOpenOrder); });
-    QObject::connect(next, &QPushButton::clicked, dialog, &QDialog::accept);
-    const int result = co_await runModal(dialog);
-    if (result == kOpenOrder && self)
+    const SavedChoice choice =
+        co_await showSavedOrder(&self->container_, self.data(), std::move(order), receipt);
+    if (choice == SavedChoice::openOrder && self)
         self->openRoute(u"/orders/"_s + id);
 }
 

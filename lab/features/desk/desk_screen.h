@@ -21,10 +21,6 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace kit {
-class DebounceTimer;
-}
-
 namespace zuvo {
 class BusyButton;
 class LabOfficeRepository;
@@ -38,6 +34,8 @@ template <class T> class AsyncView;
 namespace zuvo::lab {
 
 class CatalogList;
+class DeskPatientLookup;
+class DeskPickedPatient;
 
 // The laboratory's desk ("/desk"): a walk-in patient's visit registered in one pass, and the
 // desk's shortcuts. Only the desk roles see more than the bare app bar. The form keeps what it
@@ -73,9 +71,6 @@ private:
     QWidget* holdForm();
     void setCatalog(const DeskCatalog& catalog);
 
-    void lookup(const QString& text);
-    static QCoro::Task<> runLookup(QPointer<DeskScreen> self, QString query, quint64 serial);
-    void showLookupResults();
     void pick(const DeskPatient& patient);
     void unpick();
     void toggle(CatalogRow::Kind kind, qint64 id);
@@ -103,11 +98,6 @@ private:
 
     DeskForm form_;
     std::shared_ptr<const DeskCatalog> catalog_;
-    QList<DeskPatient> lookupResults_;
-    std::unique_ptr<kit::DebounceTimer> lookupTimer_;
-    // Bumped by every lookup sent, every text too short to look up, and every clear: an answer
-    // applies only while its number is the latest.
-    quint64 lookupSerial_ = 0;
 
     DeskExtrasController* extras_;
     QPointer<QWidget> formWidget_;
@@ -119,11 +109,8 @@ private:
     FormField* age_ = nullptr;
     ChoiceChips* gender_ = nullptr;
     QWidget* newPatient_ = nullptr;
-    QWidget* results_ = nullptr;
-    QVBoxLayout* resultRows_ = nullptr;
-    QWidget* pickedCard_ = nullptr;
-    QLabel* pickedName_ = nullptr;
-    QLabel* pickedSubtitle_ = nullptr;
+    DeskPatientLookup* lookup_ = nullptr; // in the form, destroyed with it
+    DeskPickedPatient* picked_ = nullptr;
     FormField* referredBy_ = nullptr;
     QLabel* testsTitle_ = nullptr;
     FormField* search_ = nullptr;

@@ -74,12 +74,17 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
     column->setSpacing(6);
 
     column->addWidget(divider(this));
+    addFacts(column);
+    column->addSpacing(6 - column->spacing());
+    column->addWidget(buttons(order_.handedOverAt().has_value()));
+}
 
+void DeskVisitCard::addFacts(QVBoxLayout* column) {
     const std::optional<QDateTime> readyAt = order_.readyAt();
     const std::optional<QDateTime> handedOverAt = order_.handedOverAt();
     const bool handedOver = handedOverAt.has_value();
     if (readyAt) {
-        const bool late = !handedOver && *readyAt < container.read(clockProvider)->now();
+        const bool late = !handedOver && *readyAt < container_.read(clockProvider)->now();
         column->addWidget(
             line(u"موعد النتيجة: "_s + Fmt::dateTime(*readyAt) + (late ? u" (متأخر)"_s : QString()),
                  u"visitReadyAt"_s, this, {0, QFont::DemiBold, late ? Colors::error : QColor()}));
@@ -108,8 +113,9 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
         column->addWidget(
             line(text, u"visitAuthors"_s, this, {12, QFont::Normal, mutedColor(this)}));
     }
+}
 
-    column->addSpacing(6 - column->spacing());
+QWidget* DeskVisitCard::buttons(bool handedOver) {
     auto* buttons = new QWidget(this);
     buttons->setObjectName(u"visitButtons"_s);
     auto* flow = new FlowLayout(buttons, 8);
@@ -147,7 +153,7 @@ DeskVisitCard::DeskVisitCard(kit::ProviderContainer& container, Order order, qin
                 return desk_cards::printLink(std::move(page), c, link);
             },
             buttons));
-    column->addWidget(buttons);
+    return buttons;
 }
 
 std::shared_ptr<LabOfficeRepository> DeskVisitCard::office() const {

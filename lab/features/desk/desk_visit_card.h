@@ -10,6 +10,8 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+class QVBoxLayout;
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,10 @@ public:
     std::shared_ptr<LabOfficeRepository> office() const;
 
 private:
+    // When the result is due, how it goes, its handover and notice, and who registered it.
+    void addFacts(QVBoxLayout* column);
+    QWidget* buttons(bool handedOver);
+
     // The actions answer to the page the card shows on, not to the card, which a reload of the
     // order replaces: after their dialogs they go on while the page is there.
     using Container = QPointer<kit::ProviderContainer>;

@@ -486,12 +486,12 @@ QCoro::Task<> LabQcScreen::record(QPointer<LabQcScreen> self) {
         const std::optional<RunInput> input = co_await askRun(self, tests);
         if (!self || !input)
             co_return;
-        const std::optional<Json> body = runBody(*input);
-        if (!body) {
+        const std::optional<QcRunInput> run = newRun(*input);
+        if (!run) {
             showInfo(self, u"اكتب القراءة رقمًا."_s);
             co_return;
         }
-        const Json answer = co_await office->recordQcRun(*body);
+        const Json answer = co_await office->recordQcRun(*run);
         // Recorded: the list shows it even when the answer below is not understood.
         if (container && !container->isDisposed())
             container->invalidate(lab_screens::qcProvider);

@@ -20,21 +20,16 @@ std::optional<double> typedNumber(const QString& text) {
     return decimalNumber(text);
 }
 
-std::optional<Json> runBody(const RunInput& input) {
+std::optional<QcRunInput> newRun(const RunInput& input) {
     const std::optional<double> value = typedNumber(input.value);
     if (!value)
         return std::nullopt;
-    Json body = Json::object();
-    body["test_id"] = input.testId;
-    body["level"] = toStd(input.level);
-    body["value"] = *value;
+    QcRunInput run{input.testId, input.level, *value, std::nullopt};
     const std::optional<double> mean = typedNumber(input.mean);
     const std::optional<double> sd = typedNumber(input.sd);
-    if (mean && sd && *sd > 0) {
-        body["mean"] = *mean;
-        body["sd"] = *sd;
-    }
-    return body;
+    if (mean && sd && *sd > 0)
+        run.target = QcRunInput::Target{*mean, *sd};
+    return run;
 }
 
 std::vector<LabTest> choosableTests(const std::vector<LabTest>& tests) {

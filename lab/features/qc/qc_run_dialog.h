@@ -2,8 +2,8 @@
 
 // moc reads only the class; the C++20 headers below are beyond its parser.
 #ifndef Q_MOC_RUN
-#include "core/src/json/json.h"
 #include "core/src/models/lab_test.h"
+#include "core/src/repositories/lab_office_inputs.h"
 #endif
 
 #include <qcoro/qcorotask.h>
@@ -39,10 +39,9 @@ struct RunInput {
 // Arabic decimal separator, a comma, an exponent or a letter does not read.
 std::optional<double> typedNumber(const QString& text);
 
-// The body of a new run, keys in the server's order; absent when the reading does not read.
-// The mean and the standard deviation go only as a pair, and only with a deviation above 0.
-// The numbers go as real numbers (a reading of 5 is sent as 5.0).
-std::optional<Json> runBody(const RunInput& input);
+// The new run as typed; absent when the reading does not read. The mean and the standard
+// deviation are its target only as a pair, and only with a deviation above 0.
+std::optional<QcRunInput> newRun(const RunInput& input);
 
 // "تشغيل ضابط جديد": the catalogue test (its rows without an integer id are left out), the
 // control level (normal at first), the reading, and the optional mean and standard deviation.

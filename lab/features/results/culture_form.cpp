@@ -25,9 +25,9 @@ namespace zuvo::lab {
 
 namespace {
 
-Json textOrNull(const QString& text) {
+std::optional<QString> given(const QString& text) {
     const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? Json() : Json(toStd(trimmed));
+    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
 }
 
 QString sensitivityTitle(qsizetype chosen) {
@@ -40,13 +40,13 @@ QWidget* buildForm(const kit::PageContext& page) {
 
 } // namespace
 
-QCoro::Task<std::optional<Json>> askCulture(QPointer<kit::Router> router) {
+QCoro::Task<std::optional<CultureReport>> askCulture(QPointer<kit::Router> router) {
     if (!router)
         co_return std::nullopt;
     kit::PageBuilder build = buildForm;
     QCoro::Task<std::any> shown = router->pushPage(std::move(build));
     const std::any result = co_await std::move(shown);
-    if (const auto* report = std::any_cast<Json>(&result))
+    if (const auto* report = std::any_cast<CultureReport>(&result))
         co_return *report;
     co_return std::nullopt;
 }
@@ -98,23 +98,18 @@ std::optional<QString> CultureResults::of(const QString& name) const {
     return std::nullopt;
 }
 
-Json cultureReport(const CultureTexts& texts, const CultureResults& results) {
-    Json antibiotics = Json::array();
-    if (texts.growth)
-        for (const auto& [name, result] : results.entries()) {
-            Json entry = Json::object();
-            entry["name"] = toStd(name);
-            entry["result"] = toStd(result);
-            antibiotics.push_back(std::move(entry));
-        }
-    Json report = Json::object();
-    report["test"] = toStd(texts.test.trimmed());
-    report["growth"] = texts.growth;
-    report["specimen"] = textOrNull(texts.specimen);
-    report["organism"] = texts.growth ? textOrNull(texts.organism) : Json();
-    report["count"] = texts.growth ? textOrNull(texts.count) : Json();
-    report["notes"] = textOrNull(texts.notes);
-    report["antibiotics"] = std::move(antibiotics);
+CultureReport cultureReport(const CultureTexts& texts, const CultureResults& results) {
+    CultureReport report;
+    report.test = texts.test.trimmed();
+    report.growth = texts.growth;
+    report.specimen = given(texts.specimen);
+    report.notes = given(texts.notes);
+    if (texts.growth) {
+        report.organism = given(texts.organism);
+        report.count = given(texts.count);
+        for (const auto& [name, result] : results.entries())
+            report.antibiotics.append({name, result});
+    }
     return report;
 }
 

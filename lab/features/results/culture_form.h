@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/src/json/json.h"
+#include "core/src/repositories/lab_office_inputs.h"
 #include "kit/router/route_table.h"
 #include "kit/router/router.h"
 
@@ -28,9 +28,9 @@ class SectionTitle;
 
 namespace zuvo::lab {
 
-// Pushes the culture report form above the current page. The report map when it is saved;
-// absent when the page is left by going back.
-QCoro::Task<std::optional<Json>> askCulture(QPointer<kit::Router> router);
+// Pushes the culture report form above the current page. The report when it is saved; absent
+// when the page is left by going back.
+QCoro::Task<std::optional<CultureReport>> askCulture(QPointer<kit::Router> router);
 
 // The panel every culture is read against, in the order the bench reads it.
 const QStringList& fixedAntibiotics();
@@ -61,10 +61,9 @@ struct CultureTexts {
     QString notes;
 };
 
-// The report as the order's culture result: the seven keys in order, always present, texts
-// trimmed and empty ones null. Without growth there is no organism, count or sensitivity to
-// report, whatever the hidden fields still hold.
-Json cultureReport(const CultureTexts& texts, const CultureResults& results);
+// The report as the order's culture result: texts trimmed and empty ones absent. Without growth
+// there is no organism, count or sensitivity to report, whatever the hidden fields still hold.
+CultureReport cultureReport(const CultureTexts& texts, const CultureResults& results);
 
 // The page of a culture report. The culture's name starts as the first of testNames.
 class CultureForm : public QWidget {

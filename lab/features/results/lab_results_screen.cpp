@@ -299,16 +299,16 @@ QCoro::Task<> LabResultsScreen::enter(QPointer<LabResultsScreen> self) {
         co_await result_entry::askEntries(self, std::move(asked));
     if (!self || !texts)
         co_return;
-    std::optional<Json> body = result_entry::changes(fields, *texts);
-    if (!body)
+    std::optional<ValuesEntry> entry = result_entry::changes(fields, *texts);
+    if (!entry)
         co_return;
-    co_await send(self, office->saveValues(orderId, std::move(*body)));
+    co_await send(self, office->saveValues(orderId, std::move(*entry)));
 }
 
 QCoro::Task<> LabResultsScreen::culture(QPointer<LabResultsScreen> self) {
     const std::shared_ptr<LabOfficeRepository> office = self->office();
     const qint64 orderId = self->orderId_;
-    std::optional<Json> report = co_await askCulture(self->router_);
+    std::optional<CultureReport> report = co_await askCulture(self->router_);
     if (!self || !report)
         co_return;
     co_await send(self, office->saveCulture(orderId, std::move(*report)));

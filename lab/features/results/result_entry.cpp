@@ -105,30 +105,23 @@ std::vector<Field> fieldsFor(const std::vector<LabTest>& offered,
     return fields;
 }
 
-std::optional<Json> changes(const std::vector<Field>& fields, const QStringList& texts) {
-    Json values = Json::array();
-    Json remove = Json::array();
+std::optional<ValuesEntry> changes(const std::vector<Field>& fields, const QStringList& texts) {
+    ValuesEntry entry;
     for (qsizetype i = 0; i < qsizetype(fields.size()) && i < texts.size(); ++i) {
         const Field& f = fields[size_t(i)];
         const QString text = texts[i].trimmed();
         if (text.isEmpty()) {
             if (f.draftId)
-                remove.push_back(*f.draftId);
+                entry.remove.append(*f.draftId);
             continue;
         }
         if (text == f.current)
             continue;
-        Json entry = Json::object();
-        entry["test_id"] = f.test.sentId();
-        entry["value"] = toStd(asciiDigits(text));
-        values.push_back(std::move(entry));
+        entry.values.append({f.test.sentId(), asciiDigits(text)});
     }
-    if (values.empty() && remove.empty())
+    if (entry.values.isEmpty() && entry.remove.isEmpty())
         return std::nullopt;
-    Json body = Json::object();
-    body["values"] = std::move(values);
-    body["remove"] = std::move(remove);
-    return body;
+    return entry;
 }
 
 QCoro::Task<std::optional<QStringList>> askEntries(QWidget* context, std::vector<Field> fields) {

@@ -3,6 +3,7 @@
 #include "core/src/json/json.h"
 #include "core/src/models/lab_test.h"
 #include "core/src/models/lab_value.h"
+#include "core/src/repositories/lab_office_inputs.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -37,9 +38,9 @@ struct Field {
 std::vector<Field> fieldsFor(const std::vector<LabTest>& offered,
                              const std::vector<LabValue>& values);
 
-// The body {values, remove} of the typed texts (one per field, in order); absent when it would
-// change nothing.
-std::optional<Json> changes(const std::vector<Field>& fields, const QStringList& texts);
+// What the typed texts (one per field, in order) change: the values typed anew and the drafts
+// emptied; absent when they would change nothing.
+std::optional<ValuesEntry> changes(const std::vector<Field>& fields, const QStringList& texts);
 
 // The dialog "إدخال النتائج"; the texts of its fields when closed with "حفظ كمسودة", absent
 // otherwise.

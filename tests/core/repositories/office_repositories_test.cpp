@@ -31,6 +31,11 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
     using Values = std::vector<LabValue>;
     using Samples = std::vector<LabSample>;
     const char* object = R"({"data":{"id":4}})";
+    const LabTestChanges cbc{.name = q("CBC"), .price = qint64(80)};
+    const char* cbcBody = R"({"expected":null,"aliases":null,"code":null,"ranges":[],)"
+                          R"("name":"CBC","unit":null,"ref_low":null,"ref_high":null,)"
+                          R"("critical_low":null,"critical_high":null,"price":80,)"
+                          R"("discount_percent":0,"is_available":true})";
     const std::vector<RequestCase> cases = {
         {"tests",
          dropping<std::vector<LabTest>>([&] { return lab.tests(); }),
@@ -38,13 +43,10 @@ TEST_F(OfficeRepositoriesTest, LabOfficeCallsSendTheirRequests) {
          QStringLiteral("/provider/12/lab-tests"),
          std::nullopt,
          {}},
-        {"new test",
-         dropping<Json>([&] { return lab.saveTest(parsed(R"({"name":"CBC","price":80})")); }), post,
-         QStringLiteral("/provider/12/lab-tests"), std::nullopt, R"({"name":"CBC","price":80})"},
-        {"changed test",
-         dropping<Json>([&] { return lab.saveTest(parsed(R"({"name":"CBC","price":80})"), 7); }),
-         patch, QStringLiteral("/provider/12/lab-tests/7"), std::nullopt,
-         R"({"name":"CBC","price":80})"},
+        {"new test", dropping<Json>([&] { return lab.saveTest(cbc); }), post,
+         QStringLiteral("/provider/12/lab-tests"), std::nullopt, cbcBody},
+        {"changed test", dropping<Json>([&] { return lab.saveTest(cbc, 7); }), patch,
+         QStringLiteral("/provider/12/lab-tests/7"), std::nullopt, cbcBody},
         {"delete test",
          dropping<Json>([&] { return lab.deleteTest(7); }),
          del,
@@ -117,11 +119,16 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          q("/provider/12/orders/31/suggested-tests"),
          std::nullopt,
          {}},
-        {"entry", [&] { return lab.saveValues(31, parsed(R"({"values":[],"remove":[5]})")); },
+        {"entry",
+         [&] {
+             return lab.saveValues(31, ValuesEntry{{}, {5}});
+         },
          q("PUT"), q("/provider/12/orders/31/values"), std::nullopt,
          R"({"values":[],"remove":[5]})"},
-        {"culture", [&] { return lab.saveCulture(31, parsed(R"({"test":"مزرعة"})")); }, q("PUT"),
-         q("/provider/12/orders/31/culture"), std::nullopt, R"({"test":"مزرعة"})"},
+        {"culture", [&] { return lab.saveCulture(31, CultureReport{.test = q("مزرعة")}); },
+         q("PUT"), q("/provider/12/orders/31/culture"), std::nullopt,
+         R"({"test":"مزرعة","growth":true,"specimen":null,"organism":null,"count":null,)"
+         R"("notes":null,"antibiotics":[]})"},
         {"critical call", [&] { return lab.recordCriticalCall(8, q("اتصال")); }, post,
          q("/provider/12/lab-values/8/critical-call"), std::nullopt, R"({"note":"اتصال"})"},
         {"amend", [&] { return lab.amendValue(31, 8, q("12"), q("خطأ")); }, post,
@@ -131,8 +138,11 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          q("/provider/12/samples/9/reject"), std::nullopt, R"({"reason":"دم متجلط"})"},
         {"resolve qc", [&] { return lab.resolveQc(7, q("غيّرنا الكاشف")); }, post,
          q("/provider/12/lab-qc/7/resolve"), std::nullopt, R"({"note":"غيّرنا الكاشف"})"},
-        {"record qc", dropping<Json>([&] { return lab.recordQcRun(parsed(R"({"value":5.0})")); }),
-         post, q("/provider/12/lab-qc"), std::nullopt, R"({"value":5.0})"},
+        {"record qc", dropping<Json>([&] {
+             return lab.recordQcRun({.testId = 3, .level = q("normal"), .value = 5.0});
+         }),
+         post, q("/provider/12/lab-qc"), std::nullopt,
+         R"({"test_id":3,"level":"normal","value":5.0})"},
         {"worklist",
          dropping<Worklist>([&] { return lab.worklist(); }),
          get,
@@ -141,10 +151,25 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          {}},
         {"new company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), std::nullopt); },
          post, q("/provider/12/lab-companies"), std::nullopt, R"({"name":"نيل"})"},
+        {"new company's terms",
+         [&] {
+             return lab.saveCompany(CompanyTerms{q("نيل"), 10, 0}, std::nullopt);
+         },
+         post, q("/provider/12/lab-companies"), std::nullopt,
+         R"({"name":"نيل","discount_percent":10.0,"cover_percent":0.0})"},
         {"changed company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), 4); }, patch,
          q("/provider/12/lab-companies/4"), std::nullopt, R"({"name":"نيل"})"},
-        {"company payment", [&] { return lab.payCompany(4, parsed(R"({"amount":100.0})")); }, post,
-         q("/provider/12/lab-companies/4/pay"), std::nullopt, R"({"amount":100.0})"},
+        {"company payment",
+         [&] {
+             return lab.payCompany(4, {100.0, std::nullopt});
+         },
+         post, q("/provider/12/lab-companies/4/pay"), std::nullopt, R"({"amount":100.0})"},
+        {"company payment with a note",
+         [&] {
+             return lab.payCompany(4, {100.0, q("شيك")});
+         },
+         post, q("/provider/12/lab-companies/4/pay"), std::nullopt,
+         R"({"amount":100.0,"note":"شيك"})"},
         {"desk catalogue",
          dropping<DeskCatalog>([&] { return lab.deskCatalog(); }),
          get,
@@ -158,9 +183,10 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          QueryPairs{{q("q"), q("0100")}},
          {}},
         {"desk order", dropping<DeskSavedOrder>([&] {
-             return lab.createDeskOrder(parsed(R"({"test_ids":[1]})"));
+             return lab.createDeskOrder({.patient = Json(5), .testIds = {1}, .method = q("cash")});
          }),
-         post, q("/provider/12/lab-desk/orders"), std::nullopt, R"({"test_ids":[1]})",
+         post, q("/provider/12/lab-desk/orders"), std::nullopt,
+         R"({"patient_id":5,"test_ids":[1],"panel_ids":[],"method":"cash","client_ref":""})",
          R"({"data":{"id":31}})"},
         {"sample scan",
          dropping<qint64>([&] { return lab.findSampleOrder(q("S-1")); }),
@@ -246,7 +272,7 @@ TEST_F(OfficeRepositoriesTest, SmallAnswersReadTheirOneValue) {
     for (const char* answer :
          {R"({"data":{"code":"A1"}})", R"({"data":{"id":"31"}})", R"({"data":[]})", R"({})"}) {
         server.on(post, q("/provider/12/lab-desk/orders"), Answer::json(parsed(answer)));
-        EXPECT_THROW(runTask(lab.createDeskOrder(Json::object())), RecordError) << answer;
+        EXPECT_THROW(runTask(lab.createDeskOrder({})), RecordError) << answer;
         server.on(get, q("/provider/12/lab-samples/find"), Answer::json(parsed(answer)));
         EXPECT_THROW(runTask(lab.findSampleOrder(q("S"))), RecordError) << answer;
     }

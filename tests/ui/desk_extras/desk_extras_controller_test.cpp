@@ -79,31 +79,31 @@ TEST(DeskExtrasController, RequestKeysComeInTheirOrderAndOnlyWhenTheyApply) {
         DeskExtrasController controller;
         if (c.fill)
             c.fill(controller);
-        EXPECT_EQ(dumpJson(controller.toJson(c.company)), QByteArray(c.body));
+        EXPECT_EQ(dumpJson(bodyOf(controller.extras(c.company))), QByteArray(c.body));
     }
 }
 
 TEST(DeskExtrasController, ADiscountCardWaitsWhileACompanyIsChosen) {
     DeskExtrasController controller;
     controller.setText(Text::discountCard, u"DC-1"_s);
-    EXPECT_FALSE(controller.toJson(companyA).contains("discount_card"));
-    EXPECT_EQ(controller.toJson(std::nullopt)["discount_card"], "DC-1");
+    EXPECT_FALSE(bodyOf(controller.extras(companyA)).contains("discount_card"));
+    EXPECT_EQ(bodyOf(controller.extras(std::nullopt))["discount_card"], "DC-1");
 }
 
 TEST(DeskExtrasController, AGradeBelongsToTheCompanyItWasChosenFor) {
     DeskExtrasController controller;
     QSignalSpy changes(&controller, &DeskExtrasController::changed);
     controller.setCompanyGrade(3, u"ممتاز"_s);
-    EXPECT_EQ(controller.toJson(companyA)["company_grade"], "ممتاز");
+    EXPECT_EQ(bodyOf(controller.extras(companyA))["company_grade"], "ممتاز");
     // Company B's visit never carries company A's grade.
-    EXPECT_FALSE(controller.toJson(companyB).contains("company_grade"));
+    EXPECT_FALSE(bodyOf(controller.extras(companyB)).contains("company_grade"));
 
     // Changing the company drops it; choosing the same one again keeps it.
     controller.setCompany(3);
     EXPECT_EQ(controller.companyGrade(3), u"ممتاز"_s);
     controller.setCompany(4);
     EXPECT_EQ(controller.companyGrade(3), std::nullopt);
-    EXPECT_FALSE(controller.toJson(companyA).contains("company_grade"));
+    EXPECT_FALSE(bodyOf(controller.extras(companyA)).contains("company_grade"));
     controller.setCompanyGrade(4, u"أولى"_s);
     controller.setCompany(std::nullopt); // the patient pays
     EXPECT_EQ(controller.companyGrade(4), std::nullopt);

@@ -100,7 +100,7 @@ TEST_F(DeskExtrasFieldsTest, ACompanyShowsItsGradesEmployerLetterAndTerms) {
     ASSERT_TRUE(click(named<QCheckBox>(u"referralLetter"_s)));
     EXPECT_TRUE(controller.referralLetter());
     ASSERT_TRUE(typeText(input(u"employer"_s), u"بنك مصر"_s));
-    EXPECT_EQ(dumpJson(controller.toJson(nile)),
+    EXPECT_EQ(dumpJson(bodyOf(controller.extras(nile))),
               QByteArray(R"({"age_unit":"years","employer":"بنك مصر","result_delivery":"pickup",)"
                          R"("company_grade":"أولى","referral_letter":true})"));
 }
@@ -116,30 +116,30 @@ TEST_F(DeskExtrasFieldsTest, AnotherCompanyStartsWithoutTheFormerGrade) {
     fields->setCompany(reread);
     EXPECT_EQ(named<QComboBox>(u"grade-3"_s)->currentIndex(), 0);
     EXPECT_EQ(named<QLabel>(u"companyTermsText"_s)->text(), u"شروط التعاقد: شروط جديدة"_s);
-    EXPECT_EQ(controller.toJson(reread)["company_grade"], "ممتاز");
+    EXPECT_EQ(bodyOf(controller.extras(reread))["company_grade"], "ممتاز");
 
     fields->setCompany(delta);
     EXPECT_EQ(named(u"grade-3"_s), nullptr);
     auto* deltaGrade = named<QComboBox>(u"grade-4"_s);
     ASSERT_NE(deltaGrade, nullptr);
     EXPECT_EQ(deltaGrade->currentIndex(), -1);
-    EXPECT_FALSE(controller.toJson(delta).contains("company_grade"));
+    EXPECT_FALSE(bodyOf(controller.extras(delta)).contains("company_grade"));
     EXPECT_EQ(named<QCheckBox>(u"referralLetter"_s)->text(), u"أحضر المريض جواب التحويل"_s);
     EXPECT_EQ(named(u"companyTerms"_s), nullptr);
 
     // Back to the first company: its grade was dropped with the change.
     fields->setCompany(nile);
     EXPECT_EQ(named<QComboBox>(u"grade-3"_s)->currentIndex(), -1);
-    EXPECT_FALSE(controller.toJson(nile).contains("company_grade"));
+    EXPECT_FALSE(bodyOf(controller.extras(nile)).contains("company_grade"));
 
     // A discount card typed while the patient paid comes back with its field.
     fields->setCompany(std::nullopt);
     ASSERT_TRUE(typeText(input(u"discountCard"_s), u"DC-9"_s));
     fields->setCompany(nile);
-    EXPECT_FALSE(controller.toJson(nile).contains("discount_card"));
+    EXPECT_FALSE(bodyOf(controller.extras(nile)).contains("discount_card"));
     fields->setCompany(std::nullopt);
     EXPECT_EQ(input(u"discountCard"_s)->text(), u"DC-9"_s);
-    EXPECT_EQ(controller.toJson(std::nullopt)["discount_card"], "DC-9");
+    EXPECT_EQ(bodyOf(controller.extras(std::nullopt))["discount_card"], "DC-9");
 }
 
 TEST_F(DeskExtrasFieldsTest, TheReadyTimeIsPickedDayThenTimeWithinSixtyDays) {
@@ -157,7 +157,7 @@ TEST_F(DeskExtrasFieldsTest, TheReadyTimeIsPickedDayThenTimeWithinSixtyDays) {
     const QDateTime picked(QDate(2025, 3, 7), QTime(8, 30));
     EXPECT_EQ(controller.readyAt(), picked);
     EXPECT_EQ(readySubtitle(), Fmt::dateTime(picked));
-    EXPECT_EQ(controller.toJson(std::nullopt)["ready_at"], "2025-03-07 08:30");
+    EXPECT_EQ(bodyOf(controller.extras(std::nullopt))["ready_at"], "2025-03-07 08:30");
     EXPECT_TRUE(named<QToolButton>(u"readyClearButton"_s)->isVisible());
 
     // Picking again starts from the time set.
@@ -170,7 +170,7 @@ TEST_F(DeskExtrasFieldsTest, TheReadyTimeIsPickedDayThenTimeWithinSixtyDays) {
     ASSERT_TRUE(click(named<QToolButton>(u"readyClearButton"_s)));
     EXPECT_EQ(controller.readyAt(), std::nullopt);
     EXPECT_EQ(readySubtitle(), u"تلقائي حسب أبطأ تحليل في الطلب"_s);
-    EXPECT_FALSE(controller.toJson(std::nullopt).contains("ready_at"));
+    EXPECT_FALSE(bodyOf(controller.extras(std::nullopt)).contains("ready_at"));
 }
 
 TEST_F(DeskExtrasFieldsTest, ACancelledTimeOrAClosedSectionChangesNothing) {

@@ -133,33 +133,31 @@ void DeskExtrasController::clear() {
     Q_EMIT changed();
 }
 
-Json DeskExtrasController::toJson(const std::optional<Json>& company) const {
-    Json body = Json::object();
-    const auto addText = [&](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            body[key] = toStd(value);
+DeskVisitExtras DeskExtrasController::extras(const std::optional<Json>& company) const {
+    const auto given = [](const QString& text) {
+        return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
     };
-    body["age_unit"] = toStd(keyOf(ageUnits(), ageUnit_));
-    addText("national_id", asciiDigits(trimmed(Text::nationalId)));
-    addText("email", trimmed(Text::email));
-    addText("address", trimmed(Text::address));
-    addText("sales_rep", trimmed(Text::salesRep));
-    addText("employer", trimmed(Text::employer));
+    DeskVisitExtras extras;
+    extras.ageUnit = keyOf(ageUnits(), ageUnit_);
+    extras.nationalId = given(asciiDigits(trimmed(Text::nationalId)));
+    extras.email = given(trimmed(Text::email));
+    extras.address = given(trimmed(Text::address));
+    extras.salesRep = given(trimmed(Text::salesRep));
+    extras.employer = given(trimmed(Text::employer));
     if (!company)
-        addText("discount_card", trimmed(Text::discountCard));
-    body["result_delivery"] = toStd(keyOf(resultDeliveries(), resultDelivery_));
+        extras.discountCard = given(trimmed(Text::discountCard));
+    extras.resultDelivery = keyOf(resultDeliveries(), resultDelivery_);
     if (heardFrom_)
-        body["heard_from"] = toStd(keyOf(heardFromChoices(), *heardFrom_));
+        extras.heardFrom = keyOf(heardFromChoices(), *heardFrom_);
     if (company) {
         // Only a grade chosen for this very company: another company's grade never travels.
         if (const auto id = desk_company::id(*company))
-            if (const auto grade = companyGrade(*id))
-                body["company_grade"] = toStd(*grade);
-        body["referral_letter"] = referralLetter_;
+            extras.companyGrade = companyGrade(*id);
+        extras.referralLetter = referralLetter_;
     }
     if (readyAt_)
-        body["ready_at"] = toStd(readyAtText(*readyAt_));
-    return body;
+        extras.readyAt = readyAtText(*readyAt_);
+    return extras;
 }
 
 std::optional<QString> DeskExtrasController::problem() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/src/json/json.h"
+#include "core/src/repositories/lab_office_inputs.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -66,9 +67,9 @@ public:
     // Everything back to its initial value, with one notification.
     void clear();
 
-    // The request keys of the desk order, in their order. company: the chosen company's row of
-    // the desk catalogue, absent when the patient pays.
-    Json toJson(const std::optional<Json>& company) const;
+    // What the desk order sends of the extras. company: the chosen company's row of the desk
+    // catalogue, absent when the patient pays.
+    DeskVisitExtras extras(const std::optional<Json>& company) const;
     // The first problem, or none.
     std::optional<QString> problem() const;
 

@@ -150,7 +150,18 @@ DeskExtrasFields::DeskExtrasFields(kit::ProviderContainer& container,
     column->addLayout(companyPart_);
     column->addSpacing(8);
 
-    // The result time.
+    column->addWidget(readyTile());
+    column->addLayout(deliveryRow());
+    column->addWidget(moreTile());
+
+    if (controller)
+        connect(controller, &DeskExtrasController::changed, this, &DeskExtrasFields::sync);
+    buildCompanyPart();
+    sync();
+}
+
+// The result time: the day and time set, or the automatic one, with its clear button.
+QWidget* DeskExtrasFields::readyTile() {
     auto* ready = new TapCard(TapCard::Look::Flat, this);
     ready->setObjectName(u"readyTile"_s);
     ready->setText(u"موعد استلام النتيجة"_s);
@@ -179,9 +190,10 @@ DeskExtrasFields::DeskExtrasFields(kit::ProviderContainer& container,
             controller_->setReadyAt(std::nullopt);
     });
     connect(ready, &QAbstractButton::clicked, this, &DeskExtrasFields::pickReady);
-    column->addWidget(ready);
+    return ready;
+}
 
-    // The delivery.
+QLayout* DeskExtrasFields::deliveryRow() {
     auto* deliveryRow = new QHBoxLayout;
     deliveryRow->setSpacing(8);
     deliveryRow->addWidget(
@@ -195,9 +207,11 @@ DeskExtrasFields::DeskExtrasFields(kit::ProviderContainer& container,
                 controller_->setResultDelivery(*delivery);
     });
     deliveryRow->addWidget(delivery_, 1);
-    column->addLayout(deliveryRow);
+    return deliveryRow;
+}
 
-    // The collapsed further data.
+// The collapsed further data.
+QWidget* DeskExtrasFields::moreTile() {
     auto* more = new ExpansionTile(u"بيانات إضافية"_s,
                                    u"الرقم القومي، العنوان، البريد، وسيلة المعرفة، المندوب"_s,
                                    u"moreExtras"_s, this);
@@ -232,12 +246,7 @@ DeskExtrasFields::DeskExtrasFields(kit::ProviderContainer& container,
     salesRep.key = u"salesRep"_s;
     salesRep.label = u"المندوب"_s;
     more->body()->addWidget(boundField(Text::salesRep, std::move(salesRep), more->content()));
-    column->addWidget(more);
-
-    if (controller)
-        connect(controller, &DeskExtrasController::changed, this, &DeskExtrasFields::sync);
-    buildCompanyPart();
-    sync();
+    return more;
 }
 
 FormField* DeskExtrasFields::boundField(DeskExtrasController::Text which, FieldOptions options,

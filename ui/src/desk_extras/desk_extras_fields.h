@@ -17,6 +17,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QToolButton;
 class QVBoxLayout;
 
@@ -61,6 +62,9 @@ public:
     void pickReady();
 
 private:
+    QWidget* readyTile();
+    QLayout* deliveryRow();
+    QWidget* moreTile();
     void buildCompanyPart();
     void sync();
     FormField* boundField(DeskExtrasController::Text which, FieldOptions options, QWidget* parent);

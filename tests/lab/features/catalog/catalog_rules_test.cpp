@@ -55,13 +55,13 @@ TEST(CatalogNumbers, WholeNumbersStayWholeAndFractionsBecomeDecimals) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const std::optional<Json> number = typedNumber(QString::fromUtf8(c.typed));
+        const std::optional<LabNumber> number = typedNumber(QString::fromUtf8(c.typed));
         if (!c.sent) {
             EXPECT_FALSE(number.has_value());
             continue;
         }
         ASSERT_TRUE(number.has_value());
-        EXPECT_EQ(dumped(*number), c.sent);
+        EXPECT_EQ(dumped(jsonOf(*number)), c.sent);
     }
 }
 
@@ -172,7 +172,7 @@ TEST(CatalogRanges, TheMergePutsChildrenFirstTheOthersUnchangedAndWomenLast) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const LabTest old(c.old ? Json{{"ranges", json(c.old)}} : Json());
-        EXPECT_EQ(dumped(mergeRanges(c.old ? &old : nullptr, formWith(c.typed))), c.sent);
+        EXPECT_EQ(dumped(rangesOf(testChanges(c.old ? &old : nullptr, formWith(c.typed)))), c.sent);
     }
 }
 
@@ -200,13 +200,13 @@ TEST(CatalogRanges, OpeningAndSavingATestUnchangedKeepsEveryRange) {
         Json row = json(R"({"id":9,"name":"Hb"})");
         row["ranges"] = json(c.ranges);
         const LabTest opened(row);
-        const Json first = testBody(&opened, startingForm(&opened));
+        const Json first = bodyOf(testChanges(&opened, startingForm(&opened)));
         EXPECT_EQ(dumped(first.at("ranges")), c.saved);
         EXPECT_EQ(first.at("ranges").size(), row.at("ranges").size());
         // Saved again as the server gave it back: nothing moves any more.
         row["ranges"] = first.at("ranges");
         const LabTest again(row);
-        EXPECT_EQ(dumped(testBody(&again, startingForm(&again)).at("ranges")), c.saved);
+        EXPECT_EQ(dumped(bodyOf(testChanges(&again, startingForm(&again))).at("ranges")), c.saved);
     }
 }
 
@@ -323,7 +323,7 @@ TEST(CatalogSaveChecks, EachOfTheTenNumberFieldsRefusesAText) {
 TEST(CatalogBody, KeysGoInOrderWithNullsForEmptyFields) {
     TestForm empty;
     empty.name = u"  سكر صائم "_s;
-    EXPECT_EQ(dumped(testBody(nullptr, empty)),
+    EXPECT_EQ(dumped(bodyOf(testChanges(nullptr, empty))),
               R"({"expected":null,"aliases":null,"code":null,"ranges":[],"name":"سكر صائم",)"
               R"("unit":null,"ref_low":null,"ref_high":null,"critical_low":null,)"
               R"("critical_high":null,"price":null,"discount_percent":0,"is_available":true})");
@@ -342,7 +342,7 @@ TEST(CatalogBody, KeysGoInOrderWithNullsForEmptyFields) {
     full.discount = u"١٠"_s;
     full.available = false;
     full.womenLow = u"65"_s;
-    EXPECT_EQ(dumped(testBody(nullptr, full)),
+    EXPECT_EQ(dumped(bodyOf(testChanges(nullptr, full))),
               R"({"expected":"Negative","aliases":"FBS, سكر","code":"GLU",)"
               R"("ranges":[{"sex":"female","low":65,"high":null}],"name":"Glucose",)"
               R"("unit":"mg/dL","ref_low":70,"ref_high":110,"critical_low":40.0,)"
@@ -358,11 +358,11 @@ TEST(CatalogBody, TheDiscountIsZeroWhenEmptyOrNoNumber) {
         SCOPED_TRACE(typed);
         TestForm form = formWith([](TestForm&) {});
         form.discount = QString::fromUtf8(typed);
-        EXPECT_EQ(dumped(testBody(nullptr, form).at("discount_percent")), sent);
+        EXPECT_EQ(dumped(bodyOf(testChanges(nullptr, form)).at("discount_percent")), sent);
     }
     // A test saved with a discount of 0 opens with an empty field and goes back as 0.
     const LabTest row(json(R"({"id":3,"name":"CBC","price":100,"discount_percent":0})"));
-    EXPECT_EQ(dumped(testBody(&row, startingForm(&row)).at("discount_percent")), "0");
+    EXPECT_EQ(dumped(bodyOf(testChanges(&row, startingForm(&row))).at("discount_percent")), "0");
 }
 
 // --- the row's texts ---

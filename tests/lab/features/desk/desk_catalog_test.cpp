@@ -152,8 +152,8 @@ TEST(DeskBody, KeysInOrderWithTheirConditions) {
     form.panelIds = {2};
     form.discount = u"10"_s;
     form.clientRef = u"1-2"_s;
-    const Json extras = json(R"({"age_unit":"years","result_delivery":"pickup"})");
-    EXPECT_EQ(orderBody(form, extras).dump(),
+    const DeskVisitExtras extras{.ageUnit = u"years"_s, .resultDelivery = u"pickup"_s};
+    EXPECT_EQ(bodyOf(orderInput(form, extras)).dump(),
               R"({"name":"منى","phone":"010","gender":"female","age":30,"test_ids":[3,1],)"
               R"("panel_ids":[2],"discount":10.0,"method":"cash","client_ref":"1-2",)"
               R"("age_unit":"years","result_delivery":"pickup"})");
@@ -162,7 +162,7 @@ TEST(DeskBody, KeysInOrderWithTheirConditions) {
     form.company = json(R"({"id": 7})");
     form.memberNo = u"  "_s;
     form.paid = u"0"_s;
-    EXPECT_EQ(orderBody(form, Json::object()).dump(),
+    EXPECT_EQ(bodyOf(orderInput(form, {})).dump(),
               R"({"patient_id":44,"test_ids":[3,1],"panel_ids":[2],"company_id":7,"paid":0.0,)"
               R"("method":"cash","client_ref":"1-2"})");
 }

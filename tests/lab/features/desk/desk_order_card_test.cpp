@@ -2,6 +2,7 @@
 
 #include "core/src/fmt/fmt.h"
 #include "core/src/theme/colors.h"
+#include "lab/features/desk/desk_catalog.h"
 #include "tests/lab/features/desk/desk_cards_fixture.h"
 #include "tests/support/ui/shown_message.h"
 #include "tests/support/widgets/widget_helpers.h"
@@ -315,6 +316,25 @@ TEST_F(DeskOrderCardTest, AddingOffersPricedCatalogueRowsNotOnTheOrderAndSendsTh
     ASSERT_TRUE(idle(u"addTestsButton"_s));
     EXPECT_EQ(sent(u"POST"_s, u"tests"_s).size(), 1);
     EXPECT_EQ(orderLoads(), before);
+}
+
+TEST_F(DeskOrderCardTest, AddingOffersTheCatalogueTheDeskHoldsWithoutAskingAgain) {
+    signIn();
+    server().on(u"GET"_s, kCatalog,
+                Answer::json(Json::parse(R"({"tests":[{"id":4,"name":"TSH","price":150}]})")));
+    const kit::Subscription desk =
+        container().listen(desk_screen::catalogProvider, nullptr, [](const auto&) {});
+    ASSERT_EQ(runTask(container().future(desk_screen::catalogProvider)).tests.size(), 1);
+    server().on(u"GET"_s, kCatalog,
+                Answer::json(Json::parse(R"({"tests":[{"id":5,"name":"Ferritin","price":220}]})")));
+    open(deskOrder());
+    QDialog* dialog = press(u"addTestsButton"_s);
+    ASSERT_NE(dialog, nullptr);
+    QStringList rows;
+    for (auto* box : dialog->findChildren<QCheckBox*>())
+        rows.append(box->text());
+    EXPECT_EQ(rows, QStringList{rtl(u"TSH"_s)});
+    EXPECT_EQ(server().requestsTo(u"GET"_s, kCatalog).size(), 1);
 }
 
 TEST_F(DeskOrderCardTest, AFailedCatalogueIsShownAndNoDialogOpens) {

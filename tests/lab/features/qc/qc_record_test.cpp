@@ -12,7 +12,7 @@ namespace zuvo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using lab::lab_qc_screen::runBody;
+using lab::lab_qc_screen::newRun;
 using lab::lab_qc_screen::RunInput;
 
 const char* kCatalogue = R"({"data":[{"id":3,"name":"CBC"},{"name":"no id"},
@@ -55,13 +55,13 @@ TEST(QcRunBody, SendsRealNumbersAndTheTargetOnlyAsAPairWithADeviationAboveZero) 
         SCOPED_TRACE(c.value);
         const RunInput input{3, u"normal"_s, QString::fromUtf8(c.value), QString::fromUtf8(c.mean),
                              QString::fromUtf8(c.sd)};
-        const std::optional<Json> body = runBody(input);
+        const std::optional<QcRunInput> run = newRun(input);
         if (!c.body) {
-            EXPECT_FALSE(body.has_value());
+            EXPECT_FALSE(run.has_value());
             continue;
         }
-        ASSERT_TRUE(body.has_value());
-        EXPECT_EQ(dumpJson(*body), QByteArray(c.body));
+        ASSERT_TRUE(run.has_value());
+        EXPECT_EQ(dumpJson(bodyOf(*run)), QByteArray(c.body));
     }
 }
 

@@ -70,7 +70,7 @@ TEST(CultureReportTest, SendsTheSevenKeysInOrderWithEmptyTextsAsNull) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(text(cultureReport(c.texts, c.results)), c.expected);
+        EXPECT_EQ(text(bodyOf(cultureReport(c.texts, c.results))), c.expected);
     }
 }
 
@@ -181,9 +181,9 @@ protected:
     bool save() { return click(named<QPushButton>(u"saveButton"_s)); }
     // Saves and returns the report the form closed with.
     std::optional<Json> saved() {
-        if (!save() || !waitUntil([&] { return report.done(); }))
+        if (!save() || !waitUntil([&] { return report.done(); }) || !report.get())
             return std::nullopt;
-        return report.get();
+        return bodyOf(*report.get());
     }
     // "مضاد آخر" answered with name; absent: left with "رجوع".
     void addAntibiotic(std::optional<QString> name) {
@@ -206,7 +206,7 @@ protected:
 
     std::unique_ptr<kit::Router> router;
     std::unique_ptr<kit::RouterView> view;
-    Outcome<std::optional<Json>> report;
+    Outcome<std::optional<CultureReport>> report;
 };
 
 TEST_F(CultureFormTest, OpensEmptyWithGrowthOnAndTheFixedPanelInOrder) {
@@ -271,8 +271,8 @@ TEST_F(CultureFormTest, RefusesToSaveWithoutANameOrWithGrowthAndNoOrganism) {
         if (c.refusal.isEmpty()) {
             ASSERT_TRUE(waitUntil([&] { return report.done(); }));
             ASSERT_TRUE(report.get().has_value());
-            EXPECT_EQ((*report.get())["growth"], c.growth);
-            EXPECT_EQ((*report.get())["organism"],
+            EXPECT_EQ(bodyOf(*report.get())["growth"], c.growth);
+            EXPECT_EQ(bodyOf(*report.get())["organism"],
                       c.growth ? Json(toStd(c.organism.trimmed())) : Json());
             EXPECT_EQ(router->rootStack().size(), 2u) << "the form has closed";
         } else {
