@@ -51,9 +51,15 @@ AccountingRepository::journalRecords(std::function<void(QList<JournalEntry>)> fi
 }
 
 QCoro::Task<QList<LedgerLine>> AccountingRepository::ledgerLines(qint64 accountId) const {
+    return ledgerLines(accountId, {});
+}
+
+QCoro::Task<QList<LedgerLine>>
+AccountingRepository::ledgerLines(qint64 accountId,
+                                  std::function<void(QList<LedgerLine>)> first) const {
     return api_->getRead<QList<LedgerLine>>(
         path(QStringLiteral("/accounts/") + QString::number(accountId) + QStringLiteral("/ledger")),
-        std::nullopt, [](Json answer) { return ledgerOf(answer); });
+        std::nullopt, [](Json answer) { return ledgerOf(answer); }, firstRows(std::move(first)));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::accounts() const {
