@@ -178,7 +178,13 @@ public:
 private:
     static QCoro::Task<> load(QPointer<LedgerPage> self,
                               std::shared_ptr<zuvo::AccountingRepository> repository) {
-        const QList<zuvo::LedgerLine> lines = co_await repository->ledgerLines(1);
+        // The first lines are shown while the rest arrives, as the journals are.
+        std::function<void(QList<zuvo::LedgerLine>)> first = [self](QList<zuvo::LedgerLine> lines) {
+            if (self)
+                self->setBody(zuvo::accounting_screen::ledgerContent(lines, self.data()));
+        };
+        QCoro::Task<QList<zuvo::LedgerLine>> reading = repository->ledgerLines(1, std::move(first));
+        const QList<zuvo::LedgerLine> lines = co_await std::move(reading);
         if (self)
             self->setBody(zuvo::accounting_screen::ledgerContent(lines, self.data()));
     }

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -87,10 +88,13 @@ private:
 };
 
 // Runs what the start of an answer read into, unless the request has ended meanwhile.
-QCoro::Task<> showHead(QFuture<std::function<void()>> reading, std::shared_ptr<const bool> ended) {
+QCoro::Task<> showHead(QFuture<std::function<void()>> reading, std::shared_ptr<const bool> ended,
+                       std::shared_ptr<detail::HeadGate> gate) {
     const std::function<void()> show = co_await reading;
     if (show && !*ended)
         show();
+    if (gate)
+        gate->settled.finish();
 }
 
 // The length a reply's head announces, when it does.
@@ -112,9 +116,10 @@ public:
     // With read, the start of a long JSON answer's list is read on the pool as soon as count of
     // its elements are in, and what that gives runs on the UI thread unless ended is set by then.
     AnswerCap(QNetworkReply* reply, std::size_t count, HeadRead read,
-              std::shared_ptr<const bool> ended, ListPath path = "data")
+              std::shared_ptr<const bool> ended, ListPath path = "data",
+              std::shared_ptr<detail::HeadGate> gate = {})
         : QObject(reply), reply_(reply), intake_(read ? count : 0, path),
-          headRead_(std::move(read)), ended_(std::move(ended)) {
+          headRead_(std::move(read)), ended_(std::move(ended)), gate_(std::move(gate)) {
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             check();
@@ -153,6 +158,8 @@ private:
             return;
         HeadRead read = std::move(headRead_);
         headRead_ = nullptr;
+        if (gate_)
+            gate_->started = true;
         kit::detach(showHead(QtConcurrent::run([head = std::move(*head), read = std::move(read)] {
                                  std::vector<QByteArrayView> elements;
                                  elements.reserve(head.spans.size());
@@ -160,7 +167,7 @@ private:
                                      elements.push_back(QByteArrayView(head.text).sliced(at, size));
                                  return read(elements);
                              }),
-                             ended_));
+                             ended_, gate_));
     }
     void refuse() {
         if (exceeded_)
@@ -175,6 +182,7 @@ private:
     AnswerIntake intake_;
     HeadRead headRead_;
     std::shared_ptr<const bool> ended_;
+    std::shared_ptr<detail::HeadGate> gate_;
 };
 
 // Deletes the reply (and with it its body and timers) once the request is over.
@@ -351,11 +359,23 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
         std::shared_ptr<bool> ended = std::make_shared<bool>(false);
         ~Ending() { *ended = true; }
     } const ending;
+    // The whole answer is parsed on every thread of the pool: with a head on its way, that waits
+    // until the head has been shown and its frame has had a turn of the event loop, so that the
+    // first rows' frame does not share the machine with the parse.
+    std::shared_ptr<detail::HeadGate> gate;
+    if (head.read)
+        head.gate = gate = std::make_shared<detail::HeadGate>();
     QCoro::Task<Received> receiving =
         transfer("GET", std::move(path), std::move(query), {}, std::move(head), ending.ended);
     Received received = co_await std::move(receiving);
     if (!received.succeeded())
         fail(received); // error bodies are small: read here, as get() does
+    if (gate && gate->started) {
+        const QFuture<void> settled = gate->settled.future();
+        co_await settled;
+        QCoro::Task<> frame = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(frame);
+    }
     // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
     // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.
     const QFuture<std::exception_ptr> done = QtConcurrent::run(
@@ -426,7 +446,7 @@ QCoro::Task<ApiClient::Received> ApiClient::transfer(QByteArray verb, QString pa
     // A long answer comes in pieces of at most this much per event of the UI thread.
     reply->setReadBufferSize(1024 * 1024);
     auto* cap = new AnswerCap(reply, head.count, std::move(head.read), std::move(ended),
-                              std::move(head.path));
+                              std::move(head.path), std::move(head.gate));
 
     co_await reply;
 

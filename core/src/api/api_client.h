@@ -11,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QPromise>
 #include <QtCore/QString>
 
 #include <chrono>
@@ -67,7 +68,14 @@ template <class T> ListHead<T> firstRows(std::function<void(T)> shown, ListPath 
 namespace detail {
 // A ListHead without its types: the elements' texts read on the pool into what then runs on the
 // UI thread (nothing for nothing to show).
+// Whether the head's read has started, and once it has, when it has been shown (or given up).
+struct HeadGate {
+    HeadGate() { settled.start(); }
+    bool started = false;
+    QPromise<void> settled;
+};
 struct HeadRead {
+    std::shared_ptr<HeadGate> gate; // set by readInPool
     std::size_t count = 0;
     std::function<std::function<void()>(const std::vector<QByteArrayView>&)> read;
     ListPath path = "data";

@@ -8,6 +8,7 @@ namespace zuvo {
 
 using office_answers::objectFrom;
 using office_answers::rowsFrom;
+using office_answers::rowsRead;
 using office_answers::wholeFrom;
 
 namespace {
@@ -50,13 +51,19 @@ AccountingRepository::journalRecords(std::function<void(QList<JournalEntry>)> fi
 }
 
 QCoro::Task<QList<LedgerLine>> AccountingRepository::ledgerLines(qint64 accountId) const {
+    return ledgerLines(accountId, {});
+}
+
+QCoro::Task<QList<LedgerLine>>
+AccountingRepository::ledgerLines(qint64 accountId,
+                                  std::function<void(QList<LedgerLine>)> first) const {
     return api_->getRead<QList<LedgerLine>>(
         path(QStringLiteral("/accounts/") + QString::number(accountId) + QStringLiteral("/ledger")),
-        std::nullopt, [](Json answer) { return ledgerOf(answer); });
+        std::nullopt, [](Json answer) { return ledgerOf(answer); }, firstRows(std::move(first)));
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::accounts() const {
-    return rowsFrom(api_, api_->get(path(QStringLiteral("/accounts"))));
+    return rowsRead(api_, path(QStringLiteral("/accounts")), std::nullopt);
 }
 
 QCoro::Task<Json> AccountingRepository::saveAccount(QString code, QString nameAr,
@@ -76,7 +83,7 @@ QCoro::Task<Json> AccountingRepository::accountLedger(qint64 accountId) const {
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::journals() const {
-    return rowsFrom(api_, api_->get(path(QStringLiteral("/journals"))));
+    return rowsRead(api_, path(QStringLiteral("/journals")), std::nullopt);
 }
 
 Json bodyOf(const PostedLine& line) {
@@ -104,7 +111,7 @@ QCoro::Task<Json> AccountingRepository::reverseJournal(qint64 journalId) const {
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::treasuries() const {
-    return rowsFrom(api_, api_->get(path(QStringLiteral("/treasuries"))));
+    return rowsRead(api_, path(QStringLiteral("/treasuries")), std::nullopt);
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::saveTreasury(NewTreasury treasury) const {
@@ -153,7 +160,7 @@ QCoro::Task<Json> AccountingRepository::deleteExpense(qint64 expenseId) const {
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::dayClosings() const {
-    return rowsFrom(api_, api_->get(path(QStringLiteral("/day-closings"))));
+    return rowsRead(api_, path(QStringLiteral("/day-closings")), std::nullopt);
 }
 
 QCoro::Task<Amount> AccountingRepository::closeDay(DayClose closing) const {
@@ -167,7 +174,7 @@ QCoro::Task<Amount> AccountingRepository::closeDay(DayClose closing) const {
 }
 
 QCoro::Task<std::vector<Json>> AccountingRepository::doctorShares() const {
-    return rowsFrom(api_, api_->get(path(QStringLiteral("/doctor-shares"))));
+    return rowsRead(api_, path(QStringLiteral("/doctor-shares")), std::nullopt);
 }
 
 QCoro::Task<Json> AccountingRepository::incomeStatement() const {

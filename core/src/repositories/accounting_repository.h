@@ -70,6 +70,9 @@ public:
     QCoro::Task<QList<JournalEntry>>
     journalRecords(std::function<void(QList<JournalEntry>)> first = {}) const;
     QCoro::Task<QList<LedgerLine>> ledgerLines(qint64 accountId) const;
+    // As journalRecords: an account's first lines go to first while the rest arrives.
+    QCoro::Task<QList<LedgerLine>> ledgerLines(qint64 accountId,
+                                               std::function<void(QList<LedgerLine>)> first) const;
     QCoro::Task<std::vector<Json>> accounts() const;
     QCoro::Task<Json> saveAccount(QString code, QString nameAr, QString type) const;
     // The whole answer, decoded off the UI thread: a ledger may be long.

@@ -9,6 +9,7 @@ namespace zuvo {
 
 using office_answers::objectFrom;
 using office_answers::rowsFrom;
+using office_answers::rowsRead;
 using office_answers::wholeFrom;
 using namespace Qt::Literals::StringLiterals;
 
@@ -94,7 +95,7 @@ QCoro::Task<Json> AttendanceRepository::deletePunch(qint64 punchId) const {
 }
 
 QCoro::Task<std::vector<Json>> AttendanceRepository::devices() const {
-    return rowsFrom(api_, api_->get(base_ + u"/devices"_s));
+    return rowsRead(api_, base_ + u"/devices"_s, std::nullopt);
 }
 
 QCoro::Task<Json> AttendanceRepository::saveDevice(NewPunchDevice device) const {
@@ -113,7 +114,7 @@ QCoro::Task<Json> AttendanceRepository::deleteDevice(qint64 deviceId) const {
 }
 
 QCoro::Task<std::vector<Json>> AttendanceRepository::shifts() const {
-    return rowsFrom(api_, api_->get(base_ + u"/shifts"_s));
+    return rowsRead(api_, base_ + u"/shifts"_s, std::nullopt);
 }
 
 QCoro::Task<std::vector<Json>> AttendanceRepository::saveShift(NewWorkShift shift) const {
@@ -139,7 +140,7 @@ QCoro::Task<Json> AttendanceRepository::importCsv(UploadFile file) const {
 QCoro::Task<std::vector<Json>> AttendanceRepository::payrollPreview(QString month) const {
     Json query = Json::object();
     query["month"] = toStd(month);
-    return rowsFrom(api_, api_->get(base_ + u"/payroll-preview"_s, std::move(query)));
+    return rowsRead(api_, base_ + u"/payroll-preview"_s, std::move(query));
 }
 
 } // namespace zuvo

@@ -1,5 +1,5 @@
 #include "core/src/repositories/connect_repository.h"
-#include "core/src/repositories/answer_read.h"
+#include "core/src/repositories/office_answers.h"
 
 #include "core/src/json/record_reader.h"
 
@@ -33,7 +33,8 @@ QString ConnectRepository::webhookPath(qint64 webhookId) const {
 }
 
 QCoro::Task<QList<ApiKeyItem>> ConnectRepository::keys() const {
-    return readAnswer<QList<ApiKeyItem>>(api_, api_->get(base_ + u"/keys"_s), &apiKeysOf);
+    return office_answers::readOffThread<QList<ApiKeyItem>>(api_, base_ + u"/keys"_s, std::nullopt,
+                                                            &apiKeysOf);
 }
 
 QCoro::Task<QString> ConnectRepository::createKey(QString name) const {
@@ -47,7 +48,8 @@ QCoro::Task<Json> ConnectRepository::revokeKey(qint64 keyId) const {
 }
 
 QCoro::Task<QList<WebhookItem>> ConnectRepository::webhooks() const {
-    return readAnswer<QList<WebhookItem>>(api_, api_->get(base_ + u"/webhooks"_s), &webhooksOf);
+    return office_answers::readOffThread<QList<WebhookItem>>(api_, base_ + u"/webhooks"_s,
+                                                             std::nullopt, &webhooksOf);
 }
 
 QCoro::Task<QString> ConnectRepository::createWebhook(QString url) const {
@@ -71,8 +73,8 @@ QCoro::Task<Json> ConnectRepository::testWebhook(qint64 webhookId) const {
 }
 
 QCoro::Task<QList<WebhookDeliveryItem>> ConnectRepository::deliveries(qint64 webhookId) const {
-    return readAnswer<QList<WebhookDeliveryItem>>(
-        api_, api_->get(webhookPath(webhookId) + u"/deliveries"_s), &deliveriesOf);
+    return office_answers::readOffThread<QList<WebhookDeliveryItem>>(
+        api_, webhookPath(webhookId) + u"/deliveries"_s, std::nullopt, &deliveriesOf);
 }
 
 } // namespace zuvo

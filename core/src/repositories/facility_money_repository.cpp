@@ -2,6 +2,7 @@
 
 #include "core/src/json/record_reader.h"
 #include "core/src/models/taken_list.h"
+#include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
 
@@ -10,12 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // Each holds the client until its request ends.
-QCoro::Task<std::vector<Json>> rows([[maybe_unused]] std::shared_ptr<ApiClient> api,
-                                    QCoro::Task<Json> call) {
-    Json answer = co_await std::move(call);
-    co_return takeObjectList(std::move(answer), "data");
-}
-
 QCoro::Task<Json> object([[maybe_unused]] std::shared_ptr<ApiClient> api, QCoro::Task<Json> call) {
     Json answer = co_await std::move(call);
     co_return requireObject(std::move(answer), "data");
@@ -67,7 +62,7 @@ FacilityMoneyRepository::payments(std::optional<QString> status) const {
     std::optional<Json> query;
     if (status && !status->isEmpty())
         query = Json{{"status", toStd(*status)}};
-    return rows(api_, api_->get(base_ + u"/payments"_s, std::move(query)));
+    return office_answers::rowsRead(api_, base_ + u"/payments"_s, std::move(query));
 }
 
 QCoro::Task<QList<IncomingPayment>>
@@ -100,7 +95,7 @@ QCoro::Task<Json> FacilityMoneyRepository::refund(qint64 paymentId) const {
 }
 
 QCoro::Task<std::vector<Json>> FacilityMoneyRepository::accounts() const {
-    return rows(api_, api_->get(base_ + u"/payment-accounts"_s));
+    return office_answers::rowsRead(api_, base_ + u"/payment-accounts"_s, std::nullopt);
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::saveAccount(PaymentAccountFields fields,
@@ -121,7 +116,7 @@ QCoro::Task<Json> FacilityMoneyRepository::deleteAccount(qint64 accountId) const
 }
 
 QCoro::Task<std::vector<Json>> FacilityMoneyRepository::services() const {
-    return rows(api_, api_->get(base_ + u"/services"_s));
+    return office_answers::rowsRead(api_, base_ + u"/services"_s, std::nullopt);
 }
 
 QCoro::Task<Json> FacilityMoneyRepository::saveService(ServiceFields fields,

@@ -2,11 +2,13 @@
 
 #include "core/src/json/record_reader.h"
 #include "core/src/models/action_answers.h"
+#include "core/src/models/taken_list.h"
 #include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
 
 using office_answers::objectFrom;
+using office_answers::readOffThread;
 using office_answers::rowsFrom;
 using office_answers::wholeFrom;
 using namespace Qt::Literals::StringLiterals;
@@ -58,13 +60,16 @@ QCoro::Task<std::vector<LabValue>> valuesFrom(QCoro::Task<std::vector<Json>> row
     co_return LabValue::listFrom(co_await std::move(rows));
 }
 
-QCoro::Task<std::vector<LabSample>> samplesFrom(QCoro::Task<std::vector<Json>> rows) {
-    co_return LabSample::listFrom(co_await std::move(rows));
+std::vector<LabValue> valuesOf(Json answer) {
+    return LabValue::listFrom(takeObjectList(std::move(answer), "data"));
 }
 
-QCoro::Task<QcOverview> overviewFrom(std::shared_ptr<ApiClient> api, QString path,
-                                     std::optional<Json> query) {
-    co_return QcOverview::fromJson(co_await api->get(std::move(path), std::move(query)));
+std::vector<LabSample> samplesOf(Json answer) {
+    return LabSample::listFrom(takeObjectList(std::move(answer), "data"));
+}
+
+std::vector<DeskVisit> visitsOf(Json answer) {
+    return deskVisitsOf(takeObjectList(std::move(answer), "data"));
 }
 
 QCoro::Task<Worklist> worklistFrom(std::shared_ptr<ApiClient> api, QString path) {
@@ -89,15 +94,6 @@ QCoro::Task<DeskCatalog> catalogFrom(std::shared_ptr<ApiClient> api, QString pat
 QCoro::Task<DeskSavedOrder> orderFrom(std::shared_ptr<ApiClient> api, QString path, Json body) {
     const Json answer = co_await api->post(std::move(path), std::move(body));
     co_return DeskSavedOrder::fromJson(requireObject(answer, "data"));
-}
-
-QCoro::Task<QList<DeskPatient>> patientsFrom(std::shared_ptr<ApiClient> api, QString path,
-                                             std::optional<Json> query) {
-    co_return deskPatientsOf(co_await api->get(std::move(path), std::move(query)));
-}
-
-QCoro::Task<std::vector<DeskVisit>> visitsFrom(QCoro::Task<std::vector<Json>> rows) {
-    co_return deskVisitsOf(co_await std::move(rows));
 }
 
 QCoro::Task<qint64> sampleOrderFrom(std::shared_ptr<ApiClient> api, QString path, Json query) {
@@ -149,7 +145,8 @@ QCoro::Task<QString> LabOfficeRepository::addStarterTests() const {
 // --- result values
 
 QCoro::Task<std::vector<LabValue>> LabOfficeRepository::values(qint64 orderId) const {
-    return valuesFrom(rowsFrom(api_, api_->get(orderPath(orderId) + u"/values"_s)));
+    return readOffThread<std::vector<LabValue>>(api_, orderPath(orderId) + u"/values"_s,
+                                                std::nullopt, &valuesOf);
 }
 
 QCoro::Task<std::vector<LabValue>> LabOfficeRepository::approve(qint64 orderId) const {
@@ -195,7 +192,8 @@ QString LabOfficeRepository::reportLinkPath(qint64 orderId) const {
 // --- samples
 
 QCoro::Task<std::vector<LabSample>> LabOfficeRepository::samples(qint64 orderId) const {
-    return samplesFrom(rowsFrom(api_, api_->get(orderPath(orderId) + u"/samples"_s)));
+    return readOffThread<std::vector<LabSample>>(api_, orderPath(orderId) + u"/samples"_s,
+                                                 std::nullopt, &samplesOf);
 }
 
 QCoro::Task<Json> LabOfficeRepository::createSample(qint64 orderId) const {
@@ -222,7 +220,8 @@ QCoro::Task<QcOverview> LabOfficeRepository::qcRuns(std::optional<qint64> testId
     std::optional<Json> query;
     if (testId)
         query = Json{{"test_id", *testId}};
-    return overviewFrom(api_, base_ + u"/lab-qc"_s, std::move(query));
+    return readOffThread<QcOverview>(api_, base_ + u"/lab-qc"_s, std::move(query),
+                                     &QcOverview::fromJson);
 }
 
 QCoro::Task<> LabOfficeRepository::resolveQc(qint64 testId, QString note) const {
@@ -279,7 +278,8 @@ QCoro::Task<DeskCatalog> LabOfficeRepository::deskCatalog() const {
 }
 
 QCoro::Task<QList<DeskPatient>> LabOfficeRepository::findPatients(QString query) const {
-    return patientsFrom(api_, base_ + u"/lab-desk/patients"_s, oneKey("q", query));
+    return readOffThread<QList<DeskPatient>>(api_, base_ + u"/lab-desk/patients"_s,
+                                             oneKey("q", query), &deskPatientsOf);
 }
 
 QCoro::Task<DeskSavedOrder> LabOfficeRepository::createDeskOrder(DeskOrderInput order) const {
@@ -327,8 +327,9 @@ QCoro::Task<QString> LabOfficeRepository::notifyLink(qint64 orderId) const {
 }
 
 QCoro::Task<std::vector<DeskVisit>> LabOfficeRepository::patientVisits(qint64 patientId) const {
-    return visitsFrom(rowsFrom(
-        api_, api_->get(base_ + u"/lab-desk/patients/"_s + number(patientId) + u"/visits"_s)));
+    return readOffThread<std::vector<DeskVisit>>(
+        api_, base_ + u"/lab-desk/patients/"_s + number(patientId) + u"/visits"_s, std::nullopt,
+        &visitsOf);
 }
 
 QCoro::Task<CompanyStatement> LabOfficeRepository::companyStatement(qint64 companyId) const {

@@ -11,6 +11,13 @@ QCoro::Task<std::vector<Json>> rowsFrom([[maybe_unused]] std::shared_ptr<ApiClie
     co_return takeObjectList(std::move(answer), "data");
 }
 
+QCoro::Task<std::vector<Json>> rowsRead(std::shared_ptr<ApiClient> api, QString path,
+                                        std::optional<Json> query) {
+    return readOffThread<std::vector<Json>>(
+        std::move(api), std::move(path), std::move(query),
+        [](Json answer) { return takeObjectList(std::move(answer), "data"); });
+}
+
 QCoro::Task<Json> objectFrom([[maybe_unused]] std::shared_ptr<ApiClient> api,
                              QCoro::Task<Json> call) {
     Json answer = co_await std::move(call);

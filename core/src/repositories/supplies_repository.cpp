@@ -1,5 +1,6 @@
 #include "core/src/repositories/supplies_repository.h"
 #include "core/src/repositories/answer_read.h"
+#include "core/src/repositories/office_answers.h"
 
 namespace zuvo {
 
@@ -69,8 +70,8 @@ QCoro::Task<Json> SuppliesRepository::deleteSupply(qint64 supplyId) const {
 }
 
 QCoro::Task<QList<SupplyBatch>> SuppliesRepository::batches(qint64 supplyId) const {
-    return readAnswer<QList<SupplyBatch>>(
-        api_, api_->get(supplyPath(supplyId) + QStringLiteral("/batches")), &supplyBatchesOf);
+    return office_answers::readOffThread<QList<SupplyBatch>>(
+        api_, supplyPath(supplyId) + QStringLiteral("/batches"), std::nullopt, &supplyBatchesOf);
 }
 
 QCoro::Task<> SuppliesRepository::receive(qint64 supplyId, ReceivedBatch batch) const {

@@ -720,3 +720,47 @@ TEST_F(ApiClientTest, ALongListNestedInTheAnswerShowsItsFirstRowsBeforeTheRestAr
         }
     }
 }
+
+TEST_F(ApiClientTest, ALongListIsParsedWholeOnlyOnceItsFirstRowsAreShown) {
+    // The whole answer at once: its first rows and the whole read are ready together, and the
+    // whole read must not take the machine while the first rows are being shown.
+    Json rows = Json::array();
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({{"name", "سطر " + std::to_string(i)}});
+    server.on(QStringLiteral("GET"), QStringLiteral("/rows"),
+              Answer::raw(200, dumpJson(Json{{"data", rows}}), "application/json"));
+    // The first rows are read by the same item reader: more items read than they hold, before
+    // they are shown, means the whole read had begun. The first rows' read holds on until then
+    // (or long enough to tell that it waits for them).
+    std::atomic<bool> shown = false;
+    std::atomic<std::size_t> items = 0;
+    std::atomic<bool> wholeBeforeShown = false;
+    QSemaphore wholeBegun;
+    const std::function<std::size_t(Json)> read = [](Json answer) {
+        return answer.at("data").size();
+    };
+    const std::function<int(Json)> readItem = [&](Json) {
+        const std::size_t n = ++items;
+        if (n == 1)
+            wholeBegun.tryAcquire(1, 1000);
+        if (n > kFirstRows && !shown) {
+            wholeBeforeShown = true;
+            wholeBegun.release();
+        }
+        return 1;
+    };
+    const std::function<std::size_t(ListRead<int>)> finish = [](ListRead<int> list) {
+        return std::size_t(list.records.size());
+    };
+    std::optional<std::size_t> first;
+    const std::function<void(std::size_t)> firstShown = [&](std::size_t count) {
+        first = count;
+        shown = true;
+    };
+    EXPECT_EQ(
+        runTask(client().getListRead<std::size_t, int>(QStringLiteral("/rows"), std::nullopt, read,
+                                                       readItem, finish, firstRows(firstShown))),
+        5000U);
+    EXPECT_EQ(first, kFirstRows);
+    EXPECT_FALSE(wholeBeforeShown);
+}

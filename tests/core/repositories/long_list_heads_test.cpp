@@ -72,6 +72,10 @@ TEST(LongListHeadsTest, EachLongListGivesItsFirstRowsBeforeTheRestArrives) {
          counting<AccountingRepository>([](const AccountingRepository& r, auto first) {
              return r.journalRecords(counted<QList<JournalEntry>>(std::move(first)));
          })},
+        {"ledger", "data",
+         counting<AccountingRepository>([](const AccountingRepository& r, auto first) {
+             return r.ledgerLines(7, counted<QList<LedgerLine>>(std::move(first)));
+         })},
         {"payments inbox", "data",
          counting<FacilityMoneyRepository>([](const FacilityMoneyRepository& r, auto first) {
              return r.paymentRecords(std::nullopt,
