@@ -1,6 +1,6 @@
 #include "ui/src/common/form_field.h"
 
-#include "ui/src/common/form_kit.h"
+#include "ui/src/common/text_colors.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/text_label.h"
 
