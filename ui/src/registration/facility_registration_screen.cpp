@@ -227,7 +227,7 @@ void FacilityRegistrationScreen::redrawDocuments() {
         thumb->setPixmap(thumbnail(documents_.at(i).bytes, devicePixelRatioF()));
         auto* remove = new QToolButton(thumb);
         remove->setObjectName(u"removeDocument"_s);
-        remove->setIcon(icon(u"close"_s, Qt::white, 14));
+        remove->setIcon(icon(u"close"_s, Colors::onAccent, 14));
         remove->setFixedSize(22, 22);
         remove->setStyleSheet(u"QToolButton { background-color: rgba(0, 0, 0, 0.6); border: none; "
                               u"border-radius: 11px; }"_s);
