@@ -11,6 +11,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
@@ -103,8 +104,7 @@ Composer::Composer(kit::ProviderContainer& container, QColor accent, QWidget* pa
     field_->setPlaceholderText(u"اكتب رسالة"_s);
     field_->setTabChangesFocus(true);
     // Compact: less padding than the form fields.
-    field_->setStyleSheet(u"QPlainTextEdit#messageField { padding: 6px 12px; }"
-                          u"QPlainTextEdit#messageField:focus { padding: 5px 11px; }"_s);
+    setTextAreaPadding(field_, 6, 12);
     field_->installEventFilter(this);
     connect(field_->document(), &QTextDocument::contentsChange, this,
             [this](int at, int removed, int added) {
@@ -122,9 +122,7 @@ Composer::Composer(kit::ProviderContainer& container, QColor accent, QWidget* pa
     sendButton_->setFixedSize(44, 44);
     sendButton_->setIcon(icon(u"send"_s, Colors::onAccent, 22));
     sendButton_->setIconSize({22, 22});
-    sendButton_->setStyleSheet(
-        u"QToolButton#sendButton { background: %1; border: none; border-radius: 22px; }"_s.arg(
-            accent_.name()));
+    setToolButtonLook(sendButton_, accent_, 22);
     sendSpinner_ = new Spinner(18, 2, Colors::onAccent, sendButton_);
     sendSpinner_->move(13, 13);
     sendSpinner_->hide();

@@ -11,6 +11,7 @@
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/provider_orders/order_tile.h"
 #include "ui/src/provider_orders/order_wording.h"
 
@@ -144,7 +145,7 @@ Stat::Stat(const QString& iconName, const QString& label, const QString& value,
     badge->setAlignment(Qt::AlignCenter);
     QColor tint = colour;
     tint.setAlphaF(0.12);
-    badge->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(tint.name(QColor::HexArgb)));
+    setPanelLook(badge, {.fill = tint, .radius = 20});
     badge->setPixmap(icon(iconName, colour, 22).pixmap(22, 22));
     column->addWidget(badge, 0, Qt::AlignLeading);
     column->addWidget(textLabel(value, u"todayStatValue"_s, frame, {20, QFont::Bold}));
