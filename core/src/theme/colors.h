@@ -15,6 +15,15 @@ inline constexpr QColor radiology{0x2C, 0x7D, 0xA0}; // the radiology centre's a
 inline constexpr QColor navy{0x12, 0x35, 0x5B};      // the brand's secondary colour
 inline constexpr QColor seed{0x0E, 0x9F, 0x8E};      // the theme's seed and primary teal
 
+// Text, icons and spinners drawn on an accent or status colour, or on a shadow.
+inline constexpr QColor onAccent{0xFF, 0xFF, 0xFF};
+
+// Black at opacity alpha (0-255): shadows under cards, the dimmed page behind a sheet, the fill
+// and marks of a picture not yet shown, a button over a picture.
+constexpr QColor shadow(int alpha) {
+    return {0, 0, 0, alpha};
+}
+
 // The colours of the order statuses, in one table: waiting for the laboratory, quoted and
 // waiting for the patient, in hand, completed, and closed (rejected, expired, cancelled).
 namespace Status {

@@ -250,7 +250,7 @@ void ResolveDelegate::paintCard(QPainter* painter, const QRect& card, const QMod
     painter->setBrush(accent);
     painter->drawRoundedRect(QRectF(button), kButtonHeight / 2.0, kButtonHeight / 2.0);
     if (busy) {
-        painter->setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter->setPen(QPen(Colors::onAccent, 2.5, Qt::SolidLine, Qt::RoundCap));
         painter->setBrush(Qt::NoBrush);
         const QRectF arc(button.center().x() - 10, button.center().y() - 10, 20, 20);
         painter->drawArc(arc, 90 * 16, 270 * 16);

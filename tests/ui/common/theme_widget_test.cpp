@@ -1,5 +1,6 @@
 #include "core/src/theme/zuvo_theme.h"
 #include "lab/main/app_look.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -101,6 +103,58 @@ TEST_F(ThemedForm, FocusedFieldHasTealOutlineAndTheOtherOutlineVariant) {
     EXPECT_EQ(topBorder(first), theme.colors.outlineVariant);
     // The text keeps its place when the outline thickens.
     EXPECT_EQ(first->height(), second->height());
+}
+
+// A panel's fill, corners and line, painted by the style on a plain widget, a frame and a label.
+TEST_F(ThemedForm, PanelLookPaintsFillCornersAndLine) {
+    const QColor fill(0x20, 0x80, 0xC0);
+    const QColor line(0xC0, 0x20, 0x20);
+    struct Case {
+        const char* name;
+        QWidget* widget;
+        PanelLook look;
+        QPoint at;
+        QColor expected;
+    };
+    auto* plain = new QWidget(form.get());
+    auto* frame = new QFrame(form.get());
+    frame->setFrameShape(QFrame::VLine);
+    auto* label = new QLabel(form.get());
+    auto* ringed = new QFrame(form.get());
+    const QColor page = form->palette().color(QPalette::Window);
+    const QList<Case> cases{
+        {"filled, square", plain, {.fill = fill}, {0, 0}, fill},
+        {"a frame's own shape gives way",
+         frame,
+         {.fill = fill, .line = line, .lineAt = PanelLine::Top},
+         {20, 20},
+         fill},
+        {"the top line",
+         frame,
+         {.fill = fill, .line = line, .lineAt = PanelLine::Top},
+         {20, 0},
+         line},
+        {"a circle's middle", label, {.fill = fill, .radius = 20}, {20, 20}, fill},
+        {"a circle's corner shows the page", label, {.fill = fill, .radius = 20}, {1, 1}, page},
+        {"a line all round, no fill",
+         ringed,
+         {.radius = 8, .line = line, .lineAt = PanelLine::Around},
+         {20, 0},
+         line},
+        {"inside the line",
+         ringed,
+         {.radius = 8, .line = line, .lineAt = PanelLine::Around},
+         {20, 20},
+         page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.widget->setFixedSize(40, 40);
+        setPanelLook(c.widget, c.look);
+        c.widget->show();
+        const QImage shot = c.widget->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(c.at), c.expected);
+    }
 }
 
 } // namespace

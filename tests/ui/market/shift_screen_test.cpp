@@ -4,8 +4,11 @@
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
 #include "ui/src/common/ltr.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/market/shift_screen.h"
 
+#include <QtGui/QImage>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 #include <chrono>
@@ -93,6 +96,24 @@ TEST_F(ShiftScreenTest, WithoutAnOpenShiftOwnersSeeTheOpenButtonAndTheLastShifts
     EXPECT_EQ(rows[1].trailing, u"\u2066-3\u2069 ج"_s);
     EXPECT_EQ(rows[1].trailingColor, Colors::error);
     EXPECT_TRUE(rows[2].trailing.isEmpty());
+}
+
+// The wide button's label is drawn by the theme, light on the fill like its icon, not in the
+// dark text colour of the page.
+TEST_F(ShiftScreenTest, TheOpenButtonsLabelIsLightOnItsFill) {
+    struct AppStyle {
+        AppStyle() { QApplication::setStyle(new ZuvoStyle(ZuvoTheme::light())); }
+        ~AppStyle() { QApplication::setStyle(u"Fusion"_s); }
+    } style;
+    serve(R"({"data":null})");
+    openScreen(true);
+    auto* button = named<QPushButton>(u"openShiftButton"_s);
+    ASSERT_NE(button, nullptr);
+    const QImage shot = button->grab().toImage();
+    int dark = 0;
+    for (int x = 0; x < shot.width(); ++x)
+        dark += shot.pixelColor(x, shot.height() / 2).lightness() < 60 ? 1 : 0;
+    EXPECT_EQ(dark, 0);
 }
 
 TEST_F(ShiftScreenTest, AnOpenShiftShowsWhatTheDrawerShouldHold) {

@@ -309,6 +309,18 @@ TEST_F(ProviderSettingsTest, AProfileThatFailsToLoadLeavesTheRestOfThePageUsable
     EXPECT_TRUE(waitUntil([&] { return form() != nullptr; }));
 }
 
+// The theme's outlined button in red, rounded and as high as the others, not a square box of
+// a sheet of its own.
+TEST_F(ProviderSettingsTest, SignOutIsTheOutlinedButtonInRed) {
+    show(true);
+    auto* logout = findByName<QPushButton>(screen.get(), u"logoutButton"_s);
+    ASSERT_TRUE(logout);
+    EXPECT_EQ(logout->property("variant").toString(), u"outlined"_s);
+    EXPECT_EQ(logout->property("accent").value<QColor>(), Colors::error);
+    EXPECT_EQ(logout->palette().color(QPalette::ButtonText), Colors::error);
+    EXPECT_TRUE(logout->styleSheet().isEmpty());
+}
+
 TEST_F(ProviderSettingsTest, SignOutAsksFirstAndRunsOnlyWhenConfirmed) {
     show(true);
     auto* logout = findByName<QPushButton>(screen.get(), u"logoutButton"_s);

@@ -1,6 +1,7 @@
 #include "ui/src/chat/chat_bubble_delegate.h"
 
 #include "core/src/fmt/fmt.h"
+#include "core/src/theme/colors.h"
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QKeyEvent>
@@ -356,7 +357,7 @@ void BubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             QPainterPath square;
             square.addRoundedRect(QRectF(place(QRect(content.left(), y, kImageSide, kImageSide))),
                                   10, 10);
-            painter->fillPath(square, QColor(0, 0, 0, 31));
+            painter->fillPath(square, Colors::shadow(31));
             y += kImageSide;
         } else {
             const QRect clip = place(QRect(content.left(), y + 6, 16, 16));

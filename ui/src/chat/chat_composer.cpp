@@ -1,5 +1,6 @@
 #include "ui/src/chat/chat_composer.h"
 
+#include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/platform/file_picker.h"
 #include "kit/platform/image_read.h"
@@ -10,6 +11,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QRegularExpression>
@@ -102,8 +104,7 @@ Composer::Composer(kit::ProviderContainer& container, QColor accent, QWidget* pa
     field_->setPlaceholderText(u"اكتب رسالة"_s);
     field_->setTabChangesFocus(true);
     // Compact: less padding than the form fields.
-    field_->setStyleSheet(u"QPlainTextEdit#messageField { padding: 6px 12px; }"
-                          u"QPlainTextEdit#messageField:focus { padding: 5px 11px; }"_s);
+    setTextAreaPadding(field_, 6, 12);
     field_->installEventFilter(this);
     connect(field_->document(), &QTextDocument::contentsChange, this,
             [this](int at, int removed, int added) {
@@ -119,12 +120,10 @@ Composer::Composer(kit::ProviderContainer& container, QColor accent, QWidget* pa
     sendButton_ = new QToolButton(this);
     sendButton_->setObjectName(u"sendButton"_s);
     sendButton_->setFixedSize(44, 44);
-    sendButton_->setIcon(icon(u"send"_s, Qt::white, 22));
+    sendButton_->setIcon(icon(u"send"_s, Colors::onAccent, 22));
     sendButton_->setIconSize({22, 22});
-    sendButton_->setStyleSheet(
-        u"QToolButton#sendButton { background: %1; border: none; border-radius: 22px; }"_s.arg(
-            accent_.name()));
-    sendSpinner_ = new Spinner(18, 2, Qt::white, sendButton_);
+    setToolButtonLook(sendButton_, accent_, 22);
+    sendSpinner_ = new Spinner(18, 2, Colors::onAccent, sendButton_);
     sendSpinner_->move(13, 13);
     sendSpinner_->hide();
     connect(sendButton_, &QToolButton::clicked, this, &Composer::sendAsked);
@@ -194,7 +193,7 @@ bool Composer::eventFilter(QObject* watched, QEvent* event) {
 void Composer::showState() {
     imageButton_->setEnabled(pending_.size() < kMaxPending && !picking_);
     sendButton_->setEnabled(!sending_);
-    sendButton_->setIcon(sending_ ? QIcon() : icon(u"send"_s, Qt::white, 22));
+    sendButton_->setIcon(sending_ ? QIcon() : icon(u"send"_s, Colors::onAccent, 22));
     sendSpinner_->setVisible(sending_);
 
     while (chips_->count() > 1) {

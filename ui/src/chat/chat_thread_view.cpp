@@ -2,6 +2,7 @@
 
 #include "kit/async/detach.h"
 #include "kit/state/provider_container.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
 
@@ -86,8 +87,7 @@ void ThreadView::mouseDoubleClickEvent(QMouseEvent* event) {
     edit->setFrameShape(QFrame::NoFrame);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setStyleSheet(u"QPlainTextEdit#selectableText { background: transparent; border: none;"
-                        u" padding: 0px; }"_s);
+    setBareTextArea(edit);
     edit->setFont(bodyFont(font()));
     edit->document()->setDocumentMargin(0);
     QTextOption option = edit->document()->defaultTextOption();

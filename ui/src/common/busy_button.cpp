@@ -1,5 +1,6 @@
 #include "ui/src/common/busy_button.h"
 
+#include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/icons.h"
@@ -12,7 +13,7 @@ namespace zuvo {
 BusyButton::BusyButton(const QString& label, Action action, std::optional<QColor> background,
                        QWidget* parent)
     : QPushButton(label, parent), label_(label), action_(std::move(action)),
-      background_(std::move(background)), spinner_(new Spinner(22, 2.5, Qt::white, this)) {
+      background_(std::move(background)), spinner_(new Spinner(22, 2.5, Colors::onAccent, this)) {
     setProperty("variant", QStringLiteral(u"filled"));
     setAutoDefault(false);
     setCursor(Qt::PointingHandCursor);
@@ -119,7 +120,7 @@ private:
 } // namespace
 
 void setIdleIcon(QPushButton* button, const QString& iconName) {
-    new IdleIcon(button, icon(iconName, Qt::white, 20));
+    new IdleIcon(button, icon(iconName, Colors::onAccent, 20));
 }
 
 } // namespace zuvo

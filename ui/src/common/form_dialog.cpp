@@ -1,5 +1,6 @@
 #include "ui/src/common/form_dialog.h"
 
+#include "core/src/theme/colors.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/message_bar.h"
@@ -130,7 +131,7 @@ void FormDialog::setBusy(bool busy) {
     save_->setEnabled(!busy);
     // The save shows a small spinner in place of its text, at the size it had.
     if (!spinner_) {
-        spinner_ = new Spinner(18, 2, options_.filledSave ? QColor(Qt::white) : QColor(), save_);
+        spinner_ = new Spinner(18, 2, options_.filledSave ? Colors::onAccent : QColor(), save_);
         spinner_->setObjectName(u"saveSpinner"_s);
     }
     if (busy) {

@@ -1,8 +1,9 @@
 #include "ui/src/common/form_field.h"
 
-#include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/text_colors.h"
 #include "ui/src/common/text_label.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -97,11 +98,8 @@ FormField::FormField(FieldOptions options, QWidget* parent)
         input_->setInputMethodHints(Qt::ImhDigitsOnly);
     if (options_.amount)
         input_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    if (options_.obscured) {
-        input_->setEchoMode(QLineEdit::Password);
-        // Hidden behind "•" (U+2022), not whatever mark the style prefers.
-        input_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
-    }
+    if (options_.obscured)
+        setPasswordEcho(input_);
 
     // The icons keep their places in the window's direction even when the text runs
     // left to right: the icon at the start of the row, the eye at its end.

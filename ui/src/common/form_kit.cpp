@@ -1,7 +1,5 @@
 #include "ui/src/common/form_kit.h"
 
-#include "core/src/theme/colors.h"
-
 #include "ui/src/common/form_field.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
@@ -97,15 +95,6 @@ private:
 };
 
 } // namespace
-
-QColor errorColor() {
-    return Colors::error;
-}
-
-QColor mutedColor(const QWidget* widget) {
-    const QPalette palette = widget ? widget->palette() : QGuiApplication::palette();
-    return palette.color(QPalette::PlaceholderText);
-}
 
 QPushButton* filledButton(const QString& text, const QString& objectName, QWidget* parent) {
     return button(text, objectName, "filled", parent);
@@ -251,13 +240,6 @@ void ErrorLine::paintEvent(QPaintEvent*) {
                       paragraphDirection(this) | Qt::TextWordWrap;
     style()->drawItemText(&painter, contentsRect(), flags, palette(), isEnabled(), text(),
                           foregroundRole());
-}
-
-void setTextColor(QWidget* widget, const QColor& colour) {
-    QPalette p = widget->palette();
-    p.setColor(QPalette::WindowText, colour);
-    p.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(p);
 }
 
 namespace {

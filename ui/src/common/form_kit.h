@@ -5,6 +5,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QWidget>
 
+#include "ui/src/common/text_colors.h"
 #include "ui/src/common/text_label.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,11 +24,6 @@ namespace zuvo {
 
 class FormField;
 struct FieldOptions;
-
-// Errors, danger and the confirm label of a destructive action.
-QColor errorColor();
-// Secondary texts and icons, from the palette of the widget (or the application's).
-QColor mutedColor(const QWidget* widget = nullptr);
 
 // Buttons carry their kind in the dynamic property "variant" ("filled", "outlined", "text") for
 // the style sheet, and never become a dialog's default button on their own.
@@ -74,9 +70,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
-
-// Draws widget's text (its WindowText and ButtonText roles) in colour.
-void setTextColor(QWidget* widget, const QColor& colour);
 
 // Keeps edit exactly lines lines of text high inside whatever padding and border the theme gives
 // it (longer text scrolls inside); its paragraphs run in its layout direction.

@@ -32,12 +32,12 @@ QString errorMessage(std::exception_ptr error) {
 
 void showError(QWidget* context, std::exception_ptr error) {
     if (MessageBar* bar = MessageBar::of(context))
-        bar->showMessage(errorMessage(error), Colors::error, Qt::white);
+        bar->showMessage(errorMessage(error), Colors::error, Colors::onAccent);
 }
 
 void showError(QWidget* context, const std::exception& error) {
     if (MessageBar* bar = MessageBar::of(context))
-        bar->showMessage(errorMessage(error), Colors::error, Qt::white);
+        bar->showMessage(errorMessage(error), Colors::error, Colors::onAccent);
 }
 
 void showInfo(QWidget* context, const QString& text) {

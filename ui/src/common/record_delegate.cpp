@@ -60,7 +60,7 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     QPainterPath path;
     // Room for the soft shadow under the card.
     path.addRoundedRect(QRectF(card).adjusted(1, 1, -1, -2), ZuvoTheme::radius, ZuvoTheme::radius);
-    painter->fillPath(path.translated(0, 1), QColor(0, 0, 0, 24));
+    painter->fillPath(path.translated(0, 1), Colors::shadow(24));
     painter->fillPath(path, palette.color(QPalette::Base));
     const bool pressed = view_->pressedIndex() == index;
     if (view_->isTappable() && (pressed || (option.state & QStyle::State_MouseOver))) {

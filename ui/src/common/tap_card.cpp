@@ -37,7 +37,7 @@ void TapCard::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath path = cardPath();
     if (look_ == Look::Raised) {
-        painter.fillPath(path.translated(0, 1), QColor(0, 0, 0, 24));
+        painter.fillPath(path.translated(0, 1), Colors::shadow(24));
         painter.fillPath(path, palette().color(QPalette::Base));
     }
     if (isDown() || underMouse()) {

@@ -18,12 +18,11 @@ QFrame* totalsCard(const QString& objectName, QWidget* parent) {
     const ZuvoTheme* theme = ZuvoStyle::current();
     if (!theme)
         return card(objectName, parent);
-    // Rounded by its own sheet rather than drawn as the style's card, whose surface would cover
-    // the colour but for the corners.
+    // Its own rounded fill rather than the style's card, whose surface would cover the colour
+    // but for the corners.
     auto* frame = new QFrame(parent);
     frame->setObjectName(objectName);
-    frame->setStyleSheet(u"QFrame#%1 { background-color: %2; border-radius: %3px; }"_s.arg(
-        objectName, theme->colors.primaryContainer.name(), QString::number(ZuvoTheme::radius)));
+    setPanelLook(frame, {.fill = theme->colors.primaryContainer, .radius = ZuvoTheme::radius});
     return frame;
 }
 

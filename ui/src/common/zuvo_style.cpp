@@ -1,6 +1,6 @@
 #include "ui/src/common/zuvo_style.h"
 
-#include "ui/src/common/form_kit.h"
+#include "ui/src/common/text_colors.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
@@ -15,6 +15,7 @@
 #include <QtWidgets/QStyleFactory>
 #include <QtWidgets/QStyleOption>
 #include <QtWidgets/QTextEdit>
+#include <QtWidgets/QToolButton>
 
 namespace zuvo {
 
@@ -25,6 +26,10 @@ constexpr int kFieldPaddingY = 14;
 constexpr int kTextButtonHeight = 40;
 constexpr int kChipHeight = 32;
 constexpr char kAccent[] = "accent";
+constexpr char kPanelFill[] = "panelFill";
+constexpr char kPanelRadius[] = "panelRadius";
+constexpr char kPanelLine[] = "panelLine";
+constexpr char kPanelLineAt[] = "panelLineAt";
 
 enum class Kind { Filled, Outlined, Text, Chip };
 
@@ -68,6 +73,39 @@ void roundedRect(QPainter* painter, const QRectF& rect, const QColor& fill, cons
     painter->restore();
 }
 
+// The background of a widget given a PanelLook; false when it has none.
+bool drawPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) {
+    if (!widget)
+        return false;
+    const QVariant fillValue = widget->property(kPanelFill);
+    const QVariant lineValue = widget->property(kPanelLine);
+    if (!fillValue.isValid() && !lineValue.isValid())
+        return false;
+    const QColor fill = fillValue.value<QColor>();
+    const QColor line = lineValue.value<QColor>();
+    const int radius = widget->property(kPanelRadius).toInt();
+    const auto lineAt = PanelLine(widget->property(kPanelLineAt).toInt());
+    const QRectF rect = option->rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, radius > 0);
+    if (fill.isValid()) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawRoundedRect(rect, radius, radius);
+    }
+    if (line.isValid() && lineAt == PanelLine::Top) {
+        painter->fillRect(QRectF(rect.left(), rect.top(), rect.width(), 1), line);
+    } else if (line.isValid() && lineAt == PanelLine::Around) {
+        painter->setPen(QPen(line, 1));
+        painter->setBrush(Qt::NoBrush);
+        // Stroked half a pixel in, its outer edge at the radius.
+        const qreal inner = qMax(0.0, radius - 0.5);
+        painter->drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), inner, inner);
+    }
+    painter->restore();
+    return true;
+}
+
 } // namespace
 
 ZuvoStyle::ZuvoStyle(const ZuvoTheme& theme)
@@ -101,6 +139,10 @@ void ZuvoStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
                               QPainter* painter, const QWidget* widget) const {
     const ColorScheme& c = theme_.colors;
     switch (element) {
+    case PE_Widget:
+        if (drawPanel(option, painter, widget))
+            return;
+        break;
     case PE_PanelLineEdit:
     case PE_FrameLineEdit: {
         if (element == PE_FrameLineEdit && widget && qobject_cast<const QLineEdit*>(widget))
@@ -347,6 +389,68 @@ void ZuvoStyle::unpolish(QWidget* widget) {
     if (isTextField(widget))
         widget->removeEventFilter(this);
     QProxyStyle::unpolish(widget);
+}
+
+void setPanelLook(QWidget* widget, const PanelLook& look) {
+    widget->setAttribute(Qt::WA_StyledBackground);
+    // In 8-bit channels, as a colour is drawn everywhere else.
+    const QVariant fill =
+        look.fill.isValid() ? QVariant(QColor::fromRgba(look.fill.rgba())) : QVariant();
+    widget->setProperty(kPanelFill, fill);
+    widget->setProperty(kPanelRadius, look.radius);
+    const bool lined = look.line.isValid() && look.lineAt != PanelLine::None;
+    widget->setProperty(kPanelLine, lined ? QVariant(look.line) : QVariant());
+    widget->setProperty(kPanelLineAt, int(look.lineAt));
+    // The line takes its row from the contents, as a border would.
+    if (lined) {
+        const int sides = look.lineAt == PanelLine::Around ? 1 : 0;
+        widget->setContentsMargins(sides, 1, sides, sides);
+    }
+    if (auto* frame = qobject_cast<QFrame*>(widget))
+        frame->setFrameShape(QFrame::NoFrame);
+    widget->update();
+}
+
+// The looks below are the toolkit's own controls with a frame, fill or padding of their own,
+// which a sheet on the one widget gives exactly; the sheets live here, not on the screens.
+
+void setToolButtonLook(QToolButton* button, const QColor& fill, int radius, bool menuArrow) {
+    const QString background =
+        fill.alpha() == 0 ? QStringLiteral(u"transparent") : fill.name(QColor::HexArgb);
+    QString sheet = QStringLiteral(u"QToolButton { background: %1; border: none; "
+                                   u"border-radius: %2px; }")
+                        .arg(background)
+                        .arg(radius);
+    if (!menuArrow)
+        sheet += QStringLiteral(u"QToolButton::menu-indicator { image: none; }");
+    button->setStyleSheet(sheet);
+}
+
+void setFlatToolButtons(QWidget* container, int labelPixelSize, int paddingV, int paddingH) {
+    container->setStyleSheet(QStringLiteral(u"QToolButton { border: none; background: "
+                                            u"transparent; padding: %1px %2px; font-size: %3px; }")
+                                 .arg(paddingV)
+                                 .arg(paddingH)
+                                 .arg(labelPixelSize));
+}
+
+void setPasswordEcho(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral(u"QLineEdit { lineedit-password-character: 8226; }"));
+}
+
+void setBareTextArea(QPlainTextEdit* edit) {
+    edit->setStyleSheet(QStringLiteral(u"QPlainTextEdit { background: transparent; border: none;"
+                                       u" padding: 0px; }"));
+}
+
+void setTextAreaPadding(QPlainTextEdit* edit, int vertical, int horizontal) {
+    edit->setStyleSheet(QStringLiteral(u"QPlainTextEdit { padding: %1px %2px; }"
+                                       u"QPlainTextEdit:focus { padding: %3px %4px; }")
+                            .arg(vertical)
+                            .arg(horizontal)
+                            .arg(vertical - 1)
+                            .arg(horizontal - 1));
 }
 
 } // namespace zuvo

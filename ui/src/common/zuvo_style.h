@@ -4,7 +4,10 @@
 
 #include <QtWidgets/QProxyStyle>
 
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 
 namespace zuvo {
 
@@ -57,5 +60,34 @@ private:
 // The colour of a button instead of the theme's primary: the fill of a filled button, the text
 // and outline of an outlined or text one.
 void setButtonAccent(QPushButton* button, const QColor& accent);
+
+// Looks of single widgets beyond the controls above, so that no screen writes a style sheet.
+
+// A widget's own background drawn by the style: a fill with round corners (a circle when the
+// radius is half its side) and a hairline all round or along its top. An invalid colour draws
+// nothing.
+enum class PanelLine { None, Around, Top };
+struct PanelLook {
+    QColor fill;
+    int radius = 0;
+    QColor line;
+    PanelLine lineAt = PanelLine::None;
+};
+void setPanelLook(QWidget* widget, const PanelLook& look);
+
+// A tool button with no frame, filled with fill (transparent: none) and round by radius; without
+// menuArrow its drop-down shows no arrow.
+void setToolButtonLook(QToolButton* button, const QColor& fill, int radius, bool menuArrow = true);
+// Every tool button inside container flat on it (no frame, no fill), its text labelPixelSize
+// high inside padding (vertical, horizontal).
+void setFlatToolButtons(QWidget* container, int labelPixelSize, int paddingV, int paddingH);
+
+// A field whose text is hidden behind "•" (U+2022), not whatever mark the style prefers.
+void setPasswordEcho(QLineEdit* edit);
+// A read-only text area that reads as a label: no fill, no frame, no padding.
+void setBareTextArea(QPlainTextEdit* edit);
+// A text area with tighter padding than a form field (vertical, horizontal), one less while
+// focused so that the text stays put inside the wider outline.
+void setTextAreaPadding(QPlainTextEdit* edit, int vertical, int horizontal);
 
 } // namespace zuvo

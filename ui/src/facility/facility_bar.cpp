@@ -3,6 +3,7 @@
 #include "core/src/theme/colors.h"
 #include "ui/src/common/elided_label.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/zuvo_style.h"
 
 #include <QtGui/QActionGroup>
 #include <QtWidgets/QHBoxLayout>
@@ -64,9 +65,7 @@ FacilityBar::FacilityBar(Membership selected, QList<Membership> switchList,
         button->setCursor(Qt::PointingHandCursor);
         button->setPopupMode(QToolButton::InstantPopup);
         button->setAutoRaise(true);
-        button->setStyleSheet(QStringLiteral(u"QToolButton { border: none; border-radius: 8px; "
-                                             u"background: transparent; }"
-                                             u"QToolButton::menu-indicator { image: none; }"));
+        setToolButtonLook(button, Qt::transparent, 8, false);
         menu_ = new QMenu(button);
         menu_->setObjectName(QStringLiteral(u"facilityMenu"));
         auto* group = new QActionGroup(menu_);

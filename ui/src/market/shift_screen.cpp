@@ -60,9 +60,6 @@ ShiftScreen::ShiftScreen(kit::ProviderContainer& container, qint64 facilityId, b
 QWidget* ShiftScreen::buildList(const Json& answer) {
     auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
     list->setObjectName(u"shiftList"_s);
-    // Without an alignment of its own, the toolkit draws a wide right-to-left button's label at
-    // the far end, away from its icon.
-    list->setStyleSheet(u"QPushButton { text-align: center; }"_s);
     QVBoxLayout* column = list->column();
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);

@@ -2,6 +2,7 @@
 
 #include "core/src/platform_providers.h"
 #include "core/src/providers_screens.h"
+#include "core/src/theme/colors.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
@@ -33,7 +34,7 @@ AuthFileTile::AuthFileTile(kit::ProviderContainer& container, qint64 attachmentI
     setCursor(Qt::PointingHandCursor);
     layout->setSpacing(4);
     layout->addStretch(1);
-    QLabel* icon = iconLabel(u"picture_as_pdf"_s, QColor(0, 0, 0, 140), 30, this);
+    QLabel* icon = iconLabel(u"picture_as_pdf"_s, Colors::shadow(140), 30, this);
     layout->addWidget(icon, 0, Qt::AlignHCenter);
     auto* label = new QLabel(type == u"application/pdf" ? u"PDF"_s : u"ملف"_s, this);
     label->setObjectName(u"fileTileLabel"_s);
@@ -49,7 +50,7 @@ void AuthFileTile::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(rect()), 10, 10);
-    painter.fillPath(rounded, QColor(0, 0, 0, 31));
+    painter.fillPath(rounded, Colors::shadow(31));
 }
 
 void AuthFileTile::mouseReleaseEvent(QMouseEvent* event) {

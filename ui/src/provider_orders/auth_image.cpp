@@ -2,6 +2,7 @@
 
 #include "core/src/providers.h"
 #include "core/src/providers_screens.h"
+#include "core/src/theme/colors.h"
 #include "ui/src/common/icons.h"
 
 #include <QtGui/QMouseEvent>
@@ -111,11 +112,11 @@ void AuthImage::paintEvent(QPaintEvent*) {
         painter.drawImage(target, image_);
         return;
     }
-    painter.fillPath(rounded, QColor(0, 0, 0, 31));
+    painter.fillPath(rounded, Colors::shadow(31));
     if (state_ == State::failed) {
         const int size = qMin(32, side_ / 2);
         const QRect iconBox(rect().center() - QPoint(size / 2, size / 2), QSize(size, size));
-        icon(u"broken_image"_s, QColor(0, 0, 0, 115), size).paint(&painter, iconBox);
+        icon(u"broken_image"_s, Colors::shadow(115), size).paint(&painter, iconBox);
     }
 }
 

@@ -30,10 +30,6 @@ namespace {
 
 const QString kReasonHint = u"السبب (يصل إلى المريض)"_s;
 
-QString css(const QColor& colour) {
-    return colour.name(QColor::HexRgb);
-}
-
 QLabel* note(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(u"barNote"_s);
@@ -144,11 +140,10 @@ QWidget* actionsBar(const BarContent& content, const OrderWording& wording,
 
     auto* bar = new QFrame(parent);
     bar->setObjectName(u"orderActions"_s);
-    bar->setAttribute(Qt::WA_StyledBackground);
     const QPalette palette = bar->palette();
-    bar->setStyleSheet(u"QFrame#orderActions { background-color: %1; border: none; "
-                       u"border-top: 1px solid %2; }"_s.arg(css(palette.color(QPalette::Light)),
-                                                            css(palette.color(QPalette::Mid))));
+    setPanelLook(bar, {.fill = palette.color(QPalette::Light),
+                       .line = palette.color(QPalette::Mid),
+                       .lineAt = PanelLine::Top});
     auto* outer = new QHBoxLayout(bar);
     outer->setContentsMargins(16, 16, 16, 16);
     outer->setSpacing(0);

@@ -11,6 +11,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/tap_card.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/provider_orders/auth_file_tile.h"
 #include "ui/src/provider_orders/auth_image.h"
 #include "ui/src/provider_orders/order_actions.h"
@@ -116,8 +117,7 @@ QWidget* patientCard(const Order& order, std::function<void(QString)> copy, QWid
     avatar->setAlignment(Qt::AlignCenter);
     QColor fill = wording.accent();
     fill.setAlphaF(0.12f);
-    avatar->setStyleSheet(
-        u"QLabel { background-color: %1; border-radius: 20px; }"_s.arg(fill.name(QColor::HexArgb)));
+    setPanelLook(avatar, {.fill = fill, .radius = 20});
     who->addWidget(avatar, 0, Qt::AlignTop);
     auto* lines = new QVBoxLayout;
     lines->setSpacing(2);
@@ -424,10 +424,9 @@ namespace {
 QWidget* resultFileChip(const OrderAttachment& file, QWidget* parent) {
     auto* chip = new QFrame(parent);
     chip->setObjectName(u"resultFileChip"_s);
-    chip->setAttribute(Qt::WA_StyledBackground);
-    chip->setStyleSheet(
-        u"QFrame#resultFileChip { border: 1px solid %1; border-radius: 8px; }"_s.arg(
-            chip->palette().color(QPalette::Mid).name(QColor::HexRgb)));
+    setPanelLook(
+        chip,
+        {.radius = 8, .line = chip->palette().color(QPalette::Mid), .lineAt = PanelLine::Around});
     auto* layout = new QHBoxLayout(chip);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setSpacing(6);

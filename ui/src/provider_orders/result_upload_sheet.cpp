@@ -85,9 +85,6 @@ public:
         pickButton_ = outlinedButton(QString(), u"pickFiles"_s, this);
         pickButton_->setIcon(icon(u"attach_file"_s, palette().color(QPalette::Highlight), 20));
         pickButton_->setIconSize(QSize(20, 20));
-        // Without an explicit alignment a wide button sets the icon and the text apart when
-        // laid out right to left.
-        pickButton_->setStyleSheet(u"QPushButton { text-align: center; }"_s);
         connect(pickButton_, &QPushButton::clicked, this, [this] { kit::detach(pick()); });
         column->addWidget(pickButton_);
 

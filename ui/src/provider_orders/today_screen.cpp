@@ -4,12 +4,14 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/platform_providers.h"
 #include "core/src/providers_orders.h"
+#include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "ui/src/common/async_view.h"
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/provider_orders/order_tile.h"
 #include "ui/src/provider_orders/order_wording.h"
 
@@ -143,7 +145,7 @@ Stat::Stat(const QString& iconName, const QString& label, const QString& value,
     badge->setAlignment(Qt::AlignCenter);
     QColor tint = colour;
     tint.setAlphaF(0.12);
-    badge->setStyleSheet(u"background: %1; border-radius: 20px;"_s.arg(tint.name(QColor::HexArgb)));
+    setPanelLook(badge, {.fill = tint, .radius = 20});
     badge->setPixmap(icon(iconName, colour, 22).pixmap(22, 22));
     column->addWidget(badge, 0, Qt::AlignLeading);
     column->addWidget(textLabel(value, u"todayStatValue"_s, frame, {20, QFont::Bold}));
@@ -157,18 +159,18 @@ QList<StatText> statTexts(const ProviderDashboard& d, FacilityType type, bool sh
     };
     QList<StatText> stats{
         {u"mark_email_unread"_s, count(d.ordersPending, u"طلب جديد"_s, u"طلبات جديدة"_s),
-         Fmt::n(double(d.ordersPending)), QColor::fromRgba(0xFFF2A900)},
+         Fmt::n(double(d.ordersPending)), Colors::warning},
         {u"inventory_2"_s, count(d.ordersInProgress, u"طلب جاري"_s, u"طلبات جارية"_s),
          Fmt::n(double(d.ordersInProgress)), OrderWording::of(type).accent()},
         {u"task_alt"_s,
          count(d.ordersCompletedToday, pharmacy ? u"طلب استُلم اليوم"_s : u"طلب اكتمل اليوم"_s,
                pharmacy ? u"استُلمت اليوم"_s : u"اكتملت اليوم"_s),
-         Fmt::n(double(d.ordersCompletedToday)), QColor::fromRgba(0xFF1FA35B)},
-        {u"payments"_s, u"إيراد اليوم"_s, Fmt::money(d.revenueToday), QColor::fromRgba(0xFF12355B)},
+         Fmt::n(double(d.ordersCompletedToday)), Colors::success},
+        {u"payments"_s, u"إيراد اليوم"_s, Fmt::money(d.revenueToday), Colors::navy},
     };
     if (showCommission)
         stats.append({u"account_balance_wallet"_s, u"عمولة المنصة المستحقة"_s,
-                      Fmt::money(d.commissionUnsettled), QColor::fromRgba(0xFF7B5CD6)});
+                      Fmt::money(d.commissionUnsettled), Colors::accent});
     return stats;
 }
 

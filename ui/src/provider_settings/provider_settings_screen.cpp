@@ -15,6 +15,7 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/tap_card.h"
 #include "ui/src/common/validators.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/provider_orders/quote_line_card.h"
 
 #include <QtGui/QTextCursor>
@@ -39,10 +40,6 @@ namespace zuvo {
 namespace settings_screen {
 
 namespace {
-
-QString css(const QColor& colour) {
-    return colour.name(QColor::HexRgb);
-}
 
 // An icon, a title with its subtitle under it, and optionally a trailing icon: the rows of the
 // header card and of the integrations tile.
@@ -76,8 +73,7 @@ QWidget* avatar(QWidget* parent) {
     const QColor accent = parent->palette().color(QPalette::Highlight);
     QColor fill = accent;
     fill.setAlphaF(0.15f);
-    circle->setStyleSheet(u"QFrame#avatar { background-color: %1; border-radius: 22px; }"_s.arg(
-        fill.name(QColor::HexArgb)));
+    setPanelLook(circle, {.fill = fill, .radius = 22});
     auto* centre = new QVBoxLayout(circle);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(iconLabel(u"person"_s, accent, 26, circle), 0, Qt::AlignCenter);
@@ -402,17 +398,13 @@ ProviderSettingsScreen::ProviderSettingsScreen(kit::ProviderContainer& container
         QPushButton* change =
             outlinedButton(wording.switchLabel(), u"switchFacilityButton"_s, body);
         change->setIcon(icon(u"swap_horiz"_s, change->palette().color(QPalette::ButtonText), 18));
-        // The theme's buttons would put the icon and the text apart in a wide button.
-        change->setStyleSheet(u"QPushButton { text-align: center; }"_s);
         connect(change, &QPushButton::clicked, this, [run = inputs.switchFacility] { run(); });
         column->addWidget(change);
     }
 
     logoutButton_ = outlinedButton(u"تسجيل الخروج"_s, u"logoutButton"_s, body);
     logoutButton_->setIcon(icon(u"logout"_s, Colors::error, 18));
-    logoutButton_->setStyleSheet(
-        u"QPushButton { color: %1; border: 1px solid %1; text-align: center; }"_s.arg(
-            settings_screen::css(Colors::error)));
+    setButtonAccent(logoutButton_, Colors::error);
     connect(logoutButton_, &QPushButton::clicked, this, [this] { kit::detach(signOut()); });
     column->addWidget(logoutButton_);
     column->addStretch();

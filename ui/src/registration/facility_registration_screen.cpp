@@ -15,6 +15,7 @@
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/modal.h"
 #include "ui/src/common/validators.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/location/location_picker.h"
 #include "ui/src/registration/registration_photos.h"
 
@@ -155,9 +156,8 @@ void FacilityRegistrationScreen::addDocumentsPart(QWidget* body, QVBoxLayout* co
     addPhotos_ = outlinedButton(u"إضافة صور"_s, u"addPhotosButton"_s, documentsRow_);
     addPhotos_->setIcon(
         icon(u"photo_camera"_s, addPhotos_->palette().color(QPalette::ButtonText), 20));
-    // As high as the photos; the theme's own minimum would win over a fixed height.
-    addPhotos_->setStyleSheet(
-        u"QPushButton { min-height: %1px; max-height: %1px; }"_s.arg(kThumb - 2));
+    // As high as the photos beside it.
+    addPhotos_->setFixedHeight(kThumb);
     connect(addPhotos_, &QPushButton::clicked, this, [this] { kit::detach(pickDocuments()); });
     documentsFlow_->addWidget(addPhotos_);
     column->addWidget(documentsRow_);
@@ -227,10 +227,9 @@ void FacilityRegistrationScreen::redrawDocuments() {
         thumb->setPixmap(thumbnail(documents_.at(i).bytes, devicePixelRatioF()));
         auto* remove = new QToolButton(thumb);
         remove->setObjectName(u"removeDocument"_s);
-        remove->setIcon(icon(u"close"_s, Qt::white, 14));
+        remove->setIcon(icon(u"close"_s, Colors::onAccent, 14));
         remove->setFixedSize(22, 22);
-        remove->setStyleSheet(u"QToolButton { background-color: rgba(0, 0, 0, 0.6); border: none; "
-                              u"border-radius: 11px; }"_s);
+        setToolButtonLook(remove, Colors::shadow(153), 11);
         // The top end corner: the left one in a right-to-left layout.
         remove->move(isRightToLeft() ? 4 : kThumb - 26, 4);
         const UploadFile document = documents_.at(i);

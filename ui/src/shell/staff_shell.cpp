@@ -9,6 +9,7 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/logo.h"
 #include "ui/src/common/message_bar.h"
+#include "ui/src/common/zuvo_style.h"
 #include "ui/src/facility/facility_bar.h"
 #include "ui/src/facility/pending_approval_banner.h"
 
@@ -42,10 +43,12 @@ public:
             badge_->setObjectName(QStringLiteral(u"badge"));
             badge_->setAlignment(Qt::AlignCenter);
             badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
-            badge_->setStyleSheet(QStringLiteral(u"QLabel { background-color: %1; color: white; "
-                                                 u"border-radius: 8px; padding: 0px 4px; "
-                                                 u"font-size: 11px; }")
-                                      .arg(Colors::error.name()));
+            setPanelLook(badge_, {.fill = Colors::error, .radius = 8});
+            setTextColor(badge_, Colors::onAccent);
+            QFont small = badge_->font();
+            small.setPixelSize(11);
+            badge_->setFont(small);
+            badge_->setContentsMargins(4, 0, 4, 0);
             badge_->setMinimumSize(16, 16);
             badge_->hide();
         }
@@ -102,15 +105,6 @@ private:
 
 } // namespace detail
 
-namespace {
-
-QString buttonSheet() {
-    return QStringLiteral(u"QToolButton { border: none; background: transparent; "
-                          u"padding: 6px 4px; font-size: 12px; }");
-}
-
-} // namespace
-
 StaffShell::StaffShell(StaffShellConfig config, QWidget* body, StaffShellValues values,
                        QWidget* parent)
     : QWidget(parent), config_(std::move(config)), values_(std::move(values)) {
@@ -126,11 +120,8 @@ StaffShell::StaffShell(StaffShellConfig config, QWidget* body, StaffShellValues 
     row->addWidget(rail_);
     auto* divider = new QFrame(this);
     divider->setObjectName(QStringLiteral(u"railDivider"));
-    divider->setFrameShape(QFrame::VLine);
     divider->setFixedWidth(1);
-    divider->setStyleSheet(QStringLiteral(u"QFrame#railDivider { background-color: %1; "
-                                          u"border: none; }")
-                               .arg(palette().color(QPalette::Mid).name()));
+    setPanelLook(divider, {.fill = palette().color(QPalette::Mid)});
     divider_ = divider;
     row->addWidget(divider_);
 
@@ -177,7 +168,7 @@ QWidget* StaffShell::buildRail() {
     auto* rail = new QWidget(this);
     rail->setObjectName(QStringLiteral(u"navigationRail"));
     rail->setFixedWidth(88);
-    rail->setStyleSheet(buttonSheet());
+    setFlatToolButtons(rail, 12, 6, 4);
     auto* column = new QVBoxLayout(rail);
     column->setContentsMargins(4, 16, 4, 16);
     column->setSpacing(8);
@@ -198,10 +189,8 @@ QWidget* StaffShell::buildRail() {
 QWidget* StaffShell::buildBottomBar() {
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral(u"bottomBar"));
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(buttonSheet() +
-                       QStringLiteral(u"QWidget#bottomBar { background-color: %1; }")
-                           .arg(palette().color(QPalette::Midlight).name()));
+    setFlatToolButtons(bar, 12, 6, 4);
+    setPanelLook(bar, {.fill = palette().color(QPalette::Midlight)});
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 4, 8, 4);
     row->setSpacing(4);
