@@ -26,27 +26,26 @@ void reloadPayments(QWidget*, kit::ProviderContainer& c) {
 }
 
 Row contractsRow(const char* name, int n) {
-    return {.name = name,
-            .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
-                return new zuvo::ContractsScreen(c, kLab, page);
+    return {
+        .name = name,
+        .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+            return new zuvo::ContractsScreen(c, kLab, page);
+        },
+        .fill =
+            [n](Server& s) {
+                Json rows = Json::array();
+                for (int i = 0; i < n; ++i)
+                    rows.push_back({{"id", i + 1},
+                                    {"name", "شركة " + std::to_string(i + 1)},
+                                    {"is_active", i % 4 != 0},
+                                    {"discount_percent", 10},
+                                    {"cover_percent", 80},
+                                    {"balance", i * 10}});
+                s.get(u"/provider/12/lab-companies"_s, Answer::json(Json{{"data", rows}}));
             },
-            .fill =
-                [n](Server& s) {
-                    Json rows = Json::array();
-                    for (int i = 0; i < n; ++i)
-                        rows.push_back({{"id", i + 1},
-                                        {"name", "شركة " + std::to_string(i + 1)},
-                                        {"is_active", i % 4 != 0},
-                                        {"discount_percent", 10},
-                                        {"cover_percent", 80},
-                                        {"balance", i * 10}});
-                    s.get(u"/provider/12/lab-companies"_s, Answer::json(Json{{"data", rows}}));
-                },
-            .shows = u"contractsList"_s,
-            .reload =
-                [](QWidget*, kit::ProviderContainer& c) {
-                    c.invalidate(zuvo::contractsProvider(kLab));
-                }};
+        .shows = u"contractsList"_s,
+        .reload = [](QWidget*,
+                     kit::ProviderContainer& c) { c.invalidate(zuvo::contractsProvider(kLab)); }};
 }
 
 const Rows moneyRows{{

@@ -252,7 +252,7 @@ QString LabOfficeRepository::companyPath(qint64 companyId) const {
     return companiesPath() + u'/' + number(companyId);
 }
 
-QCoro::Task<> LabOfficeRepository::saveCompany(Json body, std::optional<qint64> companyId) const {
+QCoro::Task<> LabOfficeRepository::sendCompany(Json body, std::optional<qint64> companyId) const {
     if (!companyId)
         return post(api_, companiesPath(), std::move(body));
     return patch(api_, companyPath(*companyId), std::move(body));
@@ -260,7 +260,12 @@ QCoro::Task<> LabOfficeRepository::saveCompany(Json body, std::optional<qint64> 
 
 QCoro::Task<> LabOfficeRepository::saveCompany(CompanyTerms terms,
                                                std::optional<qint64> companyId) const {
-    return saveCompany(bodyOf(terms), companyId);
+    return sendCompany(bodyOf(terms), companyId);
+}
+
+QCoro::Task<> LabOfficeRepository::saveCompany(ContractFields contract,
+                                               std::optional<qint64> companyId) const {
+    return sendCompany(bodyOf(contract), companyId);
 }
 
 QCoro::Task<> LabOfficeRepository::payCompany(qint64 companyId, CompanyPayment payment) const {

@@ -3,6 +3,7 @@
 #include "core/src/api/api_client.h"
 #include "core/src/json/json.h"
 #include "core/src/models/company_statement.h"
+#include "core/src/models/contract.h"
 #include "core/src/models/desk_catalog.h"
 #include "core/src/models/desk_records.h"
 #include "core/src/models/lab_company.h"
@@ -88,9 +89,8 @@ public:
     QString companyPath(qint64 companyId) const;
     // Without an id a new company is added; with one that company is changed.
     QCoro::Task<> saveCompany(CompanyTerms terms, std::optional<qint64> companyId) const;
-    // The same for a contract, whose form sends its whole body (name, percentages, terms,
-    // letter, activity and grades).
-    QCoro::Task<> saveCompany(Json body, std::optional<qint64> companyId) const;
+    // The same for a contract: name, percentages, terms, letter, activity and grades.
+    QCoro::Task<> saveCompany(ContractFields contract, std::optional<qint64> companyId) const;
     QCoro::Task<> payCompany(qint64 companyId, CompanyPayment payment) const;
     // GET .../lab-companies/<id>: what the company owes and has paid, with its orders.
     QCoro::Task<CompanyStatement> companyStatement(qint64 companyId) const;
@@ -122,6 +122,7 @@ public:
 
 private:
     QString orderPath(qint64 orderId) const;
+    QCoro::Task<> sendCompany(Json body, std::optional<qint64> companyId) const;
 
     std::shared_ptr<ApiClient> api_;
     qint64 facilityId_;

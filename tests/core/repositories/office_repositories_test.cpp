@@ -149,16 +149,28 @@ TEST_F(OfficeRepositoriesTest, LabScreensRequestsAreBuiltByTheOffice) {
          q("/provider/12/lab-worklist"),
          std::nullopt,
          {}},
-        {"new company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), std::nullopt); },
-         post, q("/provider/12/lab-companies"), std::nullopt, R"({"name":"نيل"})"},
+        {"new contract",
+         [&] {
+             return lab.saveCompany(ContractFields{.name = q("نيل"),
+                                                   .discount = 10,
+                                                   .cover = 80,
+                                                   .terms = q("بخطاب"),
+                                                   .requiresLetter = true,
+                                                   .grades = {{q("أولى"), 90}}},
+                                    std::nullopt);
+         },
+         post, q("/provider/12/lab-companies"), std::nullopt,
+         R"({"name":"نيل","discount_percent":10.0,"cover_percent":80.0,"terms":"بخطاب","requires_letter":true,"is_active":true,"grades":[{"name":"أولى","cover_percent":90.0}]})"},
         {"new company's terms",
          [&] {
              return lab.saveCompany(CompanyTerms{q("نيل"), 10, 0}, std::nullopt);
          },
          post, q("/provider/12/lab-companies"), std::nullopt,
          R"({"name":"نيل","discount_percent":10.0,"cover_percent":0.0})"},
-        {"changed company", [&] { return lab.saveCompany(parsed(R"({"name":"نيل"})"), 4); }, patch,
-         q("/provider/12/lab-companies/4"), std::nullopt, R"({"name":"نيل"})"},
+        {"changed contract",
+         [&] { return lab.saveCompany(ContractFields{.name = q("نيل"), .active = false}, 4); },
+         patch, q("/provider/12/lab-companies/4"), std::nullopt,
+         R"({"name":"نيل","discount_percent":0.0,"cover_percent":0.0,"terms":null,"requires_letter":false,"is_active":false,"grades":[]})"},
         {"company payment",
          [&] {
              return lab.payCompany(4, {100.0, std::nullopt});

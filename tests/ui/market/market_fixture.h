@@ -6,7 +6,4 @@ namespace zuvo::test {
 
 inline constexpr qint64 kFacility = 12;
 
-// The former name of PushedPageFixture, kept while tests move over to it.
-using MarketFixture = PushedPageFixture;
-
 } // namespace zuvo::test

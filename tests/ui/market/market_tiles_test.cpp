@@ -15,7 +15,7 @@ namespace {
 using market_tiles::PasswordChange;
 using market_tiles::passwordRefusal;
 
-class MarketEntriesTest : public MarketFixture {
+class MarketEntriesTest : public PushedPageFixture {
 protected:
     // The tiles of both groups, by name, in their order.
     QStringList tilesFor(StaffRole role) {

@@ -1,6 +1,6 @@
 #include "core/src/fmt/fmt.h"
-#include "tests/support/widgets/row_clicks.h"
 #include "core/src/providers_screens.h"
+#include "tests/support/widgets/row_clicks.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/busy_button.h"
@@ -25,7 +25,7 @@ const QString testsPath = u"/provider/12/lab-tests"_s;
 const char* catalogue = R"({"data":[{"id":1,"name":"Creatinine"},{"id":2,"name":"Urea"},
     {"id":3,"name":"Uric acid"}]})";
 
-class PanelsScreenTest : public MarketFixture {
+class PanelsScreenTest : public PushedPageFixture {
 protected:
     void openScreen(const char* panels) {
         server().on(get, panelsPath, Answer::json(json(panels)));

@@ -27,7 +27,7 @@ const char* pastShifts = R"({"data":[
     {"name":"Sara","closed_at":"2025-03-04 20:00","difference":"-3"},
     {"name":"علي","closed_at":null,"difference":null}]})";
 
-class ShiftScreenTest : public MarketFixture {
+class ShiftScreenTest : public PushedPageFixture {
 protected:
     void serve(const char* shift, const char* shifts = pastShifts) {
         server().on(get, shiftPath, Answer::json(json(shift)));

@@ -36,7 +36,7 @@ bool choose(QComboBox* box, int index) {
     return waitUntil([&] { return !list->isVisible(); });
 }
 
-class ZonesScreenTest : public MarketFixture {
+class ZonesScreenTest : public PushedPageFixture {
 protected:
     void openScreen(bool canEdit, const char* zones = twoZones) {
         server().on(get, zonesPath, Answer::json(json(zones)));

@@ -37,7 +37,7 @@ Json hook(qint64 id, bool active = true, Json reason = nullptr) {
                 {"events", Json::array({"order.created"})}};
 }
 
-class ConnectScreenTest : public MarketFixture {
+class ConnectScreenTest : public PushedPageFixture {
 protected:
     void openScreen() {
         open([this](const kit::PageContext& page) {

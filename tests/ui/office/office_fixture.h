@@ -47,7 +47,4 @@ protected:
     }
 };
 
-// The former name of OfficeRowsFixture, kept while tests move over to it.
-using OfficeFixture = OfficeRowsFixture;
-
 } // namespace zuvo::test

@@ -41,7 +41,7 @@ struct Themed {
 };
 
 // The office screens of the owner on a clock that stands still on 17 March 2026.
-class OwnerScreensTest : public MarketFixture {
+class OwnerScreensTest : public PushedPageFixture {
 protected:
     OwnerScreensTest() { restartAt(QDateTime(QDate(2026, 3, 17), QTime(15, 30))); }
 

@@ -24,7 +24,7 @@ QString payPath(qint64 member) {
     return kPayroll + u"/"_s + QString::number(member);
 }
 
-class PayrollScreenTest : public MarketFixture {
+class PayrollScreenTest : public PushedPageFixture {
 protected:
     PayrollScreenTest() {
         app.emplace(std::vector<kit::Override>{

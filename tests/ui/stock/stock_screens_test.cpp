@@ -26,9 +26,9 @@ const char* supplies = R"({"data":[
     {"id":4,"name":"شرائط سكر","unit":"علبة","min_qty":5,"stock":3,"low":true},
     {"id":7,"name":"قفازات","min_qty":0,"stock":120}]})";
 
-class StockScreensTest : public MarketFixture {
+class StockScreensTest : public PushedPageFixture {
 protected:
-    using MarketFixture::MarketFixture;
+    using PushedPageFixture::PushedPageFixture;
 
     void openSupplies(bool canEdit = true, const char* report = R"({"data":{}})") {
         server().on(get, suppliesPath, Answer::json(json(supplies)));

@@ -231,7 +231,8 @@ void TreasuriesExpensesTab::addTreasuries(QWidget* page, QVBoxLayout* column) {
         [this](const QList<Treasury>& rows) { return treasuryCards(rows); }, page);
     treasuries->setObjectName(u"treasuriesView"_s);
     column->addWidget(treasuries);
-    treasuries_.watch(container_, treasuriesProvider(facilityId_), this, [this] { updateButtons(); });
+    treasuries_.watch(container_, treasuriesProvider(facilityId_), this,
+                      [this] { updateButtons(); });
 }
 
 void TreasuriesExpensesTab::addExpenses(QWidget* page, QVBoxLayout* column) {

@@ -6,9 +6,12 @@ namespace zuvo {
 
 namespace change_step {
 
-void report(const QPointer<QWidget>& screen, std::exception_ptr failure) {
-    if (screen)
-        showError(screen, std::move(failure));
+void finish(const QPointer<QWidget>& screen, std::exception_ptr failure,
+            const std::function<void()>& reload, Reload after) {
+    if (failure && screen)
+        showError(screen, failure);
+    if (reload && (!failure || after == Reload::Always))
+        reload();
 }
 
 } // namespace change_step
@@ -21,10 +24,7 @@ QCoro::Task<bool> runChange(QPointer<QWidget> screen, QCoro::Task<> change,
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        change_step::report(screen, failure);
-    if (reload && (!failure || after == Reload::Always))
-        reload();
+    change_step::finish(screen, failure, reload, after);
     co_return !failure;
 }
 

@@ -17,8 +17,10 @@ namespace zuvo {
 enum class Reload { OnSuccess, Always };
 
 namespace change_step {
-// Shows failure with showError while screen is there.
-void report(const QPointer<QWidget>& screen, std::exception_ptr failure);
+// After the change: shows a failure with showError while screen is there, then reloads as after
+// says.
+void finish(const QPointer<QWidget>& screen, std::exception_ptr failure,
+            const std::function<void()>& reload, Reload after);
 } // namespace change_step
 
 // The one change step of a screen: awaits change, passes a failure to showError while screen is
@@ -36,10 +38,7 @@ requires(!std::is_void_v<T>) QCoro::Task<std::optional<T>> runChange(
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
-        change_step::report(screen, failure);
-    if (reload && (!failure || after == Reload::Always))
-        reload();
+    change_step::finish(screen, failure, reload, after);
     co_return answer;
 }
 

@@ -251,7 +251,7 @@ QCoro::Task<> ContractForm::save(QPointer<ContractForm> self) {
     }
     const auto office = self->container_.read(labOfficeProvider(self->facilityId_));
     try {
-        QCoro::Task<> sending = office->saveCompany(bodyOf(*checked.fields), self->id_);
+        QCoro::Task<> sending = office->saveCompany(*checked.fields, self->id_);
         co_await std::move(sending);
     } catch (...) {
         if (self)

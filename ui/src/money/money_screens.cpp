@@ -92,8 +92,7 @@ QCoro::Task<> editThenSend(QPointer<QWidget> screen, FormDialog* dialog,
         showInfo(screen, checked.refusal);
         co_return;
     }
-    QCoro::Task<std::optional<Json>> sending =
-        runChange(screen, checked.send(), std::move(reload));
+    QCoro::Task<std::optional<Json>> sending = runChange(screen, checked.send(), std::move(reload));
     co_await std::move(sending);
 }
 

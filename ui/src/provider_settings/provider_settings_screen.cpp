@@ -1,8 +1,8 @@
 #include "ui/src/provider_settings/provider_settings_screen.h"
 
-#include "core/src/repositories/provider_repository.h"
 #include "core/src/json/json.h"
 #include "core/src/providers_orders.h"
+#include "core/src/repositories/provider_repository.h"
 #include "core/src/theme/colors.h"
 #include "kit/async/detach.h"
 #include "kit/state/provider_container.h"
