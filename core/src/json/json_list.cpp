@@ -1,6 +1,7 @@
 #include "core/src/json/json_list.h"
 
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtCore/QThreadPool>
 
 #include <algorithm>
 #include <limits>
@@ -327,9 +328,14 @@ forEachInList(QByteArrayView text, const ListPath& path,
             take(slice.index, i, std::move(*value));
         }
     };
-    if (slices.size() > 1)
+    if (slices.size() > 1) {
+        // Read from a pool thread, the slices need a thread beside it: on a one-core machine
+        // the pool has a single thread, which would wait for itself.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        pool->releaseThread();
         QtConcurrent::blockingMap(slices, parse);
-    else if (!slices.empty())
+        pool->reserveThread();
+    } else if (!slices.empty())
         parse(slices.front());
     if (!std::ranges::all_of(slices, &Slice::parsed))
         return std::nullopt;

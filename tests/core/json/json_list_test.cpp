@@ -1,4 +1,8 @@
 #include "core/src/json/json_list.h"
+#include "tests/support/core/wait_until.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtCore/QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +151,26 @@ TEST(JsonListTest, ALongListParsedInSlicesIsTheWholeParse) {
     text.replace(text.find(R"({"id":777,)"), 9, R"({"id":77 7,)");
     EXPECT_FALSE(parseJson(QByteArrayView(text)));
     EXPECT_FALSE(parseListInSlices(QByteArrayView(text), "data"));
+}
+
+// A read runs on a pool thread; on a one-core machine that thread is the pool's only one, and
+// the slices must not wait for it.
+TEST(JsonListTest, AListReadOnThePoolsOnlyThreadIsReadWhole) {
+    std::string text = R"({"data":[)";
+    for (int i = 0; i < 1000; ++i)
+        text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    text += "]}";
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QFuture<std::optional<Json>> read = QtConcurrent::run(
+        pool, [&text] { return parseListInSlices(QByteArrayView(text), "data"); });
+    const bool ended = zuvo::test::waitUntil([&read] { return read.isFinished(); });
+    pool->setMaxThreadCount(threads); // frees a read that waits, so that the program can end
+    read.waitForFinished();
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(read.result());
+    EXPECT_EQ(*read.result(), *parseJson(QByteArrayView(text)));
 }
 
 TEST(JsonListTest, AListNestedInTheAnswerIsFoundInsideItsObjects) {

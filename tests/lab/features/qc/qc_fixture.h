@@ -26,8 +26,11 @@ protected:
         start();
         kit::ProviderContainer* c = &container();
         push([c](const kit::PageContext& page) { return new lab::LabQcScreen(*c, page); });
+        // A page of thousands of rows takes seconds to build under the sanitizers on a busy
+        // machine: the wait ends as soon as it is there.
         ASSERT_TRUE(waitUntil(
-            [&] { return named<QWidget>(u"qcList"_s) || named<QWidget>(u"errorRetry"_s); }));
+            [&] { return named<QWidget>(u"qcList"_s) || named<QWidget>(u"errorRetry"_s); },
+            std::chrono::seconds(30)));
     }
 
     // The runs as their rows show them; none when the list is not there.
