@@ -196,12 +196,9 @@ QList<DayClosing> closingsOf(const std::vector<Json>& rows) {
 }
 
 QList<Expense> expensesOf(const Json& answer) {
-    QList<Expense> expenses;
-    const std::vector<const Json*> rows = objectListView(answer, "data");
-    expenses.reserve(qsizetype(rows.size()));
     // Accounts, dates and treasuries repeat down the vouchers.
     SharedTexts texts;
-    for (const Json* entry : rows) {
+    const auto read = [&texts](const Json* entry) {
         const Json& row = *entry;
         Expense expense;
         expense.id = integerId(row, "id");
@@ -212,9 +209,9 @@ QList<Expense> expensesOf(const Json& answer) {
         expense.treasuryName = texts.of(row, "treasury_name");
         if (const Json* notes = field(row, "notes"))
             expense.notes = textForm(*notes);
-        expenses.append(std::move(expense));
-    }
-    return expenses;
+        return expense;
+    };
+    return readAll<QList<Expense>>(objectListView(answer, "data"), read);
 }
 
 } // namespace zuvo

@@ -75,9 +75,7 @@ double attendanceNumber(const Json* value) {
 
 AttendanceSummary AttendanceSummary::fromJson(const Json& data) {
     AttendanceSummary summary;
-    const std::vector<const Json*> employees = mapsUnder(data, "employees");
-    summary.employees.reserve(qsizetype(employees.size()));
-    for (const Json* row : employees) {
+    const auto readEmployee = [](const Json* row) {
         EmployeeAttendance employee;
         employee.name = textOf(*row, "name");
         employee.presentDays = attendanceNumber(field(*row, "present_days"));
@@ -86,13 +84,13 @@ AttendanceSummary AttendanceSummary::fromJson(const Json& data) {
         employee.overtimeMinutes = attendanceNumber(field(*row, "overtime_minutes"));
         employee.workedHours = attendanceNumber(field(*row, "worked_hours"));
         employee.biometricCode = presentText(*row, "biometric_code");
-        summary.employees.append(std::move(employee));
-    }
+        return employee;
+    };
+    summary.employees =
+        readAll<QList<EmployeeAttendance>>(mapsUnder(data, "employees"), readEmployee);
     // A month of a large staff: each name, date, clock time and status repeats down the rows.
     SharedTexts texts;
-    const std::vector<const Json*> daily = mapsUnder(data, "daily");
-    summary.daily.reserve(qsizetype(daily.size()));
-    for (const Json* row : daily) {
+    const auto readDay = [&texts](const Json* row) {
         AttendanceDay day;
         day.name = texts.of(*row, "name");
         day.date = texts.of(*row, "date");
@@ -100,17 +98,16 @@ AttendanceSummary AttendanceSummary::fromJson(const Json& data) {
         day.lastOut = texts.present(*row, "last_out");
         day.statusText = texts.of(*row, "status");
         day.status = dayStatusOf(day.statusText);
-        summary.daily.append(std::move(day));
-    }
+        return day;
+    };
+    summary.daily = readAll<QList<AttendanceDay>>(mapsUnder(data, "daily"), readDay);
     return summary;
 }
 
 QList<Punch> punchesOf(const std::vector<Json>& rows) {
-    QList<Punch> punches;
-    punches.reserve(qsizetype(rows.size()));
     // Members, their codes, the devices and the sources repeat down a period's log.
     SharedTexts texts;
-    for (const Json& row : rows) {
+    const auto read = [&texts](const Json& row) {
         Punch punch;
         punch.id = lenientInt(row, "id");
         // Only the text "out" has the text form "out".
@@ -127,14 +124,13 @@ QList<Punch> punchesOf(const std::vector<Json>& rows) {
         punch.sourceText = texts.of(row, "source");
         punch.source = punchSourceOf(punch.sourceText);
         punch.deviceName = texts.present(row, "device_name");
-        punches.append(std::move(punch));
-    }
-    return punches;
+        return punch;
+    };
+    return readAll<QList<Punch>>(rows, read);
 }
 
 QList<PunchDevice> punchDevicesOf(const std::vector<Json>& rows) {
-    QList<PunchDevice> devices;
-    for (const Json& row : rows) {
+    const auto read = [](const Json& row) {
         PunchDevice device;
         device.id = lenientInt(row, "id");
         device.name = textOf(row, "name");
@@ -142,14 +138,13 @@ QList<PunchDevice> punchDevicesOf(const std::vector<Json>& rows) {
         device.serialNumber = presentText(row, "serial_number");
         device.tokenPrefix = textOf(row, "token_prefix");
         device.lastSyncAt = presentText(row, "last_sync_at");
-        devices.append(std::move(device));
-    }
-    return devices;
+        return device;
+    };
+    return readAll<QList<PunchDevice>>(rows, read);
 }
 
 QList<WorkShift> workShiftsOf(const std::vector<Json>& rows) {
-    QList<WorkShift> shifts;
-    for (const Json& row : rows) {
+    const auto read = [](const Json& row) {
         WorkShift shift;
         shift.id = lenientInt(row, "id");
         shift.name = textOf(row, "name");
@@ -157,9 +152,9 @@ QList<WorkShift> workShiftsOf(const std::vector<Json>& rows) {
         shift.startsAt = textOf(row, "starts_at");
         shift.endsAt = textOf(row, "ends_at");
         shift.graceMinutes = attendanceNumber(field(row, "grace_minutes"));
-        shifts.append(std::move(shift));
-    }
-    return shifts;
+        return shift;
+    };
+    return readAll<QList<WorkShift>>(rows, read);
 }
 
 DeviceConnection DeviceConnection::fromAnswer(const Json& answer) {
