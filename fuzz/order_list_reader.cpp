@@ -29,7 +29,7 @@ template <class T, class Read> std::variant<T, std::string> outcome(Read&& read)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<ListRead<UnsettledOrder>> list =
-        readListInSlices<UnsettledOrder>(text, "data", UnsettledOrder::fromJson);
+        readListInSlices<UnsettledOrder>(text, "data", OrderListReader());
     if (!list)
         return 0;
     const std::optional<Json> whole = parseJson(text);

@@ -3,11 +3,14 @@
 #include "core/src/json/record_reader.h"
 #include "core/src/models/shared_texts.h"
 
+#include <QtCore/QMutex>
 #include <QtCore/QStringList>
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 
 namespace zuvo {
 
@@ -187,10 +190,10 @@ Order Order::fromJson(Json obj) {
 UnsettledOrder UnsettledOrder::fromJson(Json obj) {
     UnsettledOrder read;
     Order& o = read.order;
-    // A date-time is read from its value alone, and never fails: moved out now, read in settle.
+    // A date-time is read from its value alone, and never fails: kept now, read in settle.
     const auto later = [&obj](std::string_view key) {
         const auto found = obj.find(key);
-        return found == obj.end() ? Json() : std::move(*found);
+        return found == obj.end() ? SentDate() : SentDate(*found);
     };
     o.id = requireInt(obj, "id");
     o.code = textOr(obj, "code");
@@ -240,11 +243,48 @@ UnsettledOrder UnsettledOrder::fromJson(Json obj) {
     return read;
 }
 
+// A SharedTexts for each thread that reads: none is shared between threads, and the lock is
+// taken once an order, to find the thread's own.
+struct OrderListReader::Texts {
+    QMutex lock;
+    std::unordered_map<Qt::HANDLE, SharedTexts> byThread; // its elements stay where they are
+
+    SharedTexts& mine() {
+        const QMutexLocker locked(&lock);
+        return byThread[QThread::currentThreadId()];
+    }
+};
+
+OrderListReader::OrderListReader() : texts_(std::make_shared<Texts>()) {}
+
+UnsettledOrder OrderListReader::operator()(Json obj) const {
+    UnsettledOrder read = UnsettledOrder::fromJson(std::move(obj));
+    shareTexts(read.order, texts_->mine());
+    return read;
+}
+
+SentDate::SentDate(const Json& value) {
+    if (!value.is_string())
+        return;
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.size() <= std::size_t(kHeld)) {
+        std::copy(text.begin(), text.end(), text_.begin());
+        size_ = static_cast<signed char>(text.size());
+    } else
+        longer_ = value;
+}
+
+std::optional<QDateTime> SentDate::read() const {
+    if (size_ >= 0)
+        return lenientDate(Json(std::string(text_.data(), std::size_t(size_))));
+    return longer_.is_null() ? std::nullopt : lenientDate(longer_);
+}
+
 Order UnsettledOrder::settle() && {
-    order.createdAt = lenientDate(dates[0]);
-    order.scheduledFor = lenientDate(dates[1]);
-    order.respondBy = lenientDate(dates[2]);
-    order.quoteExpiresAt = lenientDate(dates[3]);
+    order.createdAt = dates[0].read();
+    order.scheduledFor = dates[1].read();
+    order.respondBy = dates[2].read();
+    order.quoteExpiresAt = dates[3].read();
     return std::move(order);
 }
 

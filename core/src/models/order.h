@@ -184,15 +184,47 @@ struct Order {
     bool operator==(const Order&) const = default;
 };
 
+// A date-time of an order as sent, until it is read: a text of an ISO date-time's length held in
+// place, so that orders read on the pool's threads leave no blocks of theirs to be freed on the
+// thread that reads the dates; a longer text as its JSON value. Only texts can hold a date.
+class SentDate {
+public:
+    SentDate() = default;
+    explicit SentDate(const Json& value);
+    // lenientDate of the value sent.
+    std::optional<QDateTime> read() const;
+
+private:
+    static constexpr int kHeld = 40;
+    std::array<char, kHeld> text_{};
+    signed char size_ = -1; // -1: no text held in place
+    Json longer_;           // a text longer than kHeld
+};
+
 // An order read but for its four date-times, kept as sent. Each date-time is a look-up of the
 // local zone behind one lock for the whole process: a long list reads the rest of its orders on
 // many threads at once and the date-times after, on one.
 struct UnsettledOrder {
     Order order;
-    std::array<Json, 4> dates; // created_at, scheduled_for, respond_by, quote_expires_at
+    std::array<SentDate, 4> dates; // created_at, scheduled_for, respond_by, quote_expires_at
 
     static UnsettledOrder fromJson(Json obj);
     Order settle() &&;
+};
+
+// Reads the orders of one long list as UnsettledOrder::fromJson does, on any number of threads
+// at once, each thread sharing the texts its orders repeat as it reads them: a copy is freed
+// while it is the newest block and its memory goes to the next order, where copies freed after
+// the whole read would leave thousands of holes among the orders that the process keeps
+// resident. One reader per list: its copies hold the shared texts until the last one goes.
+class OrderListReader {
+public:
+    OrderListReader();
+    UnsettledOrder operator()(Json obj) const;
+
+private:
+    struct Texts;
+    std::shared_ptr<Texts> texts_;
 };
 
 // The orders of a list read apart (readListInSlices), their date-times read on the calling

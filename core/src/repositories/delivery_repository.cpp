@@ -24,7 +24,7 @@ QCoro::Task<Deliveries> DeliveryRepository::myDeliveries() const {
     // Thousands of orders: read off the UI thread, a slice at a time.
     return deliveriesFrom(api_, api_->getListRead<Deliveries, UnsettledOrder>(
                                     base_ + QStringLiteral("/my-deliveries"), std::nullopt,
-                                    Deliveries::fromJson, UnsettledOrder::fromJson,
+                                    Deliveries::fromJson, OrderListReader(),
                                     [](ListRead<UnsettledOrder> orders) {
                                         return Deliveries::fromList(settled(std::move(orders)));
                                     }));

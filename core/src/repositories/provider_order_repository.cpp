@@ -41,7 +41,7 @@ ProviderOrderRepository::list(QStringList statuses, std::function<void(Paged<Ord
     co_return co_await api->getListRead<Paged<Order>, UnsettledOrder>(
         base_, std::move(query),
         [](Json answer) { return Paged<Order>::fromJson(std::move(answer), Order::fromJson); },
-        UnsettledOrder::fromJson,
+        OrderListReader(),
         [](ListRead<UnsettledOrder> orders) {
             return Paged<Order>::fromList(settled(std::move(orders)));
         },

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -81,8 +85,7 @@ TEST(LongListReadingTest, ReadInSlicesIsTheWholeAnswerReadInOrder) {
         const QByteArrayView view(text);
         const Json whole = parseJson(view).value();
 
-        const auto sliced =
-            readListInSlices<UnsettledOrder>(view, "data", UnsettledOrder::fromJson);
+        const auto sliced = readListInSlices<UnsettledOrder>(view, "data", OrderListReader());
         ASSERT_TRUE(sliced);
         const auto page =
             outcome<Paged<Order>>([&] { return Paged<Order>::fromList(settled(*sliced)); });
@@ -104,3 +107,37 @@ TEST(LongListReadingTest, ReadInSlicesIsTheWholeAnswerReadInOrder) {
         }
     }
 }
+
+// The sanitizers bring an allocator of their own, which does not count in mallinfo2: this runs in
+// the builds without them.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+TEST(LongListReadingTest, OrdersReadOnThePoolLeaveNoFreedBlocksAmongThem) {
+    // Each block freed after the whole read is a hole among the orders kept, resident as long
+    // as they are: a copy of a repeated text, a date-time's text read on another thread.
+    // Orders as an inbox receives them, their texts repeated down the list.
+    const std::string text = answerText([](int i) -> std::optional<std::string> {
+        const std::string id = std::to_string(i + 1);
+        return R"({"id":)" + id + R"(,"code":"LAB-)" + id +
+               R"(","created_at":"2026-03-01T10:00:00Z","notes":"المريض صائم منذ ١٢ ساعة",)"
+               R"("contact_phone":"01012345678","items":[{"id":1,"name":"صورة دم كاملة CBC"},)"
+               R"({"id":2,"name":"وظائف كبد"}],"request_items":[{"name":"وظائف كبد"}],)"
+               R"("attachments":[{"id":3,"kind":"file","mime":"image/jpeg"}],)"
+               R"("patient":{"id":9,"name":"منى أحمد","gender":"female","allergies":["بنسلين"]}})";
+    });
+    const auto freeBlocks = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.smblks + info.ordblks);
+    };
+    // A list of bare orders first, so that the pool's threads and their arenas are there before
+    // the count.
+    const std::string bare =
+        answerText([](int i) { return R"({"id":)" + std::to_string(i) + "}"; });
+    ASSERT_TRUE(readListInSlices<UnsettledOrder>(QByteArrayView(bare), "data", OrderListReader()));
+    const double before = freeBlocks();
+    auto sliced = readListInSlices<UnsettledOrder>(QByteArrayView(text), "data", OrderListReader());
+    ASSERT_TRUE(sliced);
+    const ListRead<Order> orders = settled(std::move(*sliced));
+    ASSERT_EQ(orders.records.size(), kOrders);
+    EXPECT_LT((freeBlocks() - before) / kOrders, 0.5) << "free blocks left an order";
+}
+#endif

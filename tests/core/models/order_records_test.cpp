@@ -249,6 +249,39 @@ TEST(OrderRecordTest, DatesReadAsInstantsInLocalTime) {
               utc(2024, 1, 31, 22, 30));
 }
 
+// A date-time is kept as sent and read after the rest of its order: it reads as its value read
+// alone, whatever its length and form.
+TEST(OrderRecordTest, DatesKeptUntilReadAreTheirValuesReadAlone) {
+    const std::string fraction = "2024-01-31T22:30:00.1234567891234+02:00"; // 39 characters
+    const std::vector<Json> values = {
+        Json(fraction),
+        Json(fraction + "0"),
+        Json(fraction + "00"),
+        Json("  2024-01-31 22:30:00  "),
+        Json("\u00A02024-01-31T22:30:00Z\u00A0"),
+        Json(std::string(300, ' ') + "2024-01-31"),
+        Json(""),
+        Json(20240131),
+        Json(nullptr),
+        parsed(R"({"at":"2024-01-31"})"),
+        parsed(R"(["2024-01-31"])"),
+    };
+    for (const Json& value : values) {
+        Json obj = parsed(R"({"id":1})");
+        for (const char* key : {"created_at", "scheduled_for", "respond_by", "quote_expires_at"})
+            obj[key] = value;
+        const Order o = Order::fromJson(obj);
+        const std::optional<QDateTime> alone = lenientDate(value);
+        EXPECT_EQ(o.createdAt, alone) << value.dump();
+        EXPECT_EQ(o.scheduledFor, alone) << value.dump();
+        EXPECT_EQ(o.respondBy, alone) << value.dump();
+        EXPECT_EQ(o.quoteExpiresAt, alone) << value.dump();
+    }
+    // Texts kept in place and texts past their room both hold dates.
+    EXPECT_TRUE(lenientDate(Json(fraction)));
+    EXPECT_TRUE(lenientDate(values[5]));
+}
+
 TEST(OrderRecordTest, AddressTexts) {
     struct Case {
         const char* name;
