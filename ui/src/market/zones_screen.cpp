@@ -10,7 +10,6 @@
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "ui/src/common/actions.h"
-#include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_field.h"
@@ -18,15 +17,10 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/row_card.h"
-#include "ui/src/common/switch.h"
-#include "ui/src/common/tap_card.h"
 
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -72,6 +66,25 @@ QString zoneDetail(const DeliveryZone& zone) {
     if (zone.minutes)
         parts.append(*zone.minutes + u" دقيقة"_s);
     return parts.join(u" · "_s);
+}
+
+OfficeRow zoneRow(const DeliveryZone& zone, bool canEdit) {
+    OfficeRow row{.title = zone.area ? *zone.area : u"كل "_s + zone.city,
+                  .lines = {zoneDetail(zone)},
+                  .tappable = canEdit};
+    // Without an id the zone cannot be changed; without the edit right the list only shows.
+    const bool changes = canEdit && zone.id;
+    if (canEdit)
+        row.buttons.append({.id = QString::fromLatin1(kDelete),
+                            .icon = u"delete_outline"_s,
+                            .color = errorColor(),
+                            .name = u"حذف"_s,
+                            .disabled = !changes});
+    row.buttons.append({.id = QString::fromLatin1(kSwitch),
+                        .name = u"تفعيل"_s,
+                        .switchedOn = zone.active,
+                        .disabled = !changes});
+    return row;
 }
 
 namespace {
@@ -187,66 +200,82 @@ ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, b
 }
 
 QWidget* ZonesScreen::buildList(const Json& answer) {
-    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
-    list->setObjectName(u"zonesList"_s);
-    QVBoxLayout* column = list->column();
-    column->setContentsMargins(16, 16, 16, kFloatingRoom);
-    column->setSpacing(8);
-    cardColumn<DeliveryZone>(
-        column, deliveryZonesOf(answer),
-        {u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
-         u"zonesEmpty"_s},
-        [this, list](const DeliveryZone& zone) { return zoneCard(zone, list); });
-    column->addStretch(1);
-    return list;
+    QList<DeliveryZone> zones = deliveryZonesOf(answer);
+    if (zones.isEmpty()) {
+        auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+        list->setObjectName(u"zonesList"_s);
+        QVBoxLayout* column = list->column();
+        column->setContentsMargins(16, 16, 16, kFloatingRoom);
+        column->addSpacing(24);
+        column->addWidget(emptyHint(
+            {u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
+             u"zonesEmpty"_s},
+            list));
+        column->addStretch(1);
+        return list;
+    }
+    // Painted: a facility may deliver to hundreds of zones.
+    auto* rows = new OfficeRowList(u"zonesList"_s, 700);
+    rows->setBottomRoom(kFloatingRoom);
+    QList<Keyed<DeliveryZone>> records;
+    records.reserve(zones.size());
+    qint64 standIn = 0;
+    for (DeliveryZone& zone : zones) {
+        const qint64 key = zone.id ? *zone.id : --standIn;
+        records.append({key, std::move(zone)});
+    }
+    if (canEdit_)
+        bindZoneActions(rows, records);
+    const bool canEdit = canEdit_;
+    rows->setRecords(std::move(records),
+                     {[canEdit](const DeliveryZone& zone, qint64 key) {
+                          OfficeRow row = zones_screen::zoneRow(zone, canEdit);
+                          row.key = key;
+                          return row;
+                      },
+                      [](const DeliveryZone& zone, qint64) { return oneLineOutline(zone); }},
+                     canEdit_);
+    return rows;
 }
 
-QWidget* ZonesScreen::zoneCard(const DeliveryZone& zone, QWidget* parent) {
-    auto* box = new TapCard(TapCard::Look::Raised, parent);
-    box->setObjectName(u"zoneCard"_s);
-    box->setEnabled(true);
+void ZonesScreen::bindZoneActions(OfficeRowList* rows, const QList<Keyed<DeliveryZone>>& records) {
     const QPointer<ZonesScreen> self(this);
-    const QString id = zone.id ? QString::number(*zone.id) : QString();
-
-    auto* toggle = new Switch({}, u"zoneSwitch"_s, box);
-    toggle->setChecked(zone.active);
-    toggle->setEnabled(canEdit_ && zone.id);
-    connect(toggle, &Switch::switchedTo, this, [self, zone, id](bool on) {
-        if (self && zone.id)
-            self->start(u"zone-active-"_s + id, [self, zone, on] {
-                return run(self, [id = *zone.id, on](const ZonesRepository& market) {
+    // Each list holds the zones it shows: an action keeps the zone it was started on.
+    const auto zoneOf = [records](qint64 key) -> std::optional<DeliveryZone> {
+        for (const Keyed<DeliveryZone>& record : records)
+            if (record.key == key && record.record.id)
+                return record.record;
+        return std::nullopt;
+    };
+    kit::ScopeFinder scope = kit::scopeOf(kit::ActionScope::of<ZonesScreen>(this));
+    rows->bindButton(
+        QString::fromLatin1(zones_screen::kSwitch), scope,
+        [](qint64 key) { return u"zone-active-"_s + QString::number(key); },
+        [self, zoneOf](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<DeliveryZone> zone = zoneOf(key);
+            if (!zone)
+                return {};
+            return [self, id = *zone->id, on = !zone->active] {
+                return run(self, [id, on](const ZonesRepository& market) {
                     return market.setZoneActive(id, on);
                 });
-            });
+            };
+        });
+    rows->bindButton(
+        QString::fromLatin1(zones_screen::kDelete), scope,
+        [](qint64 key) { return u"zone-delete-"_s + QString::number(key); },
+        [self, zoneOf](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<DeliveryZone> zone = zoneOf(key);
+            if (!zone)
+                return {};
+            return [self, zone = *zone] { return remove(self, zone); };
+        });
+    connect(rows, &OfficeRowList::rowPressed, this, [self, zoneOf](qint64 key) {
+        const std::optional<DeliveryZone> zone = zoneOf(key);
+        if (self && zone)
+            self->start(u"zone-edit-"_s + QString::number(key),
+                        [self, zone = *zone] { return edit(self, zone); });
     });
-    OfficeRow row{.title = zone.area ? *zone.area : u"كل "_s + zone.city,
-                  .lines = {zones_screen::zoneDetail(zone)}};
-    if (canEdit_)
-        row.buttons = {{.id = u"deleteZoneButton"_s,
-                        .icon = u"delete_outline"_s,
-                        .color = errorColor(),
-                        .name = u"حذف"_s}};
-    fillRowCard(box, row, {.title = u"zoneTitle"_s, .line = u"zoneDetail"_s}, toggle);
-    for (QLabel* label : box->findChildren<QLabel*>())
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    if (canEdit_) {
-        QAbstractButton* bin = rowCardButton(box, u"deleteZoneButton"_s);
-        bin->setEnabled(bool(zone.id));
-        connect(bin, &QAbstractButton::clicked, this, [self, zone, id] {
-            if (self && zone.id)
-                self->start(u"zone-delete-"_s + id, [self, zone] { return remove(self, zone); });
-        });
-        connect(box, &QAbstractButton::clicked, this, [self, zone, id] {
-            if (self && zone.id)
-                self->start(u"zone-edit-"_s + id, [self, zone] { return edit(self, zone); });
-        });
-    } else {
-        // Without the edit right a tap does nothing.
-        box->setCursor(Qt::ArrowCursor);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
-    return box;
 }
 
 void ZonesScreen::start(const QString& key, std::function<QCoro::Task<>()> action) {
