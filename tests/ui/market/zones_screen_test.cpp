@@ -11,6 +11,7 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 
 #include <vector>
 
@@ -311,9 +312,9 @@ TEST_F(ZonesScreenTest, AReloadDuringTheEditKeepsItsZone) {
     server().on(get, zonesPath, Answer::json(json(R"({"data":[
         {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":45,"min_order":0,"is_active":true},
         {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":true}]})")));
-    QPointer<QWidget> before = list();
     container().invalidate(getProvider(zonesPath));
-    ASSERT_TRUE(waitUntil([&] { return before.isNull() && rows().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 2 && rows()[0].key == 6; }));
+    EXPECT_EQ(rows()[0].lines.value(0), u"القاهرة · رسوم "_s + Fmt::money(45));
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_TRUE(typeText(input(dialog, u"fee"_s), u"35"_s));
     ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
@@ -354,6 +355,47 @@ TEST_F(ZonesScreenTest, ASwitchIsBusyWhileItsChangeIsSent) {
     ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
     ASSERT_TRUE(waitUntil([&] { return list() && !list()->isBusy(6, u"zoneSwitch"_s); }));
     EXPECT_EQ(count(patch, zonesPath + u"/6"_s), 1);
+}
+
+// Hundreds of zones: the reload after a switch repaints the list where it is scrolled to.
+TEST_F(ZonesScreenTest, AReloadAfterASwitchKeepsTheListWhereItIs) {
+    const auto answer = [](int switchedOff) {
+        std::string rows;
+        for (int id = 1; id <= 300; ++id)
+            rows += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) +
+                    R"(,"city":"الجيزة","area":"منطقة )" + std::to_string(id) +
+                    R"(","fee":10,"min_order":0,"is_active":)" +
+                    (id == switchedOff ? "false" : "true") + "}";
+        return json(("{\"data\":[" + rows + "]}").c_str());
+    };
+    server().on(get, zonesPath, Answer::json(answer(0)));
+    open([this](const kit::PageContext& page) {
+        return new ZonesScreen(container(), kFacility, true, page);
+    });
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 300; }));
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    ASSERT_TRUE(eventsSettled()) << "every row laid out";
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(eventsSettled());
+    const int scrolled = bar->value();
+    ASSERT_TRUE(waitUntil([&] { return list()->shownRows().size() > 2; }));
+    const QModelIndex shown = list()->shownRows().value(1);
+    ASSERT_TRUE(shown.isValid());
+    ASSERT_GT(shown.row(), 2);
+    const qint64 key = rows()[shown.row()].key;
+    const QString path = zonesPath + u"/"_s + QString::number(key);
+    server().on(patch, path, Answer::json(json("{}")));
+    server().on(get, zonesPath, Answer::json(answer(int(key))));
+    QPointer<OfficeRowList> before = list();
+    ASSERT_TRUE(pressButton(shown.row(), u"zoneSwitch"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, path) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return list() && !list()->isBusy(key, u"zoneSwitch"_s) &&
+               !switches().value(shown.row()).switchedOn.value_or(true);
+    }));
+    EXPECT_EQ(list(), before.data()) << "the list shown is updated, not built anew";
+    EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
 }
 
 // A refused change shows the server's message and the list still reloads.

@@ -189,9 +189,20 @@ ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, b
       zones_(container.read(zonesRepositoryProvider(facilityId))), canEdit_(canEdit),
       router_(page.router) {
     setObjectName(u"zonesScreen"_s);
-    setBody(AsyncView<Json>::watching(
+    auto* view = AsyncView<Json>::watching(
         container, getProvider(zonesPath()),
-        [this](const Json& answer) { return buildList(answer); }, this));
+        [this](const Json& answer) { return buildList(answer); }, this);
+    // A reload repaints the rows that changed in the list shown, where it is scrolled to.
+    view->setUpdater([this](QWidget* shown, const Json& answer) {
+        if (!list_ || shown != list_.data())
+            return false;
+        QList<Keyed<DeliveryZone>> records = keyedZones(deliveryZonesOf(answer));
+        if (records.isEmpty())
+            return false;
+        showZones(std::move(records));
+        return true;
+    });
+    setBody(view);
     if (canEdit_) {
         const QPointer<ZonesScreen> self(this);
         setFloatingButton(u"منطقة"_s, u"add_location_alt"_s, u"addZoneButton"_s,
@@ -200,8 +211,8 @@ ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, b
 }
 
 QWidget* ZonesScreen::buildList(const Json& answer) {
-    QList<DeliveryZone> zones = deliveryZonesOf(answer);
-    if (zones.isEmpty()) {
+    QList<Keyed<DeliveryZone>> records = keyedZones(deliveryZonesOf(answer));
+    if (records.isEmpty()) {
         auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
         list->setObjectName(u"zonesList"_s);
         QVBoxLayout* column = list->column();
@@ -217,6 +228,14 @@ QWidget* ZonesScreen::buildList(const Json& answer) {
     // Painted: a facility may deliver to hundreds of zones.
     auto* rows = new OfficeRowList(u"zonesList"_s, 700);
     rows->setBottomRoom(kFloatingRoom);
+    list_ = rows;
+    if (canEdit_)
+        bindZoneActions(rows);
+    showZones(std::move(records));
+    return rows;
+}
+
+QList<Keyed<DeliveryZone>> ZonesScreen::keyedZones(QList<DeliveryZone> zones) {
     QList<Keyed<DeliveryZone>> records;
     records.reserve(zones.size());
     qint64 standIn = 0;
@@ -224,35 +243,38 @@ QWidget* ZonesScreen::buildList(const Json& answer) {
         const qint64 key = zone.id ? *zone.id : --standIn;
         records.append({key, std::move(zone)});
     }
-    if (canEdit_)
-        bindZoneActions(rows, records);
-    const bool canEdit = canEdit_;
-    rows->setRecords(std::move(records),
-                     {[canEdit](const DeliveryZone& zone, qint64 key) {
-                          OfficeRow row = zones_screen::zoneRow(zone, canEdit);
-                          row.key = key;
-                          return row;
-                      },
-                      [](const DeliveryZone& zone, qint64) { return oneLineOutline(zone); }},
-                     canEdit_);
-    return rows;
+    return records;
 }
 
-void ZonesScreen::bindZoneActions(OfficeRowList* rows, const QList<Keyed<DeliveryZone>>& records) {
+void ZonesScreen::showZones(QList<Keyed<DeliveryZone>> records) {
+    shown_ = records;
+    const bool canEdit = canEdit_;
+    list_->setRecords(std::move(records),
+                      {[canEdit](const DeliveryZone& zone, qint64 key) {
+                           OfficeRow row = zones_screen::zoneRow(zone, canEdit);
+                           row.key = key;
+                           return row;
+                       },
+                       [](const DeliveryZone& zone, qint64) { return oneLineOutline(zone); }},
+                      canEdit_);
+}
+
+std::optional<DeliveryZone> ZonesScreen::zoneOf(qint64 key) const {
+    for (const Keyed<DeliveryZone>& record : shown_)
+        if (record.key == key && record.record.id)
+            return record.record;
+    return std::nullopt;
+}
+
+void ZonesScreen::bindZoneActions(OfficeRowList* rows) {
     const QPointer<ZonesScreen> self(this);
-    // Each list holds the zones it shows: an action keeps the zone it was started on.
-    const auto zoneOf = [records](qint64 key) -> std::optional<DeliveryZone> {
-        for (const Keyed<DeliveryZone>& record : records)
-            if (record.key == key && record.record.id)
-                return record.record;
-        return std::nullopt;
-    };
+    // An action keeps the zone it was started on, whatever a reload brings meanwhile.
     kit::ScopeFinder scope = kit::scopeOf(kit::ActionScope::of<ZonesScreen>(this));
     rows->bindButton(
         QString::fromLatin1(zones_screen::kSwitch), scope,
         [](qint64 key) { return u"zone-active-"_s + QString::number(key); },
-        [self, zoneOf](qint64 key) -> kit::ActionScope::Action {
-            const std::optional<DeliveryZone> zone = zoneOf(key);
+        [self](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<DeliveryZone> zone = self ? self->zoneOf(key) : std::nullopt;
             if (!zone)
                 return {};
             return [self, id = *zone->id, on = !zone->active] {
@@ -264,15 +286,15 @@ void ZonesScreen::bindZoneActions(OfficeRowList* rows, const QList<Keyed<Deliver
     rows->bindButton(
         QString::fromLatin1(zones_screen::kDelete), scope,
         [](qint64 key) { return u"zone-delete-"_s + QString::number(key); },
-        [self, zoneOf](qint64 key) -> kit::ActionScope::Action {
-            const std::optional<DeliveryZone> zone = zoneOf(key);
+        [self](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<DeliveryZone> zone = self ? self->zoneOf(key) : std::nullopt;
             if (!zone)
                 return {};
             return [self, zone = *zone] { return remove(self, zone); };
         });
-    connect(rows, &OfficeRowList::rowPressed, this, [self, zoneOf](qint64 key) {
-        const std::optional<DeliveryZone> zone = zoneOf(key);
-        if (self && zone)
+    connect(rows, &OfficeRowList::rowPressed, this, [self](qint64 key) {
+        const std::optional<DeliveryZone> zone = self ? self->zoneOf(key) : std::nullopt;
+        if (zone)
             self->start(u"zone-edit-"_s + QString::number(key),
                         [self, zone = *zone] { return edit(self, zone); });
     });

@@ -41,8 +41,12 @@ public:
 
 private:
     QWidget* buildList(const Json& answer);
-    // The switch, the delete and the tap of the rows, on the zones this list shows.
-    void bindZoneActions(OfficeRowList* rows, const QList<Keyed<DeliveryZone>>& records);
+    static QList<Keyed<DeliveryZone>> keyedZones(QList<DeliveryZone> zones);
+    void showZones(QList<Keyed<DeliveryZone>> records);
+    // The zone the list shows under key, when it can be changed.
+    std::optional<DeliveryZone> zoneOf(qint64 key) const;
+    // The switch, the delete and the tap of the rows.
+    void bindZoneActions(OfficeRowList* rows);
     static QCoro::Task<> add(QPointer<ZonesScreen> self);
     static QCoro::Task<> edit(QPointer<ZonesScreen> self, DeliveryZone zone);
     static QCoro::Task<> remove(QPointer<ZonesScreen> self, DeliveryZone zone);
@@ -56,6 +60,9 @@ private:
     std::shared_ptr<ZonesRepository> zones_;
     bool canEdit_;
     QPointer<kit::Router> router_;
+    // The zones painted now, and their list (there is none while they load or when none).
+    QList<Keyed<DeliveryZone>> shown_;
+    QPointer<OfficeRowList> list_;
 };
 
 namespace zones_screen {
