@@ -95,6 +95,7 @@ public:
     void bindButton(const QString& buttonId, kit::ScopeFinder scope, ActionKeyOf keyOf,
                     ActionOf actionOf);
 
+    // A button that is not bound, kept busy by hand; isBusy answers for both kinds.
     void setBusy(qint64 key, const QString& buttonId, bool busy);
     bool isBusy(qint64 key, const QString& buttonId) const;
     // Whether the row of this key has the button and a press would reach it (neither disabled
