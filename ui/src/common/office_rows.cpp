@@ -3,6 +3,7 @@
 #include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/switch.h"
 
 #include "kit/async/detach.h"
 
@@ -23,8 +24,6 @@ constexpr int kTitleHeight = 22;
 constexpr int kLineHeight = 18;
 constexpr int kButton = 40;
 constexpr int kGap = 8;
-constexpr int kSwitchWidth = 44;
-constexpr int kSwitchHeight = 24;
 
 QString busyKey(qint64 key, const QString& id) {
     return QString::number(key) + u'/' + id;
@@ -39,32 +38,10 @@ QFont trailingFont(const OfficeRow& row, const QFont& base) {
 
 int buttonWidth(const RowButton& button, const QFont& font) {
     if (button.switchedOn)
-        return kSwitchWidth + 8;
+        return Switch::kTrackWidth + 12;
     if (!button.icon.isEmpty())
         return kButton;
     return QFontMetrics(sized(font, 14, QFont::DemiBold)).horizontalAdvance(button.text) + 24;
-}
-
-// A switch's track and knob, the knob at the end when on (the start, mirrored, in a right to left
-// row).
-void paintSwitch(QPainter* painter, const QRect& box, bool on, const QColor& colour,
-                 const QPalette& palette, Qt::LayoutDirection dir) {
-    const QRect track(box.center().x() - kSwitchWidth / 2 + 1,
-                      box.center().y() - kSwitchHeight / 2 + 1, kSwitchWidth, kSwitchHeight);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    QColor fill = colour;
-    if (!on)
-        fill.setAlphaF(0.35f);
-    painter->setBrush(fill);
-    painter->drawRoundedRect(track, kSwitchHeight / 2.0, kSwitchHeight / 2.0);
-    const int knob = kSwitchHeight - 6;
-    const bool atRight = on == (dir == Qt::LeftToRight);
-    const int left = atRight ? track.right() - 2 - knob : track.left() + 3;
-    painter->setBrush(palette.color(QPalette::Base));
-    painter->drawEllipse(QRect(left, track.top() + 3, knob, knob));
-    painter->restore();
 }
 
 class OfficeRowDelegate : public RecordDelegate {
@@ -139,7 +116,11 @@ protected:
             const QRect box = place(places[i]);
             if (button.switchedOn) {
                 // While its change is sent a switch shows where it goes.
-                paintSwitch(painter, box, *button.switchedOn != busy, colour, palette, dir);
+                const QRect track(box.center().x() - Switch::kTrackWidth / 2 + 1,
+                                  box.center().y() - Switch::kTrackHeight / 2 + 1,
+                                  Switch::kTrackWidth, Switch::kTrackHeight);
+                paintSwitchTrack(painter, track, *button.switchedOn != busy,
+                                 !busy && !button.disabled, palette, dir);
             } else if (!button.icon.isEmpty()) {
                 const QRect glyph(box.center().x() - kIcon / 2 + 1,
                                   box.center().y() - kIcon / 2 + 1, kIcon, kIcon);
