@@ -1,10 +1,12 @@
 #pragma once
 
-// What the benchmarks of the signed-in application share: orders as the inbox receives them, the
-// stand-in server on a thread of its own (so that only the client's work runs on the UI thread),
-// the root container signed in as the owner of laboratory 12, the event loop run as the
-// application runs it, and the UI thread's events timed one by one.
+// What the benchmarks of the signed-in application share: pages of orders as the inbox receives
+// them (the orders themselves in bench_orders.h), the stand-in server on a thread of its own (so
+// that only the client's work runs on the UI thread), the root container signed in as the owner
+// of laboratory 12, the event loop run as the application runs it, and the UI thread's events
+// timed one by one.
 
+#include "bench/bench_orders.h"
 #include "bench/bench_support.h"
 #include "core/src/api/api_client.h"
 #include "core/src/api/token_storage.h"
@@ -49,59 +51,6 @@ using zuvo::Json;
 using zuvo::test::Answer;
 using zuvo::test::StandInServer;
 
-// A new order as the inbox receives it: tests, request lines, attachments, patient, address and
-// a running reply deadline.
-// The id is firstId + i; status is the order's status.
-inline Json newOrder(int i, const QDateTime& now, int firstId = 70'000,
-                     const char* status = "pending") {
-    const int id = firstId + i;
-    const char* tests[] = {"صورة دم كاملة CBC", "سكر صائم", "وظائف كبد", "وظائف كلى", "TSH"};
-    Json items = Json::array();
-    for (int k = 0; k < 3 + i % 3; ++k)
-        items.push_back({{"id", id * 10 + k},
-                         {"name", tests[k]},
-                         {"quantity", 1},
-                         {"unit_price", k % 2 ? Json("120.50") : Json(85)},
-                         {"available", true},
-                         {"line_total", 85.0 * (k + 1)}});
-    Json requested = Json::array();
-    for (int k = 0; k < 2 + i % 3; ++k)
-        requested.push_back({{"name", tests[k]}, {"quantity", 1}});
-    return Json{
-        {"id", id},
-        {"code", "LAB-" + std::to_string(id)},
-        {"type", "lab"},
-        {"status", status},
-        {"fulfilment", i % 2 ? "home_visit" : "pickup"},
-        {"created_at", stamp(now.addSecs(-60 * i))},
-        {"updated_at", stamp(now.addSecs(-30 * i))},
-        {"notes", "المريض صائم منذ ١٢ ساعة"},
-        {"address",
-         {{"street", "شارع مصطفى النحاس"},
-          {"building", 12 + i % 40},
-          {"area", "مدينة نصر"},
-          {"city", "القاهرة"},
-          {"lat", 30.0561 + i * 1e-5},
-          {"lng", 31.3301}}},
-        {"contact_phone", "01012345678"},
-        {"scheduled_for", stamp(now.addSecs(3600 * (i % 48)))},
-        {"items_total", "455.50"},
-        {"delivery_fee", 30},
-        {"total", 485.5},
-        {"respond_by", stamp(now.addSecs(86'400))},
-        {"items", items},
-        {"request_items", requested},
-        {"attachments", Json::array({{{"id", id * 10}, {"kind", "file"}, {"mime", "image/jpeg"}}})},
-        {"patient",
-         {{"id", 9000 + i},
-          {"name", "منى أحمد"},
-          {"gender", "female"},
-          {"birth_date", "1990-04-01"},
-          {"allergies", Json::array({"بنسلين"})}}},
-        {"paid_amount", "0"},
-    };
-}
-
 // The first page of n new orders; orders whose number is in changed have another status and
 // update time, as a reload that brings some changed orders sees them. Every page of a process
 // is dated from one instant, so that two pages differ only where they are meant to.
@@ -110,7 +59,7 @@ inline Answer orderPage(int n, int firstId = 70'000, const char* status = "pendi
     static const QDateTime now = QDateTime::currentDateTime();
     Json data = Json::array();
     for (int i = 0; i < n; ++i) {
-        data.push_back(newOrder(i, now, firstId, status));
+        data.push_back(newOrder(i, now, {.firstId = firstId, .status = status}));
         if (std::find(changed.begin(), changed.end(), i) != changed.end()) {
             data.back()["updated_at"] = stamp(now.addSecs(5));
             data.back()["notes"] = "اتصل المريض لتأكيد الموعد";

@@ -2,7 +2,7 @@
 
 // Large answers of the stand-in server, as the web API sends them, for the benchmarks and the
 // sweep: the laboratory's catalogues, results, quality control, companies, chat and the office
-// lists. Orders are in bench_app.h (newOrder, orderPage).
+// lists. Orders are in bench_orders.h (newOrder) and bench_app.h (orderPage).
 
 #include "bench/bench_support.h"
 #include "core/src/json/json.h"

@@ -1,11 +1,14 @@
-// The sweep's rows of the stock, the leads and the new-panel form: long painted lists, each beside
-// a short one, so that the long list's first frame can be held against the short one's.
+// The sweep's rows of the stock, the leads, the new-panel form and the delivery zones: long painted
+// lists, each beside a short one, so that the long list's first frame can be held against the short
+// one's.
 
 #include "bench/sweep/sweep_rows.h"
 #include "core/src/providers_office.h"
+#include "core/src/providers_screens.h"
 #include "kit/async/detach.h"
 #include "ui/src/common/screen_page.h"
 #include "ui/src/market/panels_screen.h"
+#include "ui/src/market/zones_screen.h"
 #include "ui/src/stock/crm_screen.h"
 #include "ui/src/stock/supplies_screen.h"
 
@@ -124,6 +127,31 @@ Row newPanelRow(const char* name, int n) {
             .shows = u"panelTests"_s};
 }
 
+Row zonesRow(const char* name, int n) {
+    return {.name = name,
+            .page = [](kit::ProviderContainer& c, const kit::PageContext& page) -> QWidget* {
+                return new zuvo::ZonesScreen(c, kLab, true, page);
+            },
+            .fill =
+                [n](Server& s) {
+                    Json rows = Json::array();
+                    for (int i = 1; i <= n; ++i)
+                        rows.push_back({{"id", i},
+                                        {"city", "الجيزة"},
+                                        {"area", "منطقة " + std::to_string(i)},
+                                        {"fee", 10 + i % 40},
+                                        {"min_order", i % 3 == 0 ? 150 : 0},
+                                        {"minutes", std::to_string(20 + i % 50)},
+                                        {"is_active", i % 5 != 0}});
+                    s.get(u"/provider/12/zones"_s, Answer::json(Json{{"data", rows}}));
+                },
+            .shows = u"zonesList"_s,
+            .reload =
+                [](QWidget*, kit::ProviderContainer& c) {
+                    c.invalidate(zuvo::getProvider(u"/provider/12/zones"_s));
+                }};
+}
+
 const Rows marketRows{{
     suppliesRow("supplies 8", 8),
     suppliesRow("supplies 2000", 2000),
@@ -132,6 +160,8 @@ const Rows marketRows{{
     leadsRow("leads 5000", 5000),
     newPanelRow("new panel 8 tests", 8),
     newPanelRow("new panel 2000 tests", 2000),
+    zonesRow("zones 8", 8),
+    zonesRow("zones 2000", 2000),
 }};
 
 } // namespace

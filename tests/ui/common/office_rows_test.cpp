@@ -2,10 +2,13 @@
 #include "ui/src/office/attendance_punches_tab.h"
 #include "ui/src/office/attendance_summary_tab.h"
 
+#include "kit/async/action_scope.h"
+#include "tests/support/core/gate.h"
 #include "tests/support/widgets/widget_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroSignal>
 #include <QtCore/QTimeZone>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -143,6 +146,76 @@ TEST_F(OfficeRowsTest, ALongLogBuildsTheRowsShownAndAReloadKeepsTheRest) {
     EXPECT_EQ(builds->value(topKey), topBuilds) << "an unchanged row is kept";
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
     EXPECT_LT(builds->size(), 80);
+}
+
+// Two rows whose "go" buttons are bound to the actions of one scope, in a list built anew (as a
+// reload builds it) on the same scope.
+QList<OfficeRow> goRows(bool secondDisabled = false) {
+    QList<OfficeRow> rows;
+    for (const qint64 key : {1, 2})
+        rows.append(
+            {.key = key,
+             .title = u"صف "_s + QString::number(key),
+             .buttons = {
+                 {.id = u"go"_s, .switchedOn = key == 1, .disabled = secondDisabled && key == 2}}});
+    return rows;
+}
+
+// A bound painted button runs its row's action under its row's key, is busy while that runs,
+// also in the list that replaces its own, and a press then starts nothing; a disabled one
+// starts nothing at all.
+TEST_F(OfficeRowsTest, ABoundButtonIsBusyWhileItsRowsActionRuns) {
+    QObject page;
+    kit::ActionScope* scope = kit::ActionScope::ofOwner(&page);
+    zuvo::test::Gate gate;
+    QList<qint64> started;
+    const auto bind = [&](OfficeRowList* list) {
+        list->bindButton(
+            u"go"_s, kit::scopeOf(scope),
+            [](qint64 key) { return u"go:"_s + QString::number(key); },
+            [&](qint64 key) -> kit::ActionScope::Action {
+                return [&started, &gate, key]() -> QCoro::Task<> {
+                    started.append(key);
+                    co_await qCoro(&gate, &zuvo::test::Gate::opened);
+                };
+            });
+    };
+    const auto press = [](OfficeRowList* list, qint64 key) {
+        const QRect at = list->buttonRect(key, u"go"_s);
+        if (!at.isEmpty())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        return !at.isEmpty();
+    };
+    auto list = shown();
+    list->setRows(goRows(true));
+    bind(list.get());
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return !list->buttonRect(1, u"go"_s).isEmpty(); }));
+    ASSERT_TRUE(press(list.get(), 2));
+    EXPECT_TRUE(started.isEmpty()) << "a disabled button starts nothing";
+    EXPECT_FALSE(list->isPressable(2, u"go"_s));
+
+    ASSERT_TRUE(press(list.get(), 1));
+    EXPECT_EQ(started, QList<qint64>{1});
+    EXPECT_TRUE(list->isBusy(1, u"go"_s));
+    EXPECT_FALSE(list->isBusy(2, u"go"_s));
+    EXPECT_FALSE(list->isPressable(1, u"go"_s));
+
+    // The list a reload builds sees the action run on.
+    list = shown();
+    list->setRows(goRows());
+    bind(list.get());
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return !list->buttonRect(1, u"go"_s).isEmpty(); }));
+    EXPECT_TRUE(list->isBusy(1, u"go"_s));
+    ASSERT_TRUE(press(list.get(), 1));
+    ASSERT_TRUE(press(list.get(), 2));
+    EXPECT_EQ(started, (QList<qint64>{1, 2}));
+    gate.open();
+    ASSERT_TRUE(zuvo::test::waitUntil(
+        [&] { return !list->isBusy(1, u"go"_s) && !list->isBusy(2, u"go"_s); }));
+    ASSERT_TRUE(press(list.get(), 1));
+    EXPECT_EQ(started, (QList<qint64>{1, 2, 1}));
+    gate.open();
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return !list->isBusy(1, u"go"_s); }));
 }
 
 } // namespace

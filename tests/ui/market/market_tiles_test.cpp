@@ -1,5 +1,6 @@
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/common/tile_card.h"
 #include "ui/src/market/market_tiles.h"
 #include "ui/src/stock/stock_tiles.h"
@@ -53,7 +54,11 @@ TEST_F(MarketEntriesTest, TheDrawerAndTheZonesGetTheManagersRight) {
         ASSERT_TRUE(click(named(u"zonesTile"_s)));
         ASSERT_EQ(opened.size(), 1u);
         push(opened.back());
-        ASSERT_TRUE(waitUntil([&] { return !texts(u"zoneTitle"_s).isEmpty(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* zones = named<OfficeRowList>(u"zonesList"_s);
+            return zones && zones->rows()->rowCount() > 0 &&
+                   !zones->rows()->record(0).title.isEmpty();
+        }));
         EXPECT_EQ(named(u"addZoneButton"_s) != nullptr, managing);
     }
 }

@@ -1,21 +1,24 @@
 #include "core/src/fmt/fmt.h"
 #include "core/src/locations/egypt_locations.h"
 #include "core/src/providers_screens.h"
+#include "tests/support/widgets/row_clicks.h"
 #include "tests/support/widgets/widget_helpers.h"
 #include "tests/ui/market/market_fixture.h"
 #include "ui/src/common/message_bar.h"
-#include "ui/src/common/switch.h"
+#include "ui/src/common/office_rows.h"
 #include "ui/src/market/zones_screen.h"
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
+#include <QtWidgets/QScrollBar>
 
 #include <vector>
 
 namespace zuvo::test {
 namespace {
+
+using namespace std::chrono_literals;
 
 const QString zonesPath = u"/provider/12/zones"_s;
 
@@ -43,10 +46,33 @@ protected:
         open([this, canEdit](const kit::PageContext& page) {
             return new ZonesScreen(container(), kFacility, canEdit, page);
         });
-        ASSERT_TRUE(waitUntil(
-            [&] { return !texts(u"zoneTitle"_s).isEmpty() || !texts(u"zonesEmpty"_s).isEmpty(); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return !rows().isEmpty() || !texts(u"zonesEmpty"_s).isEmpty(); }));
     }
-    QList<QWidget*> cards() const { return page()->findChildren<QWidget*>(u"zoneCard"_s); }
+    OfficeRowList* list() const { return named<OfficeRowList>(u"zonesList"_s); }
+    QList<OfficeRow> rows() const {
+        return list() ? list()->rows()->records() : QList<OfficeRow>();
+    }
+    // The painted switches, in the rows' order.
+    QList<RowButton> switches() const {
+        QList<RowButton> found;
+        for (const OfficeRow& row : rows())
+            for (const RowButton& button : row.buttons)
+                if (button.id == u"zoneSwitch"_s)
+                    found.append(button);
+        return found;
+    }
+    // Clicks a row's painted button as the mouse does.
+    bool pressButton(int row, const QString& id) {
+        const QList<OfficeRow> shown = rows();
+        if (row >= shown.size())
+            return false;
+        const QRect at = list()->buttonRect(shown[row].key, id);
+        if (at.isEmpty())
+            return false;
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at.center());
+        return true;
+    }
     // Opens the zone form from the floating button.
     zones_screen::ZoneForm* openForm() {
         if (!click(named(u"addZoneButton"_s)))
@@ -64,24 +90,30 @@ protected:
 
 TEST_F(ZonesScreenTest, CardsShowTheServersZones) {
     openScreen(true);
-    EXPECT_EQ(texts(u"zoneTitle"_s), (QStringList{u"كل الجيزة"_s, u"مصر الجديدة"_s}));
-    EXPECT_EQ(texts(u"zoneDetail"_s),
-              (QStringList{u"رسوم "_s + Fmt::money(25), u"القاهرة · رسوم "_s + Fmt::money(30) +
-                                                            u" · حد أدنى "_s + Fmt::money(150) +
-                                                            u" · 30.0 دقيقة"_s}));
-    const auto switches = page()->findChildren<Switch*>(u"zoneSwitch"_s);
-    ASSERT_EQ(switches.size(), 2);
-    EXPECT_TRUE(switches[0]->isChecked());
-    EXPECT_FALSE(switches[1]->isChecked());
+    QStringList titles, details;
+    for (const OfficeRow& row : rows()) {
+        titles.append(row.title);
+        details.append(row.lines.value(0));
+    }
+    EXPECT_EQ(titles, (QStringList{u"كل الجيزة"_s, u"مصر الجديدة"_s}));
+    EXPECT_EQ(details, (QStringList{u"رسوم "_s + Fmt::money(25),
+                                    u"القاهرة · رسوم "_s + Fmt::money(30) + u" · حد أدنى "_s +
+                                        Fmt::money(150) + u" · 30.0 دقيقة"_s}));
+    const QList<RowButton> shown = switches();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].switchedOn.value_or(false));
+    EXPECT_FALSE(shown[1].switchedOn.value_or(true));
 }
 
 TEST_F(ZonesScreenTest, WithoutTheEditRightTheListOnlyShows) {
     openScreen(false);
-    for (Switch* toggle : page()->findChildren<Switch*>(u"zoneSwitch"_s))
-        EXPECT_FALSE(toggle->isEnabled());
-    EXPECT_TRUE(page()->findChildren<QToolButton*>(u"deleteZoneButton"_s).isEmpty());
+    for (const OfficeRow& row : rows()) {
+        EXPECT_FALSE(list()->isPressable(row.key, u"zoneSwitch"_s));
+        EXPECT_FALSE(list()->buttonRect(row.key, u"zoneSwitch"_s).isEmpty());
+        EXPECT_TRUE(list()->buttonRect(row.key, u"deleteZoneButton"_s).isEmpty());
+    }
     EXPECT_EQ(named(u"addZoneButton"_s), nullptr);
-    QTest::mouseClick(cards().front(), Qt::LeftButton);
+    ASSERT_TRUE(clickRow(list(), 0));
     ASSERT_TRUE(settled());
     EXPECT_EQ(openDialog(view.get(), std::chrono::milliseconds(200)), nullptr);
 }
@@ -200,9 +232,9 @@ TEST_F(ZonesScreenTest, AMistypedMinimumOrMinutesAreRefused) {
     }
     EXPECT_EQ(count(post, zonesPath), 0);
     ASSERT_TRUE(click(named(u"appBarBack"_s)));
-    ASSERT_TRUE(waitUntil([&] { return cards().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 2; }));
 
-    QTest::mouseClick(cards()[1], Qt::LeftButton);
+    ASSERT_TRUE(clickRow(list(), 1));
     QDialog* dialog = openDialog(view.get());
     ASSERT_NE(dialog, nullptr);
     for (const Case& c : cases) {
@@ -247,7 +279,7 @@ TEST_F(ZonesScreenTest, EveryGovernorateChoiceEmptiesTheCities) {
 TEST_F(ZonesScreenTest, TheEditRefusesAMistypedFeeAndReadsWholeMinutes) {
     server().on(patch, zonesPath + u"/6"_s, Answer::json(json("{}")));
     openScreen(true);
-    QTest::mouseClick(cards()[1], Qt::LeftButton);
+    ASSERT_TRUE(clickRow(list(), 1));
     QDialog* dialog = openDialog(view.get());
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialogTitle(dialog), u"مصر الجديدة"_s);
@@ -273,16 +305,16 @@ TEST_F(ZonesScreenTest, TheEditRefusesAMistypedFeeAndReadsWholeMinutes) {
 TEST_F(ZonesScreenTest, AReloadDuringTheEditKeepsItsZone) {
     server().on(patch, zonesPath + u"/6"_s, Answer::json(json("{}")));
     openScreen(true);
-    QTest::mouseClick(cards()[1], Qt::LeftButton);
+    ASSERT_TRUE(clickRow(list(), 1));
     QDialog* dialog = openDialog(view.get());
     ASSERT_NE(dialog, nullptr);
     // The reload puts zone 6 first with other values: the cards are built anew.
     server().on(get, zonesPath, Answer::json(json(R"({"data":[
         {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":45,"min_order":0,"is_active":true},
         {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":true}]})")));
-    QPointer<QWidget> before = cards()[0];
     container().invalidate(getProvider(zonesPath));
-    ASSERT_TRUE(waitUntil([&] { return before.isNull() && cards().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 2 && rows()[0].key == 6; }));
+    EXPECT_EQ(rows()[0].lines.value(0), u"القاهرة · رسوم "_s + Fmt::money(45));
     EXPECT_TRUE(dialog->isVisible());
     ASSERT_TRUE(typeText(input(dialog, u"fee"_s), u"35"_s));
     ASSERT_TRUE(click(findByName<QPushButton>(dialog, u"confirmButton"_s)));
@@ -296,11 +328,74 @@ TEST_F(ZonesScreenTest, AReloadDuringTheEditKeepsItsZone) {
 TEST_F(ZonesScreenTest, ASwitchSendsTheNewStateAndReloads) {
     server().on(patch, zonesPath + u"/5"_s, Answer::json(json("{}")));
     openScreen(true);
-    auto* toggle = page()->findChildren<Switch*>(u"zoneSwitch"_s).front();
-    ASSERT_TRUE(click(toggle));
+    ASSERT_TRUE(pressButton(0, u"zoneSwitch"_s));
     ASSERT_TRUE(waitUntil([&] { return count(patch, zonesPath + u"/5"_s) == 1; }));
     EXPECT_EQ(lastBody(patch, zonesPath + u"/5"_s), QByteArray(R"({"is_active":false})"));
     ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+}
+
+// The switch is reached from the keyboard too; while its change is sent it is busy and a second
+// press sends nothing.
+TEST_F(ZonesScreenTest, ASwitchIsBusyWhileItsChangeIsSent) {
+    server().on(patch, zonesPath + u"/6"_s, Answer::json(json("{}")).after(300ms));
+    openScreen(true);
+    list()->setCurrentIndex(list()->model()->index(1, 0));
+    auto* standIn = findByName<QAbstractButton>(list(), u"zonesListButton1"_s);
+    ASSERT_NE(standIn, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return standIn->isVisible() && standIn->isEnabled(); }));
+    standIn->setFocus();
+    QTest::keyClick(standIn, Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] { return count(patch, zonesPath + u"/6"_s) == 1; }));
+    EXPECT_EQ(lastBody(patch, zonesPath + u"/6"_s), QByteArray(R"({"is_active":true})"));
+    EXPECT_TRUE(list()->isBusy(6, u"zoneSwitch"_s));
+    EXPECT_FALSE(list()->isBusy(5, u"zoneSwitch"_s));
+    EXPECT_FALSE(standIn->isEnabled());
+    EXPECT_FALSE(list()->isPressable(6, u"zoneSwitch"_s));
+    ASSERT_TRUE(pressButton(1, u"zoneSwitch"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return list() && !list()->isBusy(6, u"zoneSwitch"_s); }));
+    EXPECT_EQ(count(patch, zonesPath + u"/6"_s), 1);
+}
+
+// Hundreds of zones: the reload after a switch repaints the list where it is scrolled to.
+TEST_F(ZonesScreenTest, AReloadAfterASwitchKeepsTheListWhereItIs) {
+    const auto answer = [](int switchedOff) {
+        std::string rows;
+        for (int id = 1; id <= 300; ++id)
+            rows += (id > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(id) +
+                    R"(,"city":"الجيزة","area":"منطقة )" + std::to_string(id) +
+                    R"(","fee":10,"min_order":0,"is_active":)" +
+                    (id == switchedOff ? "false" : "true") + "}";
+        return json(("{\"data\":[" + rows + "]}").c_str());
+    };
+    server().on(get, zonesPath, Answer::json(answer(0)));
+    open([this](const kit::PageContext& page) {
+        return new ZonesScreen(container(), kFacility, true, page);
+    });
+    ASSERT_TRUE(waitUntil([&] { return rows().size() == 300; }));
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    ASSERT_TRUE(eventsSettled()) << "every row laid out";
+    bar->setValue(bar->maximum() / 2);
+    ASSERT_TRUE(eventsSettled());
+    const int scrolled = bar->value();
+    ASSERT_TRUE(waitUntil([&] { return list()->shownRows().size() > 2; }));
+    const QModelIndex shown = list()->shownRows().value(1);
+    ASSERT_TRUE(shown.isValid());
+    ASSERT_GT(shown.row(), 2);
+    const qint64 key = rows()[shown.row()].key;
+    const QString path = zonesPath + u"/"_s + QString::number(key);
+    server().on(patch, path, Answer::json(json("{}")));
+    server().on(get, zonesPath, Answer::json(answer(int(key))));
+    QPointer<OfficeRowList> before = list();
+    ASSERT_TRUE(pressButton(shown.row(), u"zoneSwitch"_s));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, path) == 1; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return list() && !list()->isBusy(key, u"zoneSwitch"_s) &&
+               !switches().value(shown.row()).switchedOn.value_or(true);
+    }));
+    EXPECT_EQ(list(), before.data()) << "the list shown is updated, not built anew";
+    EXPECT_EQ(list()->verticalScrollBar()->value(), scrolled);
 }
 
 // A refused change shows the server's message and the list still reloads.
@@ -308,10 +403,10 @@ TEST_F(ZonesScreenTest, ARefusedChangeShowsTheMessageAndReloads) {
     server().on(patch, zonesPath + u"/5"_s,
                 Answer::json(json(R"({"message":"المنطقة مستخدمة"})"), 422));
     openScreen(true);
-    ASSERT_TRUE(click(page()->findChildren<Switch*>(u"zoneSwitch"_s).front()));
+    ASSERT_TRUE(pressButton(0, u"zoneSwitch"_s));
     ASSERT_TRUE(waitUntil([&] { return message() == u"المنطقة مستخدمة"_s; }));
     ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
-    EXPECT_TRUE(page()->findChildren<Switch*>(u"zoneSwitch"_s).front()->isChecked())
+    EXPECT_TRUE(switches().value(0).switchedOn.value_or(false))
         << "the stored state after the reload";
 }
 
@@ -319,7 +414,7 @@ TEST_F(ZonesScreenTest, AZoneIsDeletedOnlyOnceConfirmed) {
     server().on(del, zonesPath + u"/5"_s, Answer::json(json("{}")));
     openScreen(true);
     for (const bool confirm : {false, true}) {
-        ASSERT_TRUE(click(page()->findChildren<QToolButton*>(u"deleteZoneButton"_s).front()));
+        ASSERT_TRUE(pressButton(0, u"deleteZoneButton"_s));
         QDialog* question = openDialog(view.get());
         ASSERT_NE(question, nullptr);
         ASSERT_TRUE(click(

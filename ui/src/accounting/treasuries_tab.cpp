@@ -261,15 +261,6 @@ void TreasuriesExpensesTab::addExpenses(QWidget* page, QVBoxLayout* column) {
         return true;
     });
     column->addWidget(expenses);
-    expensesWatch_ = container_.listen(
-        expensesProvider(facilityId_), this, [this](const kit::AsyncValue<QList<Expense>>& value) {
-            if (value.isLoading() || deleted_.isEmpty())
-                return;
-            const QSet<qint64> deleted = std::exchange(deleted_, {});
-            if (expenseList_)
-                for (const qint64 id : deleted)
-                    expenseList_->setBusy(id, QString::fromLatin1(kDelete), false);
-        });
 }
 
 void TreasuriesExpensesTab::addClosings(QWidget* page, QVBoxLayout* column) {
@@ -328,22 +319,21 @@ QWidget* TreasuriesExpensesTab::expenseList(const QList<Expense>& expenses) {
         cards->setColumn({.maxWidth = 820, .margin = 0, .spacing = 8});
     list->setFitsContents(true);
     showExpenses(list, expenses);
-    connect(list, &OfficeRowList::buttonPressed, this,
-            [this](qint64 key, const QString&) { pressExpense(key); });
     // A delete that runs on from the list this one replaces keeps its row busy until it ends.
-    kit::ActionScope* scope = kit::ActionScope::of<TreasuriesExpensesTab>(this);
-    // A voucher deleted here stays busy until the list without it is in.
-    for (const Expense& expense : expenses)
-        if (expense.id &&
-            (scope->running(deleteKey(*expense.id)) || deleted_.contains(*expense.id)))
-            list->setBusy(*expense.id, QString::fromLatin1(kDelete), true);
-    connect(scope, &kit::ActionScope::finished, list, [this, list](const QString& ended) {
-        if (!ended.startsWith(u"delete-expense:"_s))
-            return;
-        const qint64 id = ended.section(u':', 1).toLongLong();
-        if (!deleted_.contains(id))
-            list->setBusy(id, QString::fromLatin1(kDelete), false);
-    });
+    const QPointer<TreasuriesExpensesTab> self(this);
+    list->bindButton(QString::fromLatin1(kDelete),
+                     kit::scopeOf(kit::ActionScope::of<TreasuriesExpensesTab>(this)), &deleteKey,
+                     [self](qint64 key) -> kit::ActionScope::Action {
+                         if (!self || !self->rights_.manage)
+                             return {};
+                         const QList<Expense>& shown = self->expenses_;
+                         const auto found =
+                             std::find_if(shown.cbegin(), shown.cend(),
+                                          [key](const Expense& e) { return e.id && *e.id == key; });
+                         if (found == shown.cend())
+                             return {};
+                         return [self, expense = *found] { return deleteExpense(self, expense); };
+                     });
     expenseList_ = list;
     return list;
 }
@@ -363,18 +353,6 @@ void TreasuriesExpensesTab::showExpenses(OfficeRowList* list,
     for (const Expense& expense : expenses)
         records.append({expense.id ? *expense.id : --standIn, expense});
     list->setRecords(std::move(records), expenseBuilding(rights_.manage));
-}
-
-void TreasuriesExpensesTab::pressExpense(qint64 key) {
-    const auto found = std::find_if(expenses_.cbegin(), expenses_.cend(),
-                                    [key](const Expense& e) { return e.id && *e.id == key; });
-    if (!rights_.manage || found == expenses_.cend() || deleted_.contains(key))
-        return;
-    if (expenseList_)
-        expenseList_->setBusy(key, QString::fromLatin1(kDelete), true);
-    const QPointer<TreasuriesExpensesTab> self(this);
-    kit::detach(kit::ActionScope::of<TreasuriesExpensesTab>(this)->run(
-        deleteKey(key), [self, expense = *found] { return deleteExpense(self, expense); }));
 }
 
 QWidget* TreasuriesExpensesTab::closingCards(const QList<DayClosing>& closings) {
@@ -515,16 +493,22 @@ QCoro::Task<> TreasuriesExpensesTab::deleteExpense(QPointer<TreasuriesExpensesTa
                                u"حذف"_s, u"حذف سند المصروف؟"_s, true);
     if (!self || !confirmed)
         co_return;
-    // The row stays busy until the list without it is in.
-    const std::function<void()> reload = [self, id = *expense.id] {
-        if (!self)
-            return;
-        self->deleted_.insert(id);
-        self->changed_();
+    const std::function<void()> reload = [self] {
+        if (self)
+            self->changed_();
     };
+    kit::ProviderContainer* container = &self->container_;
+    const qint64 facilityId = self->facilityId_;
     QCoro::Task<std::optional<Json>> deleting =
         runChange(self.data(), self->books()->deleteExpense(*expense.id), reload);
-    co_await std::move(deleting);
+    if (!co_await std::move(deleting) || !self)
+        co_return;
+    // The row stays busy until the list without it is in.
+    try {
+        co_await container->future(expensesProvider(facilityId));
+    } catch (...) {
+        // The list shows its failure itself.
+    }
 }
 
 } // namespace zuvo

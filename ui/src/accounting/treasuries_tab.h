@@ -53,7 +53,6 @@ private:
     QWidget* treasuryCards(const QList<Treasury>& treasuries);
     QWidget* expenseList(const QList<Expense>& expenses);
     void showExpenses(OfficeRowList* list, const QList<Expense>& expenses) const;
-    void pressExpense(qint64 key);
     QWidget* closingCards(const QList<DayClosing>& closings);
     void updateButtons();
 
@@ -70,14 +69,11 @@ private:
     std::function<void()> changed_;
     BusyButton* transfer_ = nullptr;
     BusyButton* addExpense_ = nullptr;
-    kit::Subscription expensesWatch_;
     // As loaded last, also through a reload or a failed one.
     kit::Latest<QList<Treasury>> treasuries_;
     kit::Latest<QList<Account>> accounts_;
     // The vouchers painted now, and their list (there is none while they load or failed).
     QList<Expense> expenses_;
-    // Deleted here, while the list on screen still shows them: until the vouchers reload.
-    QSet<qint64> deleted_;
     QPointer<OfficeRowList> expenseList_;
 };
 

@@ -3,6 +3,9 @@
 #include "ui/src/common/fonts.h"
 #include "ui/src/common/form_kit.h"
 #include "ui/src/common/icons.h"
+#include "ui/src/common/switch.h"
+
+#include "kit/async/detach.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -34,6 +37,8 @@ QFont trailingFont(const OfficeRow& row, const QFont& base) {
 }
 
 int buttonWidth(const RowButton& button, const QFont& font) {
+    if (button.switchedOn)
+        return Switch::kTrackWidth + 12;
     if (!button.icon.isEmpty())
         return kButton;
     return QFontMetrics(sized(font, 14, QFont::DemiBold)).horizontalAdvance(button.text) + 24;
@@ -105,11 +110,18 @@ protected:
         for (qsizetype i = 0; i < row.buttons.size(); ++i) {
             const RowButton& button = row.buttons[i];
             const bool busy = list_->isBusy(row.key, button.id);
-            const QColor colour = busy                     ? mutedColor(list_)
+            const QColor colour = busy || button.disabled  ? mutedColor(list_)
                                   : button.color.isValid() ? button.color
                                                            : palette.color(QPalette::Highlight);
             const QRect box = place(places[i]);
-            if (!button.icon.isEmpty()) {
+            if (button.switchedOn) {
+                // While its change is sent a switch shows where it goes.
+                const QRect track(box.center().x() - Switch::kTrackWidth / 2 + 1,
+                                  box.center().y() - Switch::kTrackHeight / 2 + 1,
+                                  Switch::kTrackWidth, Switch::kTrackHeight);
+                paintSwitchTrack(painter, track, *button.switchedOn != busy,
+                                 !busy && !button.disabled, palette, dir);
+            } else if (!button.icon.isEmpty()) {
                 const QRect glyph(box.center().x() - kIcon / 2 + 1,
                                   box.center().y() - kIcon / 2 + 1, kIcon, kIcon);
                 icon(button.icon, colour, kIcon).paint(painter, glyph);
@@ -203,13 +215,13 @@ OfficeRowList::OfficeRowList(const QString& objectName, int maxWidth, QWidget* p
              .trigger =
                  [this, slot](const QModelIndex& index) {
                      const OfficeRow& row = model_->record(index);
-                     if (slot < row.buttons.size() && !isBusy(row.key, row.buttons[slot].id))
-                         Q_EMIT buttonPressed(row.key, row.buttons[slot].id);
+                     if (slot < row.buttons.size())
+                         press(row.key, row.buttons[slot]);
                  },
              .enabled =
                  [this, slot](const QModelIndex& index) {
                      const OfficeRow& row = model_->record(index);
-                     return slot < row.buttons.size() && !isBusy(row.key, row.buttons[slot].id);
+                     return slot < row.buttons.size() && isPressable(row.key, row.buttons[slot].id);
                  }});
     }
 }
@@ -254,7 +266,76 @@ void OfficeRowList::setBusy(qint64 key, const QString& buttonId, bool busy) {
 }
 
 bool OfficeRowList::isBusy(qint64 key, const QString& buttonId) const {
-    return busy_.contains(busyKey(key, buttonId));
+    const auto bound = bound_.constFind(buttonId);
+    if (bound == bound_.cend())
+        return busy_.contains(busyKey(key, buttonId));
+    return scope_ && scope_->running(bound->keyOf(key));
+}
+
+bool OfficeRowList::isPressable(qint64 key, const QString& buttonId) const {
+    const int row = model_->rowOf(key);
+    if (row < 0)
+        return false;
+    for (const RowButton& button : model_->record(model_->index(row)).buttons)
+        if (button.id == buttonId)
+            return pressable(key, button);
+    return false;
+}
+
+bool OfficeRowList::pressable(qint64 key, const RowButton& button) const {
+    return !button.disabled && !isBusy(key, button.id);
+}
+
+void OfficeRowList::bindButton(const QString& buttonId, kit::ScopeFinder scope, ActionKeyOf keyOf,
+                               ActionOf actionOf) {
+    bound_.insert(buttonId, {std::move(keyOf), std::move(actionOf)});
+    const bool given = scope.given;
+    finder_ = std::move(scope);
+    if (given || isVisible())
+        attachScope();
+}
+
+void OfficeRowList::press(qint64 key, const RowButton& button) {
+    if (!pressable(key, button))
+        return;
+    const auto bound = bound_.constFind(button.id);
+    if (bound == bound_.cend()) {
+        Q_EMIT buttonPressed(key, button.id);
+        return;
+    }
+    attachScope();
+    const QString actionKey = bound->keyOf(key);
+    if (!scope_ || scope_->running(actionKey))
+        return;
+    kit::ActionScope::Action action = bound->actionOf(key);
+    if (action)
+        kit::detach(scope_->run(actionKey, std::move(action)));
+}
+
+void OfficeRowList::showEvent(QShowEvent* event) {
+    RecordListView::showEvent(event);
+    attachScope();
+}
+
+void OfficeRowList::attachScope() {
+    if (!finder_.find)
+        return;
+    kit::ActionScope* found = finder_.find(this);
+    if (found == scope_)
+        return;
+    if (scope_)
+        disconnect(scope_, nullptr, this, nullptr);
+    scope_ = found;
+    if (scope_) {
+        connect(scope_, &kit::ActionScope::started, this, &OfficeRowList::scopeChanged);
+        connect(scope_, &kit::ActionScope::finished, this, &OfficeRowList::scopeChanged);
+    }
+    scopeChanged();
+}
+
+void OfficeRowList::scopeChanged() {
+    viewport()->update();
+    updateRowActions();
 }
 
 QRect OfficeRowList::buttonRect(const QModelIndex& index, int slot) const {

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "kit/async/action_scope.h"
+#include "kit/widgets/action_binding.h"
 #include "ui/src/common/built_rows.h"
 #include "ui/src/common/record_list.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
 
+#include <functional>
+#include <optional>
+
 namespace zuvo {
 
-// A button painted at the end of an office row: an icon, or a text when it has no icon.
+// A button painted at the end of an office row: an icon, or a text when it has no icon, or a
+// switch when it holds a state.
 struct RowButton {
     QString id; // what the press reports
     QString icon;
@@ -18,6 +26,8 @@ struct RowButton {
     QColor color; // invalid: the palette's highlight
     // What assistive technology reads for it; empty: the text.
     QString name;
+    std::optional<bool> switchedOn; // a switch, on or off
+    bool disabled = false;          // painted grey, pressing it does nothing
     bool operator==(const RowButton&) const = default;
 };
 
@@ -50,8 +60,9 @@ using OfficeRowModel = BuiltRowModel<OfficeRow>;
 // the scroll position. Rows come whole (setRows) or as records whose rows are built when first
 // shown (setRecords; layout then measures their outlines: heading, compact and the number of
 // lines decide a card's height). A click on a painted button (or Space on its focus stand-in)
-// reports buttonPressed; a click elsewhere on a tappable row reports rowPressed. A button that is
-// busy paints grey and reports nothing.
+// reports buttonPressed (or runs the button's bound action); a click elsewhere on a tappable row
+// reports rowPressed. A button that is busy or disabled paints grey and reports nothing; a busy
+// switch shows the state it is being switched to.
 class OfficeRowList : public RecordListView {
     Q_OBJECT
 
@@ -75,8 +86,21 @@ public:
         model_->setRecords(std::move(records), std::move(building));
     }
 
+    // Binds the button of this id, on every row that has it, to an action of the page, as
+    // kit::bindAction binds a button: a press runs actionOf(row's key) under keyOf(row's key) in
+    // the scope, unless that key runs; the button is busy while it runs, whichever list started
+    // it, so that the list a reload builds shows it busy too. An empty action starts nothing.
+    using ActionKeyOf = std::function<QString(qint64 key)>;
+    using ActionOf = std::function<kit::ActionScope::Action(qint64 key)>;
+    void bindButton(const QString& buttonId, kit::ScopeFinder scope, ActionKeyOf keyOf,
+                    ActionOf actionOf);
+
+    // A button that is not bound, kept busy by hand; isBusy answers for both kinds.
     void setBusy(qint64 key, const QString& buttonId, bool busy);
     bool isBusy(qint64 key, const QString& buttonId) const;
+    // Whether the row of this key has the button and a press would reach it (neither disabled
+    // nor busy).
+    bool isPressable(qint64 key, const QString& buttonId) const;
 
     // Where a row's button (by its place in the row's list) is, in the viewport; empty when the
     // row has no such button or is not laid out.
@@ -90,11 +114,25 @@ Q_SIGNALS:
 
 protected:
     void updateGeometries() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    bool pressable(qint64 key, const RowButton& button) const;
+    void press(qint64 key, const RowButton& button);
+    // Finds the bound actions' scope once the list is on its page.
+    void attachScope();
+    void scopeChanged();
+
+    struct Bound {
+        ActionKeyOf keyOf;
+        ActionOf actionOf;
+    };
     OfficeRowModel* model_;
     int bottomRoom_ = 0;
     QSet<QString> busy_; // key + "/" + button id
+    QHash<QString, Bound> bound_;
+    kit::ScopeFinder finder_;
+    QPointer<kit::ActionScope> scope_;
 };
 
 // Records keyed by key, for setRecords.

@@ -14,6 +14,29 @@ constexpr int kThumbMargin = 3;
 
 } // namespace
 
+void paintSwitchTrack(QPainter* painter, const QRect& track, bool on, bool enabled,
+                      const QPalette& colours, Qt::LayoutDirection direction) {
+    const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor fill =
+        on ? colours.color(group, QPalette::Highlight) : colours.color(group, QPalette::Mid);
+    if (!enabled)
+        fill.setAlphaF(0.38f);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRoundedRect(track, Switch::kTrackHeight / 2.0, Switch::kTrackHeight / 2.0);
+
+    // The thumb sits at the track's end when on, at its start when off, in reading order.
+    const int thumb = Switch::kTrackHeight - 2 * kThumbMargin;
+    const bool atRight = on == (direction == Qt::LeftToRight);
+    const int x = atRight ? track.right() - kThumbMargin - thumb + 1 : track.left() + kThumbMargin;
+    painter->setBrush(on ? colours.color(group, QPalette::HighlightedText)
+                         : colours.color(group, QPalette::Base));
+    painter->drawEllipse(QRect(x, track.top() + kThumbMargin, thumb, thumb));
+    painter->restore();
+}
+
 Switch::Switch(const QString& text, const QString& objectName, QWidget* parent)
     : QAbstractButton(parent) {
     setObjectName(objectName);
@@ -61,22 +84,7 @@ void Switch::paintEvent(QPaintEvent*) {
     const QRect logical(width() - kTrackWidth - 2, (height() - kTrackHeight) / 2, kTrackWidth,
                         kTrackHeight);
     const QRect track = QStyle::visualRect(layoutDirection(), rect(), logical);
-    const bool on = isChecked();
-    QColor fill =
-        on ? colours.color(group, QPalette::Highlight) : colours.color(group, QPalette::Mid);
-    if (!isEnabled())
-        fill.setAlphaF(0.38f);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(track, kTrackHeight / 2.0, kTrackHeight / 2.0);
-
-    // The thumb sits at the track's end when on, at its start when off, in reading order.
-    const int thumb = kTrackHeight - 2 * kThumbMargin;
-    const bool atRight = on == (layoutDirection() == Qt::LeftToRight);
-    const int x = atRight ? track.right() - kThumbMargin - thumb + 1 : track.left() + kThumbMargin;
-    painter.setBrush(on ? colours.color(group, QPalette::HighlightedText)
-                        : colours.color(group, QPalette::Base));
-    painter.drawEllipse(QRect(x, track.top() + kThumbMargin, thumb, thumb));
+    paintSwitchTrack(&painter, track, isChecked(), isEnabled(), colours, layoutDirection());
 
     if (hasFocus()) {
         QPen ring(colours.color(QPalette::Active, QPalette::Highlight), 2);

@@ -2,6 +2,8 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QPainter;
+
 namespace zuvo {
 
 // An on/off toggle with its text at the start of the row and the track at the end, painted from
@@ -30,5 +32,11 @@ protected:
     void nextCheckState() override;
     bool hitButton(const QPoint& pos) const override;
 };
+
+// A switch's track (Switch::kTrackWidth by kTrackHeight) and thumb, as a Switch paints them, the
+// thumb at the track's end when on, in reading order; greyed when not enabled. For switches
+// painted inside a row.
+void paintSwitchTrack(QPainter* painter, const QRect& track, bool on, bool enabled,
+                      const QPalette& colours, Qt::LayoutDirection direction);
 
 } // namespace zuvo

@@ -10,7 +10,6 @@
 #include "kit/async/detach.h"
 #include "kit/router/router.h"
 #include "ui/src/common/actions.h"
-#include "ui/src/common/busy_button.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/flow_layout.h"
 #include "ui/src/common/form_field.h"
@@ -18,15 +17,10 @@
 #include "ui/src/common/icons.h"
 #include "ui/src/common/message_bar.h"
 #include "ui/src/common/row_card.h"
-#include "ui/src/common/switch.h"
-#include "ui/src/common/tap_card.h"
 
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QFrame>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 #include <cmath>
@@ -72,6 +66,25 @@ QString zoneDetail(const DeliveryZone& zone) {
     if (zone.minutes)
         parts.append(*zone.minutes + u" دقيقة"_s);
     return parts.join(u" · "_s);
+}
+
+OfficeRow zoneRow(const DeliveryZone& zone, bool canEdit) {
+    OfficeRow row{.title = zone.area ? *zone.area : u"كل "_s + zone.city,
+                  .lines = {zoneDetail(zone)},
+                  .tappable = canEdit};
+    // Without an id the zone cannot be changed; without the edit right the list only shows.
+    const bool changes = canEdit && zone.id;
+    if (canEdit)
+        row.buttons.append({.id = QString::fromLatin1(kDelete),
+                            .icon = u"delete_outline"_s,
+                            .color = errorColor(),
+                            .name = u"حذف"_s,
+                            .disabled = !changes});
+    row.buttons.append({.id = QString::fromLatin1(kSwitch),
+                        .name = u"تفعيل"_s,
+                        .switchedOn = zone.active,
+                        .disabled = !changes});
+    return row;
 }
 
 namespace {
@@ -176,9 +189,20 @@ ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, b
       zones_(container.read(zonesRepositoryProvider(facilityId))), canEdit_(canEdit),
       router_(page.router) {
     setObjectName(u"zonesScreen"_s);
-    setBody(AsyncView<Json>::watching(
+    auto* view = AsyncView<Json>::watching(
         container, getProvider(zonesPath()),
-        [this](const Json& answer) { return buildList(answer); }, this));
+        [this](const Json& answer) { return buildList(answer); }, this);
+    // A reload repaints the rows that changed in the list shown, where it is scrolled to.
+    view->setUpdater([this](QWidget* shown, const Json& answer) {
+        if (!list_ || shown != list_.data())
+            return false;
+        QList<Keyed<DeliveryZone>> records = keyedZones(deliveryZonesOf(answer));
+        if (records.isEmpty())
+            return false;
+        showZones(std::move(records));
+        return true;
+    });
+    setBody(view);
     if (canEdit_) {
         const QPointer<ZonesScreen> self(this);
         setFloatingButton(u"منطقة"_s, u"add_location_alt"_s, u"addZoneButton"_s,
@@ -187,66 +211,93 @@ ZonesScreen::ZonesScreen(kit::ProviderContainer& container, qint64 facilityId, b
 }
 
 QWidget* ZonesScreen::buildList(const Json& answer) {
-    auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
-    list->setObjectName(u"zonesList"_s);
-    QVBoxLayout* column = list->column();
-    column->setContentsMargins(16, 16, 16, kFloatingRoom);
-    column->setSpacing(8);
-    cardColumn<DeliveryZone>(
-        column, deliveryZonesOf(answer),
-        {u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
-         u"zonesEmpty"_s},
-        [this, list](const DeliveryZone& zone) { return zoneCard(zone, list); });
-    column->addStretch(1);
-    return list;
+    QList<Keyed<DeliveryZone>> records = keyedZones(deliveryZonesOf(answer));
+    if (records.isEmpty()) {
+        auto* list = new BodyColumn(700, BodyColumn::Scrolling::Yes);
+        list->setObjectName(u"zonesList"_s);
+        QVBoxLayout* column = list->column();
+        column->setContentsMargins(16, 16, 16, kFloatingRoom);
+        column->addSpacing(24);
+        column->addWidget(emptyHint(
+            {u"لم تحدد مناطق بعد، فالطلبات تأتي برسوم التوصيل العامة. بمجرد إضافة منطقة، لن يتمكن من هو خارج مناطقك من طلب التوصيل."_s,
+             u"zonesEmpty"_s},
+            list));
+        column->addStretch(1);
+        return list;
+    }
+    // Painted: a facility may deliver to hundreds of zones.
+    auto* rows = new OfficeRowList(u"zonesList"_s, 700);
+    rows->setBottomRoom(kFloatingRoom);
+    list_ = rows;
+    if (canEdit_)
+        bindZoneActions(rows);
+    showZones(std::move(records));
+    return rows;
 }
 
-QWidget* ZonesScreen::zoneCard(const DeliveryZone& zone, QWidget* parent) {
-    auto* box = new TapCard(TapCard::Look::Raised, parent);
-    box->setObjectName(u"zoneCard"_s);
-    box->setEnabled(true);
-    const QPointer<ZonesScreen> self(this);
-    const QString id = zone.id ? QString::number(*zone.id) : QString();
+QList<Keyed<DeliveryZone>> ZonesScreen::keyedZones(QList<DeliveryZone> zones) {
+    QList<Keyed<DeliveryZone>> records;
+    records.reserve(zones.size());
+    qint64 standIn = 0;
+    for (DeliveryZone& zone : zones) {
+        const qint64 key = zone.id ? *zone.id : --standIn;
+        records.append({key, std::move(zone)});
+    }
+    return records;
+}
 
-    auto* toggle = new Switch({}, u"zoneSwitch"_s, box);
-    toggle->setChecked(zone.active);
-    toggle->setEnabled(canEdit_ && zone.id);
-    connect(toggle, &Switch::switchedTo, this, [self, zone, id](bool on) {
-        if (self && zone.id)
-            self->start(u"zone-active-"_s + id, [self, zone, on] {
-                return run(self, [id = *zone.id, on](const ZonesRepository& market) {
+void ZonesScreen::showZones(QList<Keyed<DeliveryZone>> records) {
+    shown_ = records;
+    const bool canEdit = canEdit_;
+    list_->setRecords(std::move(records),
+                      {[canEdit](const DeliveryZone& zone, qint64 key) {
+                           OfficeRow row = zones_screen::zoneRow(zone, canEdit);
+                           row.key = key;
+                           return row;
+                       },
+                       [](const DeliveryZone& zone, qint64) { return oneLineOutline(zone); }},
+                      canEdit_);
+}
+
+std::optional<DeliveryZone> ZonesScreen::zoneOf(qint64 key) const {
+    for (const Keyed<DeliveryZone>& record : shown_)
+        if (record.key == key && record.record.id)
+            return record.record;
+    return std::nullopt;
+}
+
+void ZonesScreen::bindZoneActions(OfficeRowList* rows) {
+    const QPointer<ZonesScreen> self(this);
+    // An action keeps the zone it was started on, whatever a reload brings meanwhile.
+    kit::ScopeFinder scope = kit::scopeOf(kit::ActionScope::of<ZonesScreen>(this));
+    rows->bindButton(
+        QString::fromLatin1(zones_screen::kSwitch), scope,
+        [](qint64 key) { return u"zone-active-"_s + QString::number(key); },
+        [self](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<DeliveryZone> zone = self ? self->zoneOf(key) : std::nullopt;
+            if (!zone)
+                return {};
+            return [self, id = *zone->id, on = !zone->active] {
+                return run(self, [id, on](const ZonesRepository& market) {
                     return market.setZoneActive(id, on);
                 });
-            });
+            };
+        });
+    rows->bindButton(
+        QString::fromLatin1(zones_screen::kDelete), scope,
+        [](qint64 key) { return u"zone-delete-"_s + QString::number(key); },
+        [self](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<DeliveryZone> zone = self ? self->zoneOf(key) : std::nullopt;
+            if (!zone)
+                return {};
+            return [self, zone = *zone] { return remove(self, zone); };
+        });
+    connect(rows, &OfficeRowList::rowPressed, this, [self](qint64 key) {
+        const std::optional<DeliveryZone> zone = self ? self->zoneOf(key) : std::nullopt;
+        if (zone)
+            self->start(u"zone-edit-"_s + QString::number(key),
+                        [self, zone = *zone] { return edit(self, zone); });
     });
-    OfficeRow row{.title = zone.area ? *zone.area : u"كل "_s + zone.city,
-                  .lines = {zones_screen::zoneDetail(zone)}};
-    if (canEdit_)
-        row.buttons = {{.id = u"deleteZoneButton"_s,
-                        .icon = u"delete_outline"_s,
-                        .color = errorColor(),
-                        .name = u"حذف"_s}};
-    fillRowCard(box, row, {.title = u"zoneTitle"_s, .line = u"zoneDetail"_s}, toggle);
-    for (QLabel* label : box->findChildren<QLabel*>())
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    if (canEdit_) {
-        QAbstractButton* bin = rowCardButton(box, u"deleteZoneButton"_s);
-        bin->setEnabled(bool(zone.id));
-        connect(bin, &QAbstractButton::clicked, this, [self, zone, id] {
-            if (self && zone.id)
-                self->start(u"zone-delete-"_s + id, [self, zone] { return remove(self, zone); });
-        });
-        connect(box, &QAbstractButton::clicked, this, [self, zone, id] {
-            if (self && zone.id)
-                self->start(u"zone-edit-"_s + id, [self, zone] { return edit(self, zone); });
-        });
-    } else {
-        // Without the edit right a tap does nothing.
-        box->setCursor(Qt::ArrowCursor);
-        box->setFocusPolicy(Qt::NoFocus);
-    }
-    return box;
 }
 
 void ZonesScreen::start(const QString& key, std::function<QCoro::Task<>()> action) {

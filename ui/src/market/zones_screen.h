@@ -10,6 +10,7 @@
 #include "kit/router/router.h"
 #include "kit/state/provider_container.h"
 #include "ui/src/common/async_view.h"
+#include "ui/src/common/office_rows.h"
 #endif
 
 #include <QtCore/QPointer>
@@ -25,9 +26,10 @@ namespace zuvo {
 
 class FormField;
 
-// The delivery zones ("zonesScreen"): one card per zone with its switch, the tap that edits its
-// numbers and its delete button; "منطقة" adds one through the zone form. Without the edit right
-// the list only shows. Every change, failed or not, reloads the list from the server.
+// The delivery zones ("zonesScreen"): one painted card per zone ("zonesList") with its switch, the
+// tap that edits its numbers and its delete button; "منطقة" adds one through the zone form. Without
+// the edit right the list only shows. Every change, failed or not, reloads the list from the
+// server.
 class ZonesScreen : public ScreenPage {
     Q_OBJECT
 
@@ -39,20 +41,28 @@ public:
 
 private:
     QWidget* buildList(const Json& answer);
-    QWidget* zoneCard(const DeliveryZone& zone, QWidget* parent);
+    static QList<Keyed<DeliveryZone>> keyedZones(QList<DeliveryZone> zones);
+    void showZones(QList<Keyed<DeliveryZone>> records);
+    // The zone the list shows under key, when it can be changed.
+    std::optional<DeliveryZone> zoneOf(qint64 key) const;
+    // The switch, the delete and the tap of the rows.
+    void bindZoneActions(OfficeRowList* rows);
     static QCoro::Task<> add(QPointer<ZonesScreen> self);
     static QCoro::Task<> edit(QPointer<ZonesScreen> self, DeliveryZone zone);
     static QCoro::Task<> remove(QPointer<ZonesScreen> self, DeliveryZone zone);
     // Sends the change, shows its failure and reloads the list while the screen is shown.
     using Change = std::function<QCoro::Task<>(const ZonesRepository&)>;
     static QCoro::Task<> run(QPointer<ZonesScreen> self, Change change);
-    // Runs the action under key, held by the screen so that a reload's new card sees it.
+    // Runs the action under key, held by the screen so that a reload's new list sees it.
     void start(const QString& key, std::function<QCoro::Task<>()> action);
 
     kit::ProviderContainer& container_;
     std::shared_ptr<ZonesRepository> zones_;
     bool canEdit_;
     QPointer<kit::Router> router_;
+    // The zones painted now, and their list (there is none while they load or when none).
+    QList<Keyed<DeliveryZone>> shown_;
+    QPointer<OfficeRowList> list_;
 };
 
 namespace zones_screen {
@@ -78,6 +88,13 @@ QString feeRefusal();
 
 // The second line of a zone's card.
 QString zoneDetail(const DeliveryZone& zone);
+
+// The ids of a zone row's painted buttons.
+inline constexpr char kSwitch[] = "zoneSwitch";
+inline constexpr char kDelete[] = "deleteZoneButton";
+// A zone's card: its delete and its switch, both disabled when the zone cannot be changed; only
+// the switch, disabled, without the edit right.
+OfficeRow zoneRow(const DeliveryZone& zone, bool canEdit);
 
 // "منطقة جديدة": the governorate, the chosen cities in the order chosen, and the numbers. "حفظ"
 // closes the page with the new zone (a NewZone in the router's result); leaving otherwise

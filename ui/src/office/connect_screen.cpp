@@ -30,8 +30,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr QColor kGrey{0x9E, 0x9E, 0x9E};
-
 std::shared_ptr<ConnectRepository> repositoryOf(ConnectScreen* screen) {
     return screen->container().read(connectRepositoryProvider(screen->facilityId()));
 }
@@ -218,7 +216,8 @@ QWidget* ConnectScreen::keysList(const QList<ApiKeyItem>& keys) {
 
 QWidget* ConnectScreen::keyCard(const ApiKeyItem& key, QWidget* parent) {
     OfficeRow row{.icon = u"key"_s,
-                  .iconColor = key.isRevoked() ? kGrey : palette().color(QPalette::WindowText),
+                  .iconColor =
+                      key.isRevoked() ? mutedColor(this) : palette().color(QPalette::WindowText),
                   .title = key.name,
                   .lines = {connect_screen::keySubtitle(key)}};
     if (!key.isRevoked())

@@ -100,7 +100,6 @@ constexpr int kTitleHeight = 22;
 constexpr int kLineHeight = 20;
 constexpr int kPayWidth = 72;
 constexpr int kPayHeight = 36;
-constexpr QColor kPaid{0x1F, 0xA3, 0x5B};
 
 QString firstLine(const PayrollRow& row) {
     if (!row.net)
@@ -179,7 +178,7 @@ protected:
         painter->setRenderHint(QPainter::Antialiasing);
         if (line.row.paid) {
             const QRect mark(end_.center().x() - 13, end_.center().y() - 13, 26, 26);
-            icon(u"check_circle"_s, kPaid, 26).paint(painter, mark);
+            icon(u"check_circle"_s, Colors::success, 26).paint(painter, mark);
         } else {
             const bool busy = list_->isBusy(line.key);
             QColor fill = option.palette.color(QPalette::Highlight);
