@@ -6,6 +6,7 @@
 
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QThread>
 #include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
@@ -61,6 +62,17 @@ void prepareApplication(QApplication& application, const QString& dataDir) {
         delete translator;
 
     loadAppFonts(dataDir);
+}
+
+std::future<std::unique_ptr<kit::ColorSchemeSource>>
+askColorScheme(std::function<std::unique_ptr<kit::ColorSchemeSource>()> make) {
+    QThread* caller = QThread::currentThread();
+    return std::async(std::launch::async, [caller, make = std::move(make)] {
+        std::unique_ptr<kit::ColorSchemeSource> source = make();
+        // Its changes are then delivered in the caller's event loop.
+        source->moveToThread(caller);
+        return source;
+    });
 }
 
 void applyTheme(QApplication& application, kit::ColorScheme scheme) {

@@ -26,9 +26,12 @@ int labMain(QWidget* view) {
     // the keychain's own thread, so that its round trips overlap the building of the application;
     // the session's restore takes its answer.
     container->read(secureStorageProvider)->readAhead(QString::fromUtf16(kLabTokenKey));
+    // The system's light or dark setting, asked meanwhile: the first frame is drawn in it.
+    std::future<std::unique_ptr<kit::ColorSchemeSource>> scheme =
+        askColorScheme([] { return kit::systemColorScheme(); });
     prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
     view->setLayoutDirection(Qt::RightToLeft);
-    auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
+    auto* app = new ZuvoLabApp(*container, scheme.get(), view);
     view->layout()->addWidget(app);
     // Right after the first frame of the page the session lands on, which needs none of it (the
     // splash shown while the token is read does not count):
