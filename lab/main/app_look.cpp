@@ -8,6 +8,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QThread>
 #include <QtCore/QTranslator>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QApplication>
 
 #include <ctime>
@@ -73,6 +74,11 @@ askColorScheme(std::function<std::unique_ptr<kit::ColorSchemeSource>()> make) {
         source->moveToThread(caller);
         return source;
     });
+}
+
+void prepareFont(const QFont& font) {
+    (void)QFontMetricsF(font).horizontalAdvance(
+        QStringLiteral(u"أبجد هوز حطي كلمن سعفص قرشت ثخذ ضظغ ٠١٢٣٤٥٦٧٨٩ 0123456789 @."));
 }
 
 void applyTheme(QApplication& application, kit::ColorScheme scheme) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QApplication;
+class QFont;
 
 namespace zuvo::lab {
 
@@ -25,6 +26,10 @@ void prepareApplication(QApplication& application, const QString& dataDir);
 // goes on meanwhile; the source comes back living in the caller's thread.
 std::future<std::unique_ptr<kit::ColorSchemeSource>>
 askColorScheme(std::function<std::unique_ptr<kit::ColorSchemeSource>()> make);
+
+// Lays out a line of Arabic text and digits in font, so that its font engine (the font's
+// matching, its file's tables, the shaping of Arabic) is built before a page needs it.
+void prepareFont(const QFont& font);
 
 // Installs the light or dark theme on the whole application.
 void applyTheme(QApplication& application, kit::ColorScheme scheme);

@@ -33,6 +33,11 @@ int labMain(QWidget* view) {
     view->setLayoutDirection(Qt::RightToLeft);
     auto* app = new ZuvoLabApp(*container, scheme.get(), view);
     view->layout()->addWidget(app);
+    // The page that the session lands on is drawn in the application's fonts, whose font engines
+    // are built once per process: they are built while the token is read.
+    whileLanding(*container, view->window(),
+                 {[] { prepareFont(QApplication::font()); },
+                  [] { prepareFont(QApplication::font("QPushButton")); }});
     // Right after the first frame of the page the session lands on, which needs none of it (the
     // splash shown while the token is read does not count):
     // - ICU's locale data (linked in) is initialised, so that the first formatted date is fast;
