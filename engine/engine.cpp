@@ -3,10 +3,12 @@
 #include <QtCore/QEvent>
 #include <QtCore/QLibrary>
 #include <QtCore/QPointer>
+#include <QtGui/QFontDatabase>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include <thread>
 #include <vector>
 
 namespace zuvo::engine {
@@ -43,13 +45,23 @@ struct Engine::Private {
     std::unique_ptr<QApplication> application;
     QLibrary library;
     EntryPoint entry = nullptr;
+    // Reads the system's fonts while the application code loads.
+    std::thread fonts;
 };
 
 Engine::Engine(int& argc, char** argv) : d(std::make_unique<Private>()) {
     d->application = std::make_unique<QApplication>(argc, argv);
+    // The system's font list (the font configuration's files parsed, every font looked up) is the
+    // longest step before a first frame that does not need the application code: it is read in
+    // a thread of its own while that code loads; the font database's own lock makes any earlier
+    // use of a font wait for it.
+    d->fonts = std::thread([] { (void)QFontDatabase::families(); });
 }
 
-Engine::~Engine() = default;
+Engine::~Engine() {
+    if (d->fonts.joinable())
+        d->fonts.join();
+}
 
 QWidget* Engine::createView(QSize logicalSize) {
     auto* view = new QWidget;

@@ -71,6 +71,38 @@ private:
     bool queued_ = false;
 };
 
+// Runs its steps one per turn while the session is loading.
+class LandingSteps : public QObject {
+public:
+    LandingSteps(kit::ProviderContainer& container, QObject* parent,
+                 std::vector<std::function<void()>> steps)
+        : QObject(parent), container_(container), steps_(std::move(steps)) {}
+
+    // Runs the next step unless the session has landed, and posts the one after behind every
+    // event then waiting.
+    void next() {
+        if (next_ >= steps_.size() ||
+            container_.read(sessionProvider).status != SessionStatus::loading) {
+            steps_.clear();
+            return;
+        }
+        steps_[next_++]();
+        QCoreApplication::postEvent(this, new QEvent(runEvent()), Qt::LowEventPriority);
+    }
+
+    bool event(QEvent* event) override {
+        if (event->type() != runEvent())
+            return QObject::event(event);
+        next();
+        return true;
+    }
+
+private:
+    kit::ProviderContainer& container_;
+    std::vector<std::function<void()>> steps_;
+    std::size_t next_ = 0;
+};
+
 } // namespace
 
 QObject* afterFirstFrame(QWidget* window, std::function<void()> work,
@@ -97,6 +129,16 @@ QObject* afterLandingFrame(kit::ProviderContainer& container, QWidget* window,
         watcher->session.close();
     });
     return watcher;
+}
+
+QObject* whileLanding(kit::ProviderContainer& container, QWidget* window,
+                      std::vector<std::function<void()>> steps) {
+    auto* runner = new LandingSteps(container, window, std::move(steps));
+    afterFirstFrame(window, [runner = QPointer<LandingSteps>(runner)] {
+        if (runner)
+            runner->next();
+    });
+    return runner;
 }
 
 } // namespace zuvo::lab

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -27,5 +28,13 @@ QObject* afterFirstFrame(QWidget* window, std::function<void()> work,
 QObject* afterLandingFrame(kit::ProviderContainer& container, QWidget* window,
                            std::function<void()> work,
                            std::chrono::milliseconds fallback = std::chrono::seconds(3));
+
+// From the first frame of window on (as afterFirstFrame), while the laboratory's session is still
+// loading, runs the steps in order, one per turn of the event loop behind every event waiting
+// then (the stored token's answer among them), and drops the rest once the session has landed:
+// for work of the landing page that can be done while it waits. Returns the runner, owned by
+// window.
+QObject* whileLanding(kit::ProviderContainer& container, QWidget* window,
+                      std::vector<std::function<void()>> steps);
 
 } // namespace zuvo::lab

@@ -6,7 +6,9 @@
 
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QLocale>
+#include <QtCore/QThread>
 #include <QtCore/QTranslator>
+#include <QtGui/QFontMetricsF>
 #include <QtWidgets/QApplication>
 
 #include <ctime>
@@ -61,6 +63,22 @@ void prepareApplication(QApplication& application, const QString& dataDir) {
         delete translator;
 
     loadAppFonts(dataDir);
+}
+
+std::future<std::unique_ptr<kit::ColorSchemeSource>>
+askColorScheme(std::function<std::unique_ptr<kit::ColorSchemeSource>()> make) {
+    QThread* caller = QThread::currentThread();
+    return std::async(std::launch::async, [caller, make = std::move(make)] {
+        std::unique_ptr<kit::ColorSchemeSource> source = make();
+        // Its changes are then delivered in the caller's event loop.
+        source->moveToThread(caller);
+        return source;
+    });
+}
+
+void prepareFont(const QFont& font) {
+    (void)QFontMetricsF(font).horizontalAdvance(
+        QStringLiteral(u"أبجد هوز حطي كلمن سعفص قرشت ثخذ ضظغ ٠١٢٣٤٥٦٧٨٩ 0123456789 @."));
 }
 
 void applyTheme(QApplication& application, kit::ColorScheme scheme) {

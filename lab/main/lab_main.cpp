@@ -9,6 +9,7 @@
 #include "lab/main/app_look.h"
 #include "lab/main/lab_overrides.h"
 #include "lab/main/zuvo_lab_app.h"
+#include "ui/src/common/icons.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtWidgets/QApplication>
@@ -26,10 +27,20 @@ int labMain(QWidget* view) {
     // the keychain's own thread, so that its round trips overlap the building of the application;
     // the session's restore takes its answer.
     container->read(secureStorageProvider)->readAhead(QString::fromUtf16(kLabTokenKey));
+    // The system's light or dark setting, asked meanwhile: the first frame is drawn in it.
+    std::future<std::unique_ptr<kit::ColorSchemeSource>> scheme =
+        askColorScheme([] { return kit::systemColorScheme(); });
     prepareApplication(*qApp, QCoreApplication::applicationDirPath() + QStringLiteral(u"/data"));
     view->setLayoutDirection(Qt::RightToLeft);
-    auto* app = new ZuvoLabApp(*container, kit::systemColorScheme(), view);
+    auto* app = new ZuvoLabApp(*container, scheme.get(), view);
     view->layout()->addWidget(app);
+    // The page that the session lands on is drawn in the application's fonts and shows icons; the
+    // font engines of these are built once per process: they are built while the token is read.
+    whileLanding(*container, view->window(),
+                 {[] { prepareFont(QApplication::font()); },
+                  [] { prepareFont(QApplication::font("QPushButton")); },
+                  // Every icon is first looked up in the icon font at 24 px.
+                  [] { (void)icon(QStringLiteral(u"visibility"), Qt::black, 24).pixmap(24, 24); }});
     // Right after the first frame of the page the session lands on, which needs none of it (the
     // splash shown while the token is read does not count):
     // - ICU's locale data (linked in) is initialised, so that the first formatted date is fast;

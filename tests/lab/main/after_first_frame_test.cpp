@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <QtCore/QElapsedTimer>
 #include <QtTest/QTest>
@@ -170,4 +171,41 @@ TEST_F(LandingTest, ASessionThatStaysLoadingHoldsTheWorkNoLongerThanTheFallback)
     storage->finishRead();
     ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.count > 0; }, 5000));
     EXPECT_EQ(runs, 1);
+}
+
+TEST_F(LandingTest, StepsRunOnePerTurnFromTheFirstFrameUntilTheSessionLands) {
+    std::vector<int> ran;
+    bool waitingEventFirst = false;
+    whileLanding(harness.container(), &window,
+                 {[&] {
+                      ran.push_back(1);
+                      // An event posted meanwhile (the token's answer, say) comes before the next
+                      // step.
+                      QMetaObject::invokeMethod(
+                          qApp, [&] { waitingEventFirst = true; }, Qt::QueuedConnection);
+                  },
+                  [&] {
+                      ran.push_back(2);
+                      EXPECT_TRUE(waitingEventFirst);
+                      storage->finishRead();
+                  },
+                  [&] { ran.push_back(3); }});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran.empty()) << "not before the first frame";
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.count > 0; }, 5000));
+    ASSERT_TRUE(zuvo::test::eventsSettled());
+    EXPECT_EQ(ran, (std::vector<int>{1, 2})) << "the step after the landing is dropped";
+}
+
+TEST_F(LandingTest, NoStepRunsWhenTheSessionLandedBeforeTheFirstFrame) {
+    int runs = 0;
+    whileLanding(harness.container(), &window, {[&] { ++runs; }});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(storage->waiting); }, 5000));
+    storage->finishRead();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return signIn.count > 0; }, 5000));
+    ASSERT_TRUE(zuvo::test::eventsSettled());
+    EXPECT_EQ(runs, 0);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QLocale>
+#include <QtCore/QThread>
 #include <QtWidgets/QApplication>
 
 #include <cstdlib>
@@ -43,6 +44,27 @@ TEST(AppLook, StartsWithTheSystemsBrightnessAndFollowsItsChanges) {
     EXPECT_EQ(windowColor(), ZuvoTheme::light().palette.color(QPalette::Window));
     EXPECT_EQ(ZuvoStyle::current()->brightness, Brightness::light);
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+TEST(AppLook, TheSchemeAskedOnAThreadOfItsOwnIsFollowedFromTheAskingThread) {
+    QThread* maker = nullptr;
+    kit::FakeColorScheme* fake = nullptr;
+    std::unique_ptr<kit::ColorSchemeSource> source =
+        askColorScheme([&maker, &fake] {
+            maker = QThread::currentThread();
+            auto made = std::make_unique<kit::FakeColorScheme>(kit::ColorScheme::Dark);
+            fake = made.get();
+            return made;
+        }).get();
+    ASSERT_EQ(source.get(), fake);
+    EXPECT_NE(maker, QThread::currentThread());
+    EXPECT_EQ(source->thread(), QThread::currentThread());
+
+    kit::ProviderContainer container;
+    ZuvoLabApp app(container, std::move(source));
+    EXPECT_EQ(windowColor(), ZuvoTheme::dark().palette.color(QPalette::Window));
+    fake->set(kit::ColorScheme::Light);
+    EXPECT_EQ(windowColor(), ZuvoTheme::light().palette.color(QPalette::Window));
 }
 
 TEST(AppLook, ArabicEgyptRightToLeftWithTheTitle) {
