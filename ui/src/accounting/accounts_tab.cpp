@@ -470,6 +470,24 @@ void replaceLedgerLines(QDialog* dialog, const QList<LedgerLine>& lines) {
     delete shown;
 }
 
+// Whether the ledger's dialog was opened with the first lines, and the dialog while it is open.
+struct LedgerOpening {
+    bool once = false;
+    QPointer<QDialog> dialog;
+};
+
+// Opens the dialog over parent with the first lines given.
+std::function<void(QList<LedgerLine>)> openWithFirstLines(QPointer<QWidget> parent,
+                                                          const Account& account,
+                                                          std::shared_ptr<LedgerOpening> opening) {
+    return [parent, account, opening](const QList<LedgerLine>& lines) {
+        if (!parent)
+            return;
+        opening->once = true;
+        opening->dialog = openLedger(parent, account, lines);
+    };
+}
+
 } // namespace
 
 QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self, Account account) {
@@ -480,18 +498,8 @@ QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self
     const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
     // A long ledger's dialog opens with its first lines while the rest arrives; closed by then,
     // it stays closed.
-    struct Opened {
-        bool once = false;
-        QPointer<QDialog> dialog;
-    };
-    const auto opened = std::make_shared<Opened>();
-    std::function<void(QList<LedgerLine>)> first = [self, account,
-                                                    opened](QList<LedgerLine> lines) {
-        if (!self)
-            return;
-        opened->once = true;
-        opened->dialog = openLedger(self, account, lines);
-    };
+    const auto opened = std::make_shared<LedgerOpening>();
+    std::function<void(QList<LedgerLine>)> first = openWithFirstLines(self.data(), account, opened);
     QCoro::Task<QList<LedgerLine>> reading = books->ledgerLines(*account.id, std::move(first));
     QList<LedgerLine> lines;
     try {
