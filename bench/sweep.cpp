@@ -8,10 +8,12 @@
 // each opening the previous screen (and the shell) is closed and its teardown has passed, outside
 // the clock; a tab of the shell opens with the shell, as after signing in.
 //
-//   sweep_bench [runs] [--only=text] [--verbose] [--shot=folder]
-//     default 5 runs; --only: the rows whose name holds text; --verbose: the requests a row left
-//     unanswered (404) and each reload's longest event; --shot: a picture of each screen's first
-//     frame, to check that it shows its data
+//   sweep_bench [runs] [--only=text] [--verbose] [--phases] [--shot=folder]
+//     default 5 runs; --only: the rows whose name holds text (or one of texts split by "|"), such
+//     as --only="punch log|leads"; --verbose: the requests a row left
+//     unanswered (404) and each reload's longest event; --phases: where each first frame went,
+//     the UI thread's events by receiver and type against the time it waited; --shot: a picture of
+//     each screen's first frame, to check that it shows its data
 //
 // Adding a screen: one entry in the table of its area, bench/sweep/rows_<area>.cpp (a new area:
 // a new file of that form, added to sweep_bench in bench/CMakeLists.txt):
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 
@@ -108,6 +111,11 @@ QToolButton* visibleRefresh(QWidget* root) {
 
 struct Figures {
     std::vector<double> first, reloadCpu, reloadWall;
+    // Per run: the UI thread's time in events until the first frame ended, and by event kind
+    // ("receiver's class/type"), summed over the runs.
+    std::vector<double> busy;
+    std::map<std::string, double> byKind;
+    int poolBusy = 0; // runs whose first frame ended while the thread pool was at work
     int failed = 0;
 };
 
@@ -130,8 +138,23 @@ public:
         const qsizetype before = server_.requestCount();
         double start = -1, painted = -1;
         auto& app = static_cast<TimedApplication&>(*qApp);
-        app.watch = firstFrame(start, painted,
-                               [name = row.shows](QObject* o) { return showsData(o, name); });
+        double busy = 0;
+        bool poolBusy = false;
+        std::map<std::string, double> byKind;
+        app.watch =
+            [frame = firstFrame(start, painted,
+                                [name = row.shows](QObject* o) { return showsData(o, name); }),
+             &painted, &busy, &poolBusy, &byKind](const TimedApplication::Handled& event) mutable {
+                const bool before = painted < 0;
+                frame(event);
+                if (!event.outermost || !before)
+                    return;
+                if (painted >= 0)
+                    poolBusy = QThreadPool::globalInstance()->activeThreadCount() > 0;
+                busy += event.ended - event.began;
+                byKind[std::string(event.className) + '/' + std::to_string(int(event.type))] +=
+                    event.ended - event.began;
+            };
         start = clockMs(CLOCK_MONOTONIC);
         open(row);
         const bool shown = runUntil([&] { return painted >= 0; }, 20s, everyPass);
@@ -147,8 +170,13 @@ public:
                                      w->metaObject()->className());
             return false;
         }
-        if (counted)
+        if (counted) {
             figures.first.push_back(painted - start);
+            figures.busy.push_back(busy);
+            figures.poolBusy += poolBusy ? 1 : 0;
+            for (const auto& [kind, ms] : byKind)
+                figures.byKind[kind] += ms;
+        }
         if (!counted && !shots_.isEmpty())
             root_.grab().save(shots_ + u'/' + QString::fromUtf8(row.name).replace(u' ', u'_') +
                               QStringLiteral(".png"));
@@ -289,6 +317,30 @@ void printRatios(const std::vector<const Row*>& rows, const std::vector<Figures>
     }
 }
 
+// Where the first frames went: the UI thread's events (the kinds that took most first) against
+// the time it waited for the server, the pool and the next event.
+void printPhases(const std::vector<const Row*>& rows, const std::vector<Figures>& figures) {
+    std::printf("\nfirst frame, median ms: UI events / waiting; the kinds of events that took most "
+                "(mean ms a run)\n");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Figures& f = figures[r];
+        if (f.failed || f.first.empty())
+            continue;
+        std::vector<double> waiting;
+        for (std::size_t i = 0; i < f.first.size(); ++i)
+            waiting.push_back(f.first[i] - f.busy[i]);
+        std::printf("%-26s %6.1f / %6.1f  pool at work %d/%zu ", rows[r]->name, median(f.busy),
+                    median(waiting), f.poolBusy, f.first.size());
+        std::vector<std::pair<double, std::string>> kinds;
+        for (const auto& [kind, ms] : f.byKind)
+            kinds.emplace_back(ms / double(f.first.size()), kind);
+        std::sort(kinds.rbegin(), kinds.rend());
+        for (std::size_t k = 0; k < kinds.size() && k < 4; ++k)
+            std::printf(" %s %.1f", kinds[k].second.c_str(), kinds[k].first);
+        std::printf("\n");
+    }
+}
+
 // The offscreen platform's warning on every window that sizes itself says nothing here.
 QtMessageHandler otherMessages = nullptr;
 void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -306,16 +358,21 @@ int main(int argc, char** argv) {
     const int runs = runsArgument(argc, argv, 5);
     QString only;
     bool verbose = std::getenv("BENCH_VERBOSE") != nullptr;
+    bool phases = false;
     const QString shots = shotArgument(argc, argv);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--only=", 7) == 0)
             only = QString::fromUtf8(argv[i] + 7);
         verbose = verbose || std::strcmp(argv[i], "--verbose") == 0;
+        phases = phases || std::strcmp(argv[i], "--phases") == 0;
     }
 
+    const QStringList wanted = only.split(u'|', Qt::SkipEmptyParts);
     std::vector<const Row*> rows;
     for (const Row& row : allRows())
-        if (only.isEmpty() || QString::fromUtf8(row.name).contains(only))
+        if (wanted.isEmpty() || std::any_of(wanted.begin(), wanted.end(), [&row](const QString& w) {
+                return QString::fromUtf8(row.name).contains(w);
+            }))
             rows.push_back(&row);
     if (rows.empty()) {
         std::fprintf(stderr, "no row of the sweep matches\n");
@@ -360,5 +417,7 @@ int main(int argc, char** argv) {
         std::printf(" %7.1f\n", f.reloadWall.empty() ? 0.0 : percentile(f.reloadWall, 1));
     }
     printRatios(rows, figures);
+    if (phases)
+        printPhases(rows, figures);
     return exitCode();
 }

@@ -6,11 +6,13 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
-#include <QCoro/QCoroTimer>
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
 #include <QtNetwork/QHttpMultiPart>
@@ -87,13 +89,64 @@ private:
     QTimer deadline_;
 };
 
+// Settles gate once what was just shown has been painted. Each round waits for the events
+// posted before it at low priority, as the UI's requests to paint are; a round that saw a paint,
+// or no event at all (nothing more to lay out or paint), ends the wait. What is shown may take
+// rounds of layout before its paint is asked for.
+class AfterShownFrame final : public QObject {
+public:
+    explicit AfterShownFrame(std::shared_ptr<detail::HeadGate> gate)
+        : QObject(QCoreApplication::instance()), gate_(std::move(gate)) {
+        QCoreApplication::instance()->installEventFilter(this);
+        nextRound();
+    }
+    ~AfterShownFrame() override { gate_->settled.finish(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != this) {
+            busy_ = true;
+            painted_ = painted_ || event->type() == QEvent::UpdateRequest;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (painted_ || !busy_ || ++rounds_ >= kMaxRounds) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            gate_->settled.finish();
+            deleteLater();
+        } else {
+            busy_ = false;
+            nextRound();
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kMaxRounds = 50;
+    void nextRound() {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
+    }
+
+    std::shared_ptr<detail::HeadGate> gate_;
+    bool busy_ = false;
+    bool painted_ = false;
+    int rounds_ = 0;
+};
+
 // Runs what the start of an answer read into, unless the request has ended meanwhile.
 QCoro::Task<> showHead(QFuture<std::function<void()>> reading, std::shared_ptr<const bool> ended,
                        std::shared_ptr<detail::HeadGate> gate) {
     const std::function<void()> show = co_await reading;
-    if (show && !*ended)
+    const bool shown = show && !*ended;
+    if (shown)
         show();
-    if (gate)
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (gate && shown && app && app->thread() == QThread::currentThread())
+        new AfterShownFrame(std::move(gate));
+    else if (gate)
         gate->settled.finish();
 }
 
@@ -360,8 +413,8 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
         ~Ending() { *ended = true; }
     } const ending;
     // The whole answer is parsed on every thread of the pool: with a head on its way, that waits
-    // until the head has been shown and its frame has had a turn of the event loop, so that the
-    // first rows' frame does not share the machine with the parse.
+    // until the head has been shown and its frame painted, so that the first rows' frame does not
+    // share the machine with the parse.
     std::shared_ptr<detail::HeadGate> gate;
     if (head.read)
         head.gate = gate = std::make_shared<detail::HeadGate>();
@@ -373,8 +426,6 @@ QCoro::Task<> ApiClient::readInPool(QString path, std::optional<Json> query,
     if (gate && gate->started) {
         const QFuture<void> settled = gate->settled.future();
         co_await settled;
-        QCoro::Task<> frame = QCoro::sleepFor(std::chrono::milliseconds(0));
-        co_await std::move(frame);
     }
     // Bytes in, records out: nothing of this client is touched in the pool, so the client may go
     // while the reading runs. Exceptions travel back as they are, not wrapped by QtConcurrent.

@@ -4,7 +4,9 @@
 
 #include "core/src/json/record_reader.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEvent>
 #include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtNetwork/QTcpServer>
@@ -763,4 +765,76 @@ TEST_F(ApiClientTest, ALongListIsParsedWholeOnlyOnceItsFirstRowsAreShown) {
         5000U);
     EXPECT_EQ(first, kFirstRows);
     EXPECT_FALSE(wholeBeforeShown);
+}
+
+namespace {
+
+// Stands in for a screen: what is shown asks for a paint once its layouts have run, as nested
+// widgets do (each layout posting the next), and the paint runs paint.
+class PaintingScreen : public QObject {
+public:
+    explicit PaintingScreen(std::function<void()> paint) : paint_(std::move(paint)) {}
+    void show() {
+        layouts_ = 3;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) {
+            if (--layouts_ > 0)
+                QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+            else
+                QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest),
+                                            Qt::LowEventPriority);
+            return true;
+        }
+        if (event->type() == QEvent::UpdateRequest) {
+            paint_();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    std::function<void()> paint_;
+    int layouts_ = 0;
+};
+
+} // namespace
+
+TEST_F(ApiClientTest, ALongListIsParsedWholeOnlyOnceItsFirstRowsArePainted) {
+    Json rows = Json::array();
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back({{"name", "سطر " + std::to_string(i)}});
+    server.on(QStringLiteral("GET"), QStringLiteral("/rows"),
+              Answer::raw(200, dumpJson(Json{{"data", rows}}), "application/json"));
+    // More items read than the first rows hold, before their paint has ended, means the whole
+    // read had begun. The paint holds on until then (or long enough to tell that it waits).
+    std::atomic<bool> painted = false;
+    std::atomic<std::size_t> items = 0;
+    std::atomic<bool> wholeBeforePainted = false;
+    QSemaphore wholeBegun;
+    PaintingScreen screen([&] {
+        wholeBegun.tryAcquire(1, 500);
+        painted = true;
+    });
+    const std::function<std::size_t(Json)> read = [](Json answer) {
+        return answer.at("data").size();
+    };
+    const std::function<int(Json)> readItem = [&](Json) {
+        if (++items > kFirstRows && !painted && !wholeBeforePainted.exchange(true))
+            wholeBegun.release();
+        return 1;
+    };
+    const std::function<std::size_t(ListRead<int>)> finish = [](ListRead<int> list) {
+        return std::size_t(list.records.size());
+    };
+    const std::function<void(std::size_t)> firstShown = [&](std::size_t) { screen.show(); };
+    EXPECT_EQ(
+        runTask(client().getListRead<std::size_t, int>(QStringLiteral("/rows"), std::nullopt, read,
+                                                       readItem, finish, firstRows(firstShown))),
+        5000U);
+    EXPECT_TRUE(painted);
+    EXPECT_FALSE(wholeBeforePainted);
 }

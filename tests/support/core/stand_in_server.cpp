@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <stdexcept>
+#include <utility>
 
 namespace zuvo::test {
 
@@ -177,6 +178,11 @@ void writeAnswer(QTcpSocket* socket, const Answer& answer) {
         return;
     }
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
+    if (answer.hold) {
+        socket->write(head);
+        answer.hold->write(socket, answer.body, answer.holdFrom);
+        return;
+    }
     if (answer.trickle.count() <= 0) {
         socket->write(head + answer.body);
         return;
@@ -239,6 +245,29 @@ Answer Answer::trickled(std::chrono::milliseconds every) const {
     Answer answer = *this;
     answer.trickle = every;
     return answer;
+}
+
+Answer Answer::heldAfter(qsizetype bytes, std::shared_ptr<AnswerHold> hold) const {
+    Answer answer = *this;
+    answer.hold = std::move(hold);
+    answer.holdFrom = bytes;
+    return answer;
+}
+
+void AnswerHold::write(QTcpSocket* socket, const QByteArray& body, qsizetype cut) {
+    if (released_ || cut >= body.size()) {
+        socket->write(body);
+        return;
+    }
+    socket->write(body.first(cut));
+    held_.emplace_back(socket, body.sliced(cut));
+}
+
+void AnswerHold::release() {
+    released_ = true;
+    for (auto& [socket, rest] : std::exchange(held_, {}))
+        if (socket)
+            socket->write(rest);
 }
 
 Answer Answer::redirect(int status, QByteArray location) {

@@ -6,6 +6,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPair>
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtHttpServer/QAbstractHttpServer>
 
@@ -13,12 +14,30 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zuvo {
 class ApiClient;
 }
 
+class QTcpSocket;
+
 namespace zuvo::test {
+
+// The rest of an answer's body held back (Answer::heldAfter) until release().
+class AnswerHold {
+public:
+    // Sends what is held, and from now on each such answer whole.
+    void release();
+    bool released() const { return released_; }
+    // Writes body to socket, all of it once released, else its first `cut` bytes.
+    void write(QTcpSocket* socket, const QByteArray& body, qsizetype cut);
+
+private:
+    bool released_ = false;
+    std::vector<std::pair<QPointer<QTcpSocket>, QByteArray>> held_;
+};
 
 // What the stand-in server answers to one request.
 struct Answer {
@@ -30,6 +49,8 @@ struct Answer {
     QList<QPair<QByteArray, QByteArray>> headers; // further answer headers
     bool unsized = false; // no Content-Length: the body ends when the connection closes
     std::chrono::milliseconds trickle{0}; // when set, the body goes a byte at a time this often
+    std::shared_ptr<AnswerHold> hold;     // when set, the body past holdFrom waits for it
+    qsizetype holdFrom = 0;
 
     static Answer json(const Json& body, int status = 200);
     static Answer raw(int status, QByteArray body, QByteArray contentType);
@@ -41,6 +62,8 @@ struct Answer {
     Answer withoutLength() const;
     // The head at once, then the body one byte every `every`.
     Answer trickled(std::chrono::milliseconds every) const;
+    // The head and the body's first `bytes` at once, the rest when hold is released.
+    Answer heldAfter(qsizetype bytes, std::shared_ptr<AnswerHold> hold) const;
     // A redirect to location (absolute or relative), with an empty body.
     static Answer redirect(int status, QByteArray location);
 };

@@ -254,6 +254,58 @@ TEST_F(AccountsTabTest, WithoutTheManageRightTheLedgersStillOpen) {
     EXPECT_EQ(texts(ledger, u"ledgerEmpty"_s), QStringList{u"لا توجد حركات على هذا الحساب."_s});
 }
 
+TEST_F(AccountsTabTest, ALongLedgerOpensWithItsFirstLinesWhileTheRestIsHeldBack) {
+    constexpr int kLines = 1000; // past 64 KiB: a long answer
+    struct Case {
+        const char* name;
+        bool badLineDeepDown; // the whole list then fails to read
+    };
+    const std::vector<Case> cases = {{"the whole ledger", false}, {"a bad line deep down", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        openList("accounts");
+        Json lines = Json::array();
+        for (int i = 0; i < kLines; ++i)
+            lines.push_back(Json{{"description", "بند " + std::to_string(i)},
+                                 {"entry_no", "JV-" + std::to_string(i)},
+                                 {"date", "2026-12-16"},
+                                 {"debit", i},
+                                 {"credit", 0},
+                                 {"balance", 10 * i}});
+        if (c.badLineDeepDown)
+            lines[kLines - 10] = 7;
+        const QByteArray body = dumpJson(Json{{"data", lines}});
+        const auto hold = std::make_shared<AnswerHold>();
+        server().on(get, path("/accounts/1/ledger"),
+                    Answer::raw(200, body, "application/json").heldAfter(body.size() / 2, hold));
+        clickRow(named<LedgerList>(u"chartList"_s), 0);
+        QDialog* ledger = openDialog(view.get());
+        ASSERT_NE(ledger, nullptr);
+        auto* list = findByName<LedgerList>(ledger, u"ledgerList"_s);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->model().rowCount(), qsizetype(kFirstRows));
+        EXPECT_EQ(list->model().record(0).cells.at(0), u"بند 0"_s);
+        EXPECT_FALSE(hold->released());
+
+        const QPointer<QDialog> open(ledger);
+        hold->release();
+        if (c.badLineDeepDown) {
+            // The first lines go with the dialog; the failure is shown as a ledger's is.
+            ASSERT_TRUE(waitUntil([&] { return !open || !open->isVisible(); }));
+            ASSERT_TRUE(waitUntil([&] { return !message().isEmpty(); }));
+            EXPECT_EQ(named<LedgerList>(u"ledgerList"_s), nullptr);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return list->model().rowCount() == kLines; }));
+            EXPECT_TRUE(open && open->isVisible());
+            EXPECT_EQ(findByName<LedgerList>(ledger, u"ledgerList"_s), list);
+            EXPECT_EQ(list->model().record(kLines - 1).cells.at(0),
+                      u"بند "_s + QString::number(kLines - 1));
+            EXPECT_TRUE(message().isEmpty());
+        }
+    }
+}
+
 TEST_F(AccountsTabTest, ANewAccountNeedsACodeAndAName) {
     openList("accounts");
     struct Case {

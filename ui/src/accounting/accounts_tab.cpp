@@ -25,6 +25,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace zuvo {
@@ -112,12 +113,16 @@ QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent) {
     }
     auto* list = new LedgerList(ledgerColumns, parent);
     list->setObjectName(u"ledgerList"_s);
+    list->setRecords(ledgerRecords(lines), ledgerBuilding);
+    return list;
+}
+
+QList<Keyed<LedgerLine>> ledgerRecords(const QList<LedgerLine>& lines) {
     QList<Keyed<LedgerLine>> records;
     records.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i)
         records.append({i, lines[i]});
-    list->setRecords(std::move(records), ledgerBuilding);
-    return list;
+    return records;
 }
 
 std::optional<ManualEntry> manualEntryOf(const QString& description, const QString& amountText,
@@ -429,30 +434,18 @@ QCoro::Task<> AccountsJournalsTab::addManualJournal(QPointer<AccountsJournalsTab
     co_await std::move(posting);
 }
 
-QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self, Account account) {
-    if (!account.id) {
-        showError(self, RecordError("account without an id"));
-        co_return;
-    }
-    const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
-    QList<LedgerLine> lines;
-    try {
-        lines = co_await books->ledgerLines(*account.id);
-    } catch (...) {
-        if (self)
-            showError(self, std::current_exception());
-        co_return;
-    }
-    if (!self)
-        co_return;
-    auto* dialog = new QDialog(self);
+namespace {
+
+// The ledger's dialog over parent, showing lines.
+QDialog* openLedger(QWidget* parent, const Account& account, const QList<LedgerLine>& lines) {
+    auto* dialog = new QDialog(parent);
     dialog->setObjectName(u"ledgerDialog"_s);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(u"كشف حساب: "_s + ltr(account.code) + u" "_s + account.nameAr);
     auto* column = new QVBoxLayout(dialog);
     column->addWidget(
         textLabel(dialog->windowTitle(), u"ledgerTitle"_s, dialog, {16, QFont::Bold}));
-    QWidget* content = ledgerContent(lines, dialog);
+    QWidget* content = accounting_screen::ledgerContent(lines, dialog);
     content->setFixedSize(520, 400);
     column->addWidget(content);
     QPushButton* close = textButton(u"إغلاق"_s, u"closeLedgerButton"_s, dialog);
@@ -460,6 +453,71 @@ QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self
     column->addWidget(close, 0, Qt::AlignTrailing);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
+    return dialog;
+}
+
+// The dialog's lines replaced by lines: the list it shows keeps its place when there are any.
+void replaceLedgerLines(QDialog* dialog, const QList<LedgerLine>& lines) {
+    QLayout* column = dialog->layout();
+    QWidget* shown = column->itemAt(1)->widget();
+    if (auto* list = qobject_cast<LedgerList*>(shown); list && !lines.isEmpty()) {
+        list->setRecords(accounting_screen::ledgerRecords(lines), ledgerBuilding);
+        return;
+    }
+    QWidget* content = accounting_screen::ledgerContent(lines, dialog);
+    content->setFixedSize(520, 400);
+    delete column->replaceWidget(shown, content);
+    delete shown;
+}
+
+// Whether the ledger's dialog was opened with the first lines, and the dialog while it is open.
+struct LedgerOpening {
+    bool once = false;
+    QPointer<QDialog> dialog;
+};
+
+// Opens the dialog over parent with the first lines given.
+std::function<void(QList<LedgerLine>)> openWithFirstLines(QPointer<QWidget> parent,
+                                                          const Account& account,
+                                                          std::shared_ptr<LedgerOpening> opening) {
+    return [parent, account, opening](const QList<LedgerLine>& lines) {
+        if (!parent)
+            return;
+        opening->once = true;
+        opening->dialog = openLedger(parent, account, lines);
+    };
+}
+
+} // namespace
+
+QCoro::Task<> AccountsJournalsTab::showLedger(QPointer<AccountsJournalsTab> self, Account account) {
+    if (!account.id) {
+        showError(self, RecordError("account without an id"));
+        co_return;
+    }
+    const auto books = self->container_.read(accountingRepositoryProvider(self->facilityId_));
+    // A long ledger's dialog opens with its first lines while the rest arrives; closed by then,
+    // it stays closed.
+    const auto opened = std::make_shared<LedgerOpening>();
+    std::function<void(QList<LedgerLine>)> first = openWithFirstLines(self.data(), account, opened);
+    QCoro::Task<QList<LedgerLine>> reading = books->ledgerLines(*account.id, std::move(first));
+    QList<LedgerLine> lines;
+    try {
+        lines = co_await std::move(reading);
+    } catch (...) {
+        // The first lines go with the dialog: what failed is the ledger.
+        if (opened->dialog)
+            opened->dialog->close();
+        if (self)
+            showError(self, std::current_exception());
+        co_return;
+    }
+    if (!self)
+        co_return;
+    if (!opened->once)
+        openLedger(self, account, lines);
+    else if (opened->dialog)
+        replaceLedgerLines(opened->dialog, lines);
 }
 
 } // namespace zuvo

@@ -86,6 +86,8 @@ namespace accounting_screen {
 
 // What an account's ledger shows: its rows in columns, or the line saying it has none.
 QWidget* ledgerContent(const QList<LedgerLine>& lines, QWidget* parent);
+// The ledger's lines as the list's records, keyed by their place.
+QList<Keyed<LedgerLine>> ledgerRecords(const QList<LedgerLine>& lines);
 
 // What a manual entry posts: its description and the two lines, the debit first.
 struct ManualEntry {
