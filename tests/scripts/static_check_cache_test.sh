@@ -3,24 +3,14 @@
 # what they are asked to check, an unchanged file is not checked again, a file whose header
 # changed is, and a kept verdict still fails the check.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-tree="$work/tree"
-mkdir -p "$tree/scripts" "$tree/kit" "$tree/build" "$work/bin"
-cp "$here/../../scripts/static-check" "$tree/scripts/"
+source "$(dirname "${BASH_SOURCE[0]}")/static_check_tree.sh"
+mkdir -p "$tree/kit"
 echo 'Checks: -*' >"$tree/.clang-tidy"
 printf '#pragma once\ninline int shared() { return 1; }\n' >"$tree/kit/shared.h"
 printf '#include "kit/shared.h"\nint a() { return shared(); }\n' >"$tree/kit/a.cpp"
 printf 'int b() { return 2; }\n' >"$tree/kit/b.cpp"
 printf 'int c() { return 3; } // BAD\n' >"$tree/kit/c.cpp"
-printf '[' >"$tree/build/compile_commands.json"
-for name in a b c; do
-  [ "$name" = a ] || printf ',' >>"$tree/build/compile_commands.json"
-  printf '{"directory":"%s","command":"c++ -std=c++20 -I%s -c kit/%s.cpp","file":"kit/%s.cpp"}' \
-    "$tree" "$tree" "$name" "$name" >>"$tree/build/compile_commands.json"
-done
-printf ']' >>"$tree/build/compile_commands.json"
+compile_database a b c
 
 # Both stand-ins note each file they read (a unit's included files) and flag a line with BAD.
 for tool in clang-tidy-16 clazy-standalone; do
@@ -48,11 +38,9 @@ run() {
   local checked
   checked="$(sed 's/^[^ ]* //' "$work/asked" | sort -u | tr '\n' ' ')"
   if [ "$status" != "$expected" ] || [ "$checked" != "$*${*:+ }" ]; then
-    echo "expected status $expected and checked '$*', got $status and '$checked'" >&2
-    cat "$work/out" >&2
-    exit 1
+    fail "expected status $expected and checked '$*', got $status and '$checked'"
   fi
-  grep -q 'kit/c.cpp:1:1: bad' "$work/out" || { echo "the finding in c.cpp is lost" >&2; cat "$work/out" >&2; exit 1; }
+  grep -q 'kit/c.cpp:1:1: bad' "$work/out" || fail "the finding in c.cpp is lost"
 }
 run 1 kit/a.cpp kit/b.cpp kit/c.cpp
 run 1 # nothing changed: nothing checked, the kept finding still fails the check
@@ -64,5 +52,5 @@ status=0
 PATH="$work/bin:$PATH" STATIC_CHECK_CACHE="$work/cache" "$tree/scripts/static-check" "$tree/build" \
   >"$work/out" 2>&1 || status=$?
 [ "$status" = 0 ] && [ "$(sed 's/^[^ ]* //' "$work/asked" | sort -u)" = kit/c.cpp ] ||
-  { echo "the mended file is checked again and passes" >&2; cat "$work/out" >&2; exit 1; }
+  fail "the mended file is checked again and passes"
 echo "static check cache: ok"

@@ -3,12 +3,8 @@
 # each form of key is named by its file and line, and what is no key (a form value's own text, a
 # comment, a string, core's bodies) passes.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-tree="$work/tree"
-mkdir -p "$tree/scripts" "$tree/ui/src/money" "$tree/lab/main" "$tree/core/src"
-cp "$here/../../scripts/static-check" "$tree/scripts/"
+source "$(dirname "${BASH_SOURCE[0]}")/static_check_tree.sh"
+mkdir -p "$tree/ui/src/money" "$tree/lab/main" "$tree/core/src"
 
 # Each line of keys.cpp holds one key, the last one on the line after its call; the line of each
 # is the finding expected.
@@ -41,10 +37,7 @@ const StaffChanges& changes = std::get<StaffChanges>(request);
 CPP
 printf 'Json body = Json::object();\nbody["kind"] = 1;\n' >"$tree/core/src/body.cpp"
 
-status=0
-(cd "$tree" && scripts/static-check) >"$work/out" 2>&1 || status=$?
-fail() { echo "$1" >&2; cat "$work/out" >&2; exit 1; }
-[ "$status" = 1 ] || fail "expected the check to fail, got status $status"
+refused_by_source_rules
 grep -q 'build the body and read the answer in core' "$work/out" || fail "the JSON key rule did not refuse"
 for row in 1 2 3 4 5 6 7 8 9 10 12; do
   grep -q "^ui/src/money/keys.cpp:$row: " "$work/out" || fail "the key on line $row is not found"

@@ -3,13 +3,8 @@
 # form (a style sheet, a hex colour in a string, a colour by its numbers) is named by its file and
 # line, and the style, the theme, comments and other text in strings pass.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-tree="$work/tree"
-mkdir -p "$tree/scripts" "$tree/ui/src/money" "$tree/ui/src/common" "$tree/lab/features/desk" \
-  "$tree/core/src/theme"
-cp "$here/../../scripts/static-check" "$tree/scripts/"
+source "$(dirname "${BASH_SOURCE[0]}")/static_check_tree.sh"
+mkdir -p "$tree/ui/src/money" "$tree/ui/src/common" "$tree/lab/features/desk" "$tree/core/src/theme"
 
 # Each line of looks.cpp holds one form; the line of each is the finding expected.
 cat >"$tree/ui/src/money/looks.cpp" <<'CPP'
@@ -44,10 +39,7 @@ printf 'button->setStyleSheet(sheet);\nconst QColor x(0x102030);\n' >"$tree/ui/s
 printf 'const QColor seed(u"#3F51B5"_s);\n' >"$tree/ui/src/common/look_theme.cpp"
 printf 'const QColor seed(0x3F51B5);\nconst char* s = "#ffffff";\n' >"$tree/core/src/theme/colors.cpp"
 
-status=0
-(cd "$tree" && scripts/static-check) >"$work/out" 2>&1 || status=$?
-fail() { echo "$1" >&2; cat "$work/out" >&2; exit 1; }
-[ "$status" = 1 ] || fail "expected the check to fail, got status $status"
+refused_by_source_rules
 grep -q 'take looks from the theme' "$work/out" || fail "the looks rule did not refuse"
 for row in 1 2 3 4 5 6 7 8 9 10 11; do
   grep -q "^ui/src/money/looks.cpp:$row: " "$work/out" || fail "the look on line $row is not found"

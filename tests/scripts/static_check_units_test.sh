@@ -4,12 +4,8 @@
 # are checked alone and the others once more as one unit; when the errors lie in none of them,
 # each file is checked alone. Every finding is kept.
 set -euo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-tree="$work/tree"
-mkdir -p "$tree/scripts" "$tree/kit" "$tree/build" "$work/bin"
-cp "$here/../../scripts/static-check" "$tree/scripts/"
+source "$(dirname "${BASH_SOURCE[0]}")/static_check_tree.sh"
+mkdir -p "$tree/kit"
 echo 'Checks: -*' >"$tree/.clang-tidy"
 printf '#pragma once\ninline int shared() { return 1; }\n' >"$tree/kit/shared.h"
 printf 'int a() { return 1; }\n' >"$tree/kit/a.cpp"
@@ -22,13 +18,7 @@ printf 'namespace other { int d(); }\nusing other::d;\n' >"$tree/kit/f.cpp"
 # A file that opens a namespace for what follows ends the unit it joins.
 printf 'namespace other { int g(); }\nusing namespace other;\nint gg() { return g(); }\n' >"$tree/kit/g.cpp"
 printf 'int h() { return 8; }\n' >"$tree/kit/h.cpp"
-printf '[' >"$tree/build/compile_commands.json"
-for name in a b clash d e f g h; do
-  [ "$name" = a ] || printf ',' >>"$tree/build/compile_commands.json"
-  printf '{"directory":"%s","command":"c++ -std=c++20 -I%s -c kit/%s.cpp","file":"kit/%s.cpp"}' \
-    "$tree" "$tree" "$name" "$name" >>"$tree/build/compile_commands.json"
-done
-printf ']' >>"$tree/build/compile_commands.json"
+compile_database a b clash d e f g h
 
 # Both stand-ins note the files of each run on a line and flag a line with BAD. A run that reads
 # clash.cpp beside other files fails with a compiler error in $ERROR_IN.
@@ -63,13 +53,11 @@ run() {
     local runs
     runs="$(sed -n "s/^$tool //p" "$work/asked" | sed 's/ $//')"
     if [ "$runs" != "$expected" ]; then
-      printf '%s: expected the runs\n%s\ngot\n%s\n' "$tool" "$expected" "$runs" >&2
-      cat "$work/out" >&2
-      exit 1
+      fail "$(printf '%s: expected the runs\n%s\ngot\n%s' "$tool" "$expected" "$runs")"
     fi
   done
   [ "$status" = 1 ] && grep -q 'kit/d.cpp:1:1: bad' "$work/out" ||
-    { echo "the finding in d.cpp is lost (status $status)" >&2; cat "$work/out" >&2; exit 1; }
+    fail "the finding in d.cpp is lost (status $status)"
 }
 # The error lies in a file of the unit: that file alone, the others together once more.
 run kit/clash.cpp 'kit/a.cpp kit/b.cpp kit/clash.cpp kit/d.cpp kit/g.cpp
