@@ -218,7 +218,15 @@ OfficeRowList::OfficeRowList(const QString& objectName, int maxWidth, QWidget* p
                  [this, slot](const QModelIndex& index) {
                      const OfficeRow& row = model_->record(index);
                      return slot < row.buttons.size() && isPressable(row.key, row.buttons[slot].id);
-                 }});
+                 },
+             // Read out as painted: while its change is sent, where it goes.
+             .checked = [this, slot](const QModelIndex& index) -> std::optional<bool> {
+                 const OfficeRow& row = model_->record(index);
+                 if (slot >= row.buttons.size() || !row.buttons[slot].switchedOn)
+                     return std::nullopt;
+                 const RowButton& button = row.buttons[slot];
+                 return *button.switchedOn != isBusy(row.key, button.id);
+             }});
     }
 }
 
