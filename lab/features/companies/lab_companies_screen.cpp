@@ -13,7 +13,6 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -83,7 +82,7 @@ LabCompaniesScreen::LabCompaniesScreen(kit::ProviderContainer& container,
 
     const QPointer<LabCompaniesScreen> self(this);
     setFloatingButton(u"شركة"_s, u"add"_s, u"addCompanyButton"_s,
-                      [self] { return edit(self, std::nullopt, {}); });
+                      [self] { return edit(self, std::nullopt); });
 }
 
 OfficeRow LabCompaniesScreen::companyRow(const LabCompany& company, qint64 key) {
@@ -154,7 +153,18 @@ QWidget* LabCompaniesScreen::companiesList(const std::vector<LabCompany>& compan
         cards->setColumn({.maxWidth = 700, .margin = 0, .spacing = 8});
     rows->setFitsContents(true);
     connect(rows, &OfficeRowList::rowPressed, this, &LabCompaniesScreen::openStatement);
-    connect(rows, &OfficeRowList::buttonPressed, this, &LabCompaniesScreen::pressed);
+    // The edit runs under the company's key on the page, so that the list a reload builds
+    // shows its button busy until the dialog and its request end.
+    const QPointer<LabCompaniesScreen> self(this);
+    rows->bindButton(
+        kEditButton, kit::scopeOf(kit::ActionScope::of<LabCompaniesScreen>(this)),
+        [](qint64 key) { return u"company-edit-"_s + QString::number(key); },
+        [self](qint64 key) -> kit::ActionScope::Action {
+            const std::optional<LabCompany> company = self ? self->companyOf(key) : std::nullopt;
+            if (!company)
+                return {};
+            return [self, company] { return edit(self, company); };
+        });
     column->addWidget(rows);
     column->addStretch(1);
     showCompanies(list, companies);
@@ -183,18 +193,12 @@ bool LabCompaniesScreen::showCompanies(QWidget* shown, const std::vector<LabComp
     return true;
 }
 
-void LabCompaniesScreen::pressed(qint64 key, const QString& buttonId) {
-    auto* rows = qobject_cast<OfficeRowList*>(sender());
+std::optional<LabCompany> LabCompaniesScreen::companyOf(qint64 key) const {
     const auto company = std::find_if(companies_.cbegin(), companies_.cend(),
                                       [key](const LabCompany& c) { return c.id == key; });
-    if (buttonId != kEditButton || !rows || company == companies_.cend())
-        return;
-    // Busy on the page's list, which a reload keeps, until the dialog and its request end.
-    rows->setBusy(key, kEditButton, true);
-    kit::detach(edit(this, *company, [list = QPointer<OfficeRowList>(rows), key] {
-        if (list)
-            list->setBusy(key, kEditButton, false);
-    }));
+    if (company == companies_.cend())
+        return std::nullopt;
+    return *company;
 }
 
 void LabCompaniesScreen::openStatement(qint64 companyId) {
@@ -207,12 +211,7 @@ void LabCompaniesScreen::openStatement(qint64 companyId) {
 }
 
 QCoro::Task<> LabCompaniesScreen::edit(QPointer<LabCompaniesScreen> self,
-                                       std::optional<LabCompany> company,
-                                       std::function<void()> done) {
-    const auto end = qScopeGuard([done] {
-        if (done)
-            done();
-    });
+                                       std::optional<LabCompany> company) {
     if (!self)
         co_return;
     const std::optional<qint64> id = company ? company->id : std::nullopt;

@@ -40,11 +40,11 @@ private:
     QWidget* companiesList(const std::vector<LabCompany>& companies, QWidget* parent);
     // Puts companies into the list on screen; false when there is none to take them.
     bool showCompanies(QWidget* shown, const std::vector<LabCompany>& companies);
-    void pressed(qint64 key, const QString& buttonId);
+    // The company shown with this id, for its row's edit button.
+    std::optional<LabCompany> companyOf(qint64 key) const;
     void openStatement(qint64 companyId);
-    // A new company when company is absent; done, when given, runs at the end.
-    static QCoro::Task<> edit(QPointer<LabCompaniesScreen> self, std::optional<LabCompany> company,
-                              std::function<void()> done);
+    // A new company when company is absent.
+    static QCoro::Task<> edit(QPointer<LabCompaniesScreen> self, std::optional<LabCompany> company);
 
     kit::ProviderContainer& container_;
     QPointer<kit::Router> router_;

@@ -3,6 +3,7 @@
 #include "ui/src/office/attendance_summary_tab.h"
 
 #include "kit/async/action_scope.h"
+#include "kit/async/detach.h"
 #include "tests/support/core/gate.h"
 #include "tests/support/widgets/widget_helpers.h"
 
@@ -216,6 +217,44 @@ TEST_F(OfficeRowsTest, ABoundButtonIsBusyWhileItsRowsActionRuns) {
     EXPECT_EQ(started, (QList<qint64>{1, 2, 1}));
     gate.open();
     ASSERT_TRUE(zuvo::test::waitUntil([&] { return !list->isBusy(1, u"go"_s); }));
+}
+
+// A followed painted button (one that opens a menu of bound entries) reports its press while its
+// row's key is idle, and is busy and silent while it runs.
+TEST_F(OfficeRowsTest, AFollowedButtonIsBusyWhileItsRowsKeyRuns) {
+    QObject page;
+    kit::ActionScope* scope = kit::ActionScope::ofOwner(&page);
+    zuvo::test::Gate gate;
+    auto list = shown();
+    list->setRows(goRows());
+    list->followButton(u"go"_s, kit::scopeOf(scope),
+                       [](qint64 key) { return u"go:"_s + QString::number(key); });
+    QList<qint64> pressed;
+    QObject::connect(list.get(), &OfficeRowList::buttonPressed,
+                     [&pressed](qint64 key, const QString&) { pressed.append(key); });
+    const auto press = [&list](qint64 key) {
+        const QRect at = list->buttonRect(key, u"go"_s);
+        if (!at.isEmpty())
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        return !at.isEmpty();
+    };
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return !list->buttonRect(1, u"go"_s).isEmpty(); }));
+    ASSERT_TRUE(press(1));
+    EXPECT_EQ(pressed, QList<qint64>{1});
+
+    const kit::ActionScope::Action wait = [&gate]() -> QCoro::Task<> {
+        co_await qCoro(&gate, &zuvo::test::Gate::opened);
+    };
+    kit::detach(scope->run(u"go:1"_s, wait));
+    EXPECT_TRUE(list->isBusy(1, u"go"_s));
+    EXPECT_FALSE(list->isBusy(2, u"go"_s));
+    ASSERT_TRUE(press(1));
+    ASSERT_TRUE(press(2));
+    EXPECT_EQ(pressed, (QList<qint64>{1, 2}));
+    gate.open();
+    ASSERT_TRUE(zuvo::test::waitUntil([&] { return !list->isBusy(1, u"go"_s); }));
+    ASSERT_TRUE(press(1));
+    EXPECT_EQ(pressed, (QList<qint64>{1, 2, 1}));
 }
 
 } // namespace

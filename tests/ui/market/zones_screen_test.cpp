@@ -8,6 +8,7 @@
 #include "ui/src/common/office_rows.h"
 #include "ui/src/market/zones_screen.h"
 
+#include <QtGui/QAccessible>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
@@ -355,6 +356,53 @@ TEST_F(ZonesScreenTest, ASwitchIsBusyWhileItsChangeIsSent) {
     ASSERT_TRUE(waitUntil([&] { return count(get, zonesPath) == 2; }));
     ASSERT_TRUE(waitUntil([&] { return list() && !list()->isBusy(6, u"zoneSwitch"_s); }));
     EXPECT_EQ(count(patch, zonesPath + u"/6"_s), 1);
+}
+
+// Assistive technology hears a painted switch as one: checkable, with its state, and the new
+// state once the change is in; the row's other buttons stay plain buttons.
+TEST_F(ZonesScreenTest, AssistiveTechnologyHearsASwitchsState) {
+    server().on(patch, zonesPath + u"/5"_s, Answer::json(json("{}")));
+    openScreen(true);
+    // The row's switch, and how many of its parts are checkable.
+    const auto switchOf = [&](int row, int* checkable) -> QAccessibleInterface* {
+        QAccessibleInterface* rows =
+            list() ? QAccessible::queryAccessibleInterface(list()) : nullptr;
+        QAccessibleInterface* card = rows && row < rows->childCount() ? rows->child(row) : nullptr;
+        QAccessibleInterface* found = nullptr;
+        *checkable = 0;
+        for (int i = 0; card && i < card->childCount(); ++i) {
+            QAccessibleInterface* part = card->child(i);
+            if (part && part->state().checkable)
+                ++*checkable;
+            if (part && part->text(QAccessible::Name).startsWith(u"تفعيل"_s))
+                found = part;
+        }
+        return found;
+    };
+    int checkable = 0;
+    QAccessibleInterface* on = switchOf(0, &checkable);
+    ASSERT_NE(on, nullptr);
+    EXPECT_EQ(checkable, 1);
+    EXPECT_EQ(on->role(), QAccessible::Button);
+    EXPECT_TRUE(on->state().checked);
+    QAccessibleInterface* off = switchOf(1, &checkable);
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(off->state().checkable);
+    EXPECT_FALSE(off->state().checked);
+
+    server().on(get, zonesPath, Answer::json(json(R"({"data":[
+        {"id":5,"city":"الجيزة","area":null,"fee":"25","min_order":0,"is_active":false},
+        {"id":6,"city":"القاهرة","area":"مصر الجديدة","fee":30.0,"min_order":"150",
+         "minutes":"30.0","is_active":false}]})")));
+    ASSERT_TRUE(pressButton(0, u"zoneSwitch"_s));
+    ASSERT_TRUE(waitUntil([&] {
+        return count(get, zonesPath) == 2 && list() && !list()->isBusy(5, u"zoneSwitch"_s) &&
+               !switches().isEmpty() && switches().first().switchedOn == false;
+    }));
+    on = switchOf(0, &checkable);
+    ASSERT_NE(on, nullptr);
+    EXPECT_TRUE(on->state().checkable);
+    EXPECT_FALSE(on->state().checked);
 }
 
 // Hundreds of zones: the reload after a switch repaints the list where it is scrolled to.

@@ -25,10 +25,6 @@ constexpr int kLineHeight = 18;
 constexpr int kButton = 40;
 constexpr int kGap = 8;
 
-QString busyKey(qint64 key, const QString& id) {
-    return QString::number(key) + u'/' + id;
-}
-
 QFont trailingFont(const OfficeRow& row, const QFont& base) {
     if (row.largeTrailing)
         return sized(base, 20, QFont::DemiBold);
@@ -222,7 +218,15 @@ OfficeRowList::OfficeRowList(const QString& objectName, int maxWidth, QWidget* p
                  [this, slot](const QModelIndex& index) {
                      const OfficeRow& row = model_->record(index);
                      return slot < row.buttons.size() && isPressable(row.key, row.buttons[slot].id);
-                 }});
+                 },
+             // Read out as painted: while its change is sent, where it goes.
+             .checked = [this, slot](const QModelIndex& index) -> std::optional<bool> {
+                 const OfficeRow& row = model_->record(index);
+                 if (slot >= row.buttons.size() || !row.buttons[slot].switchedOn)
+                     return std::nullopt;
+                 const RowButton& button = row.buttons[slot];
+                 return *button.switchedOn != isBusy(row.key, button.id);
+             }});
     }
 }
 
@@ -254,22 +258,9 @@ void OfficeRowList::updateGeometries() {
         bar->setRange(0, wanted);
 }
 
-void OfficeRowList::setBusy(qint64 key, const QString& buttonId, bool busy) {
-    if (busy)
-        busy_.insert(busyKey(key, buttonId));
-    else
-        busy_.remove(busyKey(key, buttonId));
-    const int row = model_->rowOf(key);
-    if (row >= 0)
-        viewport()->update(visualRect(model_->index(row)));
-    updateRowActions();
-}
-
 bool OfficeRowList::isBusy(qint64 key, const QString& buttonId) const {
     const auto bound = bound_.constFind(buttonId);
-    if (bound == bound_.cend())
-        return busy_.contains(busyKey(key, buttonId));
-    return scope_ && scope_->running(bound->keyOf(key));
+    return bound != bound_.cend() && scope_ && scope_->running(bound->keyOf(key));
 }
 
 bool OfficeRowList::isPressable(qint64 key, const QString& buttonId) const {
@@ -295,11 +286,16 @@ void OfficeRowList::bindButton(const QString& buttonId, kit::ScopeFinder scope, 
         attachScope();
 }
 
+void OfficeRowList::followButton(const QString& buttonId, kit::ScopeFinder scope,
+                                 ActionKeyOf keyOf) {
+    bindButton(buttonId, std::move(scope), std::move(keyOf), {});
+}
+
 void OfficeRowList::press(qint64 key, const RowButton& button) {
     if (!pressable(key, button))
         return;
     const auto bound = bound_.constFind(button.id);
-    if (bound == bound_.cend()) {
+    if (bound == bound_.cend() || !bound->actionOf) {
         Q_EMIT buttonPressed(key, button.id);
         return;
     }

@@ -94,9 +94,12 @@ public:
     using ActionOf = std::function<kit::ActionScope::Action(qint64 key)>;
     void bindButton(const QString& buttonId, kit::ScopeFinder scope, ActionKeyOf keyOf,
                     ActionOf actionOf);
+    // Keeps the button of this id busy while keyOf(row's key) runs in the scope, as
+    // kit::followAction keeps a widget: a press while it is not busy reports buttonPressed (a
+    // button that opens a menu of bound entries).
+    void followButton(const QString& buttonId, kit::ScopeFinder scope, ActionKeyOf keyOf);
 
-    // A button that is not bound, kept busy by hand; isBusy answers for both kinds.
-    void setBusy(qint64 key, const QString& buttonId, bool busy);
+    // Whether the bound or followed button of the row of this key is busy.
     bool isBusy(qint64 key, const QString& buttonId) const;
     // Whether the row of this key has the button and a press would reach it (neither disabled
     // nor busy).
@@ -125,11 +128,10 @@ private:
 
     struct Bound {
         ActionKeyOf keyOf;
-        ActionOf actionOf;
+        ActionOf actionOf; // none: the press is reported
     };
     OfficeRowModel* model_;
     int bottomRoom_ = 0;
-    QSet<QString> busy_; // key + "/" + button id
     QHash<QString, Bound> bound_;
     kit::ScopeFinder finder_;
     QPointer<kit::ActionScope> scope_;

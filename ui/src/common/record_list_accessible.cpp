@@ -3,6 +3,7 @@
 #include "ui/src/common/record_list_model.h"
 #include "ui/src/common/record_list_view.h"
 
+#include <QtCore/QAbstractProxyModel>
 #include <QtGui/QAccessible>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAccessibleWidget>
@@ -20,9 +21,15 @@ qint64 idOf(const QModelIndex& index) {
 }
 
 QModelIndex rowOfId(const RecordListView* view, qint64 id) {
-    const auto* model = view ? qobject_cast<const RecordListModelBase*>(view->model()) : nullptr;
+    const QAbstractItemModel* shown = view ? view->model() : nullptr;
+    // The records, or the rows a proxy builds over them (the painted card list's).
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(shown);
+    const auto* model =
+        qobject_cast<const RecordListModelBase*>(proxy ? proxy->sourceModel() : shown);
     const int row = model ? model->rowOf(id) : -1;
-    return row < 0 ? QModelIndex() : model->index(row);
+    if (row < 0)
+        return {};
+    return proxy ? proxy->mapFromSource(model->index(row)) : model->index(row);
 }
 
 class RecordListAccessible;
@@ -82,15 +89,24 @@ public:
         const RowAction& action = view_->rowAction(action_);
         state.disabled = action.enabled && !action.enabled(index());
         state.offscreen = !view_->shownRows().contains(index());
+        if (const std::optional<bool> on = checked()) {
+            state.checkable = true;
+            state.checked = *on;
+        }
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
                                                     : nullptr;
     }
-    QStringList actionNames() const override { return {pressAction()}; }
+    // A switch toggles, as a checkable widget button does.
+    QStringList actionNames() const override {
+        if (checked())
+            return {pressAction(), toggleAction()};
+        return {pressAction()};
+    }
     void doAction(const QString& name) override {
-        if (name == pressAction() && isValid())
+        if ((name == pressAction() || (name == toggleAction() && checked())) && isValid())
             view_->pressRowAction(action_, index());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -98,6 +114,13 @@ public:
     qsizetype action() const { return action_; }
 
 private:
+    std::optional<bool> checked() const {
+        if (!isValid())
+            return std::nullopt;
+        const RowAction& action = view_->rowAction(action_);
+        return action.checked ? action.checked(index()) : std::nullopt;
+    }
+
     qsizetype action_;
 };
 

@@ -33,6 +33,9 @@ struct RowAction {
     // Absent: always enabled.
     std::function<bool(const QModelIndex&)> enabled = {};
     int key = 0;
+    // A switch's state on that row (read out as checkable and checked); absent or empty: a plain
+    // button.
+    std::function<std::optional<bool>(const QModelIndex&)> checked = {};
 };
 
 // A vertical list of painted rows: no frame, scrolled by pixel, no horizontal scrolling. The

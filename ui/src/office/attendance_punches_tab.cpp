@@ -133,7 +133,7 @@ AttendancePunchesTab::AttendancePunchesTab(kit::ProviderContainer& container, qi
         [this](const QList<Punch>& punches) -> QWidget* {
             list_ = new OfficeRowList(u"punchList"_s, 748);
             showPunches(punches);
-            connect(list_, &OfficeRowList::buttonPressed, this, &AttendancePunchesTab::press);
+            bindPunchActions(list_);
             return list_;
         },
         {}, this);
@@ -191,23 +191,26 @@ const Punch* AttendancePunchesTab::punchOf(qint64 key) const {
     return nullptr;
 }
 
-void AttendancePunchesTab::press(qint64 key, const QString& button) {
-    const Punch* punch = punchOf(key);
-    if (!punch || !manage_)
-        return;
+void AttendancePunchesTab::bindPunchActions(OfficeRowList* list) {
     const QPointer<AttendancePunchesTab> self(this);
-    const QString what = button == u"bind" ? u"bind"_s : u"delete"_s;
-    kit::detach(kit::ActionScope::of<ScreenPage>(this)->run(
-        u"punch/"_s + QString::number(key) + u"/"_s + what, [self, punch = *punch, what] {
-            return what == u"bind" ? bind(self, punch) : remove(self, punch);
-        }));
+    // On the page, so that a list a reload or another range builds shows the punch busy too.
+    const kit::ScopeFinder scope = kit::scopeOf<ScreenPage>();
+    for (const QString& what : {u"bind"_s, u"delete"_s})
+        list->bindButton(
+            what, scope,
+            [what](qint64 key) { return u"punch/"_s + QString::number(key) + u"/"_s + what; },
+            [self, what](qint64 key) -> kit::ActionScope::Action {
+                const Punch* punch = self && self->manage_ ? self->punchOf(key) : nullptr;
+                if (!punch)
+                    return {};
+                return [self, punch = *punch, what] {
+                    return what == u"bind" ? bind(self, punch) : remove(self, punch);
+                };
+            });
 }
 
 QCoro::Task<> AttendancePunchesTab::bind(QPointer<AttendancePunchesTab> self, Punch punch) {
     const qint64 id = *punch.id;
-    QPointer<OfficeRowList> list = self->list_;
-    if (list)
-        list->setBusy(id, u"bind"_s, true);
     QPointer<kit::ProviderContainer> container(&self->container_);
     const qint64 facilityId = self->facilityId_;
     std::exception_ptr failure;
@@ -239,8 +242,6 @@ QCoro::Task<> AttendancePunchesTab::bind(QPointer<AttendancePunchesTab> self, Pu
     } catch (...) {
         failure = std::current_exception();
     }
-    if (list)
-        list->setBusy(id, u"bind"_s, false);
     if (failure && self)
         showError(self, failure);
 }
@@ -249,9 +250,6 @@ QCoro::Task<> AttendancePunchesTab::remove(QPointer<AttendancePunchesTab> self, 
     const qint64 id = *punch.id;
     const QString who =
         punch.memberName ? rtl(*punch.memberName) : ltr(punch.biometricCode.value_or(QString()));
-    QPointer<OfficeRowList> list = self->list_;
-    if (list)
-        list->setBusy(id, u"delete"_s, true);
     QString what = who + u" · "_s +
                    (punch.punchedAt ? Fmt::dateTime(*punch.punchedAt) : ltr(punch.punchedAtText));
     QString confirm = u"حذف"_s;
@@ -269,8 +267,6 @@ QCoro::Task<> AttendancePunchesTab::remove(QPointer<AttendancePunchesTab> self, 
             runChange(self.data(), attendance->deletePunch(id), reload);
         co_await std::move(removing);
     }
-    if (list)
-        list->setBusy(id, u"delete"_s, false);
 }
 
 } // namespace zuvo

@@ -51,7 +51,8 @@ private:
     // The punches in the list, or the line saying there are none.
     void showPunches(const QList<Punch>& punches);
     const Punch* punchOf(qint64 key) const;
-    void press(qint64 key, const QString& button);
+    // The row's "ربط" and bin, each run under its punch's key on the page.
+    void bindPunchActions(OfficeRowList* list);
     static QCoro::Task<> bind(QPointer<AttendancePunchesTab> self, Punch punch);
     static QCoro::Task<> remove(QPointer<AttendancePunchesTab> self, Punch punch);
 

@@ -6,7 +6,6 @@
 #include "core/src/providers_orders.h"
 #include "core/src/providers_screens.h"
 #include "core/src/theme/colors.h"
-#include "kit/async/detach.h"
 #include "ui/src/common/actions.h"
 #include "ui/src/common/dialogs.h"
 #include "ui/src/common/form_kit.h"
@@ -14,7 +13,6 @@
 #include "ui/src/common/ltr.h"
 #include "ui/src/common/message_bar.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QUrl>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -148,6 +146,22 @@ QWidget* DeliveriesScreen::buildPage(const Deliveries& deliveries) {
 
     list_ = new OfficeRowList(u"deliveriesList"_s, 700, page);
     connect(list_, &OfficeRowList::buttonPressed, this, &DeliveriesScreen::pressed);
+    // One record per press, also across a reload: the delivery runs under its order's key on
+    // the page until its dialog and its request have ended.
+    const QPointer<DeliveriesScreen> self(this);
+    list_->bindButton(
+        deliveries_screen::kDeliveredButton, kit::scopeOf(kit::ActionScope::of<ScreenPage>(this)),
+        [](qint64 key) { return u"order-delivered-"_s + QString::number(key); },
+        [self](qint64 key) -> kit::ActionScope::Action {
+            if (!self)
+                return {};
+            const QList<Order>& shown = self->orders_;
+            const auto order = std::find_if(shown.cbegin(), shown.cend(),
+                                            [key](const Order& o) { return o.id == key; });
+            if (order == shown.cend())
+                return {};
+            return [self, order = *order] { return delivered(self, order); };
+        });
     layout->addWidget(list_, 1);
     show(deliveries);
     return page;
@@ -184,26 +198,17 @@ void DeliveriesScreen::pressed(qint64 orderId, const QString& buttonId) {
                                     [orderId](const Order& o) { return o.id == orderId; });
     if (order == orders_.cend())
         return;
-    if (buttonId == deliveries_screen::kPhoneButton) {
-        if (!order->contactPhone)
-            return;
-        QUrl link;
-        link.setScheme(u"tel"_s);
-        link.setPath(*order->contactPhone);
-        container_.read(urlOpenerProvider)->open(link);
-    } else if (buttonId == deliveries_screen::kDeliveredButton) {
-        kit::detach(delivered(this, *order));
-    }
+    if (buttonId != deliveries_screen::kPhoneButton || !order->contactPhone)
+        return;
+    QUrl link;
+    link.setScheme(u"tel"_s);
+    link.setPath(*order->contactPhone);
+    container_.read(urlOpenerProvider)->open(link);
 }
 
 QCoro::Task<> DeliveriesScreen::delivered(QPointer<DeliveriesScreen> self, Order order) {
-    // Busy on the page's list, which a reload keeps: one record per press, also across one.
-    const QPointer<OfficeRowList> list = self->list_;
-    list->setBusy(order.id, deliveries_screen::kDeliveredButton, true);
-    const auto idle = qScopeGuard([list, id = order.id] {
-        if (list)
-            list->setBusy(id, deliveries_screen::kDeliveredButton, false);
-    });
+    if (!self)
+        co_return;
     AskFieldsOptions options;
     options.confirmLabel = u"تأكيد الاستلام"_s;
     options.initial = {{u"cash"_s, deliveries_screen::proposedCash(order)}};

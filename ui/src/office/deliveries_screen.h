@@ -55,7 +55,7 @@ private:
     // Puts deliveries into the page on screen.
     void show(const Deliveries& deliveries);
     void pressed(qint64 orderId, const QString& buttonId);
-    // Ends when the dialog and its request have ended; the row's button is busy until then.
+    // Ends when the dialog and its request have ended.
     static QCoro::Task<> delivered(QPointer<DeliveriesScreen> self, Order order);
 
     kit::ProviderContainer& container_;

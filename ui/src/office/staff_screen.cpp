@@ -188,14 +188,8 @@ QWidget* StaffScreen::buildList(const StaffAnswer& staff) {
     layout->setContentsMargins(0, 8, 0, 0);
     list_ = new OfficeRowList(u"staffList"_s, 740, column);
     list_->setRows(rowsOf(staff));
-    kit::ActionScope* scope = kit::ActionScope::of<ScreenPage>(this);
-    for (const StaffMember& member : staff.members)
-        if (member.id && scope->running(changingKey(*member.id)))
-            list_->setBusy(*member.id, kMenu, true);
-    connect(scope, &kit::ActionScope::started, list_,
-            [this](const QString& key) { showChanging(key, true); });
-    connect(scope, &kit::ActionScope::finished, list_,
-            [this](const QString& key) { showChanging(key, false); });
+    // The menu's changes run on the page; its button is busy while one of its member runs.
+    list_->followButton(kMenu, kit::scopeOf(kit::ActionScope::of<ScreenPage>(this)), &changingKey);
     layout->addWidget(list_);
     connect(list_, &OfficeRowList::rowPressed, this, [this](qint64 key) {
         if (const StaffMember* member = memberOf(key))
@@ -256,15 +250,6 @@ void StaffScreen::openMenu(qint64 key) {
     }
     menu_ = menu;
     list_->popupRowMenu(menu, list_->buttonRect(key, u"menu"_s));
-}
-
-void StaffScreen::showChanging(const QString& actionKey, bool running) {
-    if (!list_ || !actionKey.startsWith(kChanging))
-        return;
-    bool ok = false;
-    const qint64 id = actionKey.mid(kChanging.size()).toLongLong(&ok);
-    if (ok)
-        list_->setBusy(id, kMenu, running);
 }
 
 QCoro::Task<> StaffScreen::openEditor(QPointer<StaffScreen> self,

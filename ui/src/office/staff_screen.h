@@ -58,8 +58,6 @@ private:
     QList<OfficeRow> rowsOf(const StaffAnswer& staff) const;
     const StaffMember* memberOf(qint64 key) const;
     void openMenu(qint64 key);
-    // The member's row shows its menu busy while a change of that member runs.
-    void showChanging(const QString& actionKey, bool running);
     static QCoro::Task<> openEditor(QPointer<StaffScreen> self,
                                     std::optional<StaffMember> existing);
     static QCoro::Task<> change(QPointer<StaffScreen> self, qint64 memberId, StaffChanges changes);
