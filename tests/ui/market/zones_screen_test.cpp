@@ -68,8 +68,15 @@ protected:
         const QList<OfficeRow> shown = rows();
         if (row >= shown.size())
             return false;
-        const QRect at = list()->buttonRect(shown[row].key, id);
-        if (at.isEmpty())
+        // A list still laid out in batches paints a row before it finds the row under a click:
+        // the click waits until the view maps the button's place to its row.
+        const QModelIndex index = list()->model()->index(row, 0);
+        QRect at;
+        const bool placed = waitUntil([&] {
+            at = list()->buttonRect(shown[row].key, id);
+            return !at.isEmpty() && list()->indexAt(at.center()) == index;
+        });
+        if (!placed)
             return false;
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at.center());
         return true;
