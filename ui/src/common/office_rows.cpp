@@ -88,28 +88,54 @@ protected:
         const OfficeRow& row = list_->rows()->record(index);
         const Qt::LayoutDirection dir = list_->layoutDirection();
         const QPalette& palette = option.palette;
-        const auto place = [&](const QRect& logical) {
-            return QStyle::visualRect(dir, card, logical);
-        };
 
         int start = card.left() + kPadding;
         if (!row.icon.isEmpty()) {
             const QRect box(start, card.center().y() - kIcon / 2, kIcon, kIcon);
             icon(row.icon, row.iconColor.isValid() ? row.iconColor : mutedColor(list_), kIcon)
-                .paint(painter, place(box));
+                .paint(painter, placed(card, box));
             start += kIcon + 12;
         }
 
         // The end, from the last button back.
         const QList<QRect> places = buttonPlaces(row, card, option.font);
         int end = places.isEmpty() ? card.right() - kPadding : places.first().left() - kGap;
+        paintButtons(painter, row, card, places, option);
+        if (!row.trailing.isEmpty())
+            end -= paintTrailing(painter, row, card, end, option) + kGap;
+
+        const int width = qMax(10, end - start);
+        const int block = kTitleHeight + 2 + int(row.lines.size()) * kLineHeight;
+        const int top = card.top() + (card.height() - block) / 2;
+        painter->setFont(sized(option.font, 15, QFont::DemiBold));
+        painter->setPen(palette.color(QPalette::WindowText));
+        drawLine(painter, placed(card, QRect(start, top, width, kTitleHeight)), row.title, dir);
+        painter->setFont(sized(option.font, 13));
+        painter->setPen(mutedColor(list_));
+        int y = top + kTitleHeight + 2;
+        for (const QString& line : row.lines) {
+            drawLine(painter, placed(card, QRect(start, y, width, kLineHeight)), line, dir);
+            y += kLineHeight;
+        }
+    }
+
+private:
+    // A rect given from the card's start, placed for the list's direction.
+    QRect placed(const QRect& card, const QRect& logical) const {
+        return QStyle::visualRect(list_->layoutDirection(), card, logical);
+    }
+
+    void paintButtons(QPainter* painter, const OfficeRow& row, const QRect& card,
+                      const QList<QRect>& places, const QStyleOptionViewItem& option) const {
+        const Qt::LayoutDirection dir = list_->layoutDirection();
+        const QPalette& palette = option.palette;
         for (qsizetype i = 0; i < row.buttons.size(); ++i) {
             const RowButton& button = row.buttons[i];
             const bool busy = list_->isBusy(row.key, button.id);
             const QColor colour = busy || button.disabled  ? mutedColor(list_)
                                   : button.color.isValid() ? button.color
                                                            : palette.color(QPalette::Highlight);
-            const QRect box = place(places[i]);
+            const QRect box = placed(card, places[i]);
             if (button.switchedOn) {
                 // While its change is sent a switch shows where it goes.
                 const QRect track(box.center().x() - Switch::kTrackWidth / 2 + 1,
@@ -127,49 +153,37 @@ protected:
                 painter->drawText(box, Qt::AlignCenter, button.text);
             }
         }
-
-        if (!row.trailing.isEmpty()) {
-            const QFont font = trailingFont(row, option.font);
-            const int width = qMin(QFontMetrics(font).horizontalAdvance(row.trailing) +
-                                       (row.trailingChip ? 20 : 2),
-                                   card.width() / 3);
-            const QRect logical(end - width + 1, card.center().y() - 13, width, 26);
-            const QRect box = place(logical);
-            const QColor colour = row.trailingColor.isValid() ? row.trailingColor
-                                                              : palette.color(QPalette::WindowText);
-            painter->setFont(font);
-            if (row.trailingChip) {
-                painter->save();
-                painter->setRenderHint(QPainter::Antialiasing);
-                QColor fill = colour;
-                fill.setAlphaF(0.14f);
-                painter->setPen(Qt::NoPen);
-                painter->setBrush(fill);
-                painter->drawRoundedRect(box, 13, 13);
-                painter->restore();
-            }
-            painter->setPen(colour);
-            drawLine(painter, row.trailingChip ? box.adjusted(10, 0, -10, 0) : box, row.trailing,
-                     dir);
-            end -= width + kGap;
-        }
-
-        const int width = qMax(10, end - start);
-        const int block = kTitleHeight + 2 + int(row.lines.size()) * kLineHeight;
-        const int top = card.top() + (card.height() - block) / 2;
-        painter->setFont(sized(option.font, 15, QFont::DemiBold));
-        painter->setPen(palette.color(QPalette::WindowText));
-        drawLine(painter, place(QRect(start, top, width, kTitleHeight)), row.title, dir);
-        painter->setFont(sized(option.font, 13));
-        painter->setPen(mutedColor(list_));
-        int y = top + kTitleHeight + 2;
-        for (const QString& line : row.lines) {
-            drawLine(painter, place(QRect(start, y, width, kLineHeight)), line, dir);
-            y += kLineHeight;
-        }
     }
 
-private:
+    // Paints the trailing text (or chip) that ends before end; returns its width.
+    int paintTrailing(QPainter* painter, const OfficeRow& row, const QRect& card, int end,
+                      const QStyleOptionViewItem& option) const {
+        const Qt::LayoutDirection dir = list_->layoutDirection();
+        const QPalette& palette = option.palette;
+        const QFont font = trailingFont(row, option.font);
+        const int width =
+            qMin(QFontMetrics(font).horizontalAdvance(row.trailing) + (row.trailingChip ? 20 : 2),
+                 card.width() / 3);
+        const QRect logical(end - width + 1, card.center().y() - 13, width, 26);
+        const QRect box = placed(card, logical);
+        const QColor colour =
+            row.trailingColor.isValid() ? row.trailingColor : palette.color(QPalette::WindowText);
+        painter->setFont(font);
+        if (row.trailingChip) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            QColor fill = colour;
+            fill.setAlphaF(0.14f);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(fill);
+            painter->drawRoundedRect(box, 13, 13);
+            painter->restore();
+        }
+        painter->setPen(colour);
+        drawLine(painter, row.trailingChip ? box.adjusted(10, 0, -10, 0) : box, row.trailing, dir);
+        return width;
+    }
+
     OfficeRowList* list_;
 };
 
