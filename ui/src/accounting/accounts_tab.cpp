@@ -436,6 +436,13 @@ QCoro::Task<> AccountsJournalsTab::addManualJournal(QPointer<AccountsJournalsTab
 
 namespace {
 
+// The ledger's lines in the dialog's fixed box.
+QWidget* ledgerBox(const QList<LedgerLine>& lines, QDialog* dialog) {
+    QWidget* content = accounting_screen::ledgerContent(lines, dialog);
+    content->setFixedSize(520, 400);
+    return content;
+}
+
 // The ledger's dialog over parent, showing lines.
 QDialog* openLedger(QWidget* parent, const Account& account, const QList<LedgerLine>& lines) {
     auto* dialog = new QDialog(parent);
@@ -445,9 +452,7 @@ QDialog* openLedger(QWidget* parent, const Account& account, const QList<LedgerL
     auto* column = new QVBoxLayout(dialog);
     column->addWidget(
         textLabel(dialog->windowTitle(), u"ledgerTitle"_s, dialog, {16, QFont::Bold}));
-    QWidget* content = accounting_screen::ledgerContent(lines, dialog);
-    content->setFixedSize(520, 400);
-    column->addWidget(content);
+    column->addWidget(ledgerBox(lines, dialog));
     QPushButton* close = textButton(u"إغلاق"_s, u"closeLedgerButton"_s, dialog);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
     column->addWidget(close, 0, Qt::AlignTrailing);
@@ -464,9 +469,7 @@ void replaceLedgerLines(QDialog* dialog, const QList<LedgerLine>& lines) {
         list->setRecords(accounting_screen::ledgerRecords(lines), ledgerBuilding);
         return;
     }
-    QWidget* content = accounting_screen::ledgerContent(lines, dialog);
-    content->setFixedSize(520, 400);
-    delete column->replaceWidget(shown, content);
+    delete column->replaceWidget(shown, ledgerBox(lines, dialog));
     delete shown;
 }
 

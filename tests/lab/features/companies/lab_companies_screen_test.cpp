@@ -204,6 +204,28 @@ TEST_F(LabCompaniesScreenTest, TheCompanyDialogSendsTheTermsAsRealNumbersInKeyOr
     }
 }
 
+// The edit dialog keeps the company it opened on while a reload reorders and changes the list.
+TEST_F(LabCompaniesScreenTest, AReloadDuringTheEditKeepsItsCompany) {
+    answer(companiesPath, twoCompanies);
+    server().on(patch, statementPath(8), Answer::json(json(R"({"data":{"id":8}})")));
+    openCompanies();
+    QDialog* dialog = startEdit(1);
+    ASSERT_NE(dialog, nullptr);
+    answer(companiesPath, R"({"data":[
+        {"id":8,"name":"نايل كير","discount_percent":20,"cover_percent":70},
+        {"id":7,"name":"مصر للتأمين","discount_percent":10,"cover_percent":80}]})");
+    container().invalidate(getProvider(companiesPath));
+    ASSERT_TRUE(waitUntil([&] { return companies().size() == 2 && companies()[0].key == 8; }));
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(typeText(input(dialog, u"discount_percent"_s), u"15"_s));
+    ASSERT_TRUE(click(confirm(dialog)));
+    ASSERT_TRUE(waitUntil([&] { return count(patch, statementPath(8)) == 1; }));
+    EXPECT_EQ(lastBody(patch, statementPath(8)),
+              QByteArray(R"({"name":"Nile Care","discount_percent":15.0,"cover_percent":100.0})"))
+        << "what the dialog held when it opened, with the discount typed";
+    EXPECT_EQ(count(patch, statementPath(7)), 0);
+}
+
 // Mistyped percentages are refused before anything goes out; nothing reloads either.
 TEST_F(LabCompaniesScreenTest, APercentageThatIsNoNumberIsRefusedAndNothingIsSent) {
     struct Case {
