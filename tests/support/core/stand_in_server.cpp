@@ -172,8 +172,11 @@ void writeAnswer(QTcpSocket* socket, const Answer& answer) {
         head += "Content-Type: " + answer.contentType + "\r\n";
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
+    // The head and the body go as two writes: the socket takes a body as it is, while joining
+    // them would copy a long body before its first byte goes out, as no server does.
     if (answer.unsized) {
-        socket->write(head + "Connection: close\r\n\r\n" + answer.body);
+        socket->write(head + "Connection: close\r\n\r\n");
+        socket->write(answer.body);
         socket->disconnectFromHost();
         return;
     }
@@ -184,7 +187,8 @@ void writeAnswer(QTcpSocket* socket, const Answer& answer) {
         return;
     }
     if (answer.trickle.count() <= 0) {
-        socket->write(head + answer.body);
+        socket->write(head);
+        socket->write(answer.body);
         return;
     }
     socket->write(head);
