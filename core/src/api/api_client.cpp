@@ -11,6 +11,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -176,7 +177,7 @@ public:
         connect(reply, &QNetworkReply::metaDataChanged, this, &AnswerCap::check);
         connect(reply, &QNetworkReply::readyRead, this, [this] {
             check();
-            if (!intake_.exceeded()) {
+            if (!intake_.exceeded() && !held_) {
                 intake_.append(reply_->readAll());
                 readHead();
             }
@@ -211,8 +212,10 @@ private:
             return;
         HeadRead read = std::move(headRead_);
         headRead_ = nullptr;
-        if (gate_)
+        if (gate_) {
             gate_->started = true;
+            holdUntilShown();
+        }
         kit::detach(showHead(QtConcurrent::run([head = std::move(*head), read = std::move(read)] {
                                  std::vector<QByteArrayView> elements;
                                  elements.reserve(head.spans.size());
@@ -221,6 +224,19 @@ private:
                                  return read(elements);
                              }),
                              ended_, gate_));
+    }
+    // The rest of the answer waits in the reply (its read buffer full, Qt stops reading the
+    // connection) until the first rows' frame is painted: each piece taken in costs the UI thread
+    // copies that would come before that frame.
+    void holdUntilShown() {
+        held_ = true;
+        auto* shown = new QFutureWatcher<void>(this);
+        connect(shown, &QFutureWatcherBase::finished, this, [this] {
+            held_ = false;
+            if (reply_->bytesAvailable() > 0 && !intake_.exceeded())
+                intake_.append(reply_->readAll());
+        });
+        shown->setFuture(gate_->settled.future());
     }
     void refuse() {
         if (exceeded_)
@@ -232,6 +248,7 @@ private:
 
     QNetworkReply* reply_;
     bool exceeded_ = false;
+    bool held_ = false;
     AnswerIntake intake_;
     HeadRead headRead_;
     std::shared_ptr<const bool> ended_;

@@ -838,3 +838,37 @@ TEST_F(ApiClientTest, ALongListIsParsedWholeOnlyOnceItsFirstRowsArePainted) {
     EXPECT_TRUE(painted);
     EXPECT_FALSE(wholeBeforePainted);
 }
+
+TEST_F(ApiClientTest, ALongListLongerThanTheReplysBufferArrivesWholeAfterItsFirstRowsArePainted) {
+    // Megabytes more than the reply buffers: while the first rows are painted the rest waits in
+    // the connection, and it must all come once they are.
+    Json rows = Json::array();
+    const std::string filler(160, 'x');
+    for (int i = 0; i < 30000; ++i)
+        rows.push_back({{"name", "سطر " + std::to_string(i)}, {"note", filler}});
+    const QByteArray body = dumpJson(Json{{"data", rows}});
+    ASSERT_GT(body.size(), 4 * 1024 * 1024);
+    server.on(QStringLiteral("GET"), QStringLiteral("/rows"),
+              Answer::raw(200, body, "application/json"));
+    bool painted = false;
+    PaintingScreen screen([&] { painted = true; });
+    const std::function<std::size_t(Json)> read = [](Json answer) {
+        return answer.at("data").size();
+    };
+    const std::function<std::string(Json)> readItem = [](Json row) {
+        return row.at("name").get<std::string>();
+    };
+    const std::function<std::size_t(ListRead<std::string>)> finish =
+        [](ListRead<std::string> list) { return std::size_t(list.records.size()); };
+    std::optional<std::size_t> first;
+    const std::function<void(std::size_t)> firstShown = [&](std::size_t count) {
+        first = count;
+        screen.show();
+    };
+    EXPECT_EQ(
+        runTask(client().getListRead<std::size_t, std::string>(
+            QStringLiteral("/rows"), std::nullopt, read, readItem, finish, firstRows(firstShown))),
+        30000U);
+    EXPECT_EQ(first, kFirstRows);
+    EXPECT_TRUE(painted);
+}
