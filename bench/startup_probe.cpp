@@ -1,8 +1,8 @@
 // Loaded into a program by the start-up benchmark (LD_PRELOAD), so that the program itself runs
 // unchanged: at the end of the program's first frame (whatever it paints), prints
 //   "first <microseconds since the probe was loaded> rss <resident MiB>"
-// and at the end of the first frame that paints a widget inside the one named $ZUVO_PROBE_PAGE
-// (the first frame again when it is unset)
+// and at the end of the first frame that paints a shown widget inside the one named
+// $ZUVO_PROBE_PAGE (the first frame again when it is unset)
 //   "painted <microseconds since the probe was loaded> rss <resident MiB>"
 // and ends the process at once.
 
@@ -12,6 +12,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEvent>
 #include <QtCore/QObject>
+#include <QtWidgets/QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,10 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Paint || painted_)
+            return false;
+        // A hidden page laid out or drawn ahead of being shown makes no frame.
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget && !widget->isVisible())
             return false;
         const bool first = !first_;
         first_ = true;

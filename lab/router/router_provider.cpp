@@ -40,7 +40,8 @@ kit::RouteTable labRouteTable(kit::ProviderContainer& container) {
     kit::RouteTable table;
     table.routes = {
         route("/splash", [](const kit::PageContext&) { return spinnerPage(); }),
-        route("/login", [c](const kit::PageContext&) { return new LoginPage(*c); }),
+        route("/login",
+              [c](const kit::PageContext&) { return c->read(loginPageAheadProvider)->take(*c); }),
         route("/register", [c](const kit::PageContext& page) { return registerPage(*c, page); }),
         route("/complete-profile",
               [c](const kit::PageContext& page) { return completeProfilePage(*c, page); }),

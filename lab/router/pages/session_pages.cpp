@@ -13,6 +13,8 @@
 
 #include <QtWidgets/QVBoxLayout>
 
+#include <utility>
+
 namespace zuvo::lab {
 
 namespace {
@@ -22,6 +24,15 @@ QVBoxLayout* bareLayout(QWidget* page) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
+}
+
+// Lays out the layout of widget and then those inside it, each at the size the one above gave.
+void layOutAll(QWidget* widget) {
+    if (QLayout* layout = widget->layout())
+        layout->activate();
+    for (QObject* child : widget->children())
+        if (auto* inner = qobject_cast<QWidget*>(child))
+            layOutAll(inner);
 }
 
 } // namespace
@@ -55,6 +66,37 @@ LoginPage::LoginPage(kit::ProviderContainer& container, QWidget* parent) : QWidg
         },
         true);
 }
+
+LoginPageAhead::~LoginPageAhead() {
+    drop();
+}
+
+void LoginPageAhead::build(kit::ProviderContainer& container, QWidget* owner) {
+    if (page_)
+        return;
+    page_ = new LoginPage(container, owner);
+    page_->resize(owner->size());
+}
+
+void LoginPageAhead::layOut() {
+    if (!page_)
+        return;
+    page_->ensurePolished();
+    layOutAll(page_);
+}
+
+QWidget* LoginPageAhead::take(kit::ProviderContainer& container) {
+    if (page_)
+        return std::exchange(page_, nullptr).data();
+    return new LoginPage(container);
+}
+
+void LoginPageAhead::drop() {
+    delete std::exchange(page_, nullptr).data();
+}
+
+const kit::Provider<std::shared_ptr<LoginPageAhead>> loginPageAheadProvider{
+    [](kit::Ref&) { return std::make_shared<LoginPageAhead>(); }};
 
 SelectPage::SelectPage(kit::ProviderContainer& container, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("selectPage"));

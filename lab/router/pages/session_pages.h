@@ -37,6 +37,34 @@ private:
     kit::Subscription subscription_;
 };
 
+// The sign-in page made ahead of its route, while the stored token is read (the page does not
+// depend on what the read finds): the first "/login" takes it, so the page the session lands on
+// is shown without being built then. A page nobody took goes with this, or with drop().
+class LoginPageAhead {
+public:
+    LoginPageAhead() = default;
+    LoginPageAhead(const LoginPageAhead&) = delete;
+    LoginPageAhead& operator=(const LoginPageAhead&) = delete;
+    ~LoginPageAhead();
+
+    // Builds the page, hidden, in owner (which it goes with) and at owner's size, the size it is
+    // shown at.
+    void build(kit::ProviderContainer& container, QWidget* owner);
+    // Polishes the page built ahead and lays it out at its size: its texts are then measured in
+    // their fonts (whose engines are built then) before its first frame.
+    void layOut();
+    // The page built ahead, else a new one.
+    QWidget* take(kit::ProviderContainer& container);
+    void drop();
+
+    bool holds() const { return !page_.isNull(); }
+
+private:
+    QPointer<LoginPage> page_;
+};
+
+extern const kit::Provider<std::shared_ptr<LoginPageAhead>> loginPageAheadProvider;
+
 // The facility choice over the session's memberships, kept up to date.
 class SelectPage : public QWidget {
     Q_OBJECT
