@@ -33,18 +33,10 @@ int widthOf(const LedgerColumn& column) {
 // One line in box, from its logical start or (amounts) up to its logical end.
 void drawCell(QPainter* painter, const QRect& box, const QString& text, Qt::LayoutDirection dir,
               bool toEnd) {
-    if (!toEnd) {
+    if (toEnd)
+        RecordDelegate::drawLineToEnd(painter, box, text, dir);
+    else
         RecordDelegate::drawLine(painter, box, text, dir);
-        return;
-    }
-    if (text.isEmpty() || box.width() <= 0)
-        return;
-    const QFontMetrics metrics(painter->font());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
-    QTextOption option = RecordDelegate::paragraph(dir);
-    option.setAlignment(QStyle::visualAlignment(dir, Qt::AlignTrailing | Qt::AlignVCenter) |
-                        Qt::AlignAbsolute);
-    painter->drawText(QRectF(box), shown, option);
 }
 
 int textColumn(const QList<LedgerColumn>& columns) {
@@ -179,11 +171,8 @@ void LedgerDelegate::paintRow(QPainter* painter, const QRect& rect, const Ledger
         const int smallLine = QFontMetrics(small).height();
         painter->setFont(small);
         painter->setPen(palette.color(QPalette::PlaceholderText));
-        int y = rect.top() + kTop + line + 2;
-        for (const QString& detail : linesOf(row.detail, small, box.width(), detailLines_)) {
-            drawCell(painter, QRect(box.left(), y, box.width(), smallLine), detail, dir, false);
-            y += smallLine;
-        }
+        drawLines(painter, QRect(box.left(), rect.top() + kTop + line + 2, box.width(), smallLine),
+                  row.detail, detailLines_, dir);
     }
 }
 
