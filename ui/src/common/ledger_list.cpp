@@ -97,9 +97,38 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
     return content + 2 * kTop;
 }
 
+void LedgerDelegate::setDetailLines(int lines) {
+    detailLines_ = lines;
+    heights_.clear();
+}
+
+void LedgerDelegate::watch(const LedgerModel* model) {
+    const auto forget = [this, model](int first, int last) {
+        for (int row = first; row <= last; ++row)
+            heights_.remove(model->id(row));
+    };
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [forget](const QModelIndex& from, const QModelIndex& to) { forget(from.row(), to.row()); });
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [forget](const QModelIndex&, int first, int last) { forget(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { heights_.clear(); });
+}
+
 int LedgerDelegate::cardHeight(const QModelIndex& index, int width) const {
     const auto* model = static_cast<const LedgerModel*>(index.model());
-    return rowHeight(model->outline(index.row()), view()->font(), width);
+    const QFont& font = view()->font();
+    const Qt::LayoutDirection direction = view()->layoutDirection();
+    if (width != measured_.width || direction != measured_.direction || font != measured_.font) {
+        heights_.clear();
+        measured_ = {width, font, direction};
+    }
+    const qint64 id = model->id(index.row());
+    if (const auto found = heights_.constFind(id); found != heights_.cend())
+        return *found;
+    const int height = rowHeight(model->outline(index.row()), font, width);
+    heights_.insert(id, height);
+    return height;
 }
 
 void LedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -253,6 +282,7 @@ LedgerList::LedgerList(QList<LedgerColumn> columns, QWidget* parent)
     view_->setTappable(false);
     delegate_ = new LedgerDelegate(view_, columns_);
     view_->setItemDelegate(delegate_);
+    delegate_->watch(model_);
     view_->setModel(model_);
     footer_ = new Strip(this, true);
     layout->addWidget(header_);
