@@ -75,7 +75,27 @@ LedgerDelegate::LedgerDelegate(RecordListView* view, QList<LedgerColumn> columns
     : RecordDelegate(view, Column{QWIDGETSIZE_MAX, 0, 0}), columns_(std::move(columns)),
       detailLines_(kDetailLines) {}
 
+namespace {
+
+// The detail's width on one line, laid out once; none when it breaks lines of its own (its lines
+// then depend on the room) or is empty.
+std::optional<qreal> oneLineWidth(const QString& detail, const QFont& small) {
+    if (detail.isEmpty() || detail.contains(u'\n') || detail.contains(QChar::LineSeparator) ||
+        detail.contains(QChar::ParagraphSeparator))
+        return std::nullopt;
+    return QFontMetricsF(small).horizontalAdvance(detail);
+}
+
+} // namespace
+
 int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width) const {
+    const bool text = textColumn(columns_) >= 0;
+    return rowHeight(row, font, width,
+                     text ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt);
+}
+
+int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width,
+                              std::optional<qreal> detailWidth) const {
     int content = QFontMetrics(sized(font, 14, QFont::DemiBold)).height();
     const int text = textColumn(columns_);
     if (text >= 0) {
@@ -83,10 +103,7 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
         const int room = cells[text].width() - (row.icon.isEmpty() ? 0 : kIcon + 8);
         const QFont small = sized(font, 13);
         // A one-line detail well inside the room (most of a long ledger) needs no text layout.
-        const bool oneLine = !row.detail.isEmpty() && !row.detail.contains(u'\n') &&
-                             !row.detail.contains(QChar::LineSeparator) &&
-                             !row.detail.contains(QChar::ParagraphSeparator) &&
-                             QFontMetricsF(small).horizontalAdvance(row.detail) < room - 2;
+        const bool oneLine = detailWidth && *detailWidth < room - 2;
         const auto lines = oneLine
                                ? qsizetype(1)
                                : qsizetype(linesOf(row.detail, small, room, detailLines_).size());
@@ -119,16 +136,24 @@ int LedgerDelegate::cardHeight(const QModelIndex& index, int width) const {
     const auto* model = static_cast<const LedgerModel*>(index.model());
     const QFont& font = view()->font();
     const Qt::LayoutDirection direction = view()->layoutDirection();
-    if (width != measured_.width || direction != measured_.direction || font != measured_.font) {
+    if (direction != measuredIn_.direction || font != measuredIn_.font) {
         heights_.clear();
-        measured_ = {width, font, direction};
+        measuredIn_ = {font, direction};
     }
     const qint64 id = model->id(index.row());
-    if (const auto found = heights_.constFind(id); found != heights_.cend())
-        return *found;
-    const int height = rowHeight(model->outline(index.row()), font, width);
-    heights_.insert(id, height);
-    return height;
+    auto found = heights_.find(id);
+    if (found != heights_.end() && found->width == width)
+        return found->height;
+    const LedgerRow row = model->outline(index.row());
+    if (found == heights_.end()) {
+        const bool text = textColumn(columns_) >= 0;
+        found = heights_.insert(
+            id, {text ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt, -1, 0});
+    }
+    // At another width (the scroll bar came or went) the detail's width is known already.
+    found->width = width;
+    found->height = rowHeight(row, font, width, found->detailWidth);
+    return found->height;
 }
 
 void LedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -81,15 +81,23 @@ protected:
 private:
     QList<LedgerColumn> columns_;
     int detailLines_;
+    int rowHeight(const LedgerRow& row, const QFont& font, int width,
+                  std::optional<qreal> detailWidth) const;
+
     // Each row's height by id, measured once rather than each time the view asks where a row
-    // lies (a paint, the mouse), for the width, font and direction they were measured in.
+    // lies (a paint, the mouse), and its detail's width on one line, which serves every width;
+    // for the font and direction they were measured in.
     struct Measured {
+        std::optional<qreal> detailWidth;
         int width = -1;
+        int height = 0;
+    };
+    struct MeasuredIn {
         QFont font;
         Qt::LayoutDirection direction = Qt::LeftToRight;
     };
-    mutable Measured measured_;
-    mutable QHash<qint64, int> heights_;
+    mutable MeasuredIn measuredIn_;
+    mutable QHash<qint64, Measured> heights_;
 };
 
 // The list with its header and totals. setFitsContents(true) for a list inside a scrolling page.
