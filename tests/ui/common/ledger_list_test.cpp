@@ -119,6 +119,53 @@ TEST_F(LedgerListTest, RowsAreAsTallAsTheirDetailAndTheListAsItsRows) {
               view->sizeHint().height() + strip(u"ledgerTotals"_s)->height());
 }
 
+// A row's height is measured once and kept, and measured again when what decides it changes:
+// its record, the list's font, its width or its direction.
+TEST_F(LedgerListTest, ARowIsMeasuredAgainWhenItsRecordTheFontTheWidthOrTheDirectionChanges) {
+    const QList<LedgerColumn> columns = {{Kind::Text}, {Kind::Amount}};
+    const QString detail = u"قيد رقم ٧ بتاريخ اليوم"_s;
+    show(columns, {{1, {u"دفعة"_s, u"٥٠"_s}, detail}, {2, {u"طلب"_s, u"٨٠"_s}, detail}});
+    RecordListView* view = list->view();
+    const auto height = [&](int row) {
+        return view->visualRect(list->model().index(row)).height();
+    };
+    const int oneLine = height(1);
+
+    // The record: three detail lines.
+    list->setRows({{1, {u"دفعة"_s, u"٥٠"_s}, detail},
+                   {2, {u"طلب"_s, u"٨٠"_s}, detail + u"\nسطر ثان\nسطر ثالث"_s}});
+    ASSERT_TRUE(waitUntil([&] { return height(1) > oneLine; })) << "a changed record";
+    list->setRows({{1, {u"دفعة"_s, u"٥٠"_s}, detail}, {2, {u"طلب"_s, u"٨٠"_s}, detail}});
+    ASSERT_TRUE(waitUntil([&] { return height(1) == oneLine; }));
+
+    // The font: letters so far apart that the detail takes more than one line.
+    const QFont original = list->font();
+    QFont wide = original;
+    wide.setLetterSpacing(QFont::AbsoluteSpacing, 40);
+    list->setFont(wide);
+    ASSERT_TRUE(waitUntil([&] { return height(0) > oneLine; })) << "a wider font";
+    list->setFont(original);
+    ASSERT_TRUE(waitUntil([&] { return height(0) == oneLine; }));
+
+    // The width: too narrow for the detail on one line.
+    list->resize(200, list->height());
+    ASSERT_TRUE(waitUntil([&] { return height(0) > oneLine; })) << "a narrower list";
+    list->resize(700, list->height());
+    ASSERT_TRUE(waitUntil([&] { return height(0) == oneLine; }));
+
+    // The direction: the rows measure as a list made in it does.
+    list->setLayoutDirection(Qt::LeftToRight);
+    LedgerList fresh(columns);
+    fresh.setLayoutDirection(Qt::LeftToRight);
+    fresh.setRows({{1, {u"دفعة"_s, u"٥٠"_s}, detail}});
+    fresh.setFitsContents(true);
+    fresh.resize(700, 300);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    ASSERT_TRUE(waitUntil(
+        [&] { return height(0) == fresh.view()->visualRect(fresh.model().index(0)).height(); }));
+}
+
 // Amounts end at their column's logical end (the left in a right-to-left layout), so that their
 // digits line up; the text starts at its column's logical start.
 TEST_F(LedgerListTest, AmountsLineUpAtTheirColumnsEnd) {

@@ -94,6 +94,8 @@ public:
             rows.append(record(row));
         return rows;
     }
+    // The id of the row's record.
+    qint64 id(int row) const { return source_->id(row); }
     // The row of the record with this id; -1 when there is none.
     int rowOf(qint64 id) const { return source_ ? source_->rowOf(id) : -1; }
     // Whether the row of this id is built and kept now.

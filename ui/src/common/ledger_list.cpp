@@ -33,18 +33,10 @@ int widthOf(const LedgerColumn& column) {
 // One line in box, from its logical start or (amounts) up to its logical end.
 void drawCell(QPainter* painter, const QRect& box, const QString& text, Qt::LayoutDirection dir,
               bool toEnd) {
-    if (!toEnd) {
+    if (toEnd)
+        RecordDelegate::drawLineToEnd(painter, box, text, dir);
+    else
         RecordDelegate::drawLine(painter, box, text, dir);
-        return;
-    }
-    if (text.isEmpty() || box.width() <= 0)
-        return;
-    const QFontMetrics metrics(painter->font());
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
-    QTextOption option = RecordDelegate::paragraph(dir);
-    option.setAlignment(QStyle::visualAlignment(dir, Qt::AlignTrailing | Qt::AlignVCenter) |
-                        Qt::AlignAbsolute);
-    painter->drawText(QRectF(box), shown, option);
 }
 
 int textColumn(const QList<LedgerColumn>& columns) {
@@ -83,7 +75,27 @@ LedgerDelegate::LedgerDelegate(RecordListView* view, QList<LedgerColumn> columns
     : RecordDelegate(view, Column{QWIDGETSIZE_MAX, 0, 0}), columns_(std::move(columns)),
       detailLines_(kDetailLines) {}
 
+namespace {
+
+// The detail's width on one line, laid out once; none when it breaks lines of its own (its lines
+// then depend on the room) or is empty.
+std::optional<qreal> oneLineWidth(const QString& detail, const QFont& small) {
+    if (detail.isEmpty() || detail.contains(u'\n') || detail.contains(QChar::LineSeparator) ||
+        detail.contains(QChar::ParagraphSeparator))
+        return std::nullopt;
+    return QFontMetricsF(small).horizontalAdvance(detail);
+}
+
+} // namespace
+
 int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width) const {
+    const bool text = textColumn(columns_) >= 0;
+    return rowHeight(row, font, width,
+                     text ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt);
+}
+
+int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width,
+                              std::optional<qreal> detailWidth) const {
     int content = QFontMetrics(sized(font, 14, QFont::DemiBold)).height();
     const int text = textColumn(columns_);
     if (text >= 0) {
@@ -91,10 +103,7 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
         const int room = cells[text].width() - (row.icon.isEmpty() ? 0 : kIcon + 8);
         const QFont small = sized(font, 13);
         // A one-line detail well inside the room (most of a long ledger) needs no text layout.
-        const bool oneLine = !row.detail.isEmpty() && !row.detail.contains(u'\n') &&
-                             !row.detail.contains(QChar::LineSeparator) &&
-                             !row.detail.contains(QChar::ParagraphSeparator) &&
-                             QFontMetricsF(small).horizontalAdvance(row.detail) < room - 2;
+        const bool oneLine = detailWidth && *detailWidth < room - 2;
         const auto lines = oneLine
                                ? qsizetype(1)
                                : qsizetype(linesOf(row.detail, small, room, detailLines_).size());
@@ -105,9 +114,46 @@ int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width
     return content + 2 * kTop;
 }
 
+void LedgerDelegate::setDetailLines(int lines) {
+    detailLines_ = lines;
+    heights_.clear();
+}
+
+void LedgerDelegate::watch(const LedgerModel* model) {
+    const auto forget = [this, model](int first, int last) {
+        for (int row = first; row <= last; ++row)
+            heights_.remove(model->id(row));
+    };
+    connect(
+        model, &QAbstractItemModel::dataChanged, this,
+        [forget](const QModelIndex& from, const QModelIndex& to) { forget(from.row(), to.row()); });
+    connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [forget](const QModelIndex&, int first, int last) { forget(first, last); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { heights_.clear(); });
+}
+
 int LedgerDelegate::cardHeight(const QModelIndex& index, int width) const {
     const auto* model = static_cast<const LedgerModel*>(index.model());
-    return rowHeight(model->outline(index.row()), view()->font(), width);
+    const QFont& font = view()->font();
+    const Qt::LayoutDirection direction = view()->layoutDirection();
+    if (direction != measuredIn_.direction || font != measuredIn_.font) {
+        heights_.clear();
+        measuredIn_ = {font, direction};
+    }
+    const qint64 id = model->id(index.row());
+    auto found = heights_.find(id);
+    if (found != heights_.end() && found->width == width)
+        return found->height;
+    const LedgerRow row = model->outline(index.row());
+    if (found == heights_.end()) {
+        const bool text = textColumn(columns_) >= 0;
+        found = heights_.insert(
+            id, {text ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt, -1, 0});
+    }
+    // At another width (the scroll bar came or went) the detail's width is known already.
+    found->width = width;
+    found->height = rowHeight(row, font, width, found->detailWidth);
+    return found->height;
 }
 
 void LedgerDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -179,11 +225,8 @@ void LedgerDelegate::paintRow(QPainter* painter, const QRect& rect, const Ledger
         const int smallLine = QFontMetrics(small).height();
         painter->setFont(small);
         painter->setPen(palette.color(QPalette::PlaceholderText));
-        int y = rect.top() + kTop + line + 2;
-        for (const QString& detail : linesOf(row.detail, small, box.width(), detailLines_)) {
-            drawCell(painter, QRect(box.left(), y, box.width(), smallLine), detail, dir, false);
-            y += smallLine;
-        }
+        drawLines(painter, QRect(box.left(), rect.top() + kTop + line + 2, box.width(), smallLine),
+                  row.detail, detailLines_, dir);
     }
 }
 
@@ -264,6 +307,7 @@ LedgerList::LedgerList(QList<LedgerColumn> columns, QWidget* parent)
     view_->setTappable(false);
     delegate_ = new LedgerDelegate(view_, columns_);
     view_->setItemDelegate(delegate_);
+    delegate_->watch(model_);
     view_->setModel(model_);
     footer_ = new Strip(this, true);
     layout->addWidget(header_);

@@ -10,10 +10,12 @@
 #include "ui/src/common/built_rows.h"
 #include "ui/src/common/record_list.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
 #include <optional>
@@ -66,7 +68,10 @@ public:
     void paintRow(QPainter* painter, const QRect& rect, const LedgerRow& row, const QFont& font,
                   const QPalette& palette, bool bold) const;
     int rowHeight(const LedgerRow& row, const QFont& font, int width) const;
-    void setDetailLines(int lines) { detailLines_ = lines; }
+    void setDetailLines(int lines);
+    // Forgets the heights of model's rows whose record changes, comes or goes. Called before the
+    // view is given the model, so that the view measures a changed row anew.
+    void watch(const LedgerModel* model);
 
 protected:
     int cardHeight(const QModelIndex& index, int width) const override;
@@ -76,6 +81,23 @@ protected:
 private:
     QList<LedgerColumn> columns_;
     int detailLines_;
+    int rowHeight(const LedgerRow& row, const QFont& font, int width,
+                  std::optional<qreal> detailWidth) const;
+
+    // Each row's height by id, measured once rather than each time the view asks where a row
+    // lies (a paint, the mouse), and its detail's width on one line, which serves every width;
+    // for the font and direction they were measured in.
+    struct Measured {
+        std::optional<qreal> detailWidth;
+        int width = -1;
+        int height = 0;
+    };
+    struct MeasuredIn {
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+    };
+    mutable MeasuredIn measuredIn_;
+    mutable QHash<qint64, Measured> heights_;
 };
 
 // The list with its header and totals. setFitsContents(true) for a list inside a scrolling page.

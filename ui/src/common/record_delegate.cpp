@@ -116,15 +116,117 @@ QStringList RecordDelegate::linesOf(const QString& text, const QFont& font, int 
     return lines;
 }
 
+namespace {
+
+// Whether QPainter::drawText would draw text as it stands on one line: nothing it replaces first
+// (breaks, tabs, controls), no space at either end (which moves a right-aligned line), a font
+// without lines of its own (drawn after the text) and a pen that draws.
+bool plainLine(const QPainter* painter, const QString& text) {
+    if (text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == QChar::LineSeparator ||
+            u == QChar::ParagraphSeparator)
+            return false;
+    }
+    const QFont& font = painter->font();
+    return !font.underline() && !font.overline() && !font.strikeOut() &&
+           painter->pen().style() != Qt::NoPen;
+}
+
+// Draws text in box as painter->drawText(QRectF(box), text, option) draws it, from one layout of
+// the text, when it is a plain line at least a pixel narrower than the box; false (nothing drawn)
+// otherwise. Measuring a text and then drawing it lays it out twice, and laying out (shaping) is
+// most of what a painted row costs.
+bool drawFitting(QPainter* painter, const QRect& box, const QString& text,
+                 const QTextOption& option) {
+    if (box.width() <= 1 || !plainLine(painter, text))
+        return false;
+    QTextLayout layout(text, painter->font());
+    QTextOption unaligned = option;
+    // The line is placed below, as drawText places it.
+    unaligned.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(unaligned);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    const qreal width = line.naturalTextWidth();
+    if (!line.isValid() || layout.lineCount() != 1 || width > box.width() - 1)
+        return false;
+    const QRectF r(box);
+    const qreal height = line.ascent() + line.descent();
+    const Qt::Alignment align = QStyle::visualAlignment(option.textDirection(), option.alignment());
+    qreal yoff = 0;
+    if (align & Qt::AlignBottom)
+        yoff = r.height() - height;
+    else if (align & Qt::AlignVCenter)
+        yoff = (r.height() - height) / 2;
+    qreal xoff = 0;
+    if (align & Qt::AlignRight)
+        xoff = r.width() - width;
+    else if (align & Qt::AlignHCenter)
+        xoff = (r.width() - width) / 2;
+    const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
+    if (clip) {
+        painter->save();
+        painter->setClipRect(r, Qt::IntersectClip);
+    }
+    const qreal advance = line.horizontalAdvance();
+    xoff = 0;
+    if (align & Qt::AlignRight)
+        xoff = r.width() - advance;
+    else if (align & Qt::AlignHCenter)
+        xoff = (r.width() - advance) / 2;
+    line.draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+    if (clip)
+        painter->restore();
+    return true;
+}
+
+} // namespace
+
 void RecordDelegate::drawLine(QPainter* painter, const QRect& box, const QString& text,
                               Qt::LayoutDirection direction) {
     if (text.isEmpty() || box.width() <= 0)
+        return;
+    const QTextOption option = paragraph(direction);
+    if (drawFitting(painter, box, text, option))
         return;
     const QFontMetrics metrics(painter->font());
     const QString shown = metrics.horizontalAdvance(text) <= box.width()
                               ? text
                               : metrics.elidedText(text, Qt::ElideRight, box.width());
-    painter->drawText(QRectF(box), shown, paragraph(direction));
+    painter->drawText(QRectF(box), shown, option);
+}
+
+void RecordDelegate::drawLineToEnd(QPainter* painter, const QRect& box, const QString& text,
+                                   Qt::LayoutDirection direction) {
+    if (text.isEmpty() || box.width() <= 0)
+        return;
+    QTextOption option = paragraph(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, Qt::AlignTrailing | Qt::AlignVCenter) |
+                        Qt::AlignAbsolute);
+    if (drawFitting(painter, box, text, option))
+        return;
+    const QFontMetrics metrics(painter->font());
+    painter->drawText(QRectF(box), metrics.elidedText(text, Qt::ElideRight, box.width()), option);
+}
+
+void RecordDelegate::drawLines(QPainter* painter, const QRect& first, const QString& text,
+                               int maxLines, Qt::LayoutDirection direction) {
+    // A text that fits on its first line is that line (with one line allowed, linesOf also
+    // closes up its spaces).
+    if (maxLines > 1 && drawFitting(painter, first, text, paragraph(direction)))
+        return;
+    QRect box = first;
+    for (const QString& line : linesOf(text, painter->font(), first.width(), maxLines)) {
+        drawLine(painter, box, line, direction);
+        box.translate(0, first.height());
+    }
 }
 
 } // namespace zuvo

@@ -46,6 +46,13 @@ public:
     // (its right side in a right-to-left layout), cut with an ellipsis when it does not fit.
     static void drawLine(QPainter* painter, const QRect& box, const QString& text,
                          Qt::LayoutDirection direction);
+    // The same up to the box's logical end (amounts, so that their digits line up).
+    static void drawLineToEnd(QPainter* painter, const QRect& box, const QString& text,
+                              Qt::LayoutDirection direction);
+    // Draws linesOf(text, the painter's font, first's width, maxLines), the first in first and
+    // each next one a line's height (first's) under it.
+    static void drawLines(QPainter* painter, const QRect& first, const QString& text, int maxLines,
+                          Qt::LayoutDirection direction);
     // The paragraph option of every painted text: right to left, from the logical start.
     static QTextOption paragraph(Qt::LayoutDirection direction);
 
