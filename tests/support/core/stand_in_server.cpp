@@ -173,7 +173,10 @@ void writeAnswer(QTcpSocket* socket, const Answer& answer) {
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
     // The head and the body go as two writes: the socket takes a body as it is, while joining
-    // them would copy a long body before its first byte goes out, as no server does.
+    // them would copy a long body before its first byte goes out, as no server does. Sent at
+    // once: with Nagle's algorithm the body's last small segment would wait for the client's
+    // delayed acknowledgement of the head (40 ms).
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (answer.unsized) {
         socket->write(head + "Connection: close\r\n\r\n");
         socket->write(answer.body);
