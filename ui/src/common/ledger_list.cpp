@@ -88,10 +88,12 @@ std::optional<qreal> oneLineWidth(const QString& detail, const QFont& small) {
 
 } // namespace
 
+std::optional<qreal> LedgerDelegate::detailWidth(const LedgerRow& row, const QFont& font) const {
+    return textColumn(columns_) >= 0 ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt;
+}
+
 int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width) const {
-    const bool text = textColumn(columns_) >= 0;
-    return rowHeight(row, font, width,
-                     text ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt);
+    return rowHeight(row, font, width, detailWidth(row, font));
 }
 
 int LedgerDelegate::rowHeight(const LedgerRow& row, const QFont& font, int width,
@@ -145,11 +147,8 @@ int LedgerDelegate::cardHeight(const QModelIndex& index, int width) const {
     if (found != heights_.end() && found->width == width)
         return found->height;
     const LedgerRow row = model->outline(index.row());
-    if (found == heights_.end()) {
-        const bool text = textColumn(columns_) >= 0;
-        found = heights_.insert(
-            id, {text ? oneLineWidth(row.detail, sized(font, 13)) : std::nullopt, -1, 0});
-    }
+    if (found == heights_.end())
+        found = heights_.insert(id, {detailWidth(row, font), -1, 0});
     // At another width (the scroll bar came or went) the detail's width is known already.
     found->width = width;
     found->height = rowHeight(row, font, width, found->detailWidth);

@@ -83,6 +83,8 @@ private:
     int detailLines_;
     int rowHeight(const LedgerRow& row, const QFont& font, int width,
                   std::optional<qreal> detailWidth) const;
+    // The row's detail's width on one line in font; none when the list has no text column.
+    std::optional<qreal> detailWidth(const LedgerRow& row, const QFont& font) const;
 
     // Each row's height by id, measured once rather than each time the view asks where a row
     // lies (a paint, the mouse), and its detail's width on one line, which serves every width;

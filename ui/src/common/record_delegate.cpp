@@ -165,23 +165,21 @@ bool drawFitting(QPainter* painter, const QRect& box, const QString& text,
         yoff = r.height() - height;
     else if (align & Qt::AlignVCenter)
         yoff = (r.height() - height) / 2;
-    qreal xoff = 0;
-    if (align & Qt::AlignRight)
-        xoff = r.width() - width;
-    else if (align & Qt::AlignHCenter)
-        xoff = (r.width() - width) / 2;
-    const bool clip = !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
+    // Where a line this wide starts in the box, as drawText aligns it.
+    const auto xoff = [&](qreal wide) {
+        if (align & Qt::AlignRight)
+            return r.width() - wide;
+        if (align & Qt::AlignHCenter)
+            return (r.width() - wide) / 2;
+        return qreal(0);
+    };
+    // The clip is decided by the ink's width, the place by the advance, as drawText does.
+    const bool clip = !r.contains(QRectF(r.x() + xoff(width), r.y() + yoff, width, height));
     if (clip) {
         painter->save();
         painter->setClipRect(r, Qt::IntersectClip);
     }
-    const qreal advance = line.horizontalAdvance();
-    xoff = 0;
-    if (align & Qt::AlignRight)
-        xoff = r.width() - advance;
-    else if (align & Qt::AlignHCenter)
-        xoff = (r.width() - advance) / 2;
-    line.draw(painter, QPointF(r.x() + xoff, r.y() + yoff));
+    line.draw(painter, QPointF(r.x() + xoff(line.horizontalAdvance()), r.y() + yoff));
     if (clip)
         painter->restore();
     return true;
